@@ -1,0 +1,38 @@
+#pragma once
+// Facts and actions of the operating system, behind one interface so that
+// tests can pretend to be another machine.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace rendal {
+
+// The settings folders are chosen by the kind of system (see settings rules).
+enum class OsFamily { WindowsXP, Modern, Unsupported };
+
+// CSIDL numbers the program asks for.
+enum Csidl : int { CSIDL_APPDATA = 26, CSIDL_COMMON_APPDATA = 35, CSIDL_COMMON_DOCUMENTS = 46 };
+
+class System {
+public:
+    virtual ~System() = default;
+    // Human-readable name of the running system (about box).
+    virtual QString osName() const = 0;
+    virtual OsFamily osFamily() const = 0;
+    // Path of a special folder without a closing separator; empty for an unknown number.
+    virtual QString specialFolder(int csidl) const = 0;
+    virtual bool isAdministrator() const = 0;
+    // Whether some program opens files with this ending (".docx", ".pdf").
+    virtual bool hasProgramFor(const QString &extension) const = 0;
+    // Name of that program for display; empty when none.
+    virtual QString programNameFor(const QString &extension) const = 0;
+    virtual bool openWithAssociatedProgram(const QString &path) = 0;
+    virtual bool startProgram(const QString &program, const QStringList &arguments) = 0;
+    // Folder of the program file, ending with "/".
+    virtual QString programFolder() const = 0;
+    virtual QDateTime now() const = 0;
+    QDate today() const { return now().date(); }
+};
+
+} // namespace rendal
