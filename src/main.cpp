@@ -1,1 +1,37 @@
-int main() { return 0; }
+#include "app/AppContext.h"
+#include "app/Hauptfenster.h"
+#include "platform/LinuxSystem.h"
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Rendal"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(rendal::ApplicationTitle));
+    QApplication::setApplicationVersion(QStringLiteral(RENDAL_VERSION));
+
+    // Qt's own buttons and dialogs speak German ("Ja", "Nein", "Abbrechen").
+    QTranslator qtGerman;
+    if (qtGerman.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtGerman);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    rendal::LinuxSystem system;
+    rendal::QtPrompt prompt;
+    rendal::AppContext ctx(prompt, system);
+    ctx.arguments = QApplication::arguments().mid(1);
+    ctx.forms.createAll(ctx);
+    prompt.setParent(ctx.forms.Form1);
+    // Without a window manager (remote desktops, kiosk sessions) maximising alone does nothing.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        ctx.forms.Form1->setGeometry(screen->availableGeometry());
+    ctx.forms.Form1->showMaximized();
+    return QApplication::exec();
+}

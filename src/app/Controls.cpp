@@ -1,0 +1,56 @@
+#include "app/Controls.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTextCursor>
+
+namespace rendal {
+
+MemoEdit::MemoEdit(int maxLength, QWidget *parent) : QPlainTextEdit(parent), maxLength_(maxLength)
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { enforce(); });
+}
+
+void MemoEdit::setText(const QString &text)
+{
+    setPlainText(text);
+}
+
+void MemoEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MemoEdit::enforce()
+{
+    if (enforcing_)
+        return;
+    QString t = toPlainText();
+    QString fixed = t;
+    fixed.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    fixed.replace(QChar('\n'), QChar(' ')).replace(QChar('\r'), QChar(' ')).replace(QChar(0x2029), QChar(' '));
+    if (fixed.size() > maxLength_)
+        fixed.truncate(maxLength_);
+    if (fixed == t)
+        return;
+    enforcing_ = true;
+    const int pos = std::min<int>(textCursor().position(), fixed.size());
+    setPlainText(fixed);
+    QTextCursor c = textCursor();
+    c.setPosition(pos);
+    setTextCursor(c);
+    enforcing_ = false;
+}
+
+CheckedEdit::CheckedEdit(QWidget *parent) : QWidget(parent), check(new QCheckBox(this)), edit(new QLineEdit(this))
+{
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(check);
+    l->addWidget(edit, 1);
+}
+
+} // namespace rendal

@@ -1,0 +1,40 @@
+#pragma once
+// Small controls the original's component sets offered and Qt does not.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+namespace rendal {
+
+// A multi-line note with a length limit and no line breaks: typed or pasted
+// line breaks become blanks, text beyond the limit is cut.
+class MemoEdit : public QPlainTextEdit {
+public:
+    MemoEdit(int maxLength, QWidget *parent = nullptr);
+    int maxLength() const { return maxLength_; }
+    QString text() const { return toPlainText(); }
+    void setText(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void enforce();
+    int maxLength_;
+    bool enforcing_ = false;
+};
+
+// An edit with a check box of its own in front of it.
+class CheckedEdit : public QWidget {
+public:
+    explicit CheckedEdit(QWidget *parent = nullptr);
+    QCheckBox *check;
+    QLineEdit *edit;
+    bool isChecked() const { return check->isChecked(); }
+    void setChecked(bool on) { check->setChecked(on); }
+    QString text() const { return edit->text(); }
+    void setText(const QString &t) { edit->setText(t); }
+};
+
+} // namespace rendal

@@ -1,0 +1,10 @@
+#include "app/Info.h"
+
+namespace rendal {
+
+TInfoForm::TInfoForm(AppContext &ctx)
+    : FormBase(ctx, "InfoForm", QStringLiteral("Info"))
+{
+}
+
+} // namespace rendal

@@ -1,0 +1,10 @@
+#include "calc/Abwasseranfallstellen.h"
+
+namespace rendal {
+
+TAbwasseranfallstellenForm::TAbwasseranfallstellenForm(AppContext &ctx)
+    : FormBase(ctx, "AbwasseranfallstellenForm", QStringLiteral("Abwasseranfallstellen"))
+{
+}
+
+} // namespace rendal

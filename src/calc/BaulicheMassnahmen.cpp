@@ -1,0 +1,10 @@
+#include "calc/BaulicheMassnahmen.h"
+
+namespace rendal {
+
+TBaulicheMaßnahmenForm::TBaulicheMaßnahmenForm(AppContext &ctx)
+    : FormBase(ctx, "BaulicheMaßnahmenForm", QStringLiteral("Nenngröße nicht ausreichend"))
+{
+}
+
+} // namespace rendal

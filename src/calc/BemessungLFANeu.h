@@ -1,0 +1,11 @@
+#pragma once
+#include "app/FormBase.h"
+
+namespace rendal {
+
+class TBemessungLFAForm : public FormBase {
+public:
+    explicit TBemessungLFAForm(AppContext &ctx);
+};
+
+} // namespace rendal

@@ -1,0 +1,10 @@
+#include "calc/Dichtefaktor.h"
+
+namespace rendal {
+
+TDichtefaktorForm::TDichtefaktorForm(AppContext &ctx)
+    : FormBase(ctx, "DichtefaktorForm", QStringLiteral("Dichtefaktor / Famefaktor"))
+{
+}
+
+} // namespace rendal

@@ -1,0 +1,11 @@
+#pragma once
+#include "app/FormBase.h"
+
+namespace rendal {
+
+class TLFAKonfigForm : public FormBase {
+public:
+    explicit TLFAKonfigForm(AppContext &ctx);
+};
+
+} // namespace rendal

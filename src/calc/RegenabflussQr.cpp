@@ -1,0 +1,10 @@
+#include "calc/RegenabflussQr.h"
+
+namespace rendal {
+
+TRegenabflussForm::TRegenabflussForm(AppContext &ctx)
+    : FormBase(ctx, "RegenabflussForm", QStringLiteral("Maximaler Regenabfluss"))
+{
+}
+
+} // namespace rendal

@@ -1,0 +1,11 @@
+#pragma once
+#include "app/FormBase.h"
+
+namespace rendal {
+
+class TSchlammVolumenForm : public FormBase {
+public:
+    explicit TSchlammVolumenForm(AppContext &ctx);
+};
+
+} // namespace rendal

@@ -1,0 +1,11 @@
+#pragma once
+#include "app/FormBase.h"
+
+namespace rendal {
+
+class TSchmutzwasserForm : public FormBase {
+public:
+    explicit TSchmutzwasserForm(AppContext &ctx);
+};
+
+} // namespace rendal

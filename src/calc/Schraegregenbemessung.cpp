@@ -1,0 +1,10 @@
+#include "calc/Schraegregenbemessung.h"
+
+namespace rendal {
+
+TSchraegregenForm::TSchraegregenForm(AppContext &ctx)
+    : FormBase(ctx, "SchraegregenForm", QStringLiteral("Schrägregenbemesssung"))
+{
+}
+
+} // namespace rendal

@@ -1,0 +1,10 @@
+#include "calc/Stoffliste.h"
+
+namespace rendal {
+
+TStofflisteForm::TStofflisteForm(AppContext &ctx)
+    : FormBase(ctx, "StofflisteForm", QStringLiteral("Stoffliste"))
+{
+}
+
+} // namespace rendal

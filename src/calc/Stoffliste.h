@@ -1,0 +1,11 @@
+#pragma once
+#include "app/FormBase.h"
+
+namespace rendal {
+
+class TStofflisteForm : public FormBase {
+public:
+    explicit TStofflisteForm(AppContext &ctx);
+};
+
+} // namespace rendal

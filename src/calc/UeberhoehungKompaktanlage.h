@@ -1,0 +1,11 @@
+#pragma once
+#include "app/FormBase.h"
+
+namespace rendal {
+
+class TUeberhoehungKompaktanlageForm : public FormBase {
+public:
+    explicit TUeberhoehungKompaktanlageForm(AppContext &ctx);
+};
+
+} // namespace rendal

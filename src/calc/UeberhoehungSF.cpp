@@ -1,0 +1,10 @@
+#include "calc/UeberhoehungSF.h"
+
+namespace rendal {
+
+TUeberhoehungSFForm::TUeberhoehungSFForm(AppContext &ctx)
+    : FormBase(ctx, "UeberhoehungSFForm", QStringLiteral("Schlammfang Überhöhung berechnen"))
+{
+}
+
+} // namespace rendal

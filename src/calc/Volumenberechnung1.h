@@ -1,0 +1,11 @@
+#pragma once
+#include "app/FormBase.h"
+
+namespace rendal {
+
+class TVolumenberechnung1Form : public FormBase {
+public:
+    explicit TVolumenberechnung1Form(AppContext &ctx);
+};
+
+} // namespace rendal

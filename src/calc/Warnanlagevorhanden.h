@@ -1,0 +1,11 @@
+#pragma once
+#include "app/FormBase.h"
+
+namespace rendal {
+
+class TWarnanlageVorhandenForm : public FormBase {
+public:
+    explicit TWarnanlageVorhandenForm(AppContext &ctx);
+};
+
+} // namespace rendal

@@ -1,0 +1,10 @@
+#include "capture/Abscheideranlage.h"
+
+namespace rendal {
+
+TAbscheideranlageForm::TAbscheideranlageForm(AppContext &ctx)
+    : FormBase(ctx, "AbscheideranlageForm", QStringLiteral("Anschluss-, Bestands- und Betriebsdaten"))
+{
+}
+
+} // namespace rendal

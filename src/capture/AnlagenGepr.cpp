@@ -1,0 +1,10 @@
+#include "capture/AnlagenGepr.h"
+
+namespace rendal {
+
+TAnlagenGepr::TAnlagenGepr(AppContext &ctx)
+    : FormBase(ctx, "AnlagenGepr", QStringLiteral("Geprüfte Anlage(n)"))
+{
+}
+
+} // namespace rendal

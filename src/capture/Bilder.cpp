@@ -1,0 +1,10 @@
+#include "capture/Bilder.h"
+
+namespace rendal {
+
+TBilderForm::TBilderForm(AppContext &ctx)
+    : FormBase(ctx, "BilderForm", QStringLiteral("Fotos Hinzufügen / Ansehen"))
+{
+}
+
+} // namespace rendal

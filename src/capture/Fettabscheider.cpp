@@ -1,0 +1,10 @@
+#include "capture/Fettabscheider.h"
+
+namespace rendal {
+
+TFAForm::TFAForm(AppContext &ctx)
+    : FormBase(ctx, "FAForm", QStringLiteral("Leichtflüssigkeitsabscheider Klasse II Daten"))
+{
+}
+
+} // namespace rendal

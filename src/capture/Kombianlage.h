@@ -1,0 +1,11 @@
+#pragma once
+#include "app/FormBase.h"
+
+namespace rendal {
+
+class TKombianlageForm : public FormBase {
+public:
+    explicit TKombianlageForm(AppContext &ctx);
+};
+
+} // namespace rendal

@@ -1,0 +1,11 @@
+#pragma once
+#include "app/FormBase.h"
+
+namespace rendal {
+
+class TPForm : public FormBase {
+public:
+    explicit TPForm(AppContext &ctx);
+};
+
+} // namespace rendal

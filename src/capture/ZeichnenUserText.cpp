@@ -1,0 +1,10 @@
+#include "capture/ZeichnenUserText.h"
+
+namespace rendal {
+
+TZeichnenUserTextForm::TZeichnenUserTextForm(AppContext &ctx)
+    : FormBase(ctx, "ZeichnenUserTextForm", QStringLiteral(""))
+{
+}
+
+} // namespace rendal

@@ -1,0 +1,11 @@
+#pragma once
+#include "app/FormBase.h"
+
+namespace rendal {
+
+class TBaulicherZustandLFAII : public FormBase {
+public:
+    explicit TBaulicherZustandLFAII(AppContext &ctx);
+};
+
+} // namespace rendal

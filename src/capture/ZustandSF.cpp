@@ -1,0 +1,10 @@
+#include "capture/ZustandSF.h"
+
+namespace rendal {
+
+TBaulicherZustandSF::TBaulicherZustandSF(AppContext &ctx)
+    : FormBase(ctx, "BaulicherZustandSF", QStringLiteral("Baulicher Zustand Schlammfang"))
+{
+}
+
+} // namespace rendal

@@ -1,0 +1,59 @@
+#include "platform/Cp1252.h"
+
+#include <QStringDecoder>
+#include <array>
+#include <unordered_map>
+
+namespace rendal::cp1252 {
+namespace {
+
+// Unicode -> byte for the upper half, built once from ICU's decoder so that
+// encoding and decoding can never disagree.
+const std::unordered_map<char16_t, char> &upperTable()
+{
+    static const std::unordered_map<char16_t, char> table = [] {
+        std::unordered_map<char16_t, char> t;
+        QByteArray upper;
+        for (int b = 0x80; b < 0x100; ++b)
+            upper.append(static_cast<char>(b));
+        QStringDecoder dec("windows-1252");
+        const QString chars = dec(upper);
+        for (int i = 0; i < chars.size() && i < 0x80; ++i)
+            t.emplace(chars.at(i).unicode(), static_cast<char>(0x80 + i));
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+QString decode(const QByteArray &bytes)
+{
+    QStringDecoder dec("windows-1252");
+    return dec(bytes);
+}
+
+QByteArray encode(const QString &text)
+{
+    const auto &table = upperTable();
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80) {
+            out.append(static_cast<char>(c));
+            continue;
+        }
+        auto it = table.find(c);
+        if (it != table.end()) {
+            out.append(it->second);
+            continue;
+        }
+        out.append('?');
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;  // one question mark per character, not per UTF-16 unit
+    }
+    return out;
+}
+
+} // namespace rendal::cp1252

@@ -1,0 +1,108 @@
+#pragma once
+// Connecting handlers with the original's event semantics, and the one place
+// where an error that no handler caught is shown.
+//
+//  - an edit's change handler runs also when the program sets its text  -> onChange
+//  - a check box's click handler runs also when the program sets it      -> onClick(QCheckBox)
+//  - a combo box's change handler runs only on the user's choice         -> onSelect
+//  - a radio button acts when it becomes checked                         -> onChecked
+#include "platform/Prompt.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace rendal {
+
+// Runs a handler; an error ends it and is shown in the default error box.
+// Returns false when the handler ended with an error.
+bool runHandler(Prompt &prompt, const std::function<void()> &handler);
+
+template <typename F>
+auto guarded(Prompt &prompt, F handler)
+{
+    return [&prompt, handler = std::move(handler)](auto &&...) { runHandler(prompt, handler); };
+}
+
+// Button press (OK, Abbrechen, tool buttons, menu-like buttons).
+template <typename F>
+void onPress(QAbstractButton *button, Prompt &prompt, F handler)
+{
+    QObject::connect(button, &QAbstractButton::clicked, button, guarded(prompt, std::move(handler)));
+}
+
+// Check box click: runs on every change of the state, whoever made it.
+template <typename F>
+void onClick(QCheckBox *box, Prompt &prompt, F handler)
+{
+    QObject::connect(box, &QCheckBox::toggled, box, guarded(prompt, std::move(handler)));
+}
+
+// Radio button: acts only when it becomes the checked one.
+template <typename F>
+void onChecked(QRadioButton *radio, Prompt &prompt, F handler)
+{
+    QObject::connect(radio, &QRadioButton::toggled, radio, [&prompt, handler](bool on) {
+        if (on)
+            runHandler(prompt, handler);
+    });
+}
+
+// Edit change: runs on the user's typing and on every text the program sets.
+template <typename F>
+void onChange(QLineEdit *edit, Prompt &prompt, F handler)
+{
+    QObject::connect(edit, &QLineEdit::textChanged, edit, guarded(prompt, std::move(handler)));
+}
+
+// Combo box change: the user's choice only (also the same entry again).
+template <typename F>
+void onSelect(QComboBox *combo, Prompt &prompt, F handler)
+{
+    QObject::connect(combo, &QComboBox::activated, combo, guarded(prompt, std::move(handler)));
+}
+
+// Leaving a field.
+void onExit(QWidget *widget, Prompt &prompt, std::function<void()> handler);
+// Entering a field.
+void onEnter(QWidget *widget, Prompt &prompt, std::function<void()> handler);
+
+// Setting values the way the original does where it fires nothing.
+inline void setTextSilently(QLineEdit *edit, const QString &text)
+{
+    QSignalBlocker b(edit);
+    edit->setText(text);
+}
+inline void setCheckedSilently(QAbstractButton *button, bool checked)
+{
+    QSignalBlocker b(button);
+    button->setChecked(checked);
+}
+
+// Numeric edits: digits, comma, point and control keys only.
+void makeNumeric(QLineEdit *edit);
+
+// VCL colour numbers are BGR: 255 red, 32768 green, 12639424 light green.
+QColor vclColor(int bgr);
+namespace vcl {
+constexpr int clRed = 255;
+constexpr int clGreen = 32768;
+constexpr int clMaroon = 128;
+constexpr int clWhite = 16777215;
+constexpr int clLightGreen = 12639424;
+constexpr int clBlack = 0;
+} // namespace vcl
+
+// Paints a widget's background (edits, lists) or a label's text.
+void setBackground(QWidget *widget, int bgr);
+void setTextColor(QWidget *widget, int bgr);
+
+} // namespace rendal

@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/System.h"
+
+namespace rendal {
+
+// The running Linux desktop. It counts as a supported system of the newest kind.
+class LinuxSystem : public System {
+public:
+    QString osName() const override;
+    OsFamily osFamily() const override { return OsFamily::Modern; }
+    QString specialFolder(int csidl) const override;
+    bool isAdministrator() const override;
+    bool hasProgramFor(const QString &extension) const override;
+    QString programNameFor(const QString &extension) const override;
+    bool openWithAssociatedProgram(const QString &path) override;
+    bool startProgram(const QString &program, const QStringList &arguments) override;
+    QString programFolder() const override;
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+} // namespace rendal

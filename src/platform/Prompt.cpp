@@ -1,0 +1,100 @@
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace rendal {
+namespace {
+
+struct ButtonMap {
+    MsgButton ours;
+    QMessageBox::StandardButton qt;
+};
+constexpr ButtonMap buttonMap[] = {
+    {MsgButton::Ok, QMessageBox::Ok},         {MsgButton::Cancel, QMessageBox::Cancel},
+    {MsgButton::Yes, QMessageBox::Yes},       {MsgButton::No, QMessageBox::No},
+    {MsgButton::YesToAll, QMessageBox::YesToAll}, {MsgButton::Abort, QMessageBox::Abort},
+    {MsgButton::Retry, QMessageBox::Retry},   {MsgButton::Ignore, QMessageBox::Ignore},
+};
+
+QMessageBox::Icon qtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+MsgButton QtPrompt::message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
+{
+    QMessageBox box(qtIcon(icon), caption.isEmpty() ? QString::fromUtf8(ApplicationTitle) : caption, text,
+                    QMessageBox::NoButton, parent_ ? parent_ : QApplication::activeWindow());
+    for (const auto &m : buttonMap)
+        if (buttons.testFlag(m.ours))
+            box.addButton(m.qt);
+    if (buttons == MsgButton::None)
+        box.addButton(QMessageBox::Ok);
+    const int r = box.exec();
+    for (const auto &m : buttonMap)
+        if (r == m.qt)
+            return m.ours;
+    return buttons.testFlag(MsgButton::Cancel) ? MsgButton::Cancel : MsgButton::No;
+}
+
+bool QtPrompt::inputLine(const QString &caption, const QString &label, QString &value)
+{
+    bool ok = false;
+    const QString v = QInputDialog::getText(parent_, caption, label, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+QString QtPrompt::openFileName(const QString &caption, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent_, caption, folder, qtFilter(filter));
+}
+
+QString QtPrompt::saveFileName(const QString &caption, const QString &folder, const QString &filter,
+                               const QString &suggested)
+{
+    const QString start = suggested.isEmpty() ? folder : folder + '/' + suggested;
+    return QFileDialog::getSaveFileName(parent_, caption, start, qtFilter(filter));
+}
+
+QString QtPrompt::folderName(const QString &caption, const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(parent_, caption, folder);
+}
+
+int QtPrompt::showModal(QDialog *dialog)
+{
+    return dialog->exec();
+}
+
+QString qtFilter(const QString &vclFilter)
+{
+    if (vclFilter.isEmpty() || !vclFilter.contains('|'))
+        return vclFilter;
+    const QStringList parts = vclFilter.split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        QString name = parts[i];
+        // "Bilder (*.jpg)|*.jpg" already names its patterns in the text
+        out << (name.contains('(') ? name.left(name.indexOf('(')).trimmed() : name) + " (" + patterns + ")";
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+} // namespace rendal

@@ -1,0 +1,86 @@
+#pragma once
+// Everything that asks the user something: message boxes, a line of input,
+// file and folder choice, and showing a window modally. Tests use
+// ScriptedPrompt, which records and answers from a script.
+#include <QFlags>
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+class QWidget;
+
+namespace rendal {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+
+enum class MsgButton {
+    None = 0,
+    Ok = 0x1,
+    Cancel = 0x2,
+    Yes = 0x4,
+    No = 0x8,
+    YesToAll = 0x10,
+    Abort = 0x20,
+    Retry = 0x40,
+    Ignore = 0x80,
+};
+Q_DECLARE_FLAGS(MsgButtons, MsgButton)
+Q_DECLARE_OPERATORS_FOR_FLAGS(MsgButtons)
+
+// The application title, caption of message boxes and of the default error box.
+inline const char *const ApplicationTitle =
+    "Rendal - Software zur Generalinspektion an Leichtflüssigkeitsabscheidern";
+
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+
+    // A message box; an empty caption means the application title. Returns the button pressed
+    // (Cancel, or No where there is no Cancel, when the box is closed otherwise).
+    virtual MsgButton message(const QString &text, const QString &caption, MsgIcon icon,
+                              MsgButtons buttons) = 0;
+
+    // A line of input; false when cancelled.
+    virtual bool inputLine(const QString &caption, const QString &label, QString &value) = 0;
+
+    // File and folder choice; an empty result means cancelled.
+    virtual QString openFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &folder, const QString &filter,
+                                 const QString &suggested = QString()) = 0;
+    virtual QString folderName(const QString &caption, const QString &folder) = 0;
+
+    // Shows a window modally and returns its result (QDialog::Accepted or Rejected).
+    virtual int showModal(QDialog *dialog) = 0;
+
+    // Shorthands for the original's common calls.
+    void showMessage(const QString &text) { message(text, QString(), MsgIcon::None, MsgButton::Ok); }
+    void errorBox(const QString &text) { message(text, QString(), MsgIcon::Error, MsgButton::Ok); }
+    bool askYesNo(const QString &text, const QString &caption = QString())
+    {
+        return message(text, caption, MsgIcon::Question, MsgButton::Yes | MsgButton::No) == MsgButton::Yes;
+    }
+};
+
+// Real message boxes and dialogs. German button texts come from Qt's own
+// translations, which the program loads at start.
+class QtPrompt : public Prompt {
+public:
+    explicit QtPrompt(QWidget *parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget *parent) { parent_ = parent; }
+
+    MsgButton message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override;
+    bool inputLine(const QString &caption, const QString &label, QString &value) override;
+    QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &folder, const QString &filter,
+                         const QString &suggested) override;
+    QString folderName(const QString &caption, const QString &folder) override;
+    int showModal(QDialog *dialog) override;
+
+private:
+    QWidget *parent_;
+};
+
+// Converts the original's filter "Rendal Dateien|*.vrx" into Qt's "Rendal Dateien (*.vrx)".
+QString qtFilter(const QString &vclFilter);
+
+} // namespace rendal

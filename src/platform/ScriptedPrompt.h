@@ -1,0 +1,79 @@
+#pragma once
+// Test double of Prompt: records every question and answers from a script.
+#include "platform/Prompt.h"
+
+#include <QDialog>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace rendal {
+
+class ScriptedPrompt : public Prompt {
+public:
+    struct Message {
+        QString text, caption;
+        MsgIcon icon;
+        MsgButtons buttons;
+    };
+    std::vector<Message> messages;
+    std::vector<QString> modalShown;  // objectName of every window shown modally
+
+    // Answers used in order; when empty, a message is answered with its first of
+    // Yes, Ok (and the dialogs are cancelled).
+    std::deque<MsgButton> answers;
+    std::deque<QString> fileAnswers;    // open, save and folder choices
+    std::deque<QString> inputAnswers;   // lines; an absent answer cancels
+    // Runs while a window is "shown modally"; its return value is the dialog's result.
+    std::function<int(QDialog *)> onModal;
+
+    MsgButton message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override
+    {
+        messages.push_back({text, caption.isEmpty() ? QString::fromUtf8(ApplicationTitle) : caption, icon, buttons});
+        if (!answers.empty()) {
+            MsgButton a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        if (buttons.testFlag(MsgButton::Yes))
+            return MsgButton::Yes;
+        return MsgButton::Ok;
+    }
+    bool inputLine(const QString &, const QString &, QString &value) override
+    {
+        if (inputAnswers.empty())
+            return false;
+        value = inputAnswers.front();
+        inputAnswers.pop_front();
+        return true;
+    }
+    QString openFileName(const QString &, const QString &, const QString &) override { return nextFile(); }
+    QString saveFileName(const QString &, const QString &, const QString &, const QString &) override { return nextFile(); }
+    QString folderName(const QString &, const QString &) override { return nextFile(); }
+    int showModal(QDialog *dialog) override
+    {
+        modalShown.push_back(dialog->objectName());
+        return onModal ? onModal(dialog) : QDialog::Rejected;
+    }
+
+    QString lastText() const { return messages.empty() ? QString() : messages.back().text; }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto &m : messages)
+            t << m.text;
+        return t;
+    }
+
+private:
+    QString nextFile()
+    {
+        if (fileAnswers.empty())
+            return QString();
+        QString f = fileAnswers.front();
+        fileAnswers.pop_front();
+        return f;
+    }
+};
+
+} // namespace rendal

@@ -1,0 +1,11 @@
+#pragma once
+#include "app/FormBase.h"
+
+namespace rendal {
+
+class TTransfersdiskerstellenForm : public FormBase {
+public:
+    explicit TTransfersdiskerstellenForm(AppContext &ctx);
+};
+
+} // namespace rendal

@@ -1,0 +1,10 @@
+#include "project/Transfersticklesen.h"
+
+namespace rendal {
+
+TTransferdisklesenForm::TTransferdisklesenForm(AppContext &ctx)
+    : FormBase(ctx, "TransferdisklesenForm", QStringLiteral("Transferstick lesen ..."))
+{
+}
+
+} // namespace rendal

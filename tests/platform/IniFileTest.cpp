@@ -1,0 +1,95 @@
+#include "platform/Cp1252.h"
+#include "platform/Formats.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace rendal;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QString copyFixture(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath("Rendal.ini");
+    QFile::copy(QStringLiteral(RENDAL_FIXTURES "/platform/windows.ini"), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+} // namespace
+
+TEST(IniFile, ReadsWindowsFileCaseInsensitively)
+{
+    QTemporaryDir dir;
+    IniFile ini(copyFixture(dir));
+    EXPECT_EQ(ini.readString("PRUEFER", "name"), QStringLiteral("Jürgen Müller"));
+    EXPECT_EQ(ini.readString("Pruefer", "Firma"), QStringLiteral("Prüfdienst Süd GmbH"));  // blanks and quotes go
+    EXPECT_EQ(ini.readString("Pruefer", "Fehlt", "Vorgabe"), "Vorgabe");
+    EXPECT_TRUE(ini.readBool("update", "onstart", false));
+    EXPECT_EQ(ini.readInteger("Befristung", "Frist1", 7), 7);  // not a number
+    EXPECT_EQ(ini.readSection("Befristung"), (QStringList{"Frist1", "Frist4"}));
+    EXPECT_EQ(ini.readSections(), (QStringList{"Pruefer", "Befristung", "Update"}));
+}
+
+TEST(IniFile, WriteKeepsEverythingElseAndReachesTheDiskAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir);
+    const QByteArray before = fileBytes(path);
+    IniFile ini(path);
+    ini.writeString("befristung", "FRIST1", QStringLiteral("2 Wochen"));
+    ini.writeString("Befristung", "Frist2", QStringLiteral("3 Monate"));
+    ini.writeBool("Neu", "Schalter", false);
+    const QByteArray after = fileBytes(path);
+    QByteArray expected = before;
+    expected.replace("Frist1=1 Monat\r\n", "Frist1=2 Wochen\r\n");
+    expected.replace("Frist4=max. 5 Jahre\r\n", "Frist4=max. 5 Jahre\r\nFrist2=3 Monate\r\n");
+    expected += "\r\n[Neu]\r\nSchalter=0\r\n";
+    EXPECT_EQ(after, expected);
+    // another object sees the change
+    EXPECT_EQ(IniFile(path).readString("Befristung", "Frist1"), "2 Wochen");
+}
+
+TEST(IniFile, ValuesAreCappedAndStayOnOneLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.ini");
+    IniFile ini(path);
+    ini.writeString("S", "Lang", QString(3000, 'a'));
+    ini.writeString("S", "Zeilen", "eins\r\nzwei");
+    IniFile again(path);
+    EXPECT_EQ(again.readString("S", "Lang").size(), 2047);
+    EXPECT_EQ(again.readString("S", "Zeilen"), "eins  zwei");
+    EXPECT_EQ(again.readSection("S").size(), 2);
+}
+
+TEST(IniDocument, SectionsAfterValueLines)
+{
+    // The project file: plain value lines first, then sections.
+    IniDocument doc(QStringLiteral("Erste Zeile\nx=y ohne Abschnitt\n\n[Liste]\nAnzahl=2\n"));
+    doc.writeString("Liste", "0", "Mängelfrei");
+    doc.writeString("Fotos", "Foto10", "bild.jpg");
+    EXPECT_EQ(doc.readString("Liste", "Anzahl"), "2");
+    EXPECT_FALSE(doc.valueExists("", "x"));
+    EXPECT_EQ(doc.text(), QStringLiteral("Erste Zeile\r\nx=y ohne Abschnitt\r\n\r\n[Liste]\r\nAnzahl=2\r\n0=Mängelfrei\r\n"
+                                         "\r\n[Fotos]\r\nFoto10=bild.jpg\r\n"));
+    doc.eraseSection("liste");
+    EXPECT_FALSE(doc.sectionExists("Liste"));
+    EXPECT_TRUE(doc.text().startsWith("Erste Zeile\r\nx=y ohne Abschnitt\r\n"));
+}
+
+TEST(IniFile, UnwritableFileIsAnError)
+{
+    IniFile ini(QStringLiteral("/nonexistent-folder/x.ini"));
+    EXPECT_THROW(ini.writeString("S", "K", "v"), RendalError);
+}

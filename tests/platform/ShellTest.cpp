@@ -1,0 +1,97 @@
+#include "platform/ScriptedPrompt.h"
+#include "platform/Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace rendal;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+struct ShellTest : ::testing::Test {
+    QTemporaryDir tmp;
+    ScriptedPrompt prompt;
+    QString p(const QString &rel) const { return tmp.filePath(rel); }
+    void SetUp() override
+    {
+        writeFile(p("A/RUDErazoderoz/a.pdf"), "a");
+        writeFile(p("A/RUDErazoderoz/sub/b.pdf"), "b");
+    }
+};
+
+} // namespace
+
+TEST_F(ShellTest, CopyIntoExistingFolderAddsTheLastName)
+{
+    QDir().mkpath(p("B"));
+    EXPECT_TRUE(copyDir(p("A/RUDErazoderoz"), p("B/"), prompt));
+    EXPECT_EQ(readFile(p("B/RUDErazoderoz/a.pdf")), "a");
+    EXPECT_EQ(readFile(p("B/RUDErazoderoz/sub/b.pdf")), "b");
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(ShellTest, CopyIntoMissingFolderMakesItTheCopy)
+{
+    EXPECT_TRUE(copyDir(p("A/RUDErazoderoz"), p("C/Skizzen"), prompt));
+    EXPECT_EQ(readFile(p("C/Skizzen/a.pdf")), "a");
+    EXPECT_EQ(readFile(p("C/Skizzen/sub/b.pdf")), "b");
+}
+
+TEST_F(ShellTest, AsksBeforeReplacing)
+{
+    writeFile(p("B/RUDErazoderoz/a.pdf"), "alt");
+    writeFile(p("B/RUDErazoderoz/sub/b.pdf"), "alt");
+    prompt.answers = {MsgButton::No, MsgButton::Yes};
+    EXPECT_TRUE(copyDir(p("A/RUDErazoderoz"), p("B"), prompt));
+    ASSERT_EQ(prompt.messages.size(), 2u);
+    EXPECT_TRUE(prompt.messages[0].text.contains("bereits vorhanden"));
+    // one kept, one replaced (order of the two files is the folder's order)
+    const QByteArray a = readFile(p("B/RUDErazoderoz/a.pdf")), b = readFile(p("B/RUDErazoderoz/sub/b.pdf"));
+    EXPECT_TRUE((a == "alt" && b == "b") || (a == "a" && b == "alt"));
+
+    prompt.answers = {MsgButton::Cancel};
+    EXPECT_FALSE(copyDir(p("A/RUDErazoderoz"), p("B"), prompt));
+}
+
+TEST_F(ShellTest, CopyRefusesItselfAndMissingSource)
+{
+    EXPECT_FALSE(copyDir(p("A"), p("A/RUDErazoderoz"), prompt));
+    EXPECT_FALSE(copyDir(p("fehlt"), p("B"), prompt));
+    EXPECT_FALSE(copyDir(QString(), p("B"), prompt));
+}
+
+TEST_F(ShellTest, DeleteRemovesTreeButNeverARootOrALinkTarget)
+{
+    writeFile(p("keep/k.txt"), "k");
+    QFile::link(p("keep"), p("A/RUDErazoderoz/link"));
+    EXPECT_TRUE(deleteDir(p("A/RUDErazoderoz")));
+    EXPECT_FALSE(QFileInfo::exists(p("A/RUDErazoderoz")));
+    EXPECT_EQ(readFile(p("keep/k.txt")), "k");
+
+    EXPECT_FALSE(deleteDir("/"));
+    EXPECT_FALSE(deleteDir("//"));
+    EXPECT_FALSE(deleteDir(""));
+    EXPECT_FALSE(deleteDir("relative/path"));
+    EXPECT_TRUE(QDir("/").exists());
+
+    writeFile(p("single.txt"), "x");
+    EXPECT_TRUE(deleteDir(p("single.txt")));
+    EXPECT_FALSE(QFileInfo::exists(p("single.txt")));
+}

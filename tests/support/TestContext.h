@@ -1,0 +1,33 @@
+#pragma once
+// A whole program for a test: context with test doubles, every window created,
+// folders in a temporary directory.
+#include "app/AppContext.h"
+#include "platform/FakeSystem.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace rendal::test {
+
+struct TestContext {
+    QTemporaryDir tmp;
+    ScriptedPrompt prompt;
+    FakeSystem system;
+    std::unique_ptr<AppContext> ctx;
+
+    explicit TestContext(bool createWindows = true)
+    {
+        system.folders[CSIDL_APPDATA] = tmp.filePath("appdata");
+        system.folders[CSIDL_COMMON_APPDATA] = tmp.filePath("commonappdata");
+        system.folders[CSIDL_COMMON_DOCUMENTS] = tmp.filePath("documents");
+        system.program = QStringLiteral(RENDAL_PROGRAM_DIR "/");
+        ctx = std::make_unique<AppContext>(prompt, system);
+        if (createWindows)
+            ctx->forms.createAll(*ctx);
+    }
+    Forms &forms() { return ctx->forms; }
+    SharedValues &shared() { return ctx->shared; }
+};
+
+} // namespace rendal::test
