@@ -1,5 +1,8 @@
 #include "app/Controls.h"
 
+#include "platform/Events.h"
+
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QTextCursor>
@@ -51,6 +54,60 @@ CheckedEdit::CheckedEdit(QWidget *parent) : QWidget(parent), check(new QCheckBox
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(check);
     l->addWidget(edit, 1);
+}
+
+RadioGroup::RadioGroup(const QString &caption, const QStringList &items, int columns, QWidget *parent)
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this))
+{
+    auto *grid = new QGridLayout(this);
+    const int perColumn = (static_cast<int>(items.size()) + columns - 1) / std::max(columns, 1);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *b = new QRadioButton(items.at(i), this);
+        group_->addButton(b, i);
+        grid->addWidget(b, perColumn ? i % perColumn : i, perColumn ? i / perColumn : 0);
+        buttons_.push_back(b);
+    }
+}
+
+int RadioGroup::itemIndex() const
+{
+    return group_->checkedId();
+}
+
+void RadioGroup::setItemIndex(int index)
+{
+    const QSignalBlocker block(group_);
+    if (index < 0 || index >= count()) {
+        // QButtonGroup keeps one button checked while it is exclusive
+        group_->setExclusive(false);
+        for (QRadioButton *b : buttons_) {
+            const QSignalBlocker bb(b);
+            b->setChecked(false);
+        }
+        group_->setExclusive(true);
+        return;
+    }
+    const QSignalBlocker bb(buttons_.at(index));
+    buttons_.at(index)->setChecked(true);
+}
+
+QString RadioGroup::item(int index) const
+{
+    return index >= 0 && index < count() ? buttons_.at(index)->text() : QString();
+}
+
+QStringList RadioGroup::items() const
+{
+    QStringList l;
+    for (QRadioButton *b : buttons_)
+        l << b->text();
+    return l;
+}
+
+void RadioGroup::onUserClick(Prompt &prompt, std::function<void()> handler)
+{
+    QObject::connect(group_, &QButtonGroup::idClicked, this,
+                     [&prompt, handler = std::move(handler)](int) { runHandler(prompt, handler); });
 }
 
 } // namespace rendal
