@@ -1,0 +1,103 @@
+#include "word/DocxWord.h"
+
+#include "platform/Formats.h"
+#include "platform/System.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace rendal::word {
+
+QString documentPath(const QString &path)
+{
+    QString p = path;
+    p.replace('\\', '/');
+    if (p.endsWith(QLatin1String(".doc"), Qt::CaseInsensitive) && !QFileInfo::exists(p) && QFileInfo::exists(p + 'x'))
+        p += 'x';
+    return p;
+}
+
+DocxWord::DocxWord(System &system) : system_(system) {}
+
+DocxWord::~DocxWord() = default;
+
+bool DocxWord::Start()
+{
+    return system_.hasProgramFor(QStringLiteral(".docx"));
+}
+
+void DocxWord::AddDocument(const QString &templatePath)
+{
+    const QString path = documentPath(templatePath);
+    if (!QFileInfo(path).isFile())
+        throw RendalError(QStringLiteral("Die Vorlage \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(path)));
+    document_.reset();
+    document_ = std::make_unique<DocxDocument>(path);
+    baseName_ = QFileInfo(path).completeBaseName();
+}
+
+DocxDocument &DocxWord::active()
+{
+    if (!document_)
+        throw RendalError(QStringLiteral("Es ist kein Dokument geöffnet."));
+    return *document_;
+}
+
+void DocxWord::SetFieldText(const QString &name, const QString &text) { active().setFieldText(name, text); }
+void DocxWord::SetFieldCheck(const QString &name, bool checked) { active().setFieldCheck(name, checked); }
+void DocxWord::GoToBookmark(const QString &name) { active().goToBookmark(name); }
+void DocxWord::GoToPage(int page) { active().goToPage(page); }
+void DocxWord::InsertNewPage() { active().insertNewPage(); }
+void DocxWord::TypeBackspace() { active().typeBackspace(); }
+void DocxWord::RemoveBookmarkRange(const QString &name) { active().removeBookmarkRange(name); }
+
+void DocxWord::InsertFile(const QString &path)
+{
+    const QString p = documentPath(path);
+    if (!QFileInfo(p).isFile())
+        throw RendalError(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(p)));
+    active().insertFile(p);
+}
+
+void DocxWord::InsertPicture(const QString &path)
+{
+    active().insertPicture(documentPath(path));
+}
+
+QString DocxWord::outputFolder() const
+{
+    return system_.specialFolder(CSIDL_COMMON_DOCUMENTS) + QStringLiteral("/Kalvorn/Ausgabe");
+}
+
+QString DocxWord::MakeVisible()
+{
+    if (!document_)
+        return {};
+    const QString folder = outputFolder();
+    if (!QDir().mkpath(folder))
+        throw RendalError(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder)));
+    const QString stem = baseName_ + ' ' + system_.now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    // Claim a name no other file has, so that nothing is ever overwritten.
+    QString path;
+    for (int n = 1;; ++n) {
+        path = folder + '/' + stem + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + QStringLiteral(".docx");
+        QFile claim(path);
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (!claim.exists())
+            throw RendalError(QStringLiteral("Das Dokument \"%1\" kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
+    }
+    try {
+        document_->save(path);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+    if (!system_.openWithAssociatedProgram(path))
+        throw RendalError(QStringLiteral("Das Dokument \"%1\" wurde gespeichert, kann aber nicht geöffnet werden.")
+                              .arg(QDir::toNativeSeparators(path)));
+    return path;
+}
+
+} // namespace rendal::word

@@ -1,0 +1,51 @@
+#pragma once
+// The word processor of the program: documents are .docx files edited in
+// memory and shown by writing them out and opening them with the program the
+// desktop has for ".docx".
+#include "word/DocxDocument.h"
+#include "word/Word.h"
+
+#include <memory>
+
+namespace rendal {
+class System;
+}
+
+namespace rendal::word {
+
+class DocxWord : public Word {
+public:
+    explicit DocxWord(System &system);
+    ~DocxWord() override;
+
+    bool Start() override;
+    void AddDocument(const QString &templatePath) override;
+    void SetFieldText(const QString &name, const QString &text) override;
+    void SetFieldCheck(const QString &name, bool checked) override;
+    void GoToBookmark(const QString &name) override;
+    void GoToPage(int page) override;
+    void InsertNewPage() override;
+    void InsertFile(const QString &path) override;
+    void InsertPicture(const QString &path) override;
+    void TypeBackspace() override;
+    void RemoveBookmarkRange(const QString &name) override;
+    QString MakeVisible() override;
+
+    // The active document (null before AddDocument), for checks.
+    DocxDocument *document() const { return document_.get(); }
+    // "<common documents>/Kalvorn/Ausgabe".
+    QString outputFolder() const;
+
+private:
+    DocxDocument &active();
+
+    System &system_;
+    std::unique_ptr<DocxDocument> document_;
+    QString baseName_;
+};
+
+// A path as settings and the original write it: "\" separators, ".doc" names
+// whose ".docx" lies beside them.
+QString documentPath(const QString &path);
+
+} // namespace rendal::word

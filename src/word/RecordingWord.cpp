@@ -1,0 +1,56 @@
+#include "word/RecordingWord.h"
+
+#include "platform/Formats.h"
+
+#include <QFileInfo>
+
+namespace rendal::word {
+
+bool RecordingWord::Start()
+{
+    calls << QStringLiteral("Start()");
+    return available;
+}
+
+void RecordingWord::AddDocument(const QString &templatePath)
+{
+    calls << QStringLiteral("AddDocument(%1)").arg(templatePath);
+    template_ = QFileInfo(QString(templatePath).replace('\\', '/')).fileName();
+}
+
+void RecordingWord::requireKnown(const QString &name) const
+{
+    if (knownFields && !knownFields->contains(name))
+        throw RendalError(QStringLiteral("Das Formularfeld \"%1\" fehlt in der Vorlage \"%2\".").arg(name, template_));
+}
+
+void RecordingWord::SetFieldText(const QString &name, const QString &text)
+{
+    calls << QStringLiteral("SetFieldText(%1, %2)").arg(name, text);
+    requireKnown(name);
+    texts[name] = text;
+}
+
+void RecordingWord::SetFieldCheck(const QString &name, bool checked)
+{
+    calls << QStringLiteral("SetFieldCheck(%1, %2)").arg(name, checked ? QStringLiteral("true") : QStringLiteral("false"));
+    requireKnown(name);
+    checks[name] = checked;
+}
+
+void RecordingWord::GoToBookmark(const QString &name) { calls << QStringLiteral("GoToBookmark(%1)").arg(name); }
+void RecordingWord::GoToPage(int page) { calls << QStringLiteral("GoToPage(%1)").arg(page); }
+void RecordingWord::InsertNewPage() { calls << QStringLiteral("InsertNewPage()"); }
+void RecordingWord::InsertFile(const QString &path) { calls << QStringLiteral("InsertFile(%1)").arg(path); }
+void RecordingWord::InsertPicture(const QString &path) { calls << QStringLiteral("InsertPicture(%1)").arg(path); }
+void RecordingWord::TypeBackspace() { calls << QStringLiteral("TypeBackspace()"); }
+void RecordingWord::RemoveBookmarkRange(const QString &name) { calls << QStringLiteral("RemoveBookmarkRange(%1)").arg(name); }
+
+QString RecordingWord::MakeVisible()
+{
+    calls << QStringLiteral("MakeVisible()");
+    ++visibleCount;
+    return {};
+}
+
+} // namespace rendal::word

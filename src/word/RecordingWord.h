@@ -1,0 +1,49 @@
+#pragma once
+// Test double of the word processor: records every call in order and keeps
+// the last value written to each field; can stand for a machine without a
+// word processor and for a template that lacks a field.
+#include "word/Word.h"
+
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+#include <optional>
+
+namespace rendal::word {
+
+class RecordingWord : public Word {
+public:
+    // Calls as text, e.g. "AddDocument(C:/x.docx)", "SetFieldText(Text1, Hallo)",
+    // "SetFieldCheck(Check1, true)", "GoToBookmark(\page)", "GoToPage(3)",
+    // "InsertNewPage()", "InsertFile(…)", "InsertPicture(…)", "TypeBackspace()",
+    // "RemoveBookmarkRange(…)", "MakeVisible()".
+    QStringList calls;
+    QMap<QString, QString> texts;
+    QMap<QString, bool> checks;
+    int visibleCount = 0;
+
+    // Start() answers this.
+    bool available = true;
+    // When set, a field name outside it fails as in a real template (the
+    // error names the field and the template).
+    std::optional<QSet<QString>> knownFields;
+
+    bool Start() override;
+    void AddDocument(const QString &templatePath) override;
+    void SetFieldText(const QString &name, const QString &text) override;
+    void SetFieldCheck(const QString &name, bool checked) override;
+    void GoToBookmark(const QString &name) override;
+    void GoToPage(int page) override;
+    void InsertNewPage() override;
+    void InsertFile(const QString &path) override;
+    void InsertPicture(const QString &path) override;
+    void TypeBackspace() override;
+    void RemoveBookmarkRange(const QString &name) override;
+    QString MakeVisible() override;
+
+private:
+    void requireKnown(const QString &name) const;
+    QString template_;
+};
+
+} // namespace rendal::word

@@ -1,0 +1,49 @@
+#pragma once
+// What the program asks of the word processor, in Word's own terms: a new
+// document from a template becomes the active document, and every later call
+// acts on it and on its selection. One real implementation (DocxWord, on .docx
+// files) and one recording test double (RecordingWord).
+#include <QString>
+
+namespace rendal::word {
+
+// Shown by the caller when Start() fails; the action then ends.
+inline const QString kCannotStartMessage = QStringLiteral("Microsoft Word kann nicht starten. Installiert?");
+
+class Word {
+public:
+    virtual ~Word() = default;
+
+    // Whether a word processor is there to show the result (a program is
+    // registered for ".docx"). False: the caller shows kCannotStartMessage.
+    virtual bool Start() = 0;
+    // Documents.Add(Template): a new document from the template, which stays
+    // untouched. "\" in the path is accepted, and a ".doc" name is served by
+    // the ".docx" beside it. Throws RendalError when the template cannot be read.
+    virtual void AddDocument(const QString &templatePath) = 0;
+
+    // FormFields(name).Result = text. Line breaks stay line breaks. Throws
+    // RendalError naming the field and the template when the name is missing.
+    virtual void SetFieldText(const QString &name, const QString &text) = 0;
+    // FormFields(name).CheckBox.Value = checked.
+    virtual void SetFieldCheck(const QString &name, bool checked) = 0;
+
+    // Selection.GoTo a bookmark; "\page" selects the page the selection is on.
+    virtual void GoToBookmark(const QString &name) = 0;
+    // Selection.GoTo a page (1 is the first).
+    virtual void GoToPage(int page) = 0;
+    virtual void InsertNewPage() = 0;
+    virtual void InsertFile(const QString &path) = 0;
+    // Selection.InlineShapes.AddPicture(path, not linked, saved with the document).
+    virtual void InsertPicture(const QString &path) = 0;
+    virtual void TypeBackspace() = 0;
+    // Empties the range of a bookmark.
+    virtual void RemoveBookmarkRange(const QString &name) = 0;
+
+    // Shows the document: writes it into the output folder under a new name and
+    // opens it with the desktop's word processor. Returns the file written; empty
+    // when there is no document. Throws RendalError when it cannot be written.
+    virtual QString MakeVisible() = 0;
+};
+
+} // namespace rendal::word

@@ -1,0 +1,196 @@
+// The selection calls: bookmarks, pages, pictures, backspace, range removal.
+#include "WordTestSupport.h"
+
+#include "platform/Formats.h"
+#include "word/Package.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+using namespace rendal;
+using namespace rendal::word;
+using namespace rendal::word::test;
+
+namespace {
+
+const QString kSmall = QStringLiteral(
+    "p Eins{bookmark:A}zwei\n"
+    "p {bookmark:B}Drei\n"
+    "pagebreak\n"
+    "p {bookmark:C}Vier {begin:R}weg damit{end:R} bleibt\n"
+    "table 50 50\n"
+    "row {bookmark:Zelle}links | rechts\n"
+    "end\n"
+    "p {bookmark:NachTabelle}Ende\n");
+
+class DocxEdit : public ::testing::Test {
+protected:
+    void SetUp() override { doc = std::make_unique<DocxDocument>(buildDocx(dir, "klein.docx", kSmall)); }
+    QString outline() { return doc->outline(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<DocxDocument> doc;
+};
+
+TEST_F(DocxEdit, OutlineOfTheFixture)
+{
+    EXPECT_EQ(outline(), "Einszwei¶Drei¶[Seite]¶Vier weg damit bleibt¶{links¶ | rechts¶}Ende¶");
+    EXPECT_EQ(doc->pageCount(), 2);
+}
+
+TEST_F(DocxEdit, BackspaceRemovesTheCharacterBefore)
+{
+    doc->goToBookmark("A");
+    doc->typeBackspace();
+    doc->typeBackspace();
+    EXPECT_TRUE(outline().startsWith("Eizwei¶Drei¶"));
+}
+
+TEST_F(DocxEdit, BackspaceAtParagraphStartJoinsTheParagraphs)
+{
+    doc->goToBookmark("B");
+    doc->typeBackspace();
+    EXPECT_TRUE(outline().startsWith("EinszweiDrei¶[Seite]¶"));
+}
+
+TEST_F(DocxEdit, BackspacesRemoveAPageBreakAndItsParagraph)
+{
+    doc->goToBookmark("C");
+    doc->typeBackspace(); // the mark of the break's paragraph
+    EXPECT_TRUE(outline().startsWith("Einszwei¶Drei¶[Seite]Vier "));
+    EXPECT_EQ(doc->pageCount(), 2);
+    doc->typeBackspace(); // the page break
+    EXPECT_TRUE(outline().startsWith("Einszwei¶Drei¶Vier "));
+    EXPECT_EQ(doc->pageCount(), 1);
+}
+
+TEST_F(DocxEdit, BackspaceRemovesAPicture)
+{
+    doc->goToBookmark("A");
+    doc->insertPicture(writePicture(dir, "p.jpg", 32, 24, "JPEG"));
+    EXPECT_TRUE(outline().startsWith("Eins[Bild]zwei¶"));
+    doc->typeBackspace();
+    EXPECT_TRUE(outline().startsWith("Einszwei¶"));
+}
+
+TEST_F(DocxEdit, BackspaceRemovesASelectionAndRangeRemovalKeepsTheBookmark)
+{
+    doc->goToBookmark("R");
+    doc->typeBackspace();
+    EXPECT_TRUE(outline().contains("¶Vier  bleibt¶"));
+
+    SetUp();
+    doc->removeBookmarkRange("R");
+    EXPECT_TRUE(outline().contains("¶Vier  bleibt¶"));
+    EXPECT_TRUE(doc->hasBookmark("R"));
+    doc->goToBookmark("R");
+    doc->insertPicture(writePicture(dir, "p.png", 8, 8, "PNG"));
+    EXPECT_TRUE(outline().contains("¶Vier [Bild] bleibt¶"));
+}
+
+TEST_F(DocxEdit, BackspaceDoesNothingAtACellStartOrAfterATable)
+{
+    const QString before = outline();
+    doc->goToBookmark("Zelle");
+    doc->typeBackspace();
+    doc->goToBookmark("NachTabelle");
+    doc->typeBackspace();
+    EXPECT_EQ(outline(), before);
+}
+
+TEST_F(DocxEdit, BackspaceTakesACharacterOutsideTheBasicPlaneWhole)
+{
+    QTemporaryDir d2;
+    DocxDocument emoji(buildDocx(d2, "e.docx", QStringLiteral("p a\U0001F600{bookmark:X}b\n")));
+    emoji.goToBookmark("X");
+    emoji.typeBackspace();
+    EXPECT_EQ(emoji.outline(), "ab¶");
+}
+
+TEST_F(DocxEdit, NewPageAndGoToPage)
+{
+    doc->goToBookmark("A");
+    doc->insertNewPage();
+    EXPECT_EQ(doc->pageCount(), 3);
+    EXPECT_TRUE(outline().startsWith("Eins[Seite]¶zwei¶Drei¶"));
+    doc->goToPage(2);
+    doc->insertPicture(writePicture(dir, "p.png", 8, 8, "PNG"));
+    EXPECT_TRUE(outline().startsWith("Eins[Seite]¶[Bild]zwei¶"));
+    doc->goToPage(3);
+    doc->insertPicture(writePicture(dir, "q.png", 8, 8, "PNG"));
+    EXPECT_TRUE(outline().contains("[Seite]¶[Bild]Vier"));
+    // Beyond the last page goes to the last page.
+    doc->goToPage(99);
+    doc->goToBookmark("\\page");
+    doc->typeBackspace();
+    // The last page goes with the break that opened it; the final mark stays.
+    EXPECT_TRUE(outline().endsWith("zwei¶Drei¶¶"));
+    EXPECT_EQ(doc->pageCount(), 2);
+}
+
+TEST_F(DocxEdit, PageBookmarkSelectsThePageTheSelectionIsOn)
+{
+    doc->goToBookmark("B");
+    doc->goToBookmark("\\Page");
+    doc->typeBackspace();
+    // Page 1 and its closing break are gone; page 2 is the first page now.
+    EXPECT_EQ(outline(), "Vier weg damit bleibt¶{links¶ | rechts¶}Ende¶");
+    EXPECT_EQ(doc->pageCount(), 1);
+}
+
+TEST_F(DocxEdit, MissingBookmarkIsAnErrorNamingIt)
+{
+    try {
+        doc->goToBookmark("Bild1");
+        FAIL() << "no error";
+    } catch (const RendalError &e) {
+        EXPECT_EQ(e.text, "Die Textmarke \"Bild1\" fehlt in der Vorlage \"klein.docx\".");
+    }
+}
+
+// Extents (cx, cy) of the pictures in a saved document.
+std::vector<std::pair<qint64, qint64>> extents(const QString &path)
+{
+    const QByteArray xml = Package::load(path).part("word/document.xml");
+    pugi::xml_document doc;
+    doc.load_buffer(xml.constData(), size_t(xml.size()));
+    std::vector<std::pair<qint64, qint64>> result;
+    for (pugi::xpath_node n : doc.select_nodes("//wp:extent"))
+        result.emplace_back(n.node().attribute("cx").as_llong(), n.node().attribute("cy").as_llong());
+    return result;
+}
+
+TEST_F(DocxEdit, PictureAt96DpiAndNeverWiderThanItsColumn)
+{
+    doc->goToBookmark("A");
+    doc->insertPicture(writePicture(dir, "klein.jpg", 320, 240, "JPEG"));
+    doc->goToBookmark("Zelle");
+    doc->insertPicture(writePicture(dir, "breit.png", 2000, 1000, "PNG"));
+    doc->goToBookmark("C");
+    doc->insertPicture(writePicture(dir, "riesig.png", 3000, 300, "PNG"));
+    EXPECT_TRUE(outline().contains("{[Bild]links¶"));
+    doc->save(dir.filePath("out.docx"));
+    const auto e = extents(dir.filePath("out.docx"));
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0], std::make_pair(qint64(320) * 9525, qint64(240) * 9525));
+    // Cell of 50 mm less its margins of 2 x 108 twips; page column 210 - 2 x 20 mm.
+    const qint64 cell = (qint64(2835) - 216) * 635;
+    // In document order: page 1, page 2, then the table.
+    EXPECT_EQ(e[1].first, qint64(11906 - 2 * 1134) * 635);
+    EXPECT_EQ(e[2].first, cell);
+    EXPECT_EQ(e[2].second, cell / 2);
+}
+
+TEST_F(DocxEdit, UnreadablePictureIsAnError)
+{
+    QFile junk(dir.filePath("Print_kaputt.jpg"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("kein Bild");
+    junk.close();
+    doc->goToBookmark("A");
+    EXPECT_THROW(doc->insertPicture(junk.fileName()), RendalError);
+    EXPECT_THROW(doc->insertPicture(dir.filePath("fehlt.jpg")), RendalError);
+    EXPECT_TRUE(outline().startsWith("Einszwei¶"));
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The word processor as callers see it: start, documents from templates,
+// making a document visible, and the recording double.
+#include "WordTestSupport.h"
+
+#include "platform/FakeSystem.h"
+#include "platform/Formats.h"
+#include "word/DocxContents.h"
+#include "word/DocxWord.h"
+#include "word/RecordingWord.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace rendal;
+using namespace rendal::word;
+using namespace rendal::word::test;
+
+namespace {
+
+class DocxWordTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        system.folders[CSIDL_COMMON_DOCUMENTS] = dir.filePath("Dokumente");
+        system.programs[".docx"] = "LibreOffice Writer";
+        QDir(dir.path()).mkpath("Vorlagen/Skizzen");
+        templatePath = buildDocx(dir, "Vorlagen/Skizzen/Deckel.docx", "p {text:Anlage} {text:Standort}\n");
+    }
+
+    QTemporaryDir dir;
+    FakeSystem system;
+    QString templatePath;
+};
+
+TEST_F(DocxWordTest, StartsOnlyWhereAProgramOpensDocx)
+{
+    DocxWord word(system);
+    EXPECT_TRUE(word.Start());
+    system.programs.clear();
+    EXPECT_FALSE(word.Start());
+    EXPECT_EQ(kCannotStartMessage, "Microsoft Word kann nicht starten. Installiert?");
+}
+
+TEST_F(DocxWordTest, MakeVisibleWritesANewFileIntoAusgabeAndOpensIt)
+{
+    DocxWord word(system);
+    // As a settings file names it: backslashes and the old ending.
+    word.AddDocument(dir.path() + "\\Vorlagen\\Skizzen\\Deckel.doc");
+    word.SetFieldText("Anlage", "LFA Klasse I");
+    const QString first = word.MakeVisible();
+    const QString second = word.MakeVisible(); // same second: a new name all the same
+
+    const QString folder = dir.filePath("Dokumente/Kalvorn/Ausgabe");
+    EXPECT_EQ(first, folder + "/Deckel 2026-12-12 09-30-00.docx");
+    EXPECT_EQ(second, folder + "/Deckel 2026-12-12 09-30-00 (2).docx");
+    EXPECT_EQ(system.opened, (QStringList{first, second}));
+    EXPECT_EQ(readDocxContents(first).texts.value("Anlage"), "LFA Klasse I");
+    // The template itself keeps its empty field.
+    EXPECT_NE(readDocxContents(templatePath).texts.value("Anlage"), "LFA Klasse I");
+}
+
+TEST_F(DocxWordTest, NothingToShowWithoutADocument)
+{
+    DocxWord word(system);
+    EXPECT_EQ(word.MakeVisible(), QString());
+    EXPECT_TRUE(system.opened.isEmpty());
+    EXPECT_THROW(word.SetFieldText("Anlage", "x"), RendalError);
+}
+
+TEST_F(DocxWordTest, MissingTemplateIsAnErrorAndLeavesNoDocument)
+{
+    DocxWord word(system);
+    try {
+        word.AddDocument(dir.filePath("Vorlagen/Skizzen/Fehlt.doc"));
+        FAIL() << "no error";
+    } catch (const RendalError &e) {
+        EXPECT_TRUE(e.text.startsWith("Die Vorlage \"")) << e.text.toStdString();
+        EXPECT_TRUE(e.text.contains("Fehlt.doc")) << e.text.toStdString();
+    }
+    EXPECT_EQ(word.document(), nullptr);
+    EXPECT_EQ(word.MakeVisible(), QString());
+}
+
+TEST_F(DocxWordTest, AFailedWriteLeavesWhatWasFilledForMakeVisible)
+{
+    DocxWord word(system);
+    word.AddDocument(templatePath);
+    word.SetFieldText("Anlage", "Kombianlage LFA");
+    EXPECT_THROW(word.SetFieldText("Text100", "1"), RendalError);
+    const QString shown = word.MakeVisible();
+    EXPECT_EQ(readDocxContents(shown).texts.value("Anlage"), "Kombianlage LFA");
+}
+
+TEST(RecordingWordTest, RecordsCallsAndFailsForUnknownNamesWhenAsked)
+{
+    RecordingWord word;
+    word.available = false;
+    EXPECT_FALSE(word.Start());
+    word.AddDocument("C:\\Vorlagen\\Skizzen\\Fotodokumentation.doc");
+    word.GoToBookmark("Bild1");
+    word.InsertPicture("/fotos/Print_a.jpg");
+    word.SetFieldText("Text1", "Schacht");
+    word.SetFieldCheck("Check1", true);
+    word.GoToPage(3);
+    word.GoToBookmark("\\page");
+    word.TypeBackspace();
+    word.MakeVisible();
+    EXPECT_EQ(word.calls, (QStringList{"Start()", "AddDocument(C:\\Vorlagen\\Skizzen\\Fotodokumentation.doc)",
+                                       "GoToBookmark(Bild1)", "InsertPicture(/fotos/Print_a.jpg)",
+                                       "SetFieldText(Text1, Schacht)", "SetFieldCheck(Check1, true)", "GoToPage(3)",
+                                       "GoToBookmark(\\page)", "TypeBackspace()", "MakeVisible()"}));
+    EXPECT_EQ(word.texts.value("Text1"), "Schacht");
+    EXPECT_TRUE(word.checks.value("Check1"));
+    EXPECT_EQ(word.visibleCount, 1);
+
+    word.knownFields = QSet<QString>{"Text1"};
+    try {
+        word.SetFieldText("Text2", "x");
+        FAIL() << "no error";
+    } catch (const RendalError &e) {
+        EXPECT_EQ(e.text, "Das Formularfeld \"Text2\" fehlt in der Vorlage \"Fotodokumentation.doc\".");
+    }
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// Small documents for the tests, written from template descriptions.
+#include "TemplateBuilder.h"
+#include "word/DocxDocument.h"
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace rendal::word::test {
+
+inline QString buildDocx(const QTemporaryDir &dir, const QString &name, const QString &description)
+{
+    const QString path = dir.filePath(name);
+    templates::buildTemplate(description, dir.path(), path);
+    return path;
+}
+
+inline QString writePicture(const QTemporaryDir &dir, const QString &name, int width, int height, const char *format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    const QString path = dir.filePath(name);
+    image.save(path, format);
+    return path;
+}
+
+inline QString fotodokumentation()
+{
+    return QStringLiteral(RENDAL_PROGRAM_DIR "/Skizzen/Fotodokumentation.docx");
+}
+
+} // namespace rendal::word::test
