@@ -1262,13 +1262,18 @@ QStringList DocxDocument::fieldNames()
             names << f.name;
             seen.insert(f.name);
         }
+    // Fields that lost their own name (LibreOffice saves check boxes so) go by
+    // their bookmark's; hidden bookmarks ("_…") name nothing.
     for (const Bookmark &b : d->bookmarks) {
+        if (b.name.startsWith('_'))
+            continue;
         const QString base = fieldNameBase(b.name);
-        for (const QString &candidate : {b.name, base})
-            if (!candidate.isEmpty() && !seen.contains(candidate) && d->findField(candidate)) {
-                names << candidate;
-                seen.insert(candidate);
-            }
+        const QString candidate = base.isEmpty() ? b.name : base;
+        const Field *f = d->findField(candidate);
+        if (f && f->name.isEmpty() && !seen.contains(candidate)) {
+            names << candidate;
+            seen.insert(candidate);
+        }
     }
     return names;
 }
