@@ -197,6 +197,28 @@ pugi::xml_node splitRunBefore(pugi::xml_node run, pugi::xml_node child, int ch)
     return copy;
 }
 
+// Moves the content of paragraph `from` (all but its properties) into `to`,
+// at its end or before its first content.
+void moveContent(pugi::xml_node from, pugi::xml_node to, bool front = false)
+{
+    pugi::xml_node at = front ? to.find_child([](pugi::xml_node c) { return !is(c, "w:pPr"); }) : pugi::xml_node();
+    for (pugi::xml_node c = from.first_child(); c;) {
+        pugi::xml_node next = c.next_sibling();
+        if (!is(c, "w:pPr"))
+            at ? to.insert_move_before(c, at) : to.append_move(c);
+        c = next;
+    }
+}
+
+// The paragraph `to` takes the properties (the paragraph mark) of `from`.
+void takeProperties(pugi::xml_node to, pugi::xml_node from)
+{
+    if (pugi::xml_node pPr = to.child("w:pPr"))
+        to.remove_child(pPr);
+    if (pugi::xml_node pPr = from.child("w:pPr"))
+        to.prepend_copy(pPr);
+}
+
 struct Field {
     pugi::xml_node beginRun, sepRun, endRun;
     pugi::xml_node fldChar; // the begin w:fldChar, which holds w:ffData
@@ -430,12 +452,7 @@ struct DocxDocument::Impl {
                 n.parent().remove_child(n);
                 n = next;
             }
-            for (pugi::xml_node c = p2.first_child(); c;) {
-                pugi::xml_node next = c.next_sibling();
-                if (!is(c, "w:pPr"))
-                    p1.append_move(c);
-                c = next;
-            }
+            moveContent(p2, p1);
             p2.parent().remove_child(p2);
         }
         indexValid = false;
@@ -682,21 +699,13 @@ struct DocxDocument::Impl {
     {
         pugi::xml_node bPr = b.child("w:pPr");
         if (itemCount(a) == 0) {
-            if (pugi::xml_node aPr = a.child("w:pPr"))
-                a.remove_child(aPr);
-            if (bPr)
-                a.prepend_copy(bPr);
+            takeProperties(a, b);
         } else if (pugi::xml_node sect = bPr.child("w:sectPr")) {
             pugi::xml_node aPr = a.child("w:pPr") ? a.child("w:pPr") : a.prepend_child("w:pPr");
             aPr.remove_child("w:sectPr");
             aPr.append_copy(sect);
         }
-        for (pugi::xml_node c = b.first_child(); c;) {
-            pugi::xml_node next = c.next_sibling();
-            if (!is(c, "w:pPr"))
-                a.append_move(c);
-            c = next;
-        }
+        moveContent(b, a);
         b.parent().remove_child(b);
     }
 
@@ -1133,32 +1142,15 @@ void DocxDocument::Impl::insertFile(const QString &path)
         return;
     }
     if (is(first, "w:p")) {
-        pugi::xml_node at;
-        for (pugi::xml_node c = first.first_child(); c && !at; c = c.next_sibling())
-            if (!is(c, "w:pPr"))
-                at = c;
-        for (pugi::xml_node c = head.first_child(); c;) {
-            pugi::xml_node next = c.next_sibling();
-            if (!is(c, "w:pPr"))
-                at ? first.insert_move_before(c, at) : first.append_move(c);
-            c = next;
-        }
+        moveContent(head, first, true);
         head.parent().remove_child(head);
     } else if (!head.find_child([](pugi::xml_node c) { return !is(c, "w:pPr"); })) {
         head.parent().remove_child(head);
     }
     if (is(last, "w:p")) {
         const int n = itemCount(last);
-        if (pugi::xml_node pPr = last.child("w:pPr"))
-            last.remove_child(pPr);
-        if (pugi::xml_node pPr = tail.child("w:pPr"))
-            last.prepend_copy(pPr);
-        for (pugi::xml_node c = tail.first_child(); c;) {
-            pugi::xml_node next = c.next_sibling();
-            if (!is(c, "w:pPr"))
-                last.append_move(c);
-            c = next;
-        }
+        takeProperties(last, tail);
+        moveContent(tail, last);
         tail.parent().remove_child(tail);
         select(Pos{last, n}, Pos{last, n});
     } else {

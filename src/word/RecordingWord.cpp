@@ -38,7 +38,11 @@ void RecordingWord::SetFieldCheck(const QString &name, bool checked)
     checks[name] = checked;
 }
 
-void RecordingWord::GoToBookmark(const QString &name) { calls << QStringLiteral("GoToBookmark(%1)").arg(name); }
+void RecordingWord::GoToBookmark(const QString &name)
+{
+    calls << QStringLiteral("GoToBookmark(%1)").arg(name);
+    bookmarks << name;
+}
 void RecordingWord::GoToPage(int page) { calls << QStringLiteral("GoToPage(%1)").arg(page); }
 void RecordingWord::InsertNewPage() { calls << QStringLiteral("InsertNewPage()"); }
 void RecordingWord::InsertFile(const QString &path) { calls << QStringLiteral("InsertFile(%1)").arg(path); }
@@ -51,6 +55,22 @@ QString RecordingWord::MakeVisible()
     calls << QStringLiteral("MakeVisible()");
     ++visibleCount;
     return {};
+}
+
+QStringList RecordingWord::missingFrom(const DocxContents &templateContents) const
+{
+    QStringList missing;
+    for (const QString &name : texts.keys())
+        if (!templateContents.texts.contains(name))
+            missing << name;
+    for (const QString &name : checks.keys())
+        if (!templateContents.checks.contains(name))
+            missing << name;
+    for (const QString &name : bookmarks)
+        if (name.compare(QLatin1String("\\page"), Qt::CaseInsensitive) != 0 && !templateContents.bookmarks.contains(name)
+            && !missing.contains(name))
+            missing << name;
+    return missing;
 }
 
 } // namespace rendal::word

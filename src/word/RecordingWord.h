@@ -2,6 +2,7 @@
 // Test double of the word processor: records every call in order and keeps
 // the last value written to each field; can stand for a machine without a
 // word processor and for a template that lacks a field.
+#include "word/DocxContents.h"
 #include "word/Word.h"
 
 #include <QMap>
@@ -20,6 +21,7 @@ public:
     QStringList calls;
     QMap<QString, QString> texts;
     QMap<QString, bool> checks;
+    QStringList bookmarks; // gone to, in order ("\page" included)
     int visibleCount = 0;
 
     // Start() answers this.
@@ -40,6 +42,11 @@ public:
     void TypeBackspace() override;
     void RemoveBookmarkRange(const QString &name) override;
     QString MakeVisible() override;
+
+    // What the recorded calls wrote or went to that the template lacks: text
+    // fields that are no text field there, check boxes that are no check box,
+    // bookmarks it does not have. Empty when every name exists.
+    QStringList missingFrom(const DocxContents &templateContents) const;
 
 private:
     void requireKnown(const QString &name) const;

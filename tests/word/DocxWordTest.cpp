@@ -113,6 +113,11 @@ TEST(RecordingWordTest, RecordsCallsAndFailsForUnknownNamesWhenAsked)
     EXPECT_TRUE(word.checks.value("Check1"));
     EXPECT_EQ(word.visibleCount, 1);
 
+    // Checked against the real template: Text1 and Bild1 are there, Check1 is not.
+    const DocxContents photo = readDocxContents(fotodokumentation());
+    EXPECT_EQ(word.missingFrom(photo), QStringList{"Check1"});
+    EXPECT_EQ(word.bookmarks, (QStringList{"Bild1", "\\page"}));
+
     word.knownFields = QSet<QString>{"Text1"};
     try {
         word.SetFieldText("Text2", "x");
