@@ -1,6 +1,8 @@
 #pragma once
 // The values that many windows and subsystems share, kept in one place.
 // Paths end with "/" where the original's ended with a separator.
+#include "capture/Klassifizierung.h"
+
 #include <QDate>
 #include <QString>
 #include <array>
@@ -34,6 +36,7 @@ struct SharedValues {
     // class II, sludge trap, other treatment system.
     std::array<int, 4> tankConditionFlags{};
     std::array<int, 4> tankConditionSteps{};
+    Ratings ratings;  // the checklist dialogs' defect classification slots
     double installedNominalSize = 0;
     double installedSludgeVolume = 0;
     double requiredNominalSize = 0;

@@ -1,0 +1,199 @@
+#include "capture/Checkliste.h"
+
+#include "app/AppContext.h"
+#include "app/FormBase.h"
+#include "app/Hauptfenster.h"
+#include "platform/Events.h"
+#include "platform/Prompt.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVariant>
+
+namespace rendal {
+
+QComboBox *answerList(const char *name, const QStringList &items)
+{
+    auto *list = named(new QComboBox, name);
+    list->addItems(items);
+    list->setCurrentIndex(-1);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return list;
+}
+
+QLabel *classificationLabel(const char *name, const QString &caption)
+{
+    auto *label = named(new QLabel(caption), name);
+    label->setWordWrap(true);
+    label->setMinimumWidth(250);
+    return label;
+}
+
+void showClassification(QLabel *label, const QString &text, int colour)
+{
+    label->setText(text);
+    setTextColor(label, colour);
+}
+
+void rate(Rating &slot, const Rating &value, QLabel *label, const SharedValues &shared, int noDefectColour)
+{
+    slot = value;
+    showClassification(label, ratingText(value, shared), ratingColour(value, noDefectColour));
+}
+
+void showVerdict(QLabel *label, int sectionClass)
+{
+    showClassification(label, verdictText(sectionClass), verdictColour(sectionClass));
+}
+
+RequiredAnswer::RequiredAnswer(QComboBox *list, QString text)
+    : field(list), missing(list->currentIndex() < 0), message(std::move(text))
+{
+}
+
+RequiredAnswer::RequiredAnswer(QWidget *f, bool m, QString text) : field(f), missing(m), message(std::move(text))
+{
+}
+
+bool answersComplete(Prompt &prompt, std::initializer_list<RequiredAnswer> answers, MarkMissing mark)
+{
+    for (const RequiredAnswer &a : answers) {
+        if (!a.missing)
+            continue;
+        prompt.showMessage(a.message);
+        if (mark == MarkMissing::PaintRed)
+            setBackground(a.field, vcl::clRed);
+        if (auto *list = qobject_cast<QComboBox *>(a.field); list && list->isVisible())
+            list->showPopup();
+        else
+            a.field->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void setDoneTick(AppContext &ctx, int buttonNumber)
+{
+    if (!ctx.forms.Form1)
+        return;
+    QWidget *button = ctx.forms.Form1->sButton(buttonNumber);
+    button->setProperty("done", true);
+    // Lets a style sheet's [done="true"] take effect at once.
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
+void centreOnMainWindow(QWidget *dialog, AppContext &ctx)
+{
+    QWidget *main = ctx.forms.Form1;
+    if (!main || !main->isVisible())
+        return;
+    const QPoint centre = main->frameGeometry().center();
+    dialog->move(centre - QPoint(dialog->frameGeometry().width() / 2, dialog->frameGeometry().height() / 2));
+}
+
+QWidget *headerPanel(const QString &title)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("HeaderPanel"));
+    auto *row = new QHBoxLayout(panel);
+    auto *picture = new QLabel;
+    picture->setPixmap(panel->style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    auto *text = new QLabel(title);
+    QFont f = text->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    text->setFont(f);
+    row->addWidget(picture);
+    row->addWidget(text, 1);
+    setBackground(panel, vcl::clWhite);
+    return panel;
+}
+
+ChecklistGrid::ChecklistGrid(QWidget *page) : layout(new QGridLayout(page))
+{
+    layout->setColumnStretch(0, 3);
+    layout->setColumnStretch(1, 2);
+    layout->setColumnStretch(2, 2);
+    layout->setHorizontalSpacing(12);
+}
+
+void ChecklistGrid::addSection(const QString &title)
+{
+    auto *label = new QLabel(title);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    if (row_ > 0)
+        layout->setRowMinimumHeight(row_++, 8);
+    layout->addWidget(label, row_++, 0, 1, 3);
+}
+
+QLabel *ChecklistGrid::addQuestion(const QString &caption, QWidget *answer, QLabel *classification,
+                                   int classificationRows)
+{
+    auto *label = new QLabel(caption);
+    label->setWordWrap(true);
+    label->setBuddy(answer);
+    layout->addWidget(label, row_, 0);
+    layout->addWidget(answer, row_, 1, Qt::AlignVCenter);
+    if (classification)
+        layout->addWidget(classification, row_, 2, classificationRows, 1);
+    ++row_;
+    focusNext(answer);
+    return label;
+}
+
+QLabel *ChecklistGrid::addRemark(const QString &caption, QWidget *edit)
+{
+    auto *label = new QLabel(caption);
+    label->setBuddy(edit);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(label, row_, 0);
+    layout->addWidget(edit, row_, 1, 1, 2);
+    ++row_;
+    focusNext(edit);
+    return label;
+}
+
+void ChecklistGrid::addWide(QWidget *widget, QLabel *classification)
+{
+    layout->addWidget(widget, row_, 0, 1, classification ? 2 : 3);
+    if (classification)
+        layout->addWidget(classification, row_, 2);
+    ++row_;
+    focusNext(widget);
+}
+
+void ChecklistGrid::focusNext(QWidget *w)
+{
+    focusOrder_.push_back(w);
+}
+
+void ChecklistGrid::finishTabOrder(std::initializer_list<QWidget *> trailing)
+{
+    std::vector<QWidget *> order = focusOrder_;
+    order.insert(order.end(), trailing.begin(), trailing.end());
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+QWidget *buttonRow(QPushButton *ok, QPushButton *cancel)
+{
+    auto *row = new QWidget;
+    auto *l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addStretch();
+    l->addWidget(ok);
+    l->addWidget(cancel);
+    ok->setDefault(false);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    return row;
+}
+
+} // namespace rendal

@@ -1,0 +1,91 @@
+#pragma once
+// What the checklist dialogs (order check, maintenance, plant data, tightness,
+// sizing) share on screen: the classification label beside each answer, the
+// section verdict on the main window, the required-answer check with its
+// message and dropped-down list, the done tick, and one grid layout that puts
+// each question, its answer and its classification label on one row.
+#include "capture/Klassifizierung.h"
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <vector>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace rendal {
+
+struct AppContext;
+class Prompt;
+
+// A drop-down list without free typing, nothing chosen.
+QComboBox *answerList(const char *name, const QStringList &items);
+// A classification label showing its caption before the point is first rated.
+QLabel *classificationLabel(const char *name, const QString &caption = UnratedText);
+
+// Writes a label's text and font colour (VCL BGR number).
+void showClassification(QLabel *label, const QString &text, int colour);
+// Rates one point in one step: stores the slot and writes its label
+// ("Keine Mängel" in noDefectColour, or the red defect text).
+void rate(Rating &slot, const Rating &value, QLabel *label, const SharedValues &shared, int noDefectColour = 0);
+// The section verdict text on an overview label: green "Mängelfrei" or red.
+void showVerdict(QLabel *label, int sectionClass);
+
+// One required answer of an "OK" handler: the field, whether it is missing
+// (for a list: nothing chosen) and the caller's message.
+struct RequiredAnswer {
+    RequiredAnswer(QComboBox *list, QString message);
+    RequiredAnswer(QWidget *field, bool missing, QString message);
+    QWidget *field;
+    bool missing;
+    QString message;
+};
+enum class MarkMissing { DropDown, PaintRed };
+// Checks the answers in their order; at the first missing one shows its
+// message, optionally paints the field red (255), drops a list down (or puts
+// the focus into another field) and returns false.
+bool answersComplete(Prompt &prompt, std::initializer_list<RequiredAnswer> answers,
+                     MarkMissing mark = MarkMissing::DropDown);
+
+// Puts the done tick on the main window's tool button sButton1..sButton9.
+void setDoneTick(AppContext &ctx, int buttonNumber);
+
+// Places a dialog's centre on the main window's centre.
+void centreOnMainWindow(QWidget *dialog, AppContext &ctx);
+
+// The header panel of a data-entry dialog: a picture and a bold title.
+QWidget *headerPanel(const QString &title);
+
+// The rows of a checklist, top to bottom: a question with its answer and
+// classification label, remark edits under it, section titles between groups.
+// Tab order follows the rows.
+class ChecklistGrid {
+public:
+    explicit ChecklistGrid(QWidget *page);
+
+    void addSection(const QString &title);
+    // Returns the caption label (hidden and shown with the answer where needed).
+    QLabel *addQuestion(const QString &caption, QWidget *answer, QLabel *classification = nullptr,
+                        int classificationRows = 1);
+    QLabel *addRemark(const QString &caption, QWidget *edit);
+    // A whole-width widget (e.g. a group of check boxes) with its own label column.
+    void addWide(QWidget *widget, QLabel *classification = nullptr);
+    // Sets the tab order: every answer and remark in row order, then the buttons.
+    void finishTabOrder(std::initializer_list<QWidget *> trailing);
+
+    QGridLayout *layout;
+
+private:
+    void focusNext(QWidget *w);
+    int row_ = 0;
+    std::vector<QWidget *> focusOrder_;
+};
+
+// The OK and Abbrechen buttons of a data-entry dialog, right-aligned.
+QWidget *buttonRow(QPushButton *ok, QPushButton *cancel);
+
+} // namespace rendal
