@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVariant>
 
@@ -160,18 +161,15 @@ QLabel *ChecklistGrid::addRemark(const QString &caption, QWidget *edit)
     return label;
 }
 
-void ChecklistGrid::addWide(QWidget *widget, QLabel *classification)
-{
-    layout->addWidget(widget, row_, 0, 1, classification ? 2 : 3);
-    if (classification)
-        layout->addWidget(classification, row_, 2);
-    ++row_;
-    focusNext(widget);
-}
-
 void ChecklistGrid::focusNext(QWidget *w)
 {
-    focusOrder_.push_back(w);
+    if (w->focusPolicy() != Qt::NoFocus) {
+        focusOrder_.push_back(w);
+        return;
+    }
+    // A panel of several controls (e.g. check boxes): its controls in their order.
+    for (QWidget *child : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        focusNext(child);
 }
 
 void ChecklistGrid::finishTabOrder(std::initializer_list<QWidget *> trailing)
@@ -180,6 +178,15 @@ void ChecklistGrid::finishTabOrder(std::initializer_list<QWidget *> trailing)
     order.insert(order.end(), trailing.begin(), trailing.end());
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void ChecklistForm::showEvent(QShowEvent *event)
+{
+    FormBase::showEvent(event);
+    if (event->spontaneous())  // restored from the task bar: not a new showing
+        return;
+    centreOnMainWindow(this, ctx);
+    runHandler(ctx.prompt, [this] { FormShow(); });
 }
 
 QWidget *buttonRow(QPushButton *ok, QPushButton *cancel)

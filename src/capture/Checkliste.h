@@ -4,6 +4,7 @@
 // section verdict on the main window, the required-answer check with its
 // message and dropped-down list, the done tick, and one grid layout that puts
 // each question, its answer and its classification label on one row.
+#include "app/FormBase.h"
 #include "capture/Klassifizierung.h"
 
 #include <QString>
@@ -68,12 +69,11 @@ public:
     explicit ChecklistGrid(QWidget *page);
 
     void addSection(const QString &title);
-    // Returns the caption label (hidden and shown with the answer where needed).
+    // The answer may be a panel of several controls. Returns the caption label
+    // (hidden and shown with the answer where needed).
     QLabel *addQuestion(const QString &caption, QWidget *answer, QLabel *classification = nullptr,
                         int classificationRows = 1);
     QLabel *addRemark(const QString &caption, QWidget *edit);
-    // A whole-width widget (e.g. a group of check boxes) with its own label column.
-    void addWide(QWidget *widget, QLabel *classification = nullptr);
     // Sets the tab order: every answer and remark in row order, then the buttons.
     void finishTabOrder(std::initializer_list<QWidget *> trailing);
 
@@ -83,6 +83,17 @@ private:
     void focusNext(QWidget *w);
     int row_ = 0;
     std::vector<QWidget *> focusOrder_;
+};
+
+// A checklist dialog: centred on the main window and running its FormShow
+// each time it is shown.
+class ChecklistForm : public FormBase {
+public:
+    using FormBase::FormBase;
+    virtual void FormShow() {}
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 // The OK and Abbrechen buttons of a data-entry dialog, right-aligned.

@@ -29,7 +29,7 @@ constexpr Rating Minor{1, 2, 0};   // geringfügiger Mangel, deadline step 2
 } // namespace
 
 TOrdnungspruefungForm::TOrdnungspruefungForm(AppContext &c)
-    : FormBase(c, "OrdnungspruefungForm", QStringLiteral("Ordnungsprüfung Dateneingabe"))
+    : ChecklistForm(c, "OrdnungspruefungForm", QStringLiteral("Ordnungsprüfung Dateneingabe"))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
@@ -254,13 +254,6 @@ void TOrdnungspruefungForm::OKButtonClick()
 void TOrdnungspruefungForm::AbbrechenButtonClick()
 {
     close();
-}
-
-void TOrdnungspruefungForm::showEvent(QShowEvent *event)
-{
-    FormBase::showEvent(event);
-    centreOnMainWindow(this, ctx);
-    FormShow();
 }
 
 } // namespace rendal

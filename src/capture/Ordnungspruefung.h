@@ -1,8 +1,7 @@
 #pragma once
 // The order check: whether the operator's documents are present, each answer
 // rated at once into one of eight order-check slots.
-#include "app/FormBase.h"
-#include "capture/Klassifizierung.h"
+#include "capture/Checkliste.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,7 +10,7 @@
 
 namespace rendal {
 
-class TOrdnungspruefungForm : public FormBase {
+class TOrdnungspruefungForm : public ChecklistForm {
 public:
     explicit TOrdnungspruefungForm(AppContext &ctx);
 
@@ -55,10 +54,7 @@ public:
 
     void OKButtonClick();
     void AbbrechenButtonClick();
-    void FormShow() {}
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    void FormShow() override {}
 
 private:
     struct Answer {

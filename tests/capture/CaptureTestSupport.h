@@ -38,6 +38,19 @@ inline void userChooses(QComboBox *list, int index)
     Q_EMIT list->activated(index);
 }
 
+// The named controls in the order the Tab key visits them, starting at the first.
+inline QStringList tabOrder(QWidget *first, const QStringList &names)
+{
+    QStringList order;
+    QWidget *w = first;
+    do {
+        if (names.contains(w->objectName()) && !order.contains(w->objectName()))
+            order << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != first);
+    return order;
+}
+
 // Whether the main window's tool button sButton<n> carries its done tick.
 inline bool hasDoneTick(TestContext &t, int button)
 {

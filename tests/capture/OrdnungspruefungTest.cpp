@@ -275,3 +275,13 @@ TEST_F(Ordnungspruefung, AbbrechenKeepsTheAnswers)
     EXPECT_EQ(f->LabeledEdit4->text(), "abgelaufen");
     EXPECT_EQ(slot[3], (Rating{1, 2, 0}));
 }
+
+TEST_F(Ordnungspruefung, TabOrderRunsTopToBottom)
+{
+    const QStringList order = {"BetriebstagebuchRadioGroup", "LabeledEdit1", "WasserrechtlicheGenehmigungRadioGroup",
+                               "LabeledEdit2", "ZustimmungdesBetreibersRadioGroup", "LabeledEdit3", "DibtRadioGroup",
+                               "LabeledEdit4", "BedienungsanleitungRadioGroup", "LabeledEdit5", "WaschmittelRadioGroup",
+                               "Waschmittel2RAdioGroup", "LabeledEdit6", "SachkundeRadioGroup", "LabeledEdit7",
+                               "EntwaesserungsplanRadioGroup", "LabeledEdit8", "OKButton", "AbbrechenButton"};
+    EXPECT_EQ(test::tabOrder(f->BetriebstagebuchRadioGroup, order), order);
+}
