@@ -13,9 +13,42 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <QVariant>
 
 namespace rendal {
+namespace {
+
+// Places a dialog's centre on the main window's centre.
+void centreOnMainWindow(QWidget *dialog, AppContext &ctx)
+{
+    QWidget *main = ctx.forms.Form1;
+    if (!main || !main->isVisible())
+        return;
+    const QPoint centre = main->frameGeometry().center();
+    dialog->move(centre - QPoint(dialog->frameGeometry().width() / 2, dialog->frameGeometry().height() / 2));
+}
+
+// The header panel of a data-entry dialog: a picture and a bold title.
+QWidget *headerPanel(const QString &title)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("HeaderPanel"));
+    auto *row = new QHBoxLayout(panel);
+    auto *picture = new QLabel;
+    picture->setPixmap(panel->style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    auto *text = new QLabel(title);
+    QFont f = text->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    text->setFont(f);
+    row->addWidget(picture);
+    row->addWidget(text, 1);
+    setBackground(panel, vcl::clWhite);
+    return panel;
+}
+
+} // namespace
 
 QComboBox *answerList(const char *name, const QStringList &items)
 {
@@ -88,33 +121,6 @@ void setDoneTick(AppContext &ctx, int buttonNumber)
     button->style()->polish(button);
 }
 
-void centreOnMainWindow(QWidget *dialog, AppContext &ctx)
-{
-    QWidget *main = ctx.forms.Form1;
-    if (!main || !main->isVisible())
-        return;
-    const QPoint centre = main->frameGeometry().center();
-    dialog->move(centre - QPoint(dialog->frameGeometry().width() / 2, dialog->frameGeometry().height() / 2));
-}
-
-QWidget *headerPanel(const QString &title)
-{
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("HeaderPanel"));
-    auto *row = new QHBoxLayout(panel);
-    auto *picture = new QLabel;
-    picture->setPixmap(panel->style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
-    auto *text = new QLabel(title);
-    QFont f = text->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    text->setFont(f);
-    row->addWidget(picture);
-    row->addWidget(text, 1);
-    setBackground(panel, vcl::clWhite);
-    return panel;
-}
-
 ChecklistGrid::ChecklistGrid(QWidget *page) : layout(new QGridLayout(page))
 {
     layout->setColumnStretch(0, 3);
@@ -180,6 +186,41 @@ void ChecklistGrid::finishTabOrder(std::initializer_list<QWidget *> trailing)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
+ChecklistForm::ChecklistForm(AppContext &c, const char *formName, const QString &caption)
+    : FormBase(c, formName, caption)
+{
+    OKButton = named(new QPushButton(QStringLiteral("OK")), "OKButton");
+    OKButton->setToolTip(QStringLiteral("Eingaben verarbeiten und zurück zum Hauptmenü"));
+    AbbrechenButton = named(new QPushButton(QStringLiteral("Abbrechen")), "AbbrechenButton");
+    AbbrechenButton->setToolTip(
+        QStringLiteral("Klicken Sie zum Abbrechen. Die bereits getätigten Eingaben bleiben erhalten."));
+    for (QPushButton *b : {OKButton, AbbrechenButton})
+        b->setAutoDefault(false);
+    onPress(OKButton, ctx.prompt, [this] { OKButtonClick(); });
+    onPress(AbbrechenButton, ctx.prompt, [this] { AbbrechenButtonClick(); });
+}
+
+void ChecklistForm::AbbrechenButtonClick()
+{
+    close();
+}
+
+void ChecklistForm::layOut(const QString &header, QWidget *page, ChecklistGrid &grid)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(AbbrechenButton);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(headerPanel(header));
+    main->addWidget(page);
+    main->addStretch();
+    main->addLayout(buttons);
+    setMinimumWidth(1000);
+    grid.finishTabOrder({OKButton, AbbrechenButton});
+}
+
 void ChecklistForm::showEvent(QShowEvent *event)
 {
     FormBase::showEvent(event);
@@ -187,20 +228,6 @@ void ChecklistForm::showEvent(QShowEvent *event)
         return;
     centreOnMainWindow(this, ctx);
     runHandler(ctx.prompt, [this] { FormShow(); });
-}
-
-QWidget *buttonRow(QPushButton *ok, QPushButton *cancel)
-{
-    auto *row = new QWidget;
-    auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addStretch();
-    l->addWidget(ok);
-    l->addWidget(cancel);
-    ok->setDefault(false);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    return row;
 }
 
 } // namespace rendal

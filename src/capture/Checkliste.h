@@ -55,12 +55,6 @@ bool answersComplete(Prompt &prompt, std::initializer_list<RequiredAnswer> answe
 // Puts the done tick on the main window's tool button sButton1..sButton9.
 void setDoneTick(AppContext &ctx, int buttonNumber);
 
-// Places a dialog's centre on the main window's centre.
-void centreOnMainWindow(QWidget *dialog, AppContext &ctx);
-
-// The header panel of a data-entry dialog: a picture and a bold title.
-QWidget *headerPanel(const QString &title);
-
 // The rows of a checklist, top to bottom: a question with its answer and
 // classification label, remark edits under it, section titles between groups.
 // Tab order follows the rows.
@@ -85,18 +79,25 @@ private:
     std::vector<QWidget *> focusOrder_;
 };
 
-// A checklist dialog: centred on the main window and running its FormShow
-// each time it is shown.
+// A checklist dialog: its OK and Abbrechen buttons, centred on the main
+// window, running its FormShow each time it is shown.
 class ChecklistForm : public FormBase {
 public:
-    using FormBase::FormBase;
+    ChecklistForm(AppContext &ctx, const char *formName, const QString &caption);
+
+    QPushButton *OKButton;
+    QPushButton *AbbrechenButton;
+
     virtual void FormShow() {}
+    virtual void OKButtonClick() {}
+    // Only closes: what was entered stays.
+    void AbbrechenButtonClick();
 
 protected:
+    // Puts the header panel, the checklist's page and the buttons into the
+    // dialog; the tab order runs through the rows, then to the buttons.
+    void layOut(const QString &header, QWidget *page, ChecklistGrid &grid);
     void showEvent(QShowEvent *event) override;
 };
-
-// The OK and Abbrechen buttons of a data-entry dialog, right-aligned.
-QWidget *buttonRow(QPushButton *ok, QPushButton *cancel);
 
 } // namespace rendal

@@ -5,7 +5,6 @@
 #include "capture/Checkliste.h"
 #include "platform/Events.h"
 
-#include <QVBoxLayout>
 
 namespace rendal {
 namespace {
@@ -68,11 +67,6 @@ TOrdnungspruefungForm::TOrdnungspruefungForm(AppContext &c)
     Label6 = classificationLabel("Label6");
     Label7 = classificationLabel("Label7");
     Label8 = classificationLabel("Label8");
-    OKButton = named(new QPushButton(QStringLiteral("OK")), "OKButton");
-    OKButton->setToolTip(QStringLiteral("Eingaben verarbeiten und zurück zum Hauptmenü"));
-    AbbrechenButton = named(new QPushButton(QStringLiteral("Abbrechen")), "AbbrechenButton");
-    AbbrechenButton->setToolTip(
-        QStringLiteral("Klicken Sie zum Abbrechen. Die bereits getätigten Eingaben bleiben erhalten."));
 
     auto *page = new QWidget;
     ChecklistGrid grid(page);
@@ -105,13 +99,7 @@ TOrdnungspruefungForm::TOrdnungspruefungForm(AppContext &c)
                      EntwaesserungsplanRadioGroup, Label8);
     grid.addRemark(QStringLiteral("Bemerkungen:"), LabeledEdit8);
 
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(headerPanel(QStringLiteral("Ordnungsprüfung (Btb, Genehmigungen, etc.) - Daten erfassen")));
-    main->addWidget(page);
-    main->addStretch();
-    main->addWidget(buttonRow(OKButton, AbbrechenButton));
-    setMinimumWidth(1050);
-    grid.finishTabOrder({OKButton, AbbrechenButton});
+    layOut(QStringLiteral("Ordnungsprüfung (Btb, Genehmigungen, etc.) - Daten erfassen"), page, grid);
 
     Prompt &p = ctx.prompt;
     onSelect(BetriebstagebuchRadioGroup, p, [this] { BetriebstagebuchRadioGroupClick(); });
@@ -123,8 +111,6 @@ TOrdnungspruefungForm::TOrdnungspruefungForm(AppContext &c)
     onSelect(Waschmittel2RAdioGroup, p, [this] { Waschmittel2RAdioGroupClick(); });
     onSelect(SachkundeRadioGroup, p, [this] { SachkundeRadioGroupClick(); });
     onSelect(EntwaesserungsplanRadioGroup, p, [this] { EntwaesserungsplanRadioGroupClick(); });
-    onPress(OKButton, p, [this] { OKButtonClick(); });
-    onPress(AbbrechenButton, p, [this] { AbbrechenButtonClick(); });
 }
 
 std::array<Rating, 8> &TOrdnungspruefungForm::ratings()
@@ -249,11 +235,6 @@ void TOrdnungspruefungForm::OKButtonClick()
     main->OrdnungspruefungCheckBox->setChecked(true);
     setDoneTick(ctx, 1);
     accept();
-}
-
-void TOrdnungspruefungForm::AbbrechenButtonClick()
-{
-    close();
 }
 
 } // namespace rendal

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace rendal {
 
@@ -33,8 +32,6 @@ public:
     QLineEdit *LabeledEdit8;
     // Classification labels of slots 0..7
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8;
-    QPushButton *OKButton;
-    QPushButton *AbbrechenButton;
 
     // The order-check slots (program-wide, in the shared values).
     std::array<Rating, 8> &ratings();
@@ -52,8 +49,7 @@ public:
     void SachkundeRadioGroupClick();
     void EntwaesserungsplanRadioGroupClick();
 
-    void OKButtonClick();
-    void AbbrechenButtonClick();
+    void OKButtonClick() override;
     void FormShow() override {}
 
 private:

@@ -5,7 +5,6 @@
 #include "platform/Events.h"
 
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace rendal {
 namespace {
@@ -81,11 +80,6 @@ TWartungform::TWartungform(AppContext &c) : ChecklistForm(c, "Wartungform", QStr
     Label6 = classificationLabel("Label6");
     Label7 = classificationLabel("Label7");
     Label8 = classificationLabel("Label8");
-    OKButton = named(new QPushButton(QStringLiteral("OK")), "OKButton");
-    OKButton->setToolTip(QStringLiteral("Eingaben verarbeiten und zurück zum Hauptmenü"));
-    AbbrechenButton = named(new QPushButton(QStringLiteral("Abbrechen")), "AbbrechenButton");
-    AbbrechenButton->setToolTip(
-        QStringLiteral("Klicken Sie zum Abbrechen. Die bereits getätigten Eingaben bleiben erhalten."));
 
     auto *competence = named(new QWidget, "SachkundePanel");
     competence->setToolTip(
@@ -123,13 +117,7 @@ TWartungform::TWartungform(AppContext &c) : ChecklistForm(c, "Wartungform", QStr
                      EntsorgungsTurnusRadioGroup, Label8);
     grid.addRemark(QStringLiteral("Bemerkungen:"), LabeledEdit1);
 
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(headerPanel(QStringLiteral("Wartung und Entsorgung - Daten erfassen")));
-    main->addWidget(page);
-    main->addStretch();
-    main->addWidget(buttonRow(OKButton, AbbrechenButton));
-    setMinimumWidth(1000);
-    grid.finishTabOrder({OKButton, AbbrechenButton});
+    layOut(QStringLiteral("Wartung und Entsorgung - Daten erfassen"), page, grid);
 
     Prompt &p = ctx.prompt;
     onSelect(WartungRadioGroup, p, [this] { WartungRadioGroupClick(); });
@@ -145,8 +133,6 @@ TWartungform::TWartungform(AppContext &c) : ChecklistForm(c, "Wartungform", QStr
     onSelect(EntsorgungRadioGroup, p, [this] { EntsorgungRadioGroupClick(); });
     onSelect(EntsorgungsnachweisRadioGroup, p, [this] { EntsorgungsnachweisRadioGroupClick(); });
     onSelect(EntsorgungsTurnusRadioGroup, p, [this] { EntsorgungsTurnusRadioGroupClick(); });
-    onPress(OKButton, p, [this] { OKButtonClick(); });
-    onPress(AbbrechenButton, p, [this] { AbbrechenButtonClick(); });
 }
 
 std::array<Rating, 7> &TWartungform::ratings()
@@ -262,11 +248,6 @@ void TWartungform::OKButtonClick()
         return;
     setDoneTick(ctx, 2);
     accept();
-}
-
-void TWartungform::AbbrechenButtonClick()
-{
-    close();
 }
 
 } // namespace rendal

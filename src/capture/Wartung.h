@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace rendal {
 
@@ -33,8 +32,6 @@ public:
     // Classification labels: slot 0 Label2, 1 Label3, 2 Label4, 3 Label7,
     // 4 Label6, 5 Label1, 6 Label8.
     QLabel *Label1, *Label2, *Label3, *Label4, *Label6, *Label7, *Label8;
-    QPushButton *OKButton;
-    QPushButton *AbbrechenButton;
 
     // The maintenance slots (program-wide, in the shared values).
     std::array<Rating, 7> &ratings();
@@ -52,8 +49,7 @@ public:
     void EntsorgungsnachweisRadioGroupClick();
     void EntsorgungsTurnusRadioGroupClick();
     void FormShow() override;
-    void OKButtonClick();
-    void AbbrechenButtonClick();
+    void OKButtonClick() override;
 
 private:
     enum class Coupling { Follow, FillEmpty };
