@@ -19,16 +19,6 @@
 namespace rendal {
 namespace {
 
-// Places a dialog's centre on the main window's centre.
-void centreOnMainWindow(QWidget *dialog, AppContext &ctx)
-{
-    QWidget *main = ctx.forms.Form1;
-    if (!main || !main->isVisible())
-        return;
-    const QPoint centre = main->frameGeometry().center();
-    dialog->move(centre - QPoint(dialog->frameGeometry().width() / 2, dialog->frameGeometry().height() / 2));
-}
-
 // The header panel of a data-entry dialog: a picture and a bold title.
 QWidget *headerPanel(const QString &title)
 {
@@ -49,6 +39,15 @@ QWidget *headerPanel(const QString &title)
 }
 
 } // namespace
+
+void centreOnMainWindow(QWidget *dialog, AppContext &ctx)
+{
+    QWidget *main = ctx.forms.Form1;
+    if (!main || !main->isVisible())
+        return;
+    const QPoint centre = main->frameGeometry().center();
+    dialog->move(centre - QPoint(dialog->frameGeometry().width() / 2, dialog->frameGeometry().height() / 2));
+}
 
 QComboBox *answerList(const char *name, const QStringList &items)
 {
