@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
@@ -33,5 +34,7 @@ int main(int argc, char *argv[])
     if (QScreen *screen = QGuiApplication::primaryScreen())
         ctx.forms.Form1->setGeometry(screen->availableGeometry());
     ctx.forms.Form1->showMaximized();
+    // The start-up sequence runs once the message loop has shown the main window.
+    QTimer::singleShot(0, ctx.forms.Form1, [&ctx] { ctx.forms.Form1->FormShow(); });
     return QApplication::exec();
 }

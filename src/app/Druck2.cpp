@@ -1,10 +1,26 @@
 #include "app/Druck2.h"
 
+#include <QFormLayout>
+
 namespace rendal {
 
 TDrucken2::TDrucken2(AppContext &ctx)
     : FormBase(ctx, "Drucken2", QStringLiteral("Bericht erzeugen"))
 {
+    auto *form = new QFormLayout(this);
+    const QString proposal = QStringLiteral("Ein vorgeschlagener Wert! Sie können ihn beliebig ändern.");
+    ComboBox1 = named(new QComboBox, "ComboBox1");
+    ComboBox1->addItems({QStringLiteral("Vorlage 1"), QStringLiteral("Vorlage 2"), QStringLiteral("Vorlage 3")});
+    ComboBox1->setCurrentIndex(0);
+    form->addRow(QStringLiteral("Prüfberichtsvorlage:"), ComboBox1);
+    ComboBox2 = named(new QComboBox, "ComboBox2");
+    ComboBox2->setEditable(true);
+    ComboBox2->setToolTip(proposal);
+    form->addRow(QStringLiteral("Prüfer / Fachkundiger"), ComboBox2);
+    ComboBox3 = named(new QComboBox, "ComboBox3");
+    ComboBox3->setEditable(true);
+    ComboBox3->setToolTip(proposal);
+    form->addRow(QStringLiteral("Nächster Prüftermin"), ComboBox3);
 }
 
 } // namespace rendal

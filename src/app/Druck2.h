@@ -1,11 +1,17 @@
 #pragma once
 #include "app/FormBase.h"
 
+#include <QComboBox>
+
 namespace rendal {
 
 class TDrucken2 : public FormBase {
 public:
     explicit TDrucken2(AppContext &ctx);
+
+    QComboBox *ComboBox1;  // report variant
+    QComboBox *ComboBox2;  // inspector
+    QComboBox *ComboBox3;  // next inspection
 };
 
 } // namespace rendal

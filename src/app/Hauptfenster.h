@@ -1,7 +1,9 @@
 #pragma once
 // The main window: project header, project overview, tool bar and menus.
 #include "app/Controls.h"
+#include "app/Skins.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <array>
+#include <functional>
 
 namespace rendal {
 
@@ -59,8 +62,26 @@ public:
     // Tool bar: sButton1 .. sButton9 (index 1..9)
     std::array<QToolButton *, 10> toolButtons{};
     QToolButton *sButton(int number) const { return toolButtons.at(number); }
+    // A button's picture in the image list: its section's own (number - 1) or the
+    // done tick (9), which a section's completing dialog sets; while the pointer
+    // is over the button it shows its section's own picture.
+    void setImageIndex(int button, int index);
+    int imageIndex(int button) const;
+    void setDoneTick(int button) { setImageIndex(button, 9); }
     // Client, operator and site buttons
     QPushButton *Button2, *Button3, *Button4, *Button5;
+
+    // Menu items that other windows enable.
+    QAction *Neu1;                      // "Projekt Speichern ..."
+    QAction *BilderBlatterstellen1;     // "Fotodokumentation erstellen"
+    QAction *DatenblattKompaktanlage1;  // elevation data sheets
+    QAction *SF11, *Schlammfang21, *Schlammfang31, *Schlammfang41;
+    QAction *DatenblattLFAKlI1, *DatenblattLFAKlII1;
+    QAction *Updateinstallieren1;
+    // Any menu item or submenu by its name (nullptr when there is none).
+    QAction *menuItem(const char *name) const;
+
+    SkinManager sSkinManager1;
 
     // Panels that ArrangePanels places
     QWidget *DatumPanel, *PruefgrundPanel, *PruefauftragPanel, *VorschriftPanel;
@@ -68,17 +89,60 @@ public:
     QWidget *UebersichtPanel;
 
     void FormCreate();
+    // The start-up sequence, run once when the program first shows the window.
+    void FormShow();
     void ArrangePanels();
     void FormResize() { ArrangePanels(); }
     // Whether the window may close (asks unless the close-without-asking flag is set).
     bool FormClose();
+    QString GetSpecialFolder(int csidl) const;
+
+    static QString RightStr(const QString &text, quint16 n);
+    static QString LeftStr(const QString &text, quint16 n);
+    void StandorteditEnter();
+    void TechnischePruefungCheckBoxMouseDown();
+
+    // Tool bar and the menu items that share their handlers
+    void OrdnungsprüfungButtonClick();
+    void WartungButtonClick();
+    void ArtderAbscheideranlageButtonClick();
+    void BemessungButtonClick();
+    void ZustandButtonClick();
+    void DichtheitButtonClick();
+    void WasserverlustButtonClick();
+    void BilderButtonClick();
+    void sButton2Click();
+    void Entwsserungsplan1Click();
+
+    void Laden1Click();
+    void Speichern1Click();
+    void ransferdiskerstellen1Click();
+    void Drucken1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Hilfe2Click();
+    void PDFExport1Click();
+    void PDFExport2Click();
+    void NachUpdatesuchen1Click();
+    void Updateinstallieren1Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildHeader(QWidget *page);
+    void buildToolBar();
+    void buildOverview(QWidget *page);
+    void buildMenus();
+    void showForm(const char *formName);
+    void openProgramFile(const QString &relativePath);
+    void openAssessmentPdf(const QString &relativePath);
+    void pending(const QString &what);
 };
 
 } // namespace rendal

@@ -7,4 +7,9 @@ TOnlineUpdateForm::TOnlineUpdateForm(AppContext &ctx)
 {
 }
 
+void UpdateCheckOnStart(AppContext &)
+{
+    // Stub until the online update is built: no server is asked yet.
+}
+
 } // namespace rendal

@@ -8,4 +8,7 @@ public:
     explicit TOnlineUpdateForm(AppContext &ctx);
 };
 
+// The update check at start-up (runs only when the update-on-start flag is set).
+void UpdateCheckOnStart(AppContext &ctx);
+
 } // namespace rendal

@@ -1,0 +1,237 @@
+#include "app/Settings.h"
+
+#include "app/AppContext.h"
+#include "app/Druck2.h"
+#include "app/Einstellungen.h"
+#include "app/Hauptfenster.h"
+#include "platform/IniFile.h"
+#include "platform/System.h"
+
+#include <QComboBox>
+#include <QDir>
+
+namespace rendal {
+namespace {
+
+const QString User = QStringLiteral("User");
+const QString WordVorlage = QStringLiteral("WordVorlage");
+// The condition lists keep at most 17 own findings; a larger count in a
+// hand-edited file must not make start-up append without end.
+constexpr int MaxFreeTexts = 100;
+
+QWidget *formNamed(const AppContext &ctx, const char *name)
+{
+    for (QWidget *w : ctx.forms.all())
+        if (w->objectName() == QLatin1String(name))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+QString companyDataFolder(const AppContext &ctx)
+{
+    return ctx.system.specialFolder(CSIDL_COMMON_DOCUMENTS) + QStringLiteral("/Kalvorn");
+}
+
+QString defaultPhotoRoot(const AppContext &ctx)
+{
+    return companyDataFolder(ctx) + QStringLiteral("/Rendal Fotos");
+}
+
+QString userSettingsFile(const AppContext &ctx)
+{
+    return ctx.shared.userSettingsFolder + QStringLiteral("Rendal.ini");
+}
+
+QString machineSettingsFile(const AppContext &ctx)
+{
+    return ctx.shared.machineSettingsFolder + QStringLiteral("ProductID.ini");
+}
+
+QString pathFromSettings(const QString &stored)
+{
+    return QString(stored).replace(QChar('\\'), QChar('/'));
+}
+
+bool chooseSettingsFolders(AppContext &ctx)
+{
+    SharedValues &s = ctx.shared;
+    switch (ctx.system.osFamily()) {
+    case OsFamily::WindowsXP:
+        s.userSettingsFolder = s.programFolder;
+        s.machineSettingsFolder = s.programFolder;
+        return true;
+    case OsFamily::Modern: {
+        const QString user = ctx.system.specialFolder(CSIDL_APPDATA) + QStringLiteral("/Kalvorn/Rendal");
+        const QString machine = ctx.system.specialFolder(CSIDL_COMMON_APPDATA) + QStringLiteral("/Kalvorn");
+        QDir().mkpath(user);
+        QDir().mkpath(machine);
+        s.userSettingsFolder = user + '/';
+        s.machineSettingsFolder = machine + '/';
+        return true;
+    }
+    case OsFamily::Unsupported:
+        break;
+    }
+    return false;
+}
+
+const std::array<SketchTemplate, 40> &sketchTemplates()
+{
+    static const std::array<SketchTemplate, 40> table{{
+        {"Deckel", "Skizzen\\Deckel.doc"},
+        {"DeckelPlatte", "Skizzen\\DeckelDeckenplatte.doc"},
+        {"KonusPlatte", "Skizzen\\DeckelKonusDeckenplatte.doc"},
+        {"HalsKonusPlatte", "Skizzen\\DeckelHalsKonusDeckenplatte.doc"},
+        {"HalsPlatte", "Skizzen\\HalsDeckenplatte.doc"},
+        {"DeckelKonus", "Skizzen\\DeckelKonus.doc"},
+        {"HalsKonus", "Skizzen\\HalsKonus.doc"},
+        {"DeckelAufsatz", "Skizzen\\DeckelAufsatz.doc"},
+        {"DeckelPlatteAufsatz", "Skizzen\\DeckelDeckenplatteAufsatz.doc"},
+        {"HalsKonusPlatteAufsatz", "Skizzen\\DeckelHalsKonusDeckenplatteAufsatz.doc"},
+        {"DeckelKonusAufsatz", "Skizzen\\DeckelKonusAufsatz.doc"},
+        {"KonusPlatteAufsatz", "Skizzen\\DeckelKonusDeckenplatteAufsatz.doc"},
+        {"HalsPlatteAufsatz", "Skizzen\\HalsDeckenplatteAufsatz.doc"},
+        {"HalsKonusAufsatz", "Skizzen\\HalsKonusAufsatz.doc"},
+        {"2Deckel", "Skizzen\\2Deckel.doc"},
+        {"2DeckelAufsatz", "Skizzen\\2DeckelAufsatz.doc"},
+        {"2DeckelDeckenplatte", "Skizzen\\2DeckelDeckenplatte.doc"},
+        {"2DeckelDeckenplatteAufsatz", "Skizzen\\2DeckelDeckenplatteAufsatz.doc"},
+        {"2HalsDeckenplatte", "Skizzen\\2HalsDeckenplatte.doc"},
+        {"2HalsDeckenplatteAufsatz", "Skizzen\\2HalsDeckenplatteAufsatz.doc"},
+        {"3HalsMonolithR", "Skizzen\\3HalsMonolithRechteck.doc"},
+        {"2HalsMonolithR", "Skizzen\\2HalsMonolithRechteck.doc"},
+        {"1HalsMonolithR", "Skizzen\\1HalsMonolithRechteck.doc"},
+        {"3DeckelMonolithR", "Skizzen\\3DeckelMonolithRechteck.doc"},
+        {"2DeckelMonolithR", "Skizzen\\2DeckelMonolithRechteck.doc"},
+        {"1DeckelMonolithR", "Skizzen\\1DeckelMonolithRechteck.doc"},
+        {"3PlatteMonolithR", "Skizzen\\3PlatteMonolithRechteck.doc"},
+        {"2PlatteMonolithR", "Skizzen\\2PlatteMonolithRechteck.doc"},
+        {"1PlatteMonolithR", "Skizzen\\1PlatteMonolithRechteck.doc"},
+        {"DeckelRMonolithR", "Skizzen\\DeckelRechteckMonolithRechteck.doc"},
+        {"DeckelRPlatteRMonolithR", "Skizzen\\DeckelRechteckPlatteRechteckMonolithRechteck.doc"},
+        {"DeckelRHalsRPlatteRMonolithR", "Skizzen\\DeckelRechteckHalsRechteckPlatteRechteckMonolithRechteck.doc"},
+        {"HalsKonushalbPlatte", "Skizzen\\DeckelHalsKonushalbDeckenplatte.doc"},
+        {"HalsKonushalbPlatteAufsatz", "Skizzen\\DeckelHalsKonushalbDeckenplatteAufsatz.doc"},
+        {"DeckelKonushalb", "Skizzen\\DeckelKonushalb.doc"},
+        {"DeckelKonushalbAufsatz", "Skizzen\\DeckelKonushalbAufsatz.doc"},
+        {"KonushalbPlatte", "Skizzen\\DeckelKonushalbDeckenplatte.doc"},
+        {"KonushalbPlatteAufsatz", "Skizzen\\DeckelKonushalbDeckenplatteAufsatz.doc"},
+        {"HalsKonushalb", "Skizzen\\HalsKonushalb.doc"},
+        {"HalsKonushalbAufsatz", "Skizzen\\HalsKonushalbAufsatz.doc"},
+    }};
+    return table;
+}
+
+const std::array<FreeTextList, 30> &freeTextLists()
+{
+    static const std::array<FreeTextList, 30> table{{
+        {"ZustandSonstigeAnlagen", "sfinnenedit2", 8},  {"ZustandSonstigeAnlagen", "sfinnenedit3", 8},
+        {"ZustandSonstigeAnlagen", "sfinnenedit4", 8},  {"ZustandSonstigeAnlagen", "sfinnenedit5", 8},
+        {"ZustandSonstigeAnlagen", "sfeinbauedit2", 19}, {"ZustandSonstigeAnlagen", "sfeinbauedit3", 19},
+        {"ZustandSonstigeAnlagen", "sfabdeckedit2", 3},  {"BaulicherZustandLFAI", "sfinnenedit2", 8},
+        {"BaulicherZustandLFAI", "sfinnenedit3", 8},    {"BaulicherZustandLFAI", "sfinnenedit4", 8},
+        {"BaulicherZustandLFAI", "sfinnenedit5", 8},    {"BaulicherZustandLFAI", "sfeinbauedit2", 19},
+        {"BaulicherZustandLFAI", "sfeinbauedit3", 19},  {"BaulicherZustandLFAI", "sfabdeckedit2", 3},
+        {"BaulicherZustandLFAII", "sfinnenedit2", 8},   {"BaulicherZustandLFAII", "sfinnenedit3", 8},
+        {"BaulicherZustandLFAII", "sfinnenedit4", 8},   {"BaulicherZustandLFAII", "sfinnenedit5", 8},
+        {"BaulicherZustandLFAII", "sfeinbauedit2", 17}, {"BaulicherZustandLFAII", "sfeinbauedit3", 17},
+        {"BaulicherZustandLFAII", "sfabdeckedit2", 3},  {"BaulicherZustandSF", "sfinnenedit2", 8},
+        {"BaulicherZustandSF", "sfinnenedit3", 8},      {"BaulicherZustandSF", "sfinnenedit4", 8},
+        {"BaulicherZustandSF", "sfinnenedit5", 8},      {"BaulicherZustandSF", "sfeinbauedit2", 7},
+        {"BaulicherZustandSF", "sfeinbauedit3", 7},     {"BaulicherZustandSF", "sfabdeckedit2", 3},
+        {"ZustandForm", "sfeinbauedit2", 3},            {"ZustandForm", "sfeinbauedit3", 3},
+    }};
+    return table;
+}
+
+QString freeTextSection(int number)
+{
+    const QString base = QStringLiteral("SonstigeAnlagenZustandFreierText");
+    return number <= 1 ? base : base + QString::number(number);
+}
+
+void WriteDefaultUserSettings(AppContext &ctx)
+{
+    const TEinstellungenForm *e = ctx.forms.EinstellungenForm;
+    IniFile ini(userSettingsFile(ctx));
+    IniFile::Batch batch(ini);
+    for (const auto &[key, field] : e->userFields())
+        ini.writeString(User, QString::fromLatin1(key), field->text());
+    ini.writeBool(User, QStringLiteral("SachverständigeStelle"), e->SachvertändigeStelleCheckBox->isChecked());
+    const QString befristung = QStringLiteral("Befristung");
+    ini.writeString(befristung, QStringLiteral("Frist1"), QStringLiteral("1 Monat"));
+    ini.writeString(befristung, QStringLiteral("Frist2"), QStringLiteral("3 Monate"));
+    ini.writeString(befristung, QStringLiteral("Frist3"), QStringLiteral("6 Monate"));
+    ini.writeString(befristung, QStringLiteral("Frist4"), QStringLiteral("max. 5 Jahre"));
+    for (const SketchTemplate &t : sketchTemplates())
+        ini.writeString(QStringLiteral("SkizzenSpeicherorte"), QString::fromLatin1(t.key), QString::fromLatin1(t.path));
+}
+
+void WriteDefaultMachineSettings(AppContext &ctx)
+{
+    const QString photos = defaultPhotoRoot(ctx);
+    QDir().mkpath(photos);
+    ctx.shared.photoRoot = photos;  // read back with its separator by start-up
+    IniFile ini(machineSettingsFile(ctx));
+    IniFile::Batch batch(ini);
+    ini.writeString(QStringLiteral("FotoPfad"), QStringLiteral("Pfad"), photos);
+    ini.writeString(WordVorlage, QStringLiteral("Vorlage1"), QStringLiteral("Vorlage 1"));
+    ini.writeString(WordVorlage, QStringLiteral("Vorlage2"), QStringLiteral("Vorlage 2"));
+    ini.writeString(WordVorlage, QStringLiteral("Vorlage3"), QStringLiteral("Vorlage 3"));
+    ini.writeBool(QStringLiteral("Update"), QStringLiteral("OnStart"), true);
+}
+
+void readUserSettings(AppContext &ctx)
+{
+    TEinstellungenForm *e = ctx.forms.EinstellungenForm;
+    const IniFile ini(userSettingsFile(ctx));
+    for (const auto &[key, field] : e->userFields())
+        field->setText(ini.readString(User, QString::fromLatin1(key)));
+    e->SachvertändigeStelleCheckBox->setChecked(ini.readBool(User, QStringLiteral("SachverständigeStelle"), false));
+
+    // A stored position outside the skin list (fewer skins, or -1 for none) keeps the current look.
+    e->FileListBox1->setItemIndex(ini.readInteger(QStringLiteral("Einstellungen"), QStringLiteral("Hintergrundbild"), 64));
+    e->FileListBox1Click();
+
+    for (int step = 1; step <= 4; ++step)
+        ctx.shared.deadlineTexts[step - 1] = ini.readString(QStringLiteral("Befristung"), QStringLiteral("Frist%1").arg(step));
+
+    for (int n = 1; n <= 30; ++n) {
+        const FreeTextList &target = freeTextLists()[n - 1];
+        const QString section = freeTextSection(n);
+        QWidget *form = formNamed(ctx, target.form);
+        // The lists exist once their dialogs are built; until then there is nothing to extend.
+        auto *list = form ? form->findChild<QComboBox *>(QLatin1String(target.list)) : nullptr;
+        if (!list || !ini.sectionExists(section))
+            continue;
+        const int count = std::min(ini.readInteger(section, QStringLiteral("Anzahl"), 0), MaxFreeTexts);
+        for (int k = target.firstKey; k < target.firstKey + count; ++k)
+            list->addItem(ini.readString(section, QString::number(k)));
+    }
+}
+
+void readMachineSettings(AppContext &ctx)
+{
+    SharedValues &s = ctx.shared;
+    const IniFile ini(machineSettingsFile(ctx));
+    // An empty setting would make the filesystem root the photo root.
+    QString photos = pathFromSettings(ini.readString(QStringLiteral("FotoPfad"), QStringLiteral("Pfad")));
+    if (photos.trimmed().isEmpty())
+        photos = defaultPhotoRoot(ctx);
+    s.photoRoot = photos + '/';
+
+    for (int v = 1; v <= 3; ++v)
+        s.reportVariantNames[v - 1] = ini.readString(WordVorlage, QStringLiteral("Vorlage%1").arg(v));
+    s.templateFolder = pathFromSettings(ini.readString(WordVorlage, QStringLiteral("Pfad")));
+    s.updateOnStart = ini.readBool(QStringLiteral("Update"), QStringLiteral("OnStart"), true);
+
+    QComboBox *inspectors = ctx.forms.Drucken2->ComboBox2;
+    inspectors->clear();
+    for (int i = 1; i <= 7; ++i)
+        inspectors->addItem(ini.readString(QStringLiteral("Prufer"), QStringLiteral("Prufer%1").arg(i)));
+    inspectors->setCurrentIndex(0);
+}
+
+} // namespace rendal

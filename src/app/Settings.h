@@ -1,0 +1,49 @@
+#pragma once
+// The two settings files: "Rendal.ini" per user and "ProductID.ini" per
+// machine, their default contents, where they lie and how start-up reads them.
+#include <QString>
+#include <array>
+
+namespace rendal {
+
+struct AppContext;
+
+// Common documents + "/Kalvorn": photos, templates, product documents, databases.
+QString companyDataFolder(const AppContext &ctx);
+QString defaultPhotoRoot(const AppContext &ctx);  // no closing separator
+QString userSettingsFile(const AppContext &ctx);
+QString machineSettingsFile(const AppContext &ctx);
+// A path read from a settings file, with the separators of either system accepted.
+QString pathFromSettings(const QString &stored);
+
+// Sets the user and machine settings folders for the kind of system and
+// creates them; false on a system the program does not support.
+bool chooseSettingsFolders(AppContext &ctx);
+
+// Writers of the default files (throw RendalError when the file cannot be written).
+void WriteDefaultUserSettings(AppContext &ctx);
+void WriteDefaultMachineSettings(AppContext &ctx);
+
+// The sketch template table [SkizzenSpeicherorte]: key and path relative to the template folder.
+struct SketchTemplate {
+    const char *key;
+    const char *path;
+};
+const std::array<SketchTemplate, 40> &sketchTemplates();
+
+// The inspector's own condition findings: section "SonstigeAnlagenZustandFreierText"
+// + number (none for 1), the dialog and list they extend and the list's built-in count.
+struct FreeTextList {
+    const char *form;
+    const char *list;
+    int firstKey;
+};
+const std::array<FreeTextList, 30> &freeTextLists();
+QString freeTextSection(int number);  // 1..30
+
+// Start-up reads: inspector, skin, deadline texts and free-text findings ...
+void readUserSettings(AppContext &ctx);
+// ... and photo root, report variants, template folder, update switch, inspector list.
+void readMachineSettings(AppContext &ctx);
+
+} // namespace rendal

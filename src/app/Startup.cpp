@@ -1,0 +1,177 @@
+#include "app/Startup.h"
+
+#include "app/AppContext.h"
+#include "app/Druck2.h"
+#include "app/Einstellungen.h"
+#include "app/Hauptfenster.h"
+#include "app/Info.h"
+#include "app/Logo.h"
+#include "app/OnlineUpdate.h"
+#include "app/Settings.h"
+#include "capture/Dichtheit.h"
+#include "platform/Events.h"
+#include "platform/Formats.h"
+#include "platform/Prompt.h"
+#include "platform/Shell.h"
+#include "platform/System.h"
+#include "report/BerichtsvorlageBearbeiten.h"
+#include "report/ReportTemplates.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace rendal {
+namespace {
+
+// A step whose settings file cannot be written is reported; start-up goes on with the defaults.
+void reportedStep(AppContext &ctx, const std::function<void()> &step)
+{
+    runHandler(ctx.prompt, step);
+}
+
+void setAboutBoxLines(AppContext &ctx)
+{
+    TInfoForm *info = ctx.forms.InfoForm;
+    applyPdfAvailability(ctx, TDichtheitForm::IsAcrobatInstalled());
+    info->Label10->setText(QStringLiteral("Betriebssystem: ") + ctx.system.osName());
+    if (IsWordInstalled(ctx.system))
+        info->Label11->setText(QStringLiteral("Textverarbeitung: installiert! (%1)")
+                                   .arg(ctx.system.programNameFor(QStringLiteral(".docx"))));
+    else
+        info->Label11->setText(
+            QStringLiteral("Textverarbeitung: nicht installiert! Keine Ausgabe von Prüfbericht, Skizzen etc. möglich"));
+    // PDF files and drainage plans are shown by the program itself; no web browser is involved.
+    info->Label13->hide();
+}
+
+void fillReportOptions(AppContext &ctx)
+{
+    const SharedValues &s = ctx.shared;
+    TDrucken2 *d = ctx.forms.Drucken2;
+    d->ComboBox1->clear();
+    for (const QString &name : s.reportVariantNames)
+        d->ComboBox1->addItem(name);
+    TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;
+    QLabel *labels[] = {t->Label2, t->Label3, t->Label4};
+    for (int v = 0; v < 3; ++v)
+        labels[v]->setText(QStringLiteral("MS Word Prüfberichtsvorlage: \"%1\" bearbeiten:").arg(s.reportVariantNames[v]));
+    d->ComboBox1->setCurrentIndex(0);
+
+    d->ComboBox3->addItems({ctx.forms.Form1->Label1->text(), QStringLiteral("nach Mängelbeseitigung"),
+                            QStringLiteral("nach Sanierung")});
+    d->ComboBox3->setCurrentIndex(0);
+}
+
+void setUpTemplates(AppContext &ctx)
+{
+    SharedValues &s = ctx.shared;
+    TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;
+    if (s.templateFolder.isEmpty()) {
+        s.templateSourceFolder = QDir::cleanPath(s.programFolder);
+        s.templateFolder = companyDataFolder(ctx) + QStringLiteral("/Berichtsvorlagen");
+        QDir().mkpath(s.templateFolder);
+        t->JvDirectoryEdit1->setText(s.templateFolder);
+        reportedStep(ctx, [&] { InstallReportTemplates(ctx); });
+    } else {
+        t->JvDirectoryEdit1->setText(s.templateFolder);
+    }
+    reportedStep(ctx, [&] { UpdateReportTemplates(ctx); });
+    reportedStep(ctx, [&] { UpdateSkizzenTemplates(ctx); });
+}
+
+// Product documents and catalogue: copied from the program folder when missing;
+// a master that is not shipped is skipped.
+void copyProductData(AppContext &ctx)
+{
+    const QString company = companyDataFolder(ctx);
+    const QString anlagen = ctx.shared.programFolder + QStringLiteral("Anlagen/");
+    const QString documents = company + QStringLiteral("/RUDErazoderoz");
+    if (!QFileInfo(documents).isDir() && QFileInfo(anlagen + QStringLiteral("RUDErazoderoz")).isDir())
+        copyDir(anlagen + QStringLiteral("RUDErazoderoz"), documents, ctx.prompt);
+    const QString catalogue = company + QStringLiteral("/AbscheiderHV.db");
+    if (!QFileInfo::exists(catalogue) && QFileInfo(anlagen + QStringLiteral("AbscheiderHV.db")).isFile()) {
+        QDir().mkpath(company);
+        copyFileReplacing(anlagen + QStringLiteral("AbscheiderHV.db"), catalogue);
+    }
+}
+
+void runSteps(AppContext &ctx, const StartupOptions &options)
+{
+    SharedValues &s = ctx.shared;
+    TForm1 *main = ctx.forms.Form1;
+
+    if (options.splashMillis > 0)
+        ctx.forms.Form2->showFor(options.splashMillis);
+    main->ArrangePanels();
+    s.commandLineLoad = false;
+    s.programFolder = ctx.system.programFolder();
+    s.skinsFolder = s.programFolder + QStringLiteral("Skins");
+    s.loading = false;
+
+    main->sSkinManager1.setSkinDirectory(s.skinsFolder);
+    ctx.forms.EinstellungenForm->FileListBox1->setDirectory(s.skinsFolder);
+
+    TDichtheitForm *tight = ctx.forms.DichtheitForm;
+    for (QDateEdit *picker : {tight->DateTimePicker1, tight->DateTimePicker2, tight->DateTimePicker3}) {
+        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        picker->setDate(main->DatumEdit->date());
+    }
+
+    s.defectClassTexts = {QStringLiteral("geringfügiger Mangel"), QStringLiteral("erheblicher Mangel"),
+                          QStringLiteral("gefährlicher Mangel")};
+    setAboutBoxLines(ctx);
+
+    if (!chooseSettingsFolders(ctx)) {
+        ctx.prompt.showMessage(
+            QStringLiteral("Sie haben kein unterstütztes Betriebssystem installiert!! Die Anwendung wird nun geschlossen."));
+        s.closeWithoutAsking = true;
+        main->close();
+        return;
+    }
+
+    if (!QFileInfo::exists(userSettingsFile(ctx)))
+        reportedStep(ctx, [&] { WriteDefaultUserSettings(ctx); });
+    if (!QFileInfo::exists(machineSettingsFile(ctx)))
+        reportedStep(ctx, [&] { WriteDefaultMachineSettings(ctx); });
+    readUserSettings(ctx);
+    readMachineSettings(ctx);
+    fillReportOptions(ctx);
+    setUpTemplates(ctx);
+    copyProductData(ctx);
+
+    TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;
+    t->JvFileListBox1->setDirectory(s.templateFolder + QStringLiteral("/Skizzen"));
+    t->JvFileListBox1->setItemIndex(0);
+
+    if (ctx.forms.EinstellungenForm->PruferEdit->text().isEmpty()) {
+        ctx.prompt.showMessage(QStringLiteral("Bitte machen Sie Angaben zum Prüfer."));
+        ctx.forms.EinstellungenForm->showModalForm();
+    }
+
+    if (!ctx.arguments.isEmpty() && QFileInfo(ctx.arguments.first()).isFile()) {
+        s.commandLineLoad = true;
+        main->Laden1Click();
+    }
+
+    if (options.updateCheck)
+        UpdateCheckOnStart(ctx);
+}
+
+} // namespace
+
+void applyPdfAvailability(AppContext &ctx, bool available)
+{
+    TForm1 *main = ctx.forms.Form1;
+    ctx.forms.InfoForm->Label12->setText(available ? QStringLiteral("PDF-Anzeige: im Programm enthalten!")
+                                                   : QStringLiteral("PDF-Anzeige: nicht vorhanden! Import + Anzeige von DP-Protokollen nicht möglich!"));
+    for (const char *name : {"DPProtokolle1", "Prfprotokolle1", "PDFExport1", "PDFExport2"})
+        if (QAction *a = main->menuItem(name))
+            a->setEnabled(available);
+}
+
+void runStartup(AppContext &ctx, const StartupOptions &options)
+{
+    runHandler(ctx.prompt, [&] { runSteps(ctx, options); });
+}
+
+} // namespace rendal

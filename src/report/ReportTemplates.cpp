@@ -1,0 +1,182 @@
+#include "report/ReportTemplates.h"
+
+#include "app/AppContext.h"
+#include "app/Settings.h"
+#include "platform/Formats.h"
+#include "platform/IniFile.h"
+#include "platform/Prompt.h"
+#include "platform/Shell.h"
+#include "platform/System.h"
+#include "report/BerichtsvorlageBearbeiten.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace rendal {
+namespace {
+
+const QString OverwriteQuestion = QStringLiteral("\n\rMöchten Sie die \"alte\" Vorlage nun überschreiben? ");
+
+bool isFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+// Copies one missing template; the folder it goes to is created when needed.
+bool copyTemplate(const QString &master, const QString &target)
+{
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    return copyFileReplacing(master, target);
+}
+
+QString failedCopiesText(const QStringList &failed, const QString &folder)
+{
+    return QStringLiteral("Folgende Vorlagen konnten nicht in den Ordner %1 kopiert werden: %2")
+        .arg(QDir::toNativeSeparators(folder), failed.join(QStringLiteral(", ")));
+}
+
+// Each missing template whose master exists is copied; returns the names that failed.
+QStringList copyMissingTemplates(const QString &sourceFolder, const QString &templateFolder, bool *anyCopied = nullptr)
+{
+    QStringList failed;
+    for (const ReportTemplate &t : reportTemplates()) {
+        const QString file = QString::fromLatin1(t.file);
+        const QString target = templateFolder + '/' + file;
+        const QString master = sourceFolder + '/' + file;
+        if (isFile(target) || !isFile(master))
+            continue;
+        if (!copyTemplate(master, target))
+            failed << file;
+        else if (anyCopied)
+            *anyCopied = true;
+    }
+    return failed;
+}
+
+} // namespace
+
+const std::array<ReportTemplate, 12> &reportTemplates()
+{
+    static const std::array<ReportTemplate, 12> list{{
+        {"BerichtSoloHV.docx", "1-1SF"},
+        {"BerichtSoloHV2.docx", "2-1SF"},
+        {"BerichtSoloHV3.docx", "3-1SF"},
+        {"BerichtSoloHV-2SF-1.docx", nullptr},
+        {"BerichtSoloHV-2SF-2.docx", nullptr},
+        {"BerichtSoloHV-2SF-3.docx", nullptr},
+        {"BerichtSoloHV-3SF-1.docx", nullptr},
+        {"BerichtSoloHV-3SF-2.docx", nullptr},
+        {"BerichtSoloHV-3SF-3.docx", nullptr},
+        {"BerichtSoloHV-4SF-1.docx", nullptr},
+        {"BerichtSoloHV-4SF-2.docx", nullptr},
+        {"BerichtSoloHV-4SF-3.docx", nullptr},
+    }};
+    return list;
+}
+
+QString templateBaseName(const QString &file)
+{
+    return QFileInfo(file).completeBaseName();
+}
+
+bool IsWordInstalled(const System &system)
+{
+    return system.hasProgramFor(QStringLiteral(".docx"));
+}
+
+void InstallReportTemplates(AppContext &ctx)
+{
+    SharedValues &s = ctx.shared;
+    QStringList failed = copyMissingTemplates(s.templateSourceFolder, s.templateFolder);
+
+    const QString skizzen = s.templateFolder + QStringLiteral("/Skizzen");
+    const QString masterSkizzen = s.templateSourceFolder + QStringLiteral("/Skizzen");
+    if (!QFileInfo(skizzen).isDir() && QFileInfo(masterSkizzen).isDir() && !copyDir(masterSkizzen, skizzen, ctx.prompt))
+        failed << QStringLiteral("Skizzen");
+
+    if (!failed.isEmpty()) {
+        // Not recorded, so that the next start tries again.
+        ctx.prompt.message(failedCopiesText(failed, s.templateFolder), QString(), MsgIcon::Error, MsgButton::Ok);
+        return;
+    }
+    ctx.prompt.showMessage(QStringLiteral("Die Berichtsvorlagen wurden in folgenden Ordner installiert: ") +
+                           QDir::toNativeSeparators(s.templateFolder));
+    IniFile ini(machineSettingsFile(ctx));
+    ini.writeString(QStringLiteral("WordVorlage"), QStringLiteral("Pfad"), s.templateFolder);
+}
+
+void UpdateReportTemplates(AppContext &ctx)
+{
+    const SharedValues &s = ctx.shared;
+    const QString programFolder = QDir::cleanPath(s.programFolder);
+
+    // Masters the template folder lacks are installed before anything is compared.
+    bool added = false;
+    const QStringList failed = copyMissingTemplates(programFolder, s.templateFolder, &added);
+    if (!failed.isEmpty())
+        ctx.prompt.message(failedCopiesText(failed, s.templateFolder), QString(), MsgIcon::Error, MsgButton::Ok);
+    else if (added)
+        ctx.prompt.showMessage(QStringLiteral("Die Berichtsvorlagen wurden in folgenden Ordner installiert: ") +
+                               QDir::toNativeSeparators(s.templateFolder));
+
+    // Offered variant by variant, one to four sludge traps in each.
+    const std::array<int, 12> offerOrder{0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11};
+    for (int i : offerOrder) {
+        const ReportTemplate &t = reportTemplates()[i];
+        const QString file = QString::fromLatin1(t.file);
+        const QString master = programFolder + '/' + file;
+        const QString copy = s.templateFolder + '/' + file;
+        if (!isFile(master) || !isFile(copy))
+            continue;
+        if (TBerichtsVorlageBearbeitenForm::CompareFileCreationTimeUtc(master, copy) != 1)
+            continue;
+        const QString base = templateBaseName(file);
+        const QString name = t.offerName ? QString::fromLatin1(t.offerName) : '"' + base + '"';
+        const QString question = QStringLiteral("Eine aktualisierte Version der Prüfberichtsvorlage %1 ist verfügbar.").arg(name);
+        if (ctx.prompt.message(question + OverwriteQuestion, QString(), MsgIcon::Question,
+                               MsgButton::Yes | MsgButton::No | MsgButton::Cancel) != MsgButton::Yes)
+            continue;
+        if (copyFileReplacing(master, copy))
+            ctx.prompt.showMessage(QStringLiteral("Die MS Word-Vorlage \"%1\" wurde aktualisiert!").arg(base));
+        else
+            ctx.prompt.message(failedCopiesText({file}, s.templateFolder), QString(), MsgIcon::Error, MsgButton::Ok);
+    }
+}
+
+void UpdateSkizzenTemplates(AppContext &ctx)
+{
+    struct Entry {
+        const char *file, *name, *question;
+    };
+    static const Entry entries[] = {
+        {"Betriebstagebuch_LFA.docx", "Betriebstagebuch", "Eine aktualisierte Version des Betriebstagebuches ist verfügbar."},
+        {"Fotodokumentation.docx", "Fotodokumentation", "Eine aktualisierte Version der Fotodokumentation ist verfügbar."},
+    };
+    const SharedValues &s = ctx.shared;
+    for (const Entry &e : entries) {
+        const QString t = s.templateFolder + QStringLiteral("/Skizzen/") + QString::fromLatin1(e.file);
+        const QString p = QDir::cleanPath(s.programFolder) + QStringLiteral("/Skizzen/") + QString::fromLatin1(e.file);
+        if (!isFile(p))
+            continue;  // nothing shipped, nothing to add or offer
+        const QString added =
+            QStringLiteral("Die MS Word-Vorlage \"%1\" wurde Ihren Vorlagen hinzugefügt!").arg(QString::fromUtf8(e.name));
+        const QString failed = QStringLiteral("Die MS Word-Vorlage \"%1\" konnte nicht in den Ordner %2 kopiert werden.")
+                                   .arg(QString::fromUtf8(e.name), QDir::toNativeSeparators(QFileInfo(t).absolutePath()));
+        auto copy = [&] {
+            if (copyTemplate(p, t))
+                ctx.prompt.showMessage(added);
+            else
+                ctx.prompt.message(failed, QString(), MsgIcon::Error, MsgButton::Ok);
+        };
+        if (!isFile(t)) {
+            copy();
+            continue;
+        }
+        if (TBerichtsVorlageBearbeitenForm::CompareFileCreationTimeUtc(p, t) == 1 &&
+            ctx.prompt.message(QString::fromUtf8(e.question) + OverwriteQuestion, QString(), MsgIcon::Question,
+                               MsgButton::Yes | MsgButton::No | MsgButton::Cancel) == MsgButton::Yes)
+            copy();
+    }
+}
+
+} // namespace rendal

@@ -1,0 +1,42 @@
+#pragma once
+// Keeping the template folder supplied: the twelve report templates and the
+// "Skizzen" folder are installed from the program folder's master copies,
+// and a master modified later than its copy is offered as an update.
+#include <QString>
+#include <array>
+
+namespace rendal {
+
+struct AppContext;
+class System;
+
+struct ReportTemplate {
+    const char *file;       // "BerichtSoloHV-2SF-1.docx"
+    const char *offerName;  // how the update question names it
+};
+
+// In installation order: by sludge-trap count, variants 1 to 3 in each.
+const std::array<ReportTemplate, 12> &reportTemplates();
+// File name without its ending, as the messages quote it.
+QString templateBaseName(const QString &file);
+
+// Whether a word processor opens the templates.
+bool IsWordInstalled(const System &system);
+
+// Copies every report template missing in the template folder from the template
+// source folder, and "Skizzen" when the template folder has none; shows where the
+// templates went (or which copies failed) and records the template folder in the
+// machine settings file once every copy succeeded. A master that does not exist
+// is skipped: nothing is copied for it and nothing is reported.
+void InstallReportTemplates(AppContext &ctx);
+
+// Offers each report template whose master copy was modified later than the
+// template folder's copy (Ja, Nein, Abbrechen; no answer ends the pass). A copy
+// missing from the template folder is installed; a missing master is skipped.
+void UpdateReportTemplates(AppContext &ctx);
+
+// The logbook and photo documentation templates of "Skizzen": added when
+// missing, offered when their master is newer.
+void UpdateSkizzenTemplates(AppContext &ctx);
+
+} // namespace rendal

@@ -1,0 +1,204 @@
+#include "app/Settings.h"
+#include "platform/Formats.h"
+#include "platform/IniFile.h"
+#include "report/BerichtsvorlageBearbeiten.h"
+#include "report/ReportTemplates.h"
+#include "support/TestContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace rendal;
+
+namespace {
+
+const QString Question = QStringLiteral("\n\rMöchten Sie die \"alte\" Vorlage nun überschreiben? ");
+
+void writeFile(const QString &path, const QByteArray &content, const QDateTime &modified)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.flush();  // a later flush would stamp the file anew
+    f.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+QByteArray content(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A program folder with the given masters, a template folder and a machine settings folder.
+struct Templates {
+    test::TestContext t;
+    QString program, folder;
+    QDateTime old = QDateTime(QDate(2024, 1, 1), QTime(8, 0));
+    QDateTime later = QDateTime(QDate(2025, 6, 1), QTime(8, 0));
+
+    Templates()
+    {
+        program = t.tmp.filePath("program");
+        folder = t.tmp.filePath("vorlagen");
+        QDir().mkpath(program);
+        QDir().mkpath(t.tmp.filePath("machine"));
+        SharedValues &s = t.shared();
+        s.programFolder = program + '/';
+        s.templateSourceFolder = program;
+        s.templateFolder = folder;
+        s.machineSettingsFolder = t.tmp.filePath("machine") + '/';
+    }
+    void master(const QString &file, const QDateTime &when) { writeFile(program + '/' + file, "master " + file.toUtf8(), when); }
+    void copy(const QString &file, const QDateTime &when) { writeFile(folder + '/' + file, "copy " + file.toUtf8(), when); }
+};
+
+} // namespace
+
+TEST(ReportTemplates, InstallationIntoAnEmptyFolderCopiesWhatIsShippedAndRecordsTheFolder)
+{
+    Templates x;
+    x.master("BerichtSoloHV.docx", x.old);
+    x.master("BerichtSoloHV-2SF-3.docx", x.old);
+    x.master("Skizzen/Fotodokumentation.docx", x.old);
+    x.master("Skizzen/Deckel.docx", x.old);
+    InstallReportTemplates(*x.t.ctx);
+
+    EXPECT_EQ(content(x.folder + "/BerichtSoloHV.docx"), "master BerichtSoloHV.docx");
+    EXPECT_EQ(content(x.folder + "/BerichtSoloHV-2SF-3.docx"), "master BerichtSoloHV-2SF-3.docx");
+    EXPECT_EQ(content(x.folder + "/Skizzen/Deckel.docx"), "master Skizzen/Deckel.docx");
+    // Masters that are not shipped are skipped without a word.
+    EXPECT_FALSE(QFileInfo::exists(x.folder + "/BerichtSoloHV2.docx"));
+    // A copy keeps the master's time, so that it counts as the original template.
+    EXPECT_EQ(TBerichtsVorlageBearbeitenForm::CompareFileCreationTimeUtc(x.program + "/BerichtSoloHV.docx",
+                                                                         x.folder + "/BerichtSoloHV.docx"), 0);
+    EXPECT_EQ(x.t.prompt.texts(), QStringList{"Die Berichtsvorlagen wurden in folgenden Ordner installiert: " + x.folder});
+    EXPECT_EQ(IniFile(machineSettingsFile(*x.t.ctx)).readString("WordVorlage", "Pfad"), x.folder);
+}
+
+TEST(ReportTemplates, InstallationKeepsWhatThePartlyFilledFolderHolds)
+{
+    Templates x;
+    x.master("BerichtSoloHV.docx", x.later);
+    x.master("BerichtSoloHV2.docx", x.old);
+    x.master("Skizzen/Fotodokumentation.docx", x.later);
+    x.copy("BerichtSoloHV.docx", x.old);               // edited by the user
+    x.copy("Skizzen/Eigene.docx", x.old);              // an existing Skizzen folder stays as it is
+    InstallReportTemplates(*x.t.ctx);
+    EXPECT_EQ(content(x.folder + "/BerichtSoloHV.docx"), "copy BerichtSoloHV.docx");
+    EXPECT_EQ(content(x.folder + "/BerichtSoloHV2.docx"), "master BerichtSoloHV2.docx");
+    EXPECT_FALSE(QFileInfo::exists(x.folder + "/Skizzen/Fotodokumentation.docx"));
+}
+
+TEST(ReportTemplates, AFailedCopyIsReportedAndNotRecordedAsInstalled)
+{
+    Templates x;
+    x.master("BerichtSoloHV.docx", x.old);
+    x.master("BerichtSoloHV3.docx", x.old);
+    // A file where the template folder should be: nothing can be copied into it.
+    writeFile(x.folder, "kein Ordner", x.old);
+    InstallReportTemplates(*x.t.ctx);
+    ASSERT_EQ(x.t.prompt.messages.size(), 1u);
+    const QString text = x.t.prompt.messages[0].text;
+    EXPECT_EQ(x.t.prompt.messages[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(text.contains("BerichtSoloHV.docx") && text.contains("BerichtSoloHV3.docx")) << text.toStdString();
+    EXPECT_FALSE(text.contains("installiert"));
+    EXPECT_EQ(IniFile(machineSettingsFile(*x.t.ctx)).readString("WordVorlage", "Pfad"), "");
+}
+
+TEST(ReportTemplates, UpdateOffersNewerMastersAndEveryAnswerGoesOn)
+{
+    Templates x;
+    // Three newer masters, offered in the order variant 1 of one and two sludge traps, then variant 2.
+    for (const char *f : {"BerichtSoloHV.docx", "BerichtSoloHV-2SF-1.docx", "BerichtSoloHV2.docx"}) {
+        x.master(f, x.later);
+        x.copy(f, x.old);
+    }
+    x.master("BerichtSoloHV3.docx", x.old);  // edited copy: later than its master, never offered
+    x.copy("BerichtSoloHV3.docx", x.later);
+    x.master("BerichtSoloHV-2SF-3.docx", x.old);  // unchanged
+    x.copy("BerichtSoloHV-2SF-3.docx", x.old);
+
+    x.t.prompt.answers = {MsgButton::Cancel, MsgButton::Yes, MsgButton::Ok, MsgButton::No};
+    UpdateReportTemplates(*x.t.ctx);
+
+    const QStringList expected{
+        "Eine aktualisierte Version der Prüfberichtsvorlage 1-1SF ist verfügbar." + Question,
+        "Eine aktualisierte Version der Prüfberichtsvorlage \"BerichtSoloHV-2SF-1\" ist verfügbar." + Question,
+        "Die MS Word-Vorlage \"BerichtSoloHV-2SF-1\" wurde aktualisiert!",
+        "Eine aktualisierte Version der Prüfberichtsvorlage 2-1SF ist verfügbar." + Question,
+    };
+    EXPECT_EQ(x.t.prompt.texts(), expected);
+    EXPECT_EQ(x.t.prompt.messages[0].buttons, MsgButton::Yes | MsgButton::No | MsgButton::Cancel);
+    EXPECT_EQ(content(x.folder + "/BerichtSoloHV.docx"), "copy BerichtSoloHV.docx");
+    EXPECT_EQ(content(x.folder + "/BerichtSoloHV-2SF-1.docx"), "master BerichtSoloHV-2SF-1.docx");
+    EXPECT_EQ(content(x.folder + "/BerichtSoloHV2.docx"), "copy BerichtSoloHV2.docx");
+    EXPECT_EQ(content(x.folder + "/BerichtSoloHV3.docx"), "copy BerichtSoloHV3.docx");
+}
+
+TEST(ReportTemplates, UpdateInstallsMissingCopiesAndSkipsMissingMasters)
+{
+    Templates x;
+    x.copy("BerichtSoloHV.docx", x.old);         // its master is not shipped
+    x.master("BerichtSoloHV-4SF-2.docx", x.old);  // its copy is missing
+    x.master("BerichtSoloHV-4SF-3.docx", x.later);
+    x.copy("BerichtSoloHV-4SF-3.docx", x.old);
+    UpdateReportTemplates(*x.t.ctx);
+    EXPECT_EQ(content(x.folder + "/BerichtSoloHV-4SF-2.docx"), "master BerichtSoloHV-4SF-2.docx");
+    ASSERT_EQ(x.t.prompt.messages.size(), 3u);
+    EXPECT_EQ(x.t.prompt.messages[0].text, "Die Berichtsvorlagen wurden in folgenden Ordner installiert: " + x.folder);
+    // The pass went on to the last template.
+    EXPECT_EQ(x.t.prompt.messages[1].text,
+              "Eine aktualisierte Version der Prüfberichtsvorlage \"BerichtSoloHV-4SF-3\" ist verfügbar." + Question);
+    EXPECT_EQ(x.t.prompt.messages[2].text, "Die MS Word-Vorlage \"BerichtSoloHV-4SF-3\" wurde aktualisiert!");
+}
+
+TEST(ReportTemplates, LogbookAndPhotoTemplatesAreAddedWhenMissingAndOfferedWhenNewer)
+{
+    Templates x;
+    x.master("Skizzen/Betriebstagebuch_LFA.docx", x.old);
+    x.master("Skizzen/Fotodokumentation.docx", x.later);
+    x.copy("Skizzen/Fotodokumentation.docx", x.old);
+    x.t.prompt.answers = {MsgButton::Ok, MsgButton::Yes, MsgButton::Ok};
+    UpdateSkizzenTemplates(*x.t.ctx);
+    EXPECT_EQ(x.t.prompt.texts(),
+              (QStringList{"Die MS Word-Vorlage \"Betriebstagebuch\" wurde Ihren Vorlagen hinzugefügt!",
+                           "Eine aktualisierte Version der Fotodokumentation ist verfügbar." + Question,
+                           "Die MS Word-Vorlage \"Fotodokumentation\" wurde Ihren Vorlagen hinzugefügt!"}));
+    EXPECT_EQ(content(x.folder + "/Skizzen/Betriebstagebuch_LFA.docx"), "master Skizzen/Betriebstagebuch_LFA.docx");
+    EXPECT_EQ(content(x.folder + "/Skizzen/Fotodokumentation.docx"), "master Skizzen/Fotodokumentation.docx");
+
+    // Nothing shipped: nothing added, nothing claimed.
+    Templates y;
+    UpdateSkizzenTemplates(*y.t.ctx);
+    EXPECT_TRUE(y.t.prompt.messages.empty());
+}
+
+TEST(ReportTemplates, ComparesLastWriteTimesToTheMillisecond)
+{
+    test::TestContext t;
+    const QDateTime base(QDate(2025, 3, 1), QTime(12, 0, 0, 500));
+    struct Case {
+        qint64 offsetMs;
+        int expected;
+    };
+    for (const Case &c : {Case{1, 1}, Case{-1, -1}, Case{0, 0}, Case{60000, 1}}) {
+        writeFile(t.tmp.filePath("a"), "a", base.addMSecs(c.offsetMs));
+        writeFile(t.tmp.filePath("b"), "b", base);
+        EXPECT_EQ(TBerichtsVorlageBearbeitenForm::CompareFileCreationTimeUtc(t.tmp.filePath("a"), t.tmp.filePath("b")),
+                  c.expected) << c.offsetMs;
+    }
+    // Less than a millisecond apart counts as the same time.
+    namespace fs = std::filesystem;
+    const fs::path a = t.tmp.filePath("a").toStdString(), b = t.tmp.filePath("b").toStdString();
+    fs::last_write_time(a, fs::last_write_time(b) + std::chrono::microseconds(300));
+    EXPECT_EQ(TBerichtsVorlageBearbeitenForm::CompareFileCreationTimeUtc(t.tmp.filePath("a"), t.tmp.filePath("b")), 0);
+    try {
+        TBerichtsVorlageBearbeitenForm::CompareFileCreationTimeUtc(t.tmp.filePath("fehlt"), t.tmp.filePath("b"));
+        FAIL();
+    } catch (const RendalError &e) {
+        EXPECT_EQ(e.text, "Die angegebene Datei wurde nicht gefunden");
+    }
+}

@@ -1,0 +1,184 @@
+#include "app/Druck2.h"
+#include "app/Einstellungen.h"
+#include "app/Hauptfenster.h"
+#include "app/Settings.h"
+#include "app/Startup.h"
+#include "platform/Cp1252.h"
+#include "platform/IniFile.h"
+#include "support/TestContext.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace rendal;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Start-up without splash and update check; the templates come from an empty program folder.
+void start(test::TestContext &t)
+{
+    QDir().mkpath(t.tmp.filePath("program"));
+    t.system.program = t.tmp.filePath("program") + '/';
+    runStartup(*t.ctx, {0, false});
+}
+
+} // namespace
+
+TEST(Settings, FreshStartWritesBothDefaultFilesAsWindowsWouldAndReadsThemBack)
+{
+    test::TestContext t;
+    start(t);
+    const QString user = t.tmp.filePath("appdata/Kalvorn/Rendal/Rendal.ini");
+    const QString machine = t.tmp.filePath("commonappdata/Kalvorn/ProductID.ini");
+    EXPECT_EQ(readBytes(user), readBytes(RENDAL_FIXTURES "/app/Rendal.ini"));
+    // The installation records the template folder in the machine file after its defaults.
+    EXPECT_EQ(IniFile(machine).readString("WordVorlage", "Pfad"), t.tmp.filePath("documents/Kalvorn/Berichtsvorlagen"));
+
+    const SharedValues &s = t.shared();
+    EXPECT_EQ(s.deadlineTexts, (std::array<QString, 4>{"1 Monat", "3 Monate", "6 Monate", "max. 5 Jahre"}));
+    EXPECT_EQ(s.photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
+    EXPECT_TRUE(QFileInfo(t.tmp.filePath("documents/Kalvorn/Rendal Fotos")).isDir());
+    EXPECT_EQ(s.reportVariantNames, (std::array<QString, 3>{"Vorlage 1", "Vorlage 2", "Vorlage 3"}));
+    EXPECT_TRUE(s.updateOnStart);
+    QComboBox *inspectors = t.forms().Drucken2->ComboBox2;
+    ASSERT_EQ(inspectors->count(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(inspectors->itemText(i).isEmpty());
+}
+
+TEST(Settings, DefaultMachineFileHasTheDocumentedBytes)
+{
+    test::TestContext t;
+    t.shared().machineSettingsFolder = t.tmp.filePath("m") + '/';
+    QDir().mkpath(t.tmp.filePath("m"));
+    WriteDefaultMachineSettings(*t.ctx);
+    QByteArray expected = readBytes(RENDAL_FIXTURES "/app/ProductID.ini");
+    expected.replace("%DOCUMENTS%", t.tmp.filePath("documents").toUtf8());
+    EXPECT_EQ(readBytes(t.tmp.filePath("m/ProductID.ini")), expected);
+    EXPECT_EQ(t.shared().photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos"));
+}
+
+TEST(Settings, ExistingFilesAreReadAndLeftAsTheyAre)
+{
+    test::TestContext t;
+    // A file written by hand on Windows: Windows-1252, CR LF, keys in any case.
+    const QString user = t.tmp.filePath("appdata/Kalvorn/Rendal/Rendal.ini");
+    const QByteArray userBytes = cp1252::encode(
+        "[User]\r\nfachkundiger=Jörg Prüfer\r\nFirma=Prüf GmbH\r\nPLZ=12345\r\nSachverständigeStelle=1\r\n"
+        "[Befristung]\r\nFrist1=sofort\r\nFrist4=1 Jahr\r\n"
+        "[SonstigeAnlagenZustandFreierText29]\r\nAnzahl=2\r\n3=Riss im Gerinne\r\n4=Schieber fehlt\r\n5=nicht gezählt\r\n"
+        "[SonstigeAnlagenZustandFreierText30]\r\nAnzahl=-1\r\n3=nie\r\n");
+    writeBytes(user, userBytes);
+    const QString machine = t.tmp.filePath("commonappdata/Kalvorn/ProductID.ini");
+    const QByteArray machineBytes = cp1252::encode(QStringLiteral(
+        "[FotoPfad]\nPfad=\n[WordVorlage]\nVorlage1=Kurz\nVorlage2=Lang\nVorlage3=Prüfer\nPfad=%1\n"
+        "[Update]\nOnStart=0\n[Prufer]\nPrufer1=Jörg\nPrufer3=Anna\n").arg(t.tmp.filePath("vorlagen")));
+    writeBytes(machine, machineBytes);
+    QDir().mkpath(t.tmp.filePath("vorlagen"));
+
+    // The condition dialog's list, as its own dialog will build it: three built-in items.
+    auto *list = new QComboBox(t.forms().all().at(17));
+    ASSERT_EQ(t.forms().all().at(17)->objectName(), "ZustandForm");
+    list->setObjectName("sfeinbauedit2");
+    list->addItems({"Mängelfrei", "Mängel", "Freier Text"});
+    auto *list30 = new QComboBox(t.forms().all().at(17));
+    list30->setObjectName("sfeinbauedit3");
+
+    start(t);
+    EXPECT_EQ(readBytes(user), userBytes);
+    EXPECT_EQ(readBytes(machine), machineBytes);
+
+    const TEinstellungenForm *e = t.forms().EinstellungenForm;
+    EXPECT_EQ(e->PruferEdit->text(), "Jörg Prüfer");
+    EXPECT_EQ(e->PruferFirmaEdit->text(), "Prüf GmbH");
+    EXPECT_EQ(e->Edit7->text(), "12345");
+    EXPECT_TRUE(e->SachvertändigeStelleCheckBox->isChecked());
+    EXPECT_EQ(t.shared().deadlineTexts, (std::array<QString, 4>{"sofort", "", "", "1 Jahr"}));
+    EXPECT_EQ(list->count(), 5);
+    EXPECT_EQ(list->itemText(3), "Riss im Gerinne");
+    EXPECT_EQ(list->itemText(4), "Schieber fehlt");
+    EXPECT_EQ(list30->count(), 0);
+
+    // An empty photo folder falls back to the default photo root, never to the filesystem root.
+    EXPECT_EQ(t.shared().photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
+    EXPECT_EQ(t.shared().templateFolder, t.tmp.filePath("vorlagen"));
+    EXPECT_FALSE(t.shared().updateOnStart);
+    const TDrucken2 *d = t.forms().Drucken2;
+    EXPECT_EQ(d->ComboBox1->count(), 3);
+    EXPECT_EQ(d->ComboBox1->itemText(2), "Prüfer");
+    ASSERT_EQ(d->ComboBox2->count(), 7);
+    EXPECT_EQ(d->ComboBox2->itemText(0), "Jörg");
+    EXPECT_EQ(d->ComboBox2->itemText(1), "");
+    EXPECT_EQ(d->ComboBox2->itemText(2), "Anna");
+    // With the inspector known, nobody is asked for him.
+    EXPECT_FALSE(t.prompt.texts().contains("Bitte machen Sie Angaben zum Prüfer."));
+}
+
+TEST(Settings, FoldersFollowTheKindOfSystem)
+{
+    struct Case {
+        OsFamily family;
+        bool supported;
+        QString user, machine;  // below the temporary folder; "program" for the program folder
+    };
+    const Case cases[] = {
+        {OsFamily::Modern, true, "appdata/Kalvorn/Rendal/", "commonappdata/Kalvorn/"},
+        {OsFamily::WindowsXP, true, "program/", "program/"},
+        {OsFamily::Unsupported, false, "", ""},
+    };
+    for (const Case &c : cases) {
+        test::TestContext t;
+        t.system.family = c.family;
+        t.forms().Form1->show();
+        start(t);
+        SCOPED_TRACE(c.user.toStdString());
+        if (!c.supported) {
+            EXPECT_EQ(t.prompt.texts(), QStringList{"Sie haben kein unterstütztes Betriebssystem installiert!! "
+                                                    "Die Anwendung wird nun geschlossen."});
+            EXPECT_TRUE(t.shared().closeWithoutAsking);
+            EXPECT_FALSE(t.forms().Form1->isVisible());
+            EXPECT_FALSE(QFileInfo::exists(t.tmp.filePath("appdata")));
+            EXPECT_FALSE(QFileInfo::exists(t.tmp.filePath("commonappdata")));
+            continue;
+        }
+        EXPECT_EQ(t.shared().userSettingsFolder, t.tmp.filePath(c.user));
+        EXPECT_EQ(t.shared().machineSettingsFolder, t.tmp.filePath(c.machine));
+        EXPECT_TRUE(QFileInfo::exists(t.tmp.filePath(c.user + "Rendal.ini")));
+        EXPECT_TRUE(QFileInfo::exists(t.tmp.filePath(c.machine + "ProductID.ini")));
+    }
+}
+
+TEST(Settings, UnwritableSettingsAreReportedAndStartUpGoesOnWithTheDefaults)
+{
+    test::TestContext t;
+    // A file in place of each settings folder: neither settings file can be written.
+    writeBytes(t.tmp.filePath("appdata/Kalvorn"), "kein Ordner");
+    writeBytes(t.tmp.filePath("commonappdata/Kalvorn"), "kein Ordner");
+    start(t);
+    const QStringList texts = t.prompt.texts();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains("Rendal.ini")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].contains("ProductID.ini")) << texts[1].toStdString();
+    EXPECT_EQ(t.prompt.messages[0].icon, MsgIcon::Error);
+    // Start-up went on to its last steps.
+    EXPECT_TRUE(texts.contains("Bitte machen Sie Angaben zum Prüfer."));
+    EXPECT_EQ(t.shared().photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
+    EXPECT_TRUE(t.shared().updateOnStart);
+    EXPECT_EQ(t.forms().Drucken2->ComboBox2->count(), 7);
+}

@@ -1,0 +1,128 @@
+#include "app/Druck2.h"
+#include "app/Einstellungen.h"
+#include "app/Hauptfenster.h"
+#include "app/Info.h"
+#include "app/Startup.h"
+#include "capture/Dichtheit.h"
+#include "report/BerichtsvorlageBearbeiten.h"
+#include "support/TestContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace rendal;
+
+namespace {
+
+void touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+}
+
+// A program folder with one report template, the Skizzen masters and a product document.
+QString shippedProgram(test::TestContext &t)
+{
+    const QString p = t.tmp.filePath("program");
+    touch(p + "/BerichtSoloHV.docx");
+    touch(p + "/Skizzen/Betriebstagebuch_LFA.docx");
+    touch(p + "/Skizzen/Fotodokumentation.docx");
+    touch(p + "/Skizzen/Deckel.docx");
+    touch(p + "/Anlagen/RUDErazoderoz/Muster_NS3_DiBt.pdf");
+    t.system.program = p + '/';
+    return p;
+}
+
+} // namespace
+
+TEST(Startup, FirstStartPreparesEverythingAndAsksForTheInspector)
+{
+    test::TestContext t;
+    t.system.name = "Debian GNU/Linux 12 (bookworm)";
+    t.system.clock = QDateTime(QDate(2026, 3, 4), QTime(9, 0));
+    t.ctx->forms.Form1->FormCreate();
+    shippedProgram(t);
+    runStartup(*t.ctx, {0, false});
+
+    const QString docs = t.tmp.filePath("documents/Kalvorn");
+    EXPECT_EQ(t.prompt.texts(),
+              (QStringList{"Die Berichtsvorlagen wurden in folgenden Ordner installiert: " + docs + "/Berichtsvorlagen",
+                           "Bitte machen Sie Angaben zum Prüfer."}));
+    EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"EinstellungenForm"});
+    EXPECT_TRUE(QFileInfo::exists(docs + "/Berichtsvorlagen/BerichtSoloHV.docx"));
+    EXPECT_TRUE(QFileInfo::exists(docs + "/Berichtsvorlagen/Skizzen/Fotodokumentation.docx"));
+    EXPECT_TRUE(QFileInfo::exists(docs + "/RUDErazoderoz/Muster_NS3_DiBt.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(docs + "/AbscheiderHV.db"));  // not shipped yet: skipped silently
+
+    const SharedValues &s = t.shared();
+    EXPECT_EQ(s.programFolder, t.tmp.filePath("program/"));
+    EXPECT_EQ(s.skinsFolder, t.tmp.filePath("program/Skins"));
+    EXPECT_EQ(s.templateFolder, docs + "/Berichtsvorlagen");
+    EXPECT_EQ(s.defectClassTexts, (std::array<QString, 3>{"geringfügiger Mangel", "erheblicher Mangel", "gefährlicher Mangel"}));
+    EXPECT_FALSE(s.commandLineLoad);
+
+    const TDichtheitForm *d = t.forms().DichtheitForm;
+    for (QDateEdit *p : {d->DateTimePicker1, d->DateTimePicker2, d->DateTimePicker3}) {
+        EXPECT_EQ(p->date(), QDate(2026, 3, 4));
+        EXPECT_EQ(p->displayFormat(), "dd.MM.yyyy");
+    }
+    const TDrucken2 *r = t.forms().Drucken2;
+    EXPECT_EQ(r->ComboBox3->count(), 3);
+    EXPECT_EQ(r->ComboBox3->itemText(0), "04.03.2031");
+    EXPECT_EQ(r->ComboBox3->itemText(1), "nach Mängelbeseitigung");
+    EXPECT_EQ(r->ComboBox3->itemText(2), "nach Sanierung");
+    EXPECT_EQ(r->ComboBox3->currentIndex(), 0);
+    EXPECT_EQ(r->ComboBox1->currentText(), "Vorlage 1");
+
+    const TBerichtsVorlageBearbeitenForm *b = t.forms().BerichtsVorlageBearbeitenForm;
+    EXPECT_EQ(b->Label3->text(), "MS Word Prüfberichtsvorlage: \"Vorlage 2\" bearbeiten:");
+    EXPECT_EQ(b->JvDirectoryEdit1->text(), docs + "/Berichtsvorlagen");
+    ASSERT_EQ(b->JvFileListBox1->count(), 3);
+    EXPECT_EQ(b->JvFileListBox1->item(0)->text(), "Betriebstagebuch_LFA.docx");
+    EXPECT_EQ(b->JvFileListBox1->itemIndex(), 0);
+
+    const TInfoForm *info = t.forms().InfoForm;
+    EXPECT_EQ(info->Label10->text(), "Betriebssystem: Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(info->Label11->text(), "Textverarbeitung: nicht installiert! Keine Ausgabe von Prüfbericht, Skizzen etc. möglich");
+}
+
+TEST(Startup, SecondStartAsksNothingWhenNothingChanged)
+{
+    test::TestContext t;
+    shippedProgram(t);
+    runStartup(*t.ctx, {0, false});
+    t.forms().EinstellungenForm->PruferEdit->setText("Jörg");
+
+    test::TestContext again;
+    again.system.folders = t.system.folders;
+    again.system.program = t.system.program;
+    again.system.programs[".docx"] = "LibreOffice Writer";
+    runStartup(*again.ctx, {0, false});
+    // The inspector's name was never saved, so only that question comes again.
+    EXPECT_EQ(again.prompt.texts(), QStringList{"Bitte machen Sie Angaben zum Prüfer."});
+    EXPECT_EQ(again.forms().InfoForm->Label11->text(), "Textverarbeitung: installiert! (LibreOffice Writer)");
+}
+
+TEST(Startup, ACommandLineFileIsOpenedAndAnythingElseIgnored)
+{
+    struct Case {
+        bool exists;
+        bool opened;
+    };
+    for (const Case &c : {Case{true, true}, Case{false, false}}) {
+        test::TestContext t;
+        const QString project = t.tmp.filePath("Projekt.vrx");
+        if (c.exists)
+            touch(project);
+        t.ctx->arguments = {project};
+        t.system.program = t.tmp.filePath("program") + '/';
+        t.prompt.onModal = [](QDialog *) { return 0; };
+        runStartup(*t.ctx, {0, false});
+        const bool asked = t.prompt.lastText().contains(project);
+        EXPECT_EQ(asked, c.opened) << t.prompt.lastText().toStdString();
+        EXPECT_FALSE(t.shared().commandLineLoad);  // the reader clears it
+    }
+}
