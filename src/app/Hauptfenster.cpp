@@ -480,9 +480,8 @@ void TForm1::buildMenus()
     item(help, "Hilfe", "Hilfe2", true, [this] { Hilfe2Click(); });
     item(help, "Abscheider-Datenbank", "AbscheiderDatenbank2", true, form("AbscheiderDatenbankForm"));
     item(help, "Stoffliste Dichte", "SofflisteDichte1", true, [this] {
-        for (QWidget *w : ctx.forms.all())
-            if (w->objectName() == QLatin1String("StofflisteForm"))
-                w->show();
+        if (QWidget *w = formNamed("StofflisteForm"))
+            w->show();
     });
     auto wordAid = [this] { pending(QStringLiteral("Die Word-Ausgabe der Bewertungshilfen")); };
     QMenu *aid = sub(help, "Bewertungshilfe", "Bewertungshilfe1");
@@ -505,14 +504,18 @@ QAction *TForm1::menuItem(const char *name) const
     return nullptr;
 }
 
-void TForm1::showForm(const char *formName)
+QWidget *TForm1::formNamed(const char *name) const
 {
     for (QWidget *w : ctx.forms.all())
-        if (w->objectName() == QLatin1String(formName))
-            if (auto *dialog = qobject_cast<QDialog *>(w)) {
-                ctx.prompt.showModal(dialog);
-                return;
-            }
+        if (w->objectName() == QLatin1String(name))
+            return w;
+    return nullptr;
+}
+
+void TForm1::showForm(const char *formName)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(formNamed(formName)))
+        ctx.prompt.showModal(dialog);
 }
 
 // Services that later parts of the program provide announce themselves until then.
@@ -580,10 +583,7 @@ void TForm1::Entwsserungsplan1Click() { showForm("EntwasserungsplanForm"); }
 void TForm1::BemessungButtonClick()
 {
     // Until the plant data dialog has its arrangement list, the arrangement counts as not chosen.
-    QWidget *plant = nullptr;
-    for (QWidget *w : ctx.forms.all())
-        if (w->objectName() == QLatin1String("AbscheideranlageForm"))
-            plant = w;
+    QWidget *plant = formNamed("AbscheideranlageForm");
     auto *arrangement = plant ? plant->findChild<QComboBox *>(QStringLiteral("AnordnungCombo")) : nullptr;
     if (!arrangement || arrangement->currentIndex() == 5) {
         ctx.prompt.showMessage(QStringLiteral("Bitte machen Sie zunächst Angaben über Daten der Anlage!"));
@@ -608,13 +608,11 @@ void TForm1::Speichern1Click()
 void TForm1::ransferdiskerstellen1Click()
 {
     // Each export starts with an empty selection.
-    for (QWidget *w : ctx.forms.all())
-        if (w->objectName() == QLatin1String("TransfersdiskerstellenForm")) {
-            for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
-                const QString n = e->objectName();
-                if (n == QLatin1String("AdvFileNameEdit1") || n.startsWith(QLatin1String("JvFilenameEdit")))
-                    e->clear();
-            }
+    if (QWidget *w = formNamed("TransfersdiskerstellenForm"))
+        for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
+            const QString n = e->objectName();
+            if (n == QLatin1String("AdvFileNameEdit1") || n.startsWith(QLatin1String("JvFilenameEdit")))
+                e->clear();
         }
     showForm("TransfersdiskerstellenForm");
 }

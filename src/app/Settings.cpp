@@ -19,14 +19,6 @@ const QString WordVorlage = QStringLiteral("WordVorlage");
 // hand-edited file must not make start-up append without end.
 constexpr int MaxFreeTexts = 100;
 
-QWidget *formNamed(const AppContext &ctx, const char *name)
-{
-    for (QWidget *w : ctx.forms.all())
-        if (w->objectName() == QLatin1String(name))
-            return w;
-    return nullptr;
-}
-
 } // namespace
 
 QString companyDataFolder(const AppContext &ctx)
@@ -201,7 +193,7 @@ void readUserSettings(AppContext &ctx)
     for (int n = 1; n <= 30; ++n) {
         const FreeTextList &target = freeTextLists()[n - 1];
         const QString section = freeTextSection(n);
-        QWidget *form = formNamed(ctx, target.form);
+        QWidget *form = ctx.forms.Form1->formNamed(target.form);
         // The lists exist once their dialogs are built; until then there is nothing to extend.
         auto *list = form ? form->findChild<QComboBox *>(QLatin1String(target.list)) : nullptr;
         if (!list || !ini.sectionExists(section))

@@ -1,0 +1,75 @@
+// Start-up time: from an empty application context to the shown main window
+// with every window created and the settings read. The splash wait and the
+// update check are left out; messages are answered by the test double.
+// Target: median under 1 second.
+#include "app/AppContext.h"
+#include "app/Forms.h"
+#include "app/Hauptfenster.h"
+#include "app/Startup.h"
+#include "platform/LinuxSystem.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Program folder of the build, so that the shipped skins and templates are used.
+class BenchSystem : public rendal::LinuxSystem {
+public:
+    QString programFolder() const override { return QStringLiteral(RENDAL_PROGRAM_DIR "/"); }
+};
+
+double startOnce(bool fresh, const QString &home)
+{
+    if (fresh)
+        QDir(home).removeRecursively();
+    QDir().mkpath(home);
+    QElapsedTimer timer;
+    timer.start();
+    BenchSystem system;
+    rendal::ScriptedPrompt prompt;
+    rendal::AppContext ctx(prompt, system);
+    ctx.forms.createAll(ctx);
+    ctx.forms.Form1->resize(1600, 1000);
+    ctx.forms.Form1->show();
+    rendal::runStartup(ctx, {0, false});
+    QApplication::processEvents();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir tmp;
+    const QString home = tmp.filePath("home");
+    // Settings and data folders of a user of its own; the real ones are never touched.
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
+    QApplication app(argc, argv);
+
+    constexpr int runs = 10;
+    for (bool fresh : {true, false}) {
+        std::vector<double> ms;
+        startOnce(fresh, home);  // warm-up: fonts, styles, plugins
+        for (int i = 0; i < runs; ++i)
+            ms.push_back(startOnce(fresh, home));
+        std::printf("start-up %-28s median %7.1f ms  (min %.1f, max %.1f; %d runs; target < 1000 ms)\n",
+                    fresh ? "(first start, defaults written)" : "(settings present)", median(ms),
+                    *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), runs);
+    }
+    return 0;
+}
