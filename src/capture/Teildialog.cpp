@@ -1,0 +1,116 @@
+#include "capture/Teildialog.h"
+
+#include "app/FormBase.h"
+#include "platform/Events.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace rendal {
+
+const QStringList &manufacturerItems()
+{
+    static const QStringList items = {
+        QStringLiteral("ACO PASSVANT"), QStringLiteral("BENE"), QStringLiteral("BUDERUS"),
+        QStringLiteral("DYWIDAG"), QStringLiteral("HAURATON"), QStringLiteral("Heidelberger Abwassertechnik"),
+        QStringLiteral("MALL Umweltsysteme"), QStringLiteral("NEUTRA - ZEISS"), QStringLiteral("RHEBAU")};
+    return items;
+}
+
+const QStringList &materialItems()
+{
+    static const QStringList items = {
+        QStringLiteral("Asbestzememt (AZ)"),
+        QStringLiteral("Beton (B)"),
+        QStringLiteral("Betonsegmente (BS)"),
+        QStringLiteral("Edelstahl (CNS)"),
+        QStringLiteral("Nichtidentifiziertes Eisen und Stahl (EIS)"),
+        QStringLiteral("Faserzement (FZ)"),
+        QStringLiteral("Glasfaserverstärkter Kunststoff (GFK)"),
+        QStringLiteral("Grauguss (GG)"),
+        QStringLiteral("Duktiles Gusseisen (GGG)"),
+        QStringLiteral("Nichtidentifizierter Kunststoff (KST)"),
+        QStringLiteral("Mauerwerk (MA)"),
+        QStringLiteral("Ortbeton (OB)"),
+        QStringLiteral("Porosit (P)"),
+        QStringLiteral("Polymerbeton (PC)"),
+        QStringLiteral("Polymermodifizierter Zementbeton (PCC)"),
+        QStringLiteral("Polyethylen (PE)"),
+        QStringLiteral("Polyethylen hoher Dichte (PEHD)"),
+        QStringLiteral("Polyesterharz (PH)"),
+        QStringLiteral("Polyesterharzbeton (PHB)"),
+        QStringLiteral("Polypropylen (PP)"),
+        QStringLiteral("Polyvinylchlorid (PVC)"),
+        QStringLiteral("Polyvinylchlorid hart (PVCU)"),
+        QStringLiteral("Stahlfaserbeton (SFB)"),
+        QStringLiteral("Spannbeton (SPB)"),
+        QStringLiteral("Stahlbeton (SB)"),
+        QStringLiteral("Stahl (ST)"),
+        QStringLiteral("Steinzeug (STZ)"),
+        QStringLiteral("Spritzbeton (SZB)"),
+        QStringLiteral("Nichtidentifizierter Werkstoff (W)"),
+        QStringLiteral("Ziegelwerk (ZG)"),
+        QStringLiteral("unterschiedliche Werkstoffe (MIX)"),
+    };
+    return items;
+}
+
+const QStringList &sludgeVolumeItems()
+{
+    static const QStringList items = {
+        QStringLiteral("650"),   QStringLiteral("2500"),  QStringLiteral("3000"),  QStringLiteral("5000"),
+        QStringLiteral("6000"),  QStringLiteral("8000"),  QStringLiteral("10000"), QStringLiteral("12000"),
+        QStringLiteral("14000"), QStringLiteral("17000"), QStringLiteral("19000"), QStringLiteral("22500"),
+        QStringLiteral("25000"), QStringLiteral("30000"), QStringLiteral("35000"), QStringLiteral("40000"),
+        QStringLiteral("50000")};
+    return items;
+}
+
+QComboBox *typingCombo(const char *name, const QStringList &items, int index)
+{
+    auto *combo = named(new QComboBox, name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(items);
+    combo->setCurrentIndex(index);
+    return combo;
+}
+
+QComboBox *manufacturerCombo()
+{
+    auto *combo = typingCombo("HerstellerComboBox", manufacturerItems(), -1);
+    combo->setEditText(PleaseChooseText);
+    return combo;
+}
+
+QComboBox *materialCombo()
+{
+    auto *combo = named(new QComboBox, "MaterialCombo");
+    combo->addItems(materialItems());
+    combo->setCurrentIndex(DefaultMaterialIndex);
+    return combo;
+}
+
+int chosenItem(const QComboBox *combo)
+{
+    if (!combo->isEditable())
+        return combo->currentIndex();
+    return combo->findText(combo->currentText(), Qt::MatchExactly);
+}
+
+bool manufacturerGiven(const QComboBox *combo, bool loading)
+{
+    const QString text = combo->currentText();
+    if (loading)
+        return !text.isEmpty();
+    return !text.trimmed().isEmpty() && text != PleaseChooseText;
+}
+
+void onUserChange(QComboBox *combo, Prompt &prompt, std::function<void()> handler)
+{
+    QObject::connect(combo, &QComboBox::activated, combo, guarded(prompt, handler));
+    if (combo->lineEdit())
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, guarded(prompt, handler));
+}
+
+} // namespace rendal
