@@ -113,11 +113,7 @@ void setDoneTick(AppContext &ctx, int buttonNumber)
 {
     if (!ctx.forms.Form1)
         return;
-    QWidget *button = ctx.forms.Form1->sButton(buttonNumber);
-    button->setProperty("done", true);
-    // Lets a style sheet's [done="true"] take effect at once.
-    button->style()->unpolish(button);
-    button->style()->polish(button);
+    ctx.forms.Form1->setDoneTick(buttonNumber);
 }
 
 ChecklistGrid::ChecklistGrid(QWidget *page) : layout(new QGridLayout(page))

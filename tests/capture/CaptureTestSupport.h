@@ -54,7 +54,7 @@ inline QStringList tabOrder(QWidget *first, const QStringList &names)
 // Whether the main window's tool button sButton<n> carries its done tick.
 inline bool hasDoneTick(TestContext &t, int button)
 {
-    return t.forms().Form1->sButton(button)->property("done").toBool();
+    return t.forms().Form1->imageIndex(button) == 9;
 }
 
 } // namespace rendal::test
