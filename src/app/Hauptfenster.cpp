@@ -98,7 +98,7 @@ void TForm1::buildHeader(QWidget *page)
     clientButtons->addWidget(Button3);
     clientButtons->addStretch();
     cf->addRow(QString(), clientButtons);
-    client->setGeometry(8, 8, 390, 300);
+    client->setGeometry(8, 8, 430, 300);
 
     auto *op = named(new QGroupBox(QStringLiteral("Angaben zum Betreiber  (im Fall dieser v. Auftraggeber abweicht)"), page),
                      "BetreiberGroupBox");
@@ -111,7 +111,7 @@ void TForm1::buildHeader(QWidget *page)
     of->addRow(QStringLiteral("Telefon"), BetreiberTelefonEdit = edit("BetreiberTelefonEdit"));
     Button4 = pictureButton("Button4", QStyle::SP_DialogSaveButton, "Betreiber dem Auftraggeber hinzufügen");
     of->addRow(QString(), Button4);
-    op->setGeometry(8, 318, 390, 270);
+    op->setGeometry(8, 318, 430, 270);
 
     // Centre column (moved by ArrangePanels)
     DatumPanel = named(new QGroupBox(page), "DatumPanel");
