@@ -6,6 +6,9 @@ namespace rendal {
 class TTarierung2Form : public FormBase {
 public:
     explicit TTarierung2Form(AppContext &ctx);
+
+    // The float's own density in g/ml (0 until known).
+    double floatDensity = 0;
 };
 
 } // namespace rendal

@@ -1,18 +1,26 @@
 #include "capture/Fettabscheider.h"
 
-#include "capture/Teildialog.h"
-
-#include <QComboBox>
-#include <QFormLayout>
+#include "app/AppContext.h"
+#include "platform/Events.h"
 
 namespace rendal {
 
-TFAForm::TFAForm(AppContext &ctx)
-    : FormBase(ctx, "FAForm", QStringLiteral("Leichtflüssigkeitsabscheider Klasse II Daten"))
+TFAForm::TFAForm(AppContext &c)
+    : TAbscheiderTeilForm(c, Kind::ClassII, "FAForm", QStringLiteral("Leichtflüssigkeitsabscheider Klasse II Daten"))
 {
-    HerstellerComboBox = manufacturerCombo();
-    auto *form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Hersteller"), HerstellerComboBox);
+    RadioGroup1 = answerList("RadioGroup1", {QStringLiteral("Ja"), QStringLiteral("Nein")});
+    layOutWith(QStringLiteral("LFA Klasse II - Daten erfassen"), {{QStringLiteral("Überhöhung:"), RadioGroup1}});
+    onSelect(RadioGroup1, ctx.prompt, [this] { RadioGroup1Change(); });
+}
+
+void TFAForm::RadioGroup1Change()
+{
+    overallElevationChange(RadioGroup1);
+}
+
+void TFAForm::OKButtonClick()
+{
+    separatorOK(RadioGroup1);
 }
 
 } // namespace rendal

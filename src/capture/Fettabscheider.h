@@ -1,15 +1,17 @@
 #pragma once
-#include "app/FormBase.h"
-
-class QComboBox;
+// The class II separator (gravity separator).
+#include "capture/AbscheiderTeil.h"
 
 namespace rendal {
 
-class TFAForm : public FormBase {
+class TFAForm : public TAbscheiderTeilForm {
 public:
     explicit TFAForm(AppContext &ctx);
 
-    QComboBox *HerstellerComboBox;
+    QComboBox *RadioGroup1;  // the overall elevation answer
+
+    void RadioGroup1Change();
+    void OKButtonClick() override;
 };
 
 } // namespace rendal

@@ -1,18 +1,31 @@
 #include "capture/KlasseI.h"
 
-#include "capture/Teildialog.h"
-
-#include <QComboBox>
-#include <QFormLayout>
+#include "app/AppContext.h"
+#include "platform/Events.h"
 
 namespace rendal {
 
-TKlasseIForm::TKlasseIForm(AppContext &ctx)
-    : FormBase(ctx, "KlasseIForm", QStringLiteral("Leichtflüssigkeitsabscheider Klasse I Daten"))
+TKlasseIForm::TKlasseIForm(AppContext &c)
+    : TAbscheiderTeilForm(c, Kind::ClassI, "KlasseIForm", QStringLiteral("Leichtflüssigkeitsabscheider Klasse I Daten"))
 {
-    HerstellerComboBox = manufacturerCombo();
-    auto *form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Hersteller"), HerstellerComboBox);
+    KoalisenzRadioGroup =
+        answerList("KoalisenzRadioGroup", {QStringLiteral("Koaleszenzplatten"), QStringLiteral("Koaleszenzmatten")});
+    KoalisenzRadioGroup->setCurrentIndex(1);
+    UberhöhungRadioGroup = answerList("UberhöhungRadioGroup", {QStringLiteral("Ja"), QStringLiteral("Nein")});
+    layOutWith(QStringLiteral("LFA Klasse I - Daten erfassen"),
+               {{QStringLiteral("Koaleszenzmaterial"), KoalisenzRadioGroup},
+                {QStringLiteral("Überhöhung:"), UberhöhungRadioGroup}});
+    onSelect(UberhöhungRadioGroup, ctx.prompt, [this] { UberhöhungRadioGroupChange(); });
+}
+
+void TKlasseIForm::UberhöhungRadioGroupChange()
+{
+    overallElevationChange(UberhöhungRadioGroup);
+}
+
+void TKlasseIForm::OKButtonClick()
+{
+    separatorOK(UberhöhungRadioGroup);
 }
 
 } // namespace rendal

@@ -1,15 +1,18 @@
 #pragma once
-#include "app/FormBase.h"
-
-class QComboBox;
+// The class I separator (coalescence separator).
+#include "capture/AbscheiderTeil.h"
 
 namespace rendal {
 
-class TKlasseIForm : public FormBase {
+class TKlasseIForm : public TAbscheiderTeilForm {
 public:
     explicit TKlasseIForm(AppContext &ctx);
 
-    QComboBox *HerstellerComboBox;
+    QComboBox *KoalisenzRadioGroup;
+    QComboBox *UberhöhungRadioGroup;  // the overall elevation answer
+
+    void UberhöhungRadioGroupChange();
+    void OKButtonClick() override;
 };
 
 } // namespace rendal

@@ -1,18 +1,57 @@
 #include "capture/Kombianlage.h"
 
+#include "app/AppContext.h"
 #include "capture/Teildialog.h"
+#include "platform/Events.h"
+#include "platform/Formats.h"
 
-#include <QComboBox>
-#include <QFormLayout>
+#include <QHBoxLayout>
 
 namespace rendal {
 
-TKombianlageForm::TKombianlageForm(AppContext &ctx)
-    : FormBase(ctx, "KombianlageForm", QStringLiteral("Kompaktanlage Daten"))
+TKombianlageForm::TKombianlageForm(AppContext &c)
+    : TAbscheiderTeilForm(c, Kind::Compact, "KombianlageForm", QStringLiteral("Kompaktanlage Daten"))
 {
-    HerstellerComboBox = manufacturerCombo();
-    auto *form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Hersteller"), HerstellerComboBox);
+    KoalisenzplattenCheckBox = named(new QCheckBox(QStringLiteral("Koaleszenzplatten")), "KoalisenzplattenCheckBox");
+    KoalisenzmattenCheckBox = named(new QCheckBox(QStringLiteral("Koaleszenzmatten")), "KoalisenzmattenCheckBox");
+    auto *coalescence = new QWidget;
+    auto *row = new QHBoxLayout(coalescence);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(KoalisenzplattenCheckBox);
+    row->addWidget(KoalisenzmattenCheckBox);
+    row->addStretch();
+    LiterEdit = typingCombo("LiterEdit", sludgeVolumeItems(), 0);
+    layOutWith(QStringLiteral("Kompaktanlage - Daten erfassen"),
+               {{QStringLiteral("Koaleszenzmaterial"), coalescence},
+                {QStringLiteral("Schlammfangvolumen in Liter"), LiterEdit}});
+}
+
+void TKombianlageForm::OKButtonClick()
+{
+    const QString missed = QStringLiteral("Sie haben einen Punkt übersehen: ");
+    if (LiterEdit->currentText().isEmpty()) {
+        ctx.prompt.showMessage(QStringLiteral("Bitte ergänzen Sie das Schlammfangvolumen der Anlage"));
+        return;
+    }
+    if (!answersComplete(ctx.prompt, {{EinbauortRadioGroup, missed + QStringLiteral("Einbauort...!")}}))
+        return;
+    if (!answersComplete(ctx.prompt,
+                         {{TypenschildRadioGroup, missed + QStringLiteral("Typenschild...!")},
+                          {ElektrischRadioGroup, missed + QStringLiteral("Niveausensor...!")},
+                          {SchichtdickenRadioGroup, missed + QStringLiteral("Schichtdickensensor...!")},
+                          {WarnanlageRadiogroup, missed + QStringLiteral("Warnanlage...!")},
+                          {ÜberhöhungZulaufRadiGroup, missed + QStringLiteral("Überhöhung Zulauf...!")},
+                          {ÜberhöhungAblaufRadioGroup, missed + QStringLiteral("Überhöhung Ablauf...!")},
+                          {VerschlusseinrichtungRadioGroup, missed + QStringLiteral("Verschlusseinrichtung...!")}},
+                         MarkMissing::PaintRed))
+        return;
+    // Both numbers are converted before either is stored: a wrong one leaves
+    // the shared values as they were.
+    const double volume = fmt::toFloat(LiterEdit->currentText());
+    const double nominalSize = fmt::toFloat(NenngroesseComboBox->currentText());
+    ctx.shared.installedSludgeVolume = volume;
+    ctx.shared.installedNominalSize = nominalSize;
+    accept();
 }
 
 } // namespace rendal

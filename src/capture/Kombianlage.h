@@ -1,15 +1,18 @@
 #pragma once
-#include "app/FormBase.h"
-
-class QComboBox;
+// The compact system: sludge trap and class I separator in one tank.
+#include "capture/AbscheiderTeil.h"
 
 namespace rendal {
 
-class TKombianlageForm : public FormBase {
+class TKombianlageForm : public TAbscheiderTeilForm {
 public:
     explicit TKombianlageForm(AppContext &ctx);
 
-    QComboBox *HerstellerComboBox;
+    QCheckBox *KoalisenzplattenCheckBox;
+    QCheckBox *KoalisenzmattenCheckBox;
+    QComboBox *LiterEdit;  // sludge-trap volume in litres
+
+    void OKButtonClick() override;
 };
 
 } // namespace rendal

@@ -1,0 +1,293 @@
+#include "capture/AbscheiderTeil.h"
+
+#include "app/AppContext.h"
+#include "calc/Dichtefaktor.h"
+#include "calc/Tarierung.h"
+#include "calc/Tarierung2.h"
+#include "calc/UeberhoehungKompaktanlage.h"
+#include "calc/UeberhoehungLFAKlasseI.h"
+#include "calc/UeberhoehungLFAKlasseII.h"
+#include "capture/Teildialog.h"
+#include "capture/ZustandLFAI.h"
+#include "capture/ZustandLFAII.h"
+#include "platform/Events.h"
+#include "platform/Formats.h"
+#include "records/AbscheiderDatenbank.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace rendal {
+namespace {
+
+const QStringList JaNein = {QStringLiteral("Ja"), QStringLiteral("Nein")};
+const QStringList Vorhanden = {QStringLiteral("vorhanden"), QStringLiteral("nicht vorhanden")};
+
+QLineEdit *edit(const char *name, const QString &text = QString())
+{
+    return named(new QLineEdit(text), name);
+}
+
+} // namespace
+
+TAbscheiderTeilForm::TAbscheiderTeilForm(AppContext &c, Kind k, const char *formName, const QString &caption)
+    : ChecklistForm(c, formName, caption), kind(k)
+{
+    HerstellerComboBox = manufacturerCombo();
+    TypenbezeichnungEdit = edit("TypenbezeichnungEdit");
+    PruefzeichenEdit = edit("PruefzeichenEdit");
+    PruefzeichenDatumEdit = edit("PruefzeichenDatumEdit");
+    NenngroesseComboBox = typingCombo("NenngroesseComboBox",
+                                      {"2", "3", "4", "6", "7", "8", "10", "15", "20", "25", "30", "40", "50", "60",
+                                       "80", "100"},
+                                      -1);
+    NenngroesseComboBox->setEditText(QStringLiteral("2"));
+    MaterialCombo = materialCombo();
+    BeschichtungCheckBox = named(new QCheckBox(QStringLiteral("Innenbeschichtung vorhanden")), "BeschichtungCheckBox");
+    MaterialInnebeschichtungEdit = edit("MaterialInnebeschichtungEdit");
+    MaterialInnebeschichtungEdit->setEnabled(false);
+    EinbauortRadioGroup = answerList("EinbauortRadioGroup", {QStringLiteral("oberirdisch"), QStringLiteral("unterirdisch")});
+    EinbauortRadioGroup->setCurrentIndex(1);
+    TypenschildRadioGroup = answerList("TypenschildRadioGroup", JaNein);
+    WarnanlageRadiogroup = answerList("WarnanlageRadiogroup", Vorhanden);
+    SchichtdickenRadioGroup = answerList("SchichtdickenRadioGroup", Vorhanden);
+    ElektrischRadioGroup = answerList("ElektrischRadioGroup", Vorhanden);
+    VerschlusseinrichtungRadioGroup = answerList("VerschlusseinrichtungRadioGroup", JaNein);
+    sEdit1 = edit("sEdit1", QStringLiteral("0,000"));
+    sEdit1->setAlignment(Qt::AlignRight);
+    makeNumeric(sEdit1);
+    ÜberhöhungZulaufRadiGroup = answerList("ÜberhöhungZulaufRadiGroup", JaNein);
+    ÜberhöhungAblaufRadioGroup = answerList("ÜberhöhungAblaufRadioGroup", JaNein);
+    LabeledEdit2 = edit("LabeledEdit2", QStringLiteral("0"));
+    LabeledEdit2->setAlignment(Qt::AlignRight);
+    makeNumeric(LabeledEdit2);
+    BemerkungenEdit = edit("BemerkungenEdit");
+    Button1 = named(new QPushButton(QStringLiteral("Überhöhung berechnen")), "Button1");
+    Button1->setToolTip(QStringLiteral("Überhöhung berechnen"));
+    Button2 = named(new QPushButton(QStringLiteral("Tarierungsassistent")), "Button2");
+    Button2->setToolTip(QStringLiteral("Tarierungsassistent"));
+    Button3 = named(new QPushButton(QStringLiteral("Abscheider Datenbank öffnen")), "Button3");
+    Button3->setToolTip(QStringLiteral("Abscheider Datenbank öffnen"));
+    for (QPushButton *b : {Button1, Button2, Button3})
+        b->setAutoDefault(false);
+
+    Prompt &p = ctx.prompt;
+    onClick(BeschichtungCheckBox, p, [this] { BeschichtungCheckBoxClick(); });
+    onSelect(TypenschildRadioGroup, p, [this] { TypenschildRadioGroupChange(); });
+    onPress(Button1, p, [this] { Button1Click(); });
+    onPress(Button2, p, [this] { Button2Click(); });
+    onPress(Button3, p, [this] { Button3Click(); });
+    onChange(LabeledEdit2, p, [this] { LabeledEdit2Change(); });
+    onExit(LabeledEdit2, p, [this] { LabeledEdit2Exit(); });
+    onExit(sEdit1, p, [this] { sEdit1Exit(); });
+}
+
+void TAbscheiderTeilForm::layOutWith(const QString &header, std::initializer_list<std::pair<QString, QWidget *>> own)
+{
+    const auto withUnit = [](QWidget *w, const char *unit) {
+        auto *panel = new QWidget;
+        auto *row = new QHBoxLayout(panel);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(w);
+        row->addWidget(new QLabel(QString::fromUtf8(unit)));
+        row->addStretch();
+        return panel;
+    };
+    auto *page = new QWidget;
+    ChecklistGrid grid(page);
+    grid.addSection(QStringLiteral("Produktdaten"));
+    grid.addQuestion(QStringLiteral("Hersteller"), HerstellerComboBox, nullptr);
+    grid.addRemark(QStringLiteral("Typenbezeichnung"), TypenbezeichnungEdit);
+    grid.addRemark(QStringLiteral("Prüfzeichen / Bauartzulassung"), PruefzeichenEdit);
+    grid.addRemark(QStringLiteral("Einbaudatum"), PruefzeichenDatumEdit);
+    grid.addQuestion(QStringLiteral("Nenngröße NS"), NenngroesseComboBox);
+    grid.addQuestion(QStringLiteral("Material Baukörper"), MaterialCombo);
+    grid.addQuestion(QString(), BeschichtungCheckBox);
+    grid.addRemark(QStringLiteral("Material Innenbeschichtung"), MaterialInnebeschichtungEdit);
+    grid.addSection(QStringLiteral("Einbau und Ausrüstung"));
+    grid.addQuestion(QStringLiteral("Einbauort"), EinbauortRadioGroup);
+    grid.addQuestion(QStringLiteral("Typenschild vorhanden?"), TypenschildRadioGroup);
+    grid.addQuestion(QStringLiteral("Warnanlage:"), WarnanlageRadiogroup);
+    grid.addQuestion(QStringLiteral("Schichtdickensensor"), SchichtdickenRadioGroup);
+    grid.addQuestion(QStringLiteral("Niveausensor"), ElektrischRadioGroup);
+    for (const auto &[caption, widget] : own)
+        grid.addQuestion(caption, widget);
+    grid.addQuestion(QStringLiteral("Selbsttätige Verschlusseinrichtung"), VerschlusseinrichtungRadioGroup);
+    grid.addQuestion(QStringLiteral("Eigendichte:"), withUnit(sEdit1, "g/ml"), nullptr);
+    grid.addQuestion(QStringLiteral("Überhöhung Zulauf:"), ÜberhöhungZulaufRadiGroup);
+    grid.addQuestion(QStringLiteral("Überhöhung Ablauf:"), ÜberhöhungAblaufRadioGroup);
+    grid.addQuestion(QStringLiteral("Max. Ölspeichervolumen (l)"), LabeledEdit2);
+    grid.addRemark(QStringLiteral("Bemerkungen:"), BemerkungenEdit);
+    auto *tools = new QWidget;
+    auto *toolRow = new QHBoxLayout(tools);
+    toolRow->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton *b : {Button3, Button2, Button1})
+        toolRow->addWidget(b);
+    grid.addRemark(QString(), tools);
+    layOut(header, page, grid);
+    setMinimumWidth(760);
+}
+
+double &TAbscheiderTeilForm::floatDensity()
+{
+    if (kind == Kind::ClassII)
+        return ctx.forms.Tarierung2Form->floatDensity;
+    return ctx.forms.Tarierung1Form->floatDensity;
+}
+
+QComboBox *TAbscheiderTeilForm::conditionFittings()
+{
+    if (kind == Kind::ClassII)
+        return ctx.forms.BaulicherZustandLFAII->sfeinbauedit1;
+    return ctx.forms.BaulicherZustandLFAI->sfeinbauedit1;
+}
+
+QComboBox *TAbscheiderTeilForm::conditionCalibration()
+{
+    if (kind == Kind::ClassII)
+        return ctx.forms.BaulicherZustandLFAII->ComboBox1;
+    return ctx.forms.BaulicherZustandLFAI->ComboBox1;
+}
+
+FormBase *TAbscheiderTeilForm::elevationDialog()
+{
+    switch (kind) {
+    case Kind::ClassI:
+        return ctx.forms.UeberhoehungLFAKlasseIForm;
+    case Kind::ClassII:
+        return ctx.forms.UeberhoehungLFAKlasseIIForm;
+    case Kind::Compact:
+        break;
+    }
+    return ctx.forms.UeberhoehungKompaktanlageForm;
+}
+
+QLineEdit *TAbscheiderTeilForm::elevationOilVolume()
+{
+    switch (kind) {
+    case Kind::ClassI:
+        return ctx.forms.UeberhoehungLFAKlasseIForm->LabeledEdit2;
+    case Kind::ClassII:
+        return ctx.forms.UeberhoehungLFAKlasseIIForm->LabeledEdit2;
+    case Kind::Compact:
+        break;
+    }
+    return ctx.forms.UeberhoehungKompaktanlageForm->LabeledEdit2;
+}
+
+void TAbscheiderTeilForm::BeschichtungCheckBoxClick()
+{
+    MaterialInnebeschichtungEdit->setEnabled(BeschichtungCheckBox->isChecked());
+}
+
+void TAbscheiderTeilForm::TypenschildRadioGroupChange()
+{
+    const int answer = TypenschildRadioGroup->currentIndex();
+    if (answer == 0)
+        conditionFittings()->setCurrentIndex(0);  // "Mängelfrei"
+    else if (answer == 1)
+        conditionFittings()->setCurrentIndex(6);  // "Typenschild fehlt/nicht lesbar"
+}
+
+void TAbscheiderTeilForm::overallElevationChange(QComboBox *overallElevation)
+{
+    if (overallElevation->currentIndex() != 0)
+        return;
+    ÜberhöhungZulaufRadiGroup->setCurrentIndex(0);
+    ÜberhöhungAblaufRadioGroup->setCurrentIndex(0);
+}
+
+// Asks for the governing light liquid when none is known yet; false when
+// there still is none.
+static bool liquidDensityKnown(AppContext &ctx, const QString &request)
+{
+    TDichtefaktorForm *density = ctx.forms.DichtefaktorForm;
+    if (density->liquidDensity != 0)
+        return true;
+    if (!ctx.shared.loading)
+        ctx.prompt.showMessage(request);
+    density->showModalForm();
+    return density->liquidDensity != 0;
+}
+
+void TAbscheiderTeilForm::Button1Click()
+{
+    if (!liquidDensityKnown(ctx, QStringLiteral("Bitte machen Sie erst Angaben über die maßgebende Leichtflüssigkeit!")))
+        return;
+    elevationDialog()->showModalForm();
+}
+
+void TAbscheiderTeilForm::Button2Click()
+{
+    if (kind == Kind::ClassII)
+        ctx.forms.Tarierung2Form->showModalForm();
+    else
+        ctx.forms.Tarierung1Form->showModalForm();
+}
+
+void TAbscheiderTeilForm::Button3Click()
+{
+    TAbscheiderDatenbankForm *catalogue = ctx.forms.AbscheiderDatenbankForm;
+    switch (kind) {
+    case Kind::ClassI:
+        catalogue->classICaller = true;
+        break;
+    case Kind::ClassII:
+        catalogue->classIICaller = true;
+        break;
+    case Kind::Compact:
+        catalogue->compactCaller = true;
+        break;
+    }
+    catalogue->showModalForm();
+}
+
+void TAbscheiderTeilForm::LabeledEdit2Change()
+{
+    elevationOilVolume()->setText(LabeledEdit2->text());
+}
+
+void TAbscheiderTeilForm::LabeledEdit2Exit()
+{
+    LabeledEdit2->setText(fmt::fixed(fmt::toFloat(LabeledEdit2->text()), 6, 0));
+}
+
+void TAbscheiderTeilForm::sEdit1Exit()
+{
+    const double typed = fmt::toFloat(sEdit1->text());
+    sEdit1->setText(fmt::fixed(typed, 2, 3));
+    double &own = floatDensity();
+    if (own > 0 && own == typed)
+        return;
+    own = fmt::toFloat(sEdit1->text());
+    if (!liquidDensityKnown(ctx, QStringLiteral("Bitte machen Sie NUN Angaben über die maßgebende Leichtflüssigkeit!")))
+        return;
+    const bool sufficient = own > ctx.forms.DichtefaktorForm->liquidDensity;
+    if (!ctx.shared.loading)
+        ctx.prompt.showMessage(sufficient ? QStringLiteral("Die Eigendichte des Schwimmers ist ausreichend")
+                                          : QStringLiteral("Die Eigendichte des Schwimmers ist zu Gering"));
+    conditionCalibration()->setCurrentIndex(sufficient ? 0 : 1);
+}
+
+void TAbscheiderTeilForm::separatorOK(QComboBox *overallElevation)
+{
+    const QString missed = QStringLiteral("Sie haben einen Punkt übersehen: ");
+    if (EinbauortRadioGroup->currentIndex() < 0) {
+        ctx.prompt.showMessage(missed + QStringLiteral("Einbauort...!"));
+        setBackground(EinbauortRadioGroup, vcl::clRed);
+        return;
+    }
+    if (!answersComplete(ctx.prompt,
+                         {{TypenschildRadioGroup, missed + QStringLiteral("Typenschild...!")},
+                          {ElektrischRadioGroup, missed + QStringLiteral("Niveausensor ...!")},
+                          {SchichtdickenRadioGroup, missed + QStringLiteral("Schichtdickensensor ...!")},
+                          {WarnanlageRadiogroup, missed + QStringLiteral("Warnanlage ...!")},
+                          {overallElevation, missed + QStringLiteral("Überhöhung ...!")},
+                          {VerschlusseinrichtungRadioGroup, missed + QStringLiteral("Verschlusseinrichtung ...!")}},
+                         MarkMissing::PaintRed))
+        return;
+    ctx.shared.installedNominalSize = fmt::toFloat(NenngroesseComboBox->currentText());
+    accept();
+}
+
+} // namespace rendal
