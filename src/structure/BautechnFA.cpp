@@ -3,7 +3,9 @@
 namespace rendal {
 
 TBautechnikFA::TBautechnikFA(AppContext &ctx)
-    : FormBase(ctx, "BautechnikFA", QStringLiteral("Bautechnische Ausführung der Kompaktanlage"))
+    : TBautechnikForm(ctx, {"BautechnikFA", "Bautechnische Ausführung der Kompaktanlage",
+                            "Kompaktanlage Maße und Aufbau zur Skizzenerstellung - Daten erfassen",
+                            "Kombianlage LFA", true})
 {
 }
 

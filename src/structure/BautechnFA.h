@@ -1,9 +1,9 @@
 #pragma once
-#include "app/FormBase.h"
+#include "structure/BautechnikForm.h"
 
 namespace rendal {
 
-class TBautechnikFA : public FormBase {
+class TBautechnikFA : public TBautechnikForm {
 public:
     explicit TBautechnikFA(AppContext &ctx);
 };

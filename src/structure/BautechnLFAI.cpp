@@ -3,7 +3,9 @@
 namespace rendal {
 
 TBautechnischLFAI::TBautechnischLFAI(AppContext &ctx)
-    : FormBase(ctx, "BautechnischLFAI", QStringLiteral("Bautechnische Daten Leichtflüssigkeitsabscheider Klasse I"))
+    : TBautechnikForm(ctx, {"BautechnischLFAI", "Bautechnische Daten Leichtflüssigkeitsabscheider Klasse I",
+                            "LFA Klasse I Maße und Aufbau zur Skizzenerstellung - Daten erfassen",
+                            "LFA Klasse I", true})
 {
 }
 

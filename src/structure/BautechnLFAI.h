@@ -1,9 +1,9 @@
 #pragma once
-#include "app/FormBase.h"
+#include "structure/BautechnikForm.h"
 
 namespace rendal {
 
-class TBautechnischLFAI : public FormBase {
+class TBautechnischLFAI : public TBautechnikForm {
 public:
     explicit TBautechnischLFAI(AppContext &ctx);
 };

@@ -3,7 +3,9 @@
 namespace rendal {
 
 TBautechnischLFAII::TBautechnischLFAII(AppContext &ctx)
-    : FormBase(ctx, "BautechnischLFAII", QStringLiteral("Bautechnische Daten Leichtflüssigkeitsabscheider Klasse II"))
+    : TBautechnikForm(ctx, {"BautechnischLFAII", "Bautechnische Daten Leichtflüssigkeitsabscheider Klasse II",
+                            "LFA Klasse II Maße und Aufbau zur Skizzenerstellung - Daten erfassen",
+                            "LFA Klasse II", true})
 {
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "app/FormBase.h"
+#include "structure/BautechnikForm.h"
 
 namespace rendal {
 
-class TBautechnischLFAII : public FormBase {
+class TBautechnischLFAII : public TBautechnikForm {
 public:
     explicit TBautechnischLFAII(AppContext &ctx);
 };

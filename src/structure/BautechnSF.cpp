@@ -3,7 +3,9 @@
 namespace rendal {
 
 TBautechnikSF::TBautechnikSF(AppContext &ctx)
-    : FormBase(ctx, "BautechnikSF", QStringLiteral("Bautechnische Ausführung des Schlammfangs I"))
+    : TBautechnikForm(ctx, {"BautechnikSF", "Bautechnische Ausführung des Schlammfangs I",
+                            "Schlammfang I - Maße und Aufbau zur Skizzenerstellung - Daten erfassen",
+                            nullptr, true})
 {
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "app/FormBase.h"
+#include "structure/BautechnikForm.h"
 
 namespace rendal {
 
-class TBautechnikSF : public FormBase {
+class TBautechnikSF : public TBautechnikForm {
 public:
     explicit TBautechnikSF(AppContext &ctx);
 };

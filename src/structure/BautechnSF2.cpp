@@ -3,7 +3,9 @@
 namespace rendal {
 
 TBautechnikSF2::TBautechnikSF2(AppContext &ctx)
-    : FormBase(ctx, "BautechnikSF2", QStringLiteral("Bautechnische Ausführung des Schlammfangs II"))
+    : TBautechnikForm(ctx, {"BautechnikSF2", "Bautechnische Ausführung des Schlammfangs II",
+                            "Schlammfang II - Maße und Aufbau zur Skizzenerstellung - Daten erfassen",
+                            nullptr, false})
 {
 }
 

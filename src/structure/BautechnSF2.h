@@ -1,9 +1,9 @@
 #pragma once
-#include "app/FormBase.h"
+#include "structure/BautechnikForm.h"
 
 namespace rendal {
 
-class TBautechnikSF2 : public FormBase {
+class TBautechnikSF2 : public TBautechnikForm {
 public:
     explicit TBautechnikSF2(AppContext &ctx);
 };

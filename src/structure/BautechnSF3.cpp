@@ -3,7 +3,9 @@
 namespace rendal {
 
 TBautechnikSF3::TBautechnikSF3(AppContext &ctx)
-    : FormBase(ctx, "BautechnikSF3", QStringLiteral("Bautechnische Ausführung des Schlammfangs III"))
+    : TBautechnikForm(ctx, {"BautechnikSF3", "Bautechnische Ausführung des Schlammfangs III",
+                            "Schlammfang III - Maße und Aufbau zur Skizzenerstellung - Daten erfassen",
+                            nullptr, false})
 {
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "app/FormBase.h"
+#include "structure/BautechnikForm.h"
 
 namespace rendal {
 
-class TBautechnikSF3 : public FormBase {
+class TBautechnikSF3 : public TBautechnikForm {
 public:
     explicit TBautechnikSF3(AppContext &ctx);
 };

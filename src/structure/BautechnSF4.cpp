@@ -3,7 +3,9 @@
 namespace rendal {
 
 TBautechnikSF4::TBautechnikSF4(AppContext &ctx)
-    : FormBase(ctx, "BautechnikSF4", QStringLiteral("Bautechnische Ausführung des Schlammfangs IV"))
+    : TBautechnikForm(ctx, {"BautechnikSF4", "Bautechnische Ausführung des Schlammfangs IV",
+                            "Schlammfang IV - Maße und Aufbau zur Skizzenerstellung - Daten erfassen",
+                            nullptr, false})
 {
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "app/FormBase.h"
+#include "structure/BautechnikForm.h"
 
 namespace rendal {
 
-class TBautechnikSF4 : public FormBase {
+class TBautechnikSF4 : public TBautechnikForm {
 public:
     explicit TBautechnikSF4(AppContext &ctx);
 };

@@ -1,0 +1,127 @@
+#pragma once
+// The one design of the seven structural dialogs (compact system, class II and
+// class I separator, sludge traps I to IV). Each dialog records the built shape
+// of one tank and recalculates its geometry on every change; it also holds the
+// tank's record (Werte, Kombination, SchlammfangName) that the elevation check,
+// report, logbook and sketches read.
+#include "app/FormBase.h"
+#include "structure/Geometry.h"
+#include "structure/SchachtdeckelKreis.h"
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace rendal {
+
+// What tells the seven dialogs apart.
+struct BautechnikArt {
+    const char *formName;
+    const char *caption;
+    const char *header;       // initial text of Panel2
+    const char *anlagentext;  // plant text of the sketch; nullptr: the trap's SchlammfangName
+    bool schliessfeld;        // close box in the title bar
+};
+
+class TBautechnikForm : public FormBase {
+public:
+    TBautechnikForm(AppContext &ctx, const BautechnikArt &art);
+
+    // The tank's record. All zero and empty until the first recalculation.
+    BautechnikWerte Werte;
+    QString Kombination;
+    QString SchlammfangName;  // sludge traps only; written by the sludge-trap count dialog
+    // Plant text for the sketch: fixed, or the trap's name.
+    QString Anlagentext() const;
+
+    QLabel *Panel2;  // header
+
+    QCheckBox *CheckBox1;   // "Ja": cover present
+    QCheckBox *CheckBox3;   // cover rectangular
+    TDeckelKreis *Deckel;
+    QSpinBox *Anzahl;       // openings 1..5
+    QCheckBox *CheckBox2;   // neck present
+    QCheckBox *CheckBox4;   // neck rectangular
+    TDeckelKreis *Hals;
+    QCheckBox *CheckBox5;   // cone present
+    QCheckBox *CheckBox12;  // "halber Konus"
+    TDeckelKreis *Konus;
+    QCheckBox *CheckBox6;   // slab present
+    QCheckBox *CheckBox7;   // slab opening rectangular
+    TDeckelKreis *Platte;
+    QCheckBox *CheckBox8;   // attachment ring present
+    QCheckBox *CheckBox9;   // attachment ring rectangular
+    TDeckelKreis *Aufsatz;
+    QCheckBox *CheckBox10;  // body present: always ticked
+    QCheckBox *CheckBox11;  // body rectangular
+    TDeckelKreis *Monolith;
+    QLineEdit *EinlaufH;
+    QComboBox *EinlaufD;
+    QLineEdit *AuslaufH;
+    QComboBox *AuslaufD;
+
+    QLabel *MGesamt, *LGesamt, *MBetrieb, *LBetrieb, *QMGesamt;
+    // Shown in red under the cone frame while its slant is too short.
+    QLabel *KonusHinweisLabel;
+    // Shown in red while an input is no number; the values stay as last computed.
+    QLabel *FehlerLabel;
+
+    QPushButton *Button1;         // "Lösungsweg"
+    QPushButton *JvXPButton1;     // "Skizze erzeugen"
+    QPushButton *AbbrechenButton; // " Fertig"
+
+    // Handlers.
+    void Berechnen();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
+    void CheckBox4Click();
+    void CheckBox5Click();
+    void CheckBox6Click();
+    void CheckBox7Click();
+    void CheckBox8Click();
+    void CheckBox9Click();
+    void CheckBox11Click();
+    void CheckBox12Click();
+    void Button1Click();
+    void AbbrechenButtonClick();
+    void JvXPButton1Click();
+    // The exit handler of every frame edit and of both height edits: the
+    // number rewritten with three decimals.
+    void EditExit(QLineEdit *edit);
+    // Captions of a frame for its rectangle box.
+    void Rechteck(QCheckBox *box, TDeckelKreis *frame, int durchmesserNr, int hoeheNr);
+
+    // The inputs as the computation takes them.
+    BautechnikEingaben eingaben() const;
+    // The input a computation error names ("Konus.Edit3", "EinlaufD", ...).
+    QWidget *feld(const QString &name) const;
+    // The twenty numeric edits: frames in order, then the two heights.
+    std::vector<QLineEdit *> zahlenfelder() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void anzeigen(const GeometrieErgebnis &erg);
+    void markieren(QWidget *fehlerfeld, bool konusZuKurz);
+
+    const char *anlagentext_;
+    QWidget *markiert_ = nullptr;
+    bool konusMarkiert_ = false;
+};
+
+// A dialog header whose text other dialogs rewrite: bold text on a light panel.
+QLabel *kopfzeile(const QString &text, QWidget *parent);
+
+// The layout of a small navigation dialog: header, a column of large buttons,
+// and the closing button at the bottom right.
+void knopfspalte(QWidget *dialog, QLabel *kopf, std::initializer_list<QPushButton *> knoepfe,
+                 QPushButton *schliessen, int knopfhoehe);
+
+} // namespace rendal
