@@ -4,6 +4,7 @@
 #include "app/FormBase.h"
 #include "app/Pictures.h"
 #include "app/Startup.h"
+#include "capture/Abscheideranlage.h"
 #include "capture/Dichtheit.h"
 #include "platform/Events.h"
 #include "platform/Formats.h"
@@ -582,10 +583,7 @@ void TForm1::Entwsserungsplan1Click() { showForm("EntwasserungsplanForm"); }
 
 void TForm1::BemessungButtonClick()
 {
-    // Until the plant data dialog has its arrangement list, the arrangement counts as not chosen.
-    QWidget *plant = formNamed("AbscheideranlageForm");
-    auto *arrangement = plant ? plant->findChild<QComboBox *>(QStringLiteral("AnordnungCombo")) : nullptr;
-    if (!arrangement || arrangement->currentIndex() == 5) {
+    if (ctx.forms.AbscheideranlageForm->AnordnungCombo->currentIndex() == 5) {
         ctx.prompt.showMessage(QStringLiteral("Bitte machen Sie zunächst Angaben über Daten der Anlage!"));
         showForm("AbscheideranlageForm");
     }
@@ -629,35 +627,31 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    if (AuftraggeberFirmaEdit->text().isEmpty()) {
-        ctx.prompt.showMessage(QStringLiteral("Sie haben keinen Firmenname angegeben!"));
-        return;
-    }
-    if (ctx.prompt.message(QStringLiteral("Soll der Auftraggeber der Datenbank hinzugefügt werden?"), QString(),
-                           MsgIcon::Question, MsgButton::Yes | MsgButton::No) != MsgButton::No)
-        pending(QStringLiteral("Die Auftraggeber-Datenbank"));
+    offerToClientDatabase(AuftraggeberFirmaEdit->text(), QStringLiteral("Sie haben keinen Firmenname angegeben!"),
+                          QStringLiteral("Soll der Auftraggeber der Datenbank hinzugefügt werden?"));
 }
 
 void TForm1::Button4Click()
 {
-    if (BetreiberFirmaEdit->text().isEmpty()) {
-        ctx.prompt.showMessage(QStringLiteral("Sie haben keinen Firmenname angegeben!"));
-        return;
-    }
-    if (ctx.prompt.message(QStringLiteral("Soll der Betreiber dem Auftraggeber hinzugefügt werden?"), QString(),
-                           MsgIcon::Question, MsgButton::Yes | MsgButton::No) != MsgButton::No)
-        pending(QStringLiteral("Die Auftraggeber-Datenbank"));
+    offerToClientDatabase(BetreiberFirmaEdit->text(), QStringLiteral("Sie haben keinen Firmenname angegeben!"),
+                          QStringLiteral("Soll der Betreiber dem Auftraggeber hinzugefügt werden?"));
 }
 
 void TForm1::Button5Click()
 {
     StandorteditEnter();
-    if (Standortedit->text().isEmpty()) {
-        ctx.prompt.showMessage(QStringLiteral("Sie haben keinen Standort angegeben!"));
+    offerToClientDatabase(Standortedit->text(), QStringLiteral("Sie haben keinen Standort angegeben!"),
+                          QStringLiteral("Soll der Anlagenstandort dem Auftraggeber bzw. dem Betreiber hinzugefügt werden?"));
+}
+
+// The three store buttons: nothing to store is said, anything else is offered to the client database.
+void TForm1::offerToClientDatabase(const QString &value, const QString &missingMessage, const QString &question)
+{
+    if (value.isEmpty()) {
+        ctx.prompt.showMessage(missingMessage);
         return;
     }
-    if (ctx.prompt.message(QStringLiteral("Soll der Anlagenstandort dem Auftraggeber bzw. dem Betreiber hinzugefügt werden?"),
-                           QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No) != MsgButton::No)
+    if (ctx.prompt.message(question, QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No) != MsgButton::No)
         pending(QStringLiteral("Die Auftraggeber-Datenbank"));
 }
 

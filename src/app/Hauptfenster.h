@@ -145,6 +145,7 @@ private:
     void openProgramFile(const QString &relativePath);
     void openAssessmentPdf(const QString &relativePath);
     void pending(const QString &what);
+    void offerToClientDatabase(const QString &value, const QString &missingMessage, const QString &question);
 };
 
 } // namespace rendal

@@ -1,7 +1,8 @@
 #include "platform/Formats.h"
 
-#include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -159,25 +160,17 @@ QString general(double value)
 
 bool tryToFloat(const QString &text, double &value)
 {
+    // The original accepts "5," and ",5"; a point is never a decimal separator.
     static const QRegularExpression re(
         QStringLiteral("^[+-]?(\\d+,?\\d*|,\\d+)([eE][+-]?\\d+)?$"));
     const QString t = trimmed(text);
     if (!re.match(t).hasMatch())
         return false;
-    QString c = t;
-    c.replace(QChar(','), QChar('.'));
-    bool ok = false;
-    value = QLocale::c().toDouble(c, &ok);
-    if (!ok) {
-        // "5," and ",5" are accepted by the original; QLocale::c() needs digits on both sides
-        if (c.endsWith('.'))
-            c += '0';
-        if (c.startsWith('.') || c.startsWith("-.") || c.startsWith("+."))
-            c.insert(c.indexOf('.'), '0');
-        c.replace(QStringLiteral(".e"), QStringLiteral(".0e")).replace(QStringLiteral(".E"), QStringLiteral(".0E"));
-        value = QLocale::c().toDouble(c, &ok);
-    }
-    return ok && std::isfinite(value);
+    std::string c = t.toStdString();
+    std::replace(c.begin(), c.end(), ',', '.');
+    const char *first = c.data() + (c.front() == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(first, c.data() + c.size(), value);
+    return ec == std::errc() && end == c.data() + c.size() && std::isfinite(value);
 }
 
 double toFloat(const QString &text)
