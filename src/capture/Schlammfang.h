@@ -1,15 +1,12 @@
 #pragma once
-#include "app/FormBase.h"
-
-class QComboBox;
+// Sludge trap 1.
+#include "capture/SchlammfangTeil.h"
 
 namespace rendal {
 
-class TSFForm : public FormBase {
+class TSFForm : public TSchlammfangTeilForm {
 public:
     explicit TSFForm(AppContext &ctx);
-
-    QComboBox *HerstellerComboBox;
 };
 
 } // namespace rendal

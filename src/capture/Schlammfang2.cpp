@@ -3,7 +3,8 @@
 namespace rendal {
 
 TSF2Form::TSF2Form(AppContext &ctx)
-    : FormBase(ctx, "SF2Form", QStringLiteral("Schlammfang 2 Daten"))
+    : TSchlammfangTeilForm(ctx, 2, "SF2Form", QStringLiteral("Schlammfang 2 Daten"),
+                           QStringLiteral("Schlammfang II - Daten erfassen"))
 {
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-#include "app/FormBase.h"
+// Sludge trap 2.
+#include "capture/SchlammfangTeil.h"
 
 namespace rendal {
 
-class TSF2Form : public FormBase {
+class TSF2Form : public TSchlammfangTeilForm {
 public:
     explicit TSF2Form(AppContext &ctx);
 };

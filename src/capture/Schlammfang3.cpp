@@ -3,7 +3,8 @@
 namespace rendal {
 
 TSF3Form::TSF3Form(AppContext &ctx)
-    : FormBase(ctx, "SF3Form", QStringLiteral("Schlammfang III Daten"))
+    : TSchlammfangTeilForm(ctx, 3, "SF3Form", QStringLiteral("Schlammfang III Daten"),
+                           QStringLiteral("Schlammfang III- Daten erfassen"))
 {
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-#include "app/FormBase.h"
+// Sludge trap 3.
+#include "capture/SchlammfangTeil.h"
 
 namespace rendal {
 
-class TSF3Form : public FormBase {
+class TSF3Form : public TSchlammfangTeilForm {
 public:
     explicit TSF3Form(AppContext &ctx);
 };

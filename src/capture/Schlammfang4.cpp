@@ -3,7 +3,8 @@
 namespace rendal {
 
 TSF4Form::TSF4Form(AppContext &ctx)
-    : FormBase(ctx, "SF4Form", QStringLiteral("Schlammfang IV Daten"))
+    : TSchlammfangTeilForm(ctx, 4, "SF4Form", QStringLiteral("Schlammfang IV Daten"),
+                           QStringLiteral("Schlammfang IV- Daten erfassen"))
 {
 }
 

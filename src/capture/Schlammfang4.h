@@ -1,9 +1,10 @@
 #pragma once
-#include "app/FormBase.h"
+// Sludge trap 4.
+#include "capture/SchlammfangTeil.h"
 
 namespace rendal {
 
-class TSF4Form : public FormBase {
+class TSF4Form : public TSchlammfangTeilForm {
 public:
     explicit TSF4Form(AppContext &ctx);
 };
