@@ -1,10 +1,102 @@
 #include "capture/AnlagenGepr.h"
 
-namespace rendal {
+#include "app/AppContext.h"
+#include "platform/Events.h"
 
-TAnlagenGepr::TAnlagenGepr(AppContext &ctx)
-    : FormBase(ctx, "AnlagenGepr", QStringLiteral("Geprüfte Anlage(n)"))
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace rendal {
+namespace {
+
+QLabel *boldLabel(const QString &text, double scale = 1.0)
 {
+    auto *label = new QLabel(text);
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * scale);
+    label->setFont(f);
+    return label;
+}
+
+} // namespace
+
+TAnlagenGepr::TAnlagenGepr(AppContext &c) : FormBase(c, "AnlagenGepr", QStringLiteral("Geprüfte Anlage(n)"))
+{
+    setToolTip(QStringLiteral("Bitte geben Sie an, durch aktivieren der Kästchen, welche Anlagenteile der Prüfung "
+                              "unterzogen wurden."));
+    const auto box = [](const char *name, const char *caption) {
+        return named(new QCheckBox(QString::fromUtf8(caption)), name);
+    };
+    const auto edit = [](const char *name) { return named(new QLineEdit, name); };
+    CheckBox1 = box("CheckBox1", "Abscheideranlage");
+    CheckBox2 = box("CheckBox2", "Zulaufleitungen");
+    CheckBox3 = box("CheckBox3", "Ablaufleitungen");
+    CheckBox4 = box("CheckBox4", "Einlaufpunkte");
+    CheckBox5 = box("CheckBox5", "Sonstige:");
+    Edit1 = edit("Edit1");
+    CheckBox6 = box("CheckBox6", "Bauwerke oberhalb:");
+    Edit2 = edit("Edit2");
+    Edit1->setEnabled(false);
+    Edit2->setEnabled(false);
+    LabeledEdit1 = edit("LabeledEdit1");
+    LabeledEdit2 = edit("LabeledEdit2");
+    LabeledEdit3 = edit("LabeledEdit3");
+    Button1 = named(new QPushButton(QStringLiteral("OK")), "Button1");
+    Button1->setToolTip(QStringLiteral("Eingaben verarbeiten und zurück zum Hauptmenü"));
+    Button1->setAutoDefault(false);
+
+    auto *parts = new QGridLayout;
+    int row = 0;
+    for (QCheckBox *b : {CheckBox1, CheckBox2, CheckBox3, CheckBox4})
+        parts->addWidget(b, row++, 0, 1, 2);
+    parts->addWidget(CheckBox5, row, 0);
+    parts->addWidget(Edit1, row++, 1);
+    parts->addWidget(CheckBox6, row, 0);
+    parts->addWidget(Edit2, row++, 1);
+    parts->setColumnStretch(1, 1);
+
+    auto *names = new QFormLayout;
+    names->addRow(QStringLiteral("Abscheideranlage:"), LabeledEdit1);
+    names->addRow(QStringLiteral("Zuläufe:"), LabeledEdit2);
+    names->addRow(QStringLiteral("Ablauf:"), LabeledEdit3);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(boldLabel(QStringLiteral("Welche Anlagenteile wurden geprüft?"), 1.25));
+    column->addLayout(parts);
+    column->addSpacing(8);
+    column->addWidget(boldLabel(QStringLiteral("Individuelle Bezeichnung der gerüften Objekte:")));
+    column->addLayout(names);
+    column->addStretch();
+    column->addLayout(buttons);
+    setMinimumWidth(520);
+
+    Prompt &p = ctx.prompt;
+    onClick(CheckBox5, p, [this] { CheckBox5Click(); });
+    onClick(CheckBox6, p, [this] { CheckBox6Click(); });
+    onPress(Button1, p, [this] { Button1Click(); });
+}
+
+void TAnlagenGepr::CheckBox5Click()
+{
+    Edit1->setEnabled(CheckBox5->isChecked());
+}
+
+void TAnlagenGepr::CheckBox6Click()
+{
+    Edit2->setEnabled(CheckBox6->isChecked());
+}
+
+void TAnlagenGepr::Button1Click()
+{
+    accept();
 }
 
 } // namespace rendal

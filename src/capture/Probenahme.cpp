@@ -1,22 +1,123 @@
 #include "capture/Probenahme.h"
 
-#include "capture/Checkliste.h"
+#include "app/AppContext.h"
+#include "capture/Teildialog.h"
+#include "capture/Zustand.h"
+#include "platform/Events.h"
 
-#include <QComboBox>
-#include <QFormLayout>
+#include <QApplication>
+#include <QPushButton>
 
 namespace rendal {
+namespace {
 
-TPForm::TPForm(AppContext &ctx)
-    : FormBase(ctx, "PForm", QStringLiteral("Probenahmeschacht/Einrichtung Daten"))
+constexpr int LightGrey = 13882323;
+constexpr int Silver = 12632256;
+
+enum Availability { Available = 0, NotAvailable = 1 };
+enum Kind { Shaft = 0 };
+enum Build { OtherBuild = 1 };
+
+// A drop-down list's font: the system's text colour, or a VCL colour.
+void setListTextColour(QComboBox *list, const QColor &colour)
+{
+    QPalette p = list->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        p.setColor(role, colour);
+    list->setPalette(p);
+}
+
+} // namespace
+
+TPForm::TPForm(AppContext &c) : ChecklistForm(c, "PForm", QStringLiteral("Probenahmeschacht/Einrichtung Daten"))
 {
     RadioGroup1 = answerList("RadioGroup1", {QStringLiteral("Ja"), QStringLiteral("Nein")});
     ProbenahmeArtRadioGroup = answerList("ProbenahmeArtRadioGroup", {QStringLiteral("Probenahmeschacht"),
                                                                      QStringLiteral("Einrichtung im Abscheider")});
-    ProbenahmeArtRadioGroup->setEnabled(false);
-    auto *form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Probenahmemöglichkeit vorhanden ?"), RadioGroup1);
-    form->addRow(QStringLiteral("Art der Probenahmeeinrichtung?"), ProbenahmeArtRadioGroup);
+    ProbenahmeBauartRadioGroup =
+        answerList("ProbenahmeBauartRadioGroup", {QStringLiteral("Probenahme Schlauch"), QStringLiteral("sonstiges")});
+    sonstigeEdit = named(new QLineEdit, "sonstigeEdit");
+    HerstellerComboBox = manufacturerCombo();
+    PruefzeichenDatumEdit = named(new QLineEdit, "PruefzeichenDatumEdit");
+    MaterialCombo = materialCombo();
+    BemerkungenEdit = named(new QLineEdit, "BemerkungenEdit");
+    for (QWidget *w : std::initializer_list<QWidget *>{ProbenahmeArtRadioGroup, ProbenahmeBauartRadioGroup, sonstigeEdit,
+                                                        HerstellerComboBox, PruefzeichenDatumEdit, MaterialCombo})
+        w->setEnabled(false);
+
+    auto *page = new QWidget;
+    ChecklistGrid grid(page);
+    grid.addSection(QStringLiteral("Probenahmemöglichkeit"));
+    grid.addQuestion(QStringLiteral("Probenahmemöglichkeit vorhanden ?"), RadioGroup1);
+    grid.addQuestion(QStringLiteral("Art der Probenahmeeinrichtung?"), ProbenahmeArtRadioGroup);
+    grid.addQuestion(QStringLiteral("Bauart:"), ProbenahmeBauartRadioGroup);
+    grid.addRemark(QStringLiteral("sonstige Bauart im Abscheider:"), sonstigeEdit);
+    grid.addSection(QStringLiteral("Probenahmeschacht"));
+    grid.addQuestion(QStringLiteral("Hersteller"), HerstellerComboBox);
+    grid.addRemark(QStringLiteral("Einbaudatum"), PruefzeichenDatumEdit);
+    grid.addQuestion(QStringLiteral("Material Baukörper"), MaterialCombo);
+    grid.addRemark(QStringLiteral("Bemerkungen:"), BemerkungenEdit);
+    layOut(QStringLiteral("Probenahmeschacht - Daten erfassen"), page, grid);
+    setMinimumWidth(640);
+
+    Prompt &p = ctx.prompt;
+    onSelect(RadioGroup1, p, [this] { RadioGroup1Click(); });
+    onSelect(ProbenahmeArtRadioGroup, p, [this] { ProbenahmeArtRadioGroupClick(); });
+    onSelect(ProbenahmeBauartRadioGroup, p, [this] { ProbenahmeBauartRadioGroupClick(); });
+}
+
+void TPForm::RadioGroup1Click()
+{
+    const bool available = RadioGroup1->currentIndex() != NotAvailable;
+    for (QComboBox *list : {ProbenahmeArtRadioGroup, ProbenahmeBauartRadioGroup})
+        setBackground(list, available ? vcl::clLightGreen : LightGrey);
+    for (QWidget *w : std::initializer_list<QWidget *>{HerstellerComboBox, PruefzeichenDatumEdit, MaterialCombo,
+                                                        sonstigeEdit, ProbenahmeArtRadioGroup,
+                                                        ProbenahmeBauartRadioGroup})
+        w->setEnabled(available);
+
+    TZustandForm *hub = ctx.forms.ZustandForm;
+    if (!available) {
+        hub->sfeinbauedit1->setCurrentIndex(SamplingMissing);
+        hub->OKButtonClick();
+        return;
+    }
+    // A facility that exists may still be defective: only the finding that
+    // it is missing (or none at all) gives way to "Mängelfrei".
+    if (hub->sfeinbauedit1->currentIndex() != SamplingDefective)
+        hub->sfeinbauedit1->setCurrentIndex(SamplingSound);
+}
+
+void TPForm::ProbenahmeArtRadioGroupClick()
+{
+    setBackground(ProbenahmeArtRadioGroup, vcl::clLightGreen);
+    if (ProbenahmeArtRadioGroup->currentIndex() == Shaft) {
+        MaterialCombo->setEnabled(true);
+        setListTextColour(MaterialCombo, QApplication::palette().color(QPalette::WindowText));
+        ProbenahmeBauartRadioGroup->setEnabled(false);
+        ProbenahmeBauartRadioGroup->setCurrentIndex(-1);
+        sonstigeEdit->setEnabled(false);
+        sonstigeEdit->clear();
+    } else {
+        MaterialCombo->setEnabled(false);
+        setListTextColour(MaterialCombo, vclColor(Silver));
+        ProbenahmeBauartRadioGroup->setEnabled(true);
+    }
+}
+
+void TPForm::ProbenahmeBauartRadioGroupClick()
+{
+    sonstigeEdit->setEnabled(ProbenahmeBauartRadioGroup->currentIndex() == OtherBuild);
+}
+
+void TPForm::OKButtonClick()
+{
+    if (RadioGroup1->currentIndex() == Available && ProbenahmeArtRadioGroup->currentIndex() < 0) {
+        setBackground(ProbenahmeArtRadioGroup, vcl::clRed);
+        ctx.prompt.showMessage(QStringLiteral("Eingabe erforderlich: Art der Einrichtung..."));
+        return;
+    }
+    accept();
 }
 
 } // namespace rendal

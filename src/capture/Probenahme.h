@@ -1,16 +1,31 @@
 #pragma once
-#include "app/FormBase.h"
+// The sampling facility: whether there is one, of which kind and build, and
+// the shaft's product data. Its answer "Nein" is a finding of the condition
+// hub.
+#include "capture/Checkliste.h"
 
-class QComboBox;
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace rendal {
 
-class TPForm : public FormBase {
+class TPForm : public ChecklistForm {
 public:
     explicit TPForm(AppContext &ctx);
 
-    QComboBox *RadioGroup1;              // "Probenahmemöglichkeit vorhanden ?"
-    QComboBox *ProbenahmeArtRadioGroup;  // kind of facility
+    QComboBox *RadioGroup1;                 // "Probenahmemöglichkeit vorhanden ?"
+    QComboBox *ProbenahmeArtRadioGroup;     // kind of facility
+    QComboBox *ProbenahmeBauartRadioGroup;  // build of a facility inside the separator
+    QLineEdit *sonstigeEdit;
+    QComboBox *HerstellerComboBox;
+    QLineEdit *PruefzeichenDatumEdit;
+    QComboBox *MaterialCombo;
+    QLineEdit *BemerkungenEdit;
+
+    void RadioGroup1Click();
+    void ProbenahmeArtRadioGroupClick();
+    void ProbenahmeBauartRadioGroupClick();
+    void OKButtonClick() override;
 };
 
 } // namespace rendal

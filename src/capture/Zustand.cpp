@@ -1,5 +1,7 @@
 #include "capture/Zustand.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,9 +25,19 @@ TZustandForm::TZustandForm(AppContext &ctx)
                                "Klicken sie hier um den Zustand des LFA Klasse I zu erfassen.", 29);
     JvNavPanelButton4 = button("JvNavPanelButton4", "Zustand Sonstige Behandlungsanlagen",
                                "Klicken sie hier um den Zustand der Sonstigen Behandlungsanlage zu erfassen.", -1);
+    sfeinbauedit1 = named(new QComboBox, "sfeinbauedit1");
+    sfeinbauedit1->addItems({QStringLiteral("Mängelfrei"), QStringLiteral("Probenahmemöglichkeit fehlt"),
+                             QStringLiteral("Probenahmemöglichkeit defekt")});
+    sfeinbauedit1->setCurrentIndex(SamplingSound);
     auto *column = new QVBoxLayout(this);
     for (QPushButton *b : {JvNavPanelButton1, JvNavPanelButton2, JvNavPanelButton3, JvNavPanelButton4})
         column->addWidget(b);
+    column->addWidget(new QLabel(QStringLiteral("Zustand des Probenahmeschachts, - einrichtung")));
+    column->addWidget(sfeinbauedit1);
+}
+
+void TZustandForm::OKButtonClick()
+{
 }
 
 } // namespace rendal

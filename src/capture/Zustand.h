@@ -1,6 +1,7 @@
 #pragma once
 #include "app/FormBase.h"
 
+class QComboBox;
 class QPushButton;
 
 namespace rendal {
@@ -15,6 +16,16 @@ public:
     QPushButton *JvNavPanelButton2;
     QPushButton *JvNavPanelButton3;
     QPushButton *JvNavPanelButton4;
+
+    // The sampling facility's condition: the first list alone decides.
+    QComboBox *sfeinbauedit1;
+
+    // The sampling verdict on the main window; the sampling dialog and the
+    // project reader run it too.
+    void OKButtonClick();
 };
+
+// The entries of the hub's first list.
+enum SamplingFinding { SamplingSound = 0, SamplingMissing = 1, SamplingDefective = 2 };
 
 } // namespace rendal
