@@ -3,7 +3,6 @@
 #include "app/AppContext.h"
 #include "platform/Events.h"
 
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,20 +48,25 @@ TAnlagenGepr::TAnlagenGepr(AppContext &c) : FormBase(c, "AnlagenGepr", QStringLi
     Button1->setToolTip(QStringLiteral("Eingaben verarbeiten und zurück zum Hauptmenü"));
     Button1->setAutoDefault(false);
 
-    auto *parts = new QGridLayout;
+    // One grid, so that the edits beside the boxes and the named objects line up.
+    auto *grid = new QGridLayout;
     int row = 0;
     for (QCheckBox *b : {CheckBox1, CheckBox2, CheckBox3, CheckBox4})
-        parts->addWidget(b, row++, 0, 1, 2);
-    parts->addWidget(CheckBox5, row, 0);
-    parts->addWidget(Edit1, row++, 1);
-    parts->addWidget(CheckBox6, row, 0);
-    parts->addWidget(Edit2, row++, 1);
-    parts->setColumnStretch(1, 1);
-
-    auto *names = new QFormLayout;
-    names->addRow(QStringLiteral("Abscheideranlage:"), LabeledEdit1);
-    names->addRow(QStringLiteral("Zuläufe:"), LabeledEdit2);
-    names->addRow(QStringLiteral("Ablauf:"), LabeledEdit3);
+        grid->addWidget(b, row++, 0, 1, 2);
+    grid->addWidget(CheckBox5, row, 0);
+    grid->addWidget(Edit1, row++, 1);
+    grid->addWidget(CheckBox6, row, 0);
+    grid->addWidget(Edit2, row++, 1);
+    grid->setRowMinimumHeight(row++, 8);
+    grid->addWidget(boldLabel(QStringLiteral("Individuelle Bezeichnung der gerüften Objekte:")), row++, 0, 1, 2);
+    for (const auto &[caption, edit] : {std::pair{"Abscheideranlage:", LabeledEdit1}, std::pair{"Zuläufe:", LabeledEdit2},
+                                        std::pair{"Ablauf:", LabeledEdit3}}) {
+        auto *label = new QLabel(QString::fromUtf8(caption));
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row++, 1);
+    }
+    grid->setColumnStretch(1, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -70,10 +74,8 @@ TAnlagenGepr::TAnlagenGepr(AppContext &c) : FormBase(c, "AnlagenGepr", QStringLi
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(boldLabel(QStringLiteral("Welche Anlagenteile wurden geprüft?"), 1.25));
-    column->addLayout(parts);
+    column->addLayout(grid);
     column->addSpacing(8);
-    column->addWidget(boldLabel(QStringLiteral("Individuelle Bezeichnung der gerüften Objekte:")));
-    column->addLayout(names);
     column->addStretch();
     column->addLayout(buttons);
     setMinimumWidth(520);

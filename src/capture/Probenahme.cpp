@@ -6,6 +6,7 @@
 #include "platform/Events.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QPushButton>
 
 namespace rendal {
@@ -57,6 +58,7 @@ TPForm::TPForm(AppContext &c) : ChecklistForm(c, "PForm", QStringLiteral("Proben
     grid.addRemark(QStringLiteral("Einbaudatum"), PruefzeichenDatumEdit);
     grid.addQuestion(QStringLiteral("Material Baukörper"), MaterialCombo);
     grid.addRemark(QStringLiteral("Bemerkungen:"), BemerkungenEdit);
+    grid.layout->setColumnMinimumWidth(0, 240);
     layOut(QStringLiteral("Probenahmeschacht - Daten erfassen"), page, grid);
     setMinimumWidth(640);
 
