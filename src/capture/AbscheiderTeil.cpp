@@ -7,14 +7,12 @@
 #include "calc/UeberhoehungKompaktanlage.h"
 #include "calc/UeberhoehungLFAKlasseI.h"
 #include "calc/UeberhoehungLFAKlasseII.h"
-#include "capture/Teildialog.h"
 #include "capture/ZustandLFAI.h"
 #include "capture/ZustandLFAII.h"
 #include "platform/Events.h"
 #include "platform/Formats.h"
 #include "records/AbscheiderDatenbank.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 
 namespace rendal {
@@ -23,56 +21,34 @@ namespace {
 const QStringList JaNein = {QStringLiteral("Ja"), QStringLiteral("Nein")};
 const QStringList Vorhanden = {QStringLiteral("vorhanden"), QStringLiteral("nicht vorhanden")};
 
-QLineEdit *edit(const char *name, const QString &text = QString())
-{
-    return named(new QLineEdit(text), name);
-}
-
 } // namespace
 
 TAbscheiderTeilForm::TAbscheiderTeilForm(AppContext &c, Kind k, const char *formName, const QString &caption)
-    : ChecklistForm(c, formName, caption), kind(k)
+    : ChecklistForm(c, formName, caption), TankPartFields(c.prompt), kind(k)
 {
-    HerstellerComboBox = manufacturerCombo();
-    TypenbezeichnungEdit = edit("TypenbezeichnungEdit");
-    PruefzeichenEdit = edit("PruefzeichenEdit");
-    PruefzeichenDatumEdit = edit("PruefzeichenDatumEdit");
+    PruefzeichenDatumEdit = lineEdit("PruefzeichenDatumEdit");
     NenngroesseComboBox = typingCombo("NenngroesseComboBox",
                                       {"2", "3", "4", "6", "7", "8", "10", "15", "20", "25", "30", "40", "50", "60",
                                        "80", "100"},
                                       -1);
     NenngroesseComboBox->setEditText(QStringLiteral("2"));
-    MaterialCombo = materialCombo();
-    BeschichtungCheckBox = named(new QCheckBox(QStringLiteral("Innenbeschichtung vorhanden")), "BeschichtungCheckBox");
-    MaterialInnebeschichtungEdit = edit("MaterialInnebeschichtungEdit");
-    MaterialInnebeschichtungEdit->setEnabled(false);
-    EinbauortRadioGroup = answerList("EinbauortRadioGroup", {QStringLiteral("oberirdisch"), QStringLiteral("unterirdisch")});
-    EinbauortRadioGroup->setCurrentIndex(1);
-    TypenschildRadioGroup = answerList("TypenschildRadioGroup", JaNein);
     WarnanlageRadiogroup = answerList("WarnanlageRadiogroup", Vorhanden);
     SchichtdickenRadioGroup = answerList("SchichtdickenRadioGroup", Vorhanden);
     ElektrischRadioGroup = answerList("ElektrischRadioGroup", Vorhanden);
     VerschlusseinrichtungRadioGroup = answerList("VerschlusseinrichtungRadioGroup", JaNein);
-    sEdit1 = edit("sEdit1", QStringLiteral("0,000"));
+    sEdit1 = lineEdit("sEdit1", QStringLiteral("0,000"));
     sEdit1->setAlignment(Qt::AlignRight);
     makeNumeric(sEdit1);
     ÜberhöhungZulaufRadiGroup = answerList("ÜberhöhungZulaufRadiGroup", JaNein);
     ÜberhöhungAblaufRadioGroup = answerList("ÜberhöhungAblaufRadioGroup", JaNein);
-    LabeledEdit2 = edit("LabeledEdit2", QStringLiteral("0"));
+    LabeledEdit2 = lineEdit("LabeledEdit2", QStringLiteral("0"));
     LabeledEdit2->setAlignment(Qt::AlignRight);
     makeNumeric(LabeledEdit2);
-    BemerkungenEdit = edit("BemerkungenEdit");
-    Button1 = named(new QPushButton(QStringLiteral("Überhöhung berechnen")), "Button1");
-    Button1->setToolTip(QStringLiteral("Überhöhung berechnen"));
-    Button2 = named(new QPushButton(QStringLiteral("Tarierungsassistent")), "Button2");
-    Button2->setToolTip(QStringLiteral("Tarierungsassistent"));
-    Button3 = named(new QPushButton(QStringLiteral("Abscheider Datenbank öffnen")), "Button3");
-    Button3->setToolTip(QStringLiteral("Abscheider Datenbank öffnen"));
-    for (QPushButton *b : {Button1, Button2, Button3})
-        b->setAutoDefault(false);
+    Button1 = toolButton("Button1", QStringLiteral("Überhöhung berechnen"));
+    Button2 = toolButton("Button2", QStringLiteral("Tarierungsassistent"));
+    Button3 = toolButton("Button3", QStringLiteral("Abscheider Datenbank öffnen"));
 
     Prompt &p = ctx.prompt;
-    onClick(BeschichtungCheckBox, p, [this] { BeschichtungCheckBoxClick(); });
     onSelect(TypenschildRadioGroup, p, [this] { TypenschildRadioGroupChange(); });
     onPress(Button1, p, [this] { Button1Click(); });
     onPress(Button2, p, [this] { Button2Click(); });
@@ -84,46 +60,23 @@ TAbscheiderTeilForm::TAbscheiderTeilForm(AppContext &c, Kind k, const char *form
 
 void TAbscheiderTeilForm::layOutWith(const QString &header, std::initializer_list<std::pair<QString, QWidget *>> own)
 {
-    const auto withUnit = [](QWidget *w, const char *unit) {
-        auto *panel = new QWidget;
-        auto *row = new QHBoxLayout(panel);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(w);
-        row->addWidget(new QLabel(QString::fromUtf8(unit)));
-        row->addStretch();
-        return panel;
-    };
     auto *page = new QWidget;
     ChecklistGrid grid(page);
-    grid.addSection(QStringLiteral("Produktdaten"));
-    grid.addQuestion(QStringLiteral("Hersteller"), HerstellerComboBox, nullptr);
-    grid.addRemark(QStringLiteral("Typenbezeichnung"), TypenbezeichnungEdit);
-    grid.addRemark(QStringLiteral("Prüfzeichen / Bauartzulassung"), PruefzeichenEdit);
-    grid.addRemark(QStringLiteral("Einbaudatum"), PruefzeichenDatumEdit);
-    grid.addQuestion(QStringLiteral("Nenngröße NS"), NenngroesseComboBox);
-    grid.addQuestion(QStringLiteral("Material Baukörper"), MaterialCombo);
-    grid.addQuestion(QString(), BeschichtungCheckBox);
-    grid.addRemark(QStringLiteral("Material Innenbeschichtung"), MaterialInnebeschichtungEdit);
-    grid.addSection(QStringLiteral("Einbau und Ausrüstung"));
-    grid.addQuestion(QStringLiteral("Einbauort"), EinbauortRadioGroup);
-    grid.addQuestion(QStringLiteral("Typenschild vorhanden?"), TypenschildRadioGroup);
+    addProductRows(grid, PruefzeichenDatumEdit,
+                   [&] { grid.addQuestion(QStringLiteral("Nenngröße NS"), NenngroesseComboBox); });
+    addInstallationRows(grid, QStringLiteral("Einbau und Ausrüstung"));
     grid.addQuestion(QStringLiteral("Warnanlage:"), WarnanlageRadiogroup);
     grid.addQuestion(QStringLiteral("Schichtdickensensor"), SchichtdickenRadioGroup);
     grid.addQuestion(QStringLiteral("Niveausensor"), ElektrischRadioGroup);
     for (const auto &[caption, widget] : own)
         grid.addQuestion(caption, widget);
     grid.addQuestion(QStringLiteral("Selbsttätige Verschlusseinrichtung"), VerschlusseinrichtungRadioGroup);
-    grid.addQuestion(QStringLiteral("Eigendichte:"), withUnit(sEdit1, "g/ml"), nullptr);
+    grid.addQuestion(QStringLiteral("Eigendichte:"), rowPanel({sEdit1, new QLabel(QStringLiteral("g/ml"))}));
     grid.addQuestion(QStringLiteral("Überhöhung Zulauf:"), ÜberhöhungZulaufRadiGroup);
     grid.addQuestion(QStringLiteral("Überhöhung Ablauf:"), ÜberhöhungAblaufRadioGroup);
     grid.addQuestion(QStringLiteral("Max. Ölspeichervolumen (l)"), LabeledEdit2);
-    grid.addRemark(QStringLiteral("Bemerkungen:"), BemerkungenEdit);
-    auto *tools = new QWidget;
-    auto *toolRow = new QHBoxLayout(tools);
-    toolRow->setContentsMargins(0, 0, 0, 0);
-    for (QPushButton *b : {Button3, Button2, Button1})
-        toolRow->addWidget(b);
-    grid.addRemark(QString(), tools);
+    addRemarksRow(grid);
+    grid.addRemark(QString(), rowPanel({Button3, Button2, Button1}, false));
     layOut(header, page, grid);
     setMinimumWidth(760);
 }
@@ -175,11 +128,6 @@ QLineEdit *TAbscheiderTeilForm::elevationOilVolume()
     return ctx.forms.UeberhoehungKompaktanlageForm->LabeledEdit2;
 }
 
-void TAbscheiderTeilForm::BeschichtungCheckBoxClick()
-{
-    MaterialInnebeschichtungEdit->setEnabled(BeschichtungCheckBox->isChecked());
-}
-
 void TAbscheiderTeilForm::TypenschildRadioGroupChange()
 {
     const int answer = TypenschildRadioGroup->currentIndex();
@@ -197,24 +145,9 @@ void TAbscheiderTeilForm::overallElevationChange(QComboBox *overallElevation)
     ÜberhöhungAblaufRadioGroup->setCurrentIndex(0);
 }
 
-// Asks for the governing light liquid when none is known yet; false when
-// there still is none.
-static bool liquidDensityKnown(AppContext &ctx, const QString &request)
-{
-    TDichtefaktorForm *density = ctx.forms.DichtefaktorForm;
-    if (density->liquidDensity != 0)
-        return true;
-    if (!ctx.shared.loading)
-        ctx.prompt.showMessage(request);
-    density->showModalForm();
-    return density->liquidDensity != 0;
-}
-
 void TAbscheiderTeilForm::Button1Click()
 {
-    if (!liquidDensityKnown(ctx, QStringLiteral("Bitte machen Sie erst Angaben über die maßgebende Leichtflüssigkeit!")))
-        return;
-    elevationDialog()->showModalForm();
+    showElevationDialog(ctx, elevationDialog());
 }
 
 void TAbscheiderTeilForm::Button2Click()

@@ -4,6 +4,7 @@
 // catalogue, calibration and elevation buttons. The kinds differ only in a
 // few controls and in which of the neighbouring dialogs they write.
 #include "capture/Checkliste.h"
+#include "capture/Teildialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,23 +13,17 @@
 
 namespace rendal {
 
-class TAbscheiderTeilForm : public ChecklistForm {
+// The product data, place of installation, type plate and remarks come from
+// TankPartFields.
+class TAbscheiderTeilForm : public ChecklistForm, public TankPartFields {
 public:
     enum class Kind { ClassI, ClassII, Compact };
     TAbscheiderTeilForm(AppContext &ctx, Kind kind, const char *formName, const QString &caption);
 
     const Kind kind;
 
-    QComboBox *HerstellerComboBox;
-    QLineEdit *TypenbezeichnungEdit;
-    QLineEdit *PruefzeichenEdit;
     QLineEdit *PruefzeichenDatumEdit;
     QComboBox *NenngroesseComboBox;
-    QComboBox *MaterialCombo;
-    QCheckBox *BeschichtungCheckBox;
-    QLineEdit *MaterialInnebeschichtungEdit;
-    QComboBox *EinbauortRadioGroup;
-    QComboBox *TypenschildRadioGroup;
     QComboBox *WarnanlageRadiogroup;
     QComboBox *SchichtdickenRadioGroup;
     QComboBox *ElektrischRadioGroup;
@@ -37,10 +32,8 @@ public:
     QComboBox *ÜberhöhungZulaufRadiGroup;
     QComboBox *ÜberhöhungAblaufRadioGroup;
     QLineEdit *LabeledEdit2;  // maximum oil storage volume
-    QLineEdit *BemerkungenEdit;
     QPushButton *Button1, *Button2, *Button3;
 
-    void BeschichtungCheckBoxClick();
     void TypenschildRadioGroupChange();
     void Button1Click();
     void Button2Click();

@@ -102,23 +102,6 @@ QLabel *pictureLabel(const char *name, const QStringList &tanks, bool compact)
     return label;
 }
 
-QWidget *row(std::initializer_list<QWidget *> widgets, bool stretch = true)
-{
-    auto *panel = new QWidget;
-    auto *box = new QHBoxLayout(panel);
-    box->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *w : widgets)
-        box->addWidget(w);
-    if (stretch)
-        box->addStretch();
-    return panel;
-}
-
-QLineEdit *remarkEdit(const char *name)
-{
-    return named(new QLineEdit, name);
-}
-
 } // namespace
 
 void enablePartButton(QAbstractButton *button, bool enabled)
@@ -147,11 +130,11 @@ TAbscheideranlageForm::TAbscheideranlageForm(AppContext &c)
                                                           QStringLiteral("Stapelbehälter")});
     AnordnungBehälter->setCurrentIndex(0);
     AnordnungBehälter->setToolTip(QStringLiteral("Welche Art von Anlage? Einzelbehälter/Kompakt?"));
-    AnordnungLabel = remarkEdit("AnordnungLabel");
+    AnordnungLabel = lineEdit("AnordnungLabel");
 
     LeitungsverlaufRadioGroup = answerList("LeitungsverlaufRadioGroup", {QStringLiteral("Ja"), QStringLiteral("Nein"),
                                                                          QStringLiteral("nicht prüfbar")});
-    LeitungsverlaufEdit1 = remarkEdit("LeitungsverlaufEdit1");
+    LeitungsverlaufEdit1 = lineEdit("LeitungsverlaufEdit1");
 
     EntwässerungssystemCombo = typingCombo(
         "EntwässerungssystemCombo",
@@ -168,7 +151,7 @@ TAbscheideranlageForm::TAbscheideranlageForm(AppContext &c)
         1);
     EntwässerungssystemCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     EntwässerungsystemRadio = answerList("EntwässerungsystemRadio", {QStringLiteral("Ja"), QStringLiteral("Nein")});
-    EntwässerungsystemEdit = remarkEdit("EntwässerungsystemEdit");
+    EntwässerungsystemEdit = lineEdit("EntwässerungsystemEdit");
 
     QStringList counts;
     for (int i = 0; i <= 10; ++i)
@@ -195,7 +178,7 @@ TAbscheideranlageForm::TAbscheideranlageForm(AppContext &c)
     Bar1Combo = cleanerCombo("Bar1Combo", pressures, pressureHint);
     Bar2Combo = cleanerCombo("Bar2Combo", pressures, pressureHint);
     Bar3Combo = cleanerCombo("Bar3Combo", pressures, pressureHint);
-    ReinigungsgeräteBemerkungEdit = remarkEdit("ReinigungsgeräteBemerkungEdit");
+    ReinigungsgeräteBemerkungEdit = lineEdit("ReinigungsgeräteBemerkungEdit");
 
     Label1 = classificationLabel("Label1");
     EntwässerungsystemKlasseLabel = classificationLabel("EntwässerungsystemKlasseLabel");
@@ -248,7 +231,7 @@ TAbscheideranlageForm::TAbscheideranlageForm(AppContext &c)
     AnordnungCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     AnordnungCombo->setMinimumContentsLength(40);
     AnordnungCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    grid.addRemark(QStringLiteral("Anordnung:"), row({AnordnungCombo, AnordnungBehälter}, false));
+    grid.addRemark(QStringLiteral("Anordnung:"), rowPanel({AnordnungCombo, AnordnungBehälter}, false));
     grid.addRemark(QStringLiteral("Bemerkungen:"), AnordnungLabel);
     grid.addSection(QStringLiteral("Haltungs- und Leitungsverlauf im Entwässerungsplan"));
     grid.addQuestion(QStringLiteral("Übereinstimmnung mit Bestand"), LeitungsverlaufRadioGroup, Label1);
@@ -263,10 +246,10 @@ TAbscheideranlageForm::TAbscheideranlageForm(AppContext &c)
     grid.addRemark(QStringLiteral("Bemerkungen:"), EntwässerungsystemEdit);
     grid.addSection(QStringLiteral("Hochdruckreinigungsgeräte"));
     grid.addQuestion(QStringLiteral("Anzahl eingesetzter Geräte: "),
-                     row({ReinigunganzahlCombo, new QLabel(QStringLiteral("Stk."))}), ReinigungsgeräteKlasseLabel, 4);
-    grid.addQuestion(QStringLiteral("1. Reinigungsgerät"), row({Celsius1Combo, Bar1Combo}));
-    grid.addQuestion(QStringLiteral("2. Reinigungsgerät"), row({Celsius2Combo, Bar2Combo}));
-    grid.addQuestion(QStringLiteral("weitere Reinigungsgeräte"), row({Celsius3Combo, Bar3Combo}));
+                     rowPanel({ReinigunganzahlCombo, new QLabel(QStringLiteral("Stk."))}), ReinigungsgeräteKlasseLabel, 4);
+    grid.addQuestion(QStringLiteral("1. Reinigungsgerät"), rowPanel({Celsius1Combo, Bar1Combo}));
+    grid.addQuestion(QStringLiteral("2. Reinigungsgerät"), rowPanel({Celsius2Combo, Bar2Combo}));
+    grid.addQuestion(QStringLiteral("weitere Reinigungsgeräte"), rowPanel({Celsius3Combo, Bar3Combo}));
     grid.addRemark(QStringLiteral("Bemerkungen:"), ReinigungsgeräteBemerkungEdit);
 
     // Room for the questions on one or two lines beside their answers.

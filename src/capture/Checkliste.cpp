@@ -19,15 +19,14 @@
 namespace rendal {
 namespace {
 
-// The header panel of a data-entry dialog: a picture and a bold title.
-QWidget *headerPanel(const QString &title)
+// The header panel of a data-entry dialog: a picture and the title, in bold.
+QWidget *headerPanel(QLabel *text)
 {
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("HeaderPanel"));
     auto *row = new QHBoxLayout(panel);
     auto *picture = new QLabel;
     picture->setPixmap(panel->style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
-    auto *text = new QLabel(title);
     QFont f = text->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.25);
@@ -208,7 +207,8 @@ void ChecklistForm::layOut(const QString &header, QWidget *page, ChecklistGrid &
     buttons->addWidget(AbbrechenButton);
 
     auto *main = new QVBoxLayout(this);
-    main->addWidget(headerPanel(header));
+    headerLabel_ = new QLabel(header);
+    main->addWidget(headerPanel(headerLabel_));
     main->addWidget(page);
     main->addStretch();
     main->addLayout(buttons);

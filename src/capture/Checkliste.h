@@ -96,11 +96,17 @@ public:
     // Only closes: what was entered stays.
     void AbbrechenButtonClick();
 
+    // The bold title of the header panel (null before the dialog is laid out).
+    QLabel *headerLabel() const { return headerLabel_; }
+
 protected:
     // Puts the header panel, the checklist's page and the buttons into the
     // dialog; the tab order runs through the rows, then to the buttons.
     void layOut(const QString &header, QWidget *page, ChecklistGrid &grid);
     void showEvent(QShowEvent *event) override;
+
+private:
+    QLabel *headerLabel_ = nullptr;
 };
 
 } // namespace rendal

@@ -5,8 +5,6 @@
 #include "platform/Events.h"
 #include "platform/Formats.h"
 
-#include <QHBoxLayout>
-
 namespace rendal {
 
 TKombianlageForm::TKombianlageForm(AppContext &c)
@@ -14,12 +12,7 @@ TKombianlageForm::TKombianlageForm(AppContext &c)
 {
     KoalisenzplattenCheckBox = named(new QCheckBox(QStringLiteral("Koaleszenzplatten")), "KoalisenzplattenCheckBox");
     KoalisenzmattenCheckBox = named(new QCheckBox(QStringLiteral("Koaleszenzmatten")), "KoalisenzmattenCheckBox");
-    auto *coalescence = new QWidget;
-    auto *row = new QHBoxLayout(coalescence);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(KoalisenzplattenCheckBox);
-    row->addWidget(KoalisenzmattenCheckBox);
-    row->addStretch();
+    QWidget *coalescence = rowPanel({KoalisenzplattenCheckBox, KoalisenzmattenCheckBox});
     LiterEdit = typingCombo("LiterEdit", sludgeVolumeItems(), 0);
     layOutWith(QStringLiteral("Kompaktanlage - Daten erfassen"),
                {{QStringLiteral("Koaleszenzmaterial"), coalescence},

@@ -1,7 +1,6 @@
 #include "capture/SchlammfangTeil.h"
 
 #include "app/AppContext.h"
-#include "calc/Dichtefaktor.h"
 #include "calc/UeberhoehungSF.h"
 #include "calc/UeberhoehungSF2.h"
 #include "calc/UeberhoehungSF3.h"
@@ -11,12 +10,10 @@
 #include "capture/Schlammfang3.h"
 #include "capture/Schlammfang4.h"
 #include "capture/SchlammfangMenge.h"
-#include "capture/Teildialog.h"
 #include "capture/ZustandSF.h"
 #include "platform/Events.h"
 #include "platform/Formats.h"
 
-#include <QHBoxLayout>
 #include <QStandardItemModel>
 
 namespace rendal {
@@ -24,11 +21,6 @@ namespace {
 
 constexpr int TypePlateFine = 0;     // "Mängelfrei"
 constexpr int TypePlateMissing = 6;  // "Typenschild fehlt/nicht lesbar"
-
-QLineEdit *edit(const char *name)
-{
-    return named(new QLineEdit, name);
-}
 
 // "Ja", "Nein", and the elevation check's third answer, which the inspector
 // cannot pick himself.
@@ -66,61 +58,28 @@ TypePlates typePlates(AppContext &ctx, const TSchlammfangTeilForm *answered)
 
 TSchlammfangTeilForm::TSchlammfangTeilForm(AppContext &c, int k, const char *formName, const QString &caption,
                                            const QString &header)
-    : ChecklistForm(c, formName, caption), trap(k)
+    : ChecklistForm(c, formName, caption), TankPartFields(c.prompt), trap(k)
 {
-    HerstellerComboBox = manufacturerCombo();
-    TypenbezeichnungEdit = edit("TypenbezeichnungEdit");
-    PruefzeichenEdit = edit("PruefzeichenEdit");
-    BaujahrEdit = edit("BaujahrEdit");
+    BaujahrEdit = lineEdit("BaujahrEdit");
     LiterEdit = typingCombo("LiterEdit", sludgeVolumeItems(), 0);
-    MaterialCombo = materialCombo();
-    BeschichtungCheckBox = named(new QCheckBox(QStringLiteral("Innenbeschichtung vorhanden")), "BeschichtungCheckBox");
-    MaterialInnebeschichtungEdit = edit("MaterialInnebeschichtungEdit");
-    MaterialInnebeschichtungEdit->setEnabled(false);
-    EinbauortRadioGroup = answerList("EinbauortRadioGroup", {QStringLiteral("oberirdisch"), QStringLiteral("unterirdisch")});
-    EinbauortRadioGroup->setCurrentIndex(1);
-    TypenschildRadioGroup = answerList("TypenschildRadioGroup", {QStringLiteral("Ja"), QStringLiteral("Nein")});
     ÜberhöhungZulaufRadiGroup = elevationAnswer("ÜberhöhungZulaufRadiGroup");
     ÜberhöhungAblaufRadioGroup = elevationAnswer("ÜberhöhungAblaufRadioGroup");
-    BemerkungenEdit = edit("BemerkungenEdit");
-    Button1 = named(new QPushButton(QStringLiteral("Überhöhung berechnen")), "Button1");
-    Button1->setToolTip(QStringLiteral("Überhöhung berechnen"));
-    Button1->setAutoDefault(false);
+    Button1 = toolButton("Button1", QStringLiteral("Überhöhung berechnen"));
 
     auto *page = new QWidget;
     ChecklistGrid grid(page);
-    grid.addSection(QStringLiteral("Produktdaten"));
-    grid.addQuestion(QStringLiteral("Hersteller"), HerstellerComboBox);
-    grid.addRemark(QStringLiteral("Typenbezeichnung"), TypenbezeichnungEdit);
-    grid.addRemark(QStringLiteral("Prüfzeichen / Bauartzulassung"), PruefzeichenEdit);
-    grid.addRemark(QStringLiteral("Einbaudatum"), BaujahrEdit);
-    grid.addQuestion(QStringLiteral("Inhalt in Liter"), LiterEdit);
-    grid.addQuestion(QStringLiteral("Material Baukörper"), MaterialCombo);
-    grid.addQuestion(QString(), BeschichtungCheckBox);
-    grid.addRemark(QStringLiteral("Material Innenbeschichtung"), MaterialInnebeschichtungEdit);
-    grid.addSection(QStringLiteral("Einbau"));
-    grid.addQuestion(QStringLiteral("Einbauort"), EinbauortRadioGroup);
-    grid.addQuestion(QStringLiteral("Typenschild vorhanden?"), TypenschildRadioGroup);
+    addProductRows(grid, BaujahrEdit, [&] { grid.addQuestion(QStringLiteral("Inhalt in Liter"), LiterEdit); });
+    addInstallationRows(grid, QStringLiteral("Einbau"));
     grid.addQuestion(QStringLiteral("Überhöhung Zulauf:"), ÜberhöhungZulaufRadiGroup);
     grid.addQuestion(QStringLiteral("Überhöhung Ablauf:"), ÜberhöhungAblaufRadioGroup);
-    grid.addRemark(QStringLiteral("Bemerkungen:"), BemerkungenEdit);
-    auto *tools = new QWidget;
-    auto *toolRow = new QHBoxLayout(tools);
-    toolRow->setContentsMargins(0, 0, 0, 0);
-    toolRow->addWidget(Button1);
-    toolRow->addStretch();
-    grid.addRemark(QString(), tools);
+    addRemarksRow(grid);
+    grid.addRemark(QString(), rowPanel({Button1}));
     layOut(header, page, grid);
     setMinimumWidth(640);
-    // The header's text label becomes Panel2, the one the count dialog renames.
-    Panel2 = nullptr;
-    for (QLabel *label : findChildren<QLabel *>())
-        if (label->text() == header && label->parentWidget()->objectName() == QStringLiteral("HeaderPanel"))
-            Panel2 = named(label, "Panel2");
-    Q_ASSERT(Panel2);
+    // The header's title is the label the count dialog renames.
+    Panel2 = named(headerLabel(), "Panel2");
 
     Prompt &p = ctx.prompt;
-    onClick(BeschichtungCheckBox, p, [this] { BeschichtungCheckBoxClick(); });
     onSelect(TypenschildRadioGroup, p, [this] { TypenschildRadioGroupChange(); });
     onPress(Button1, p, [this] { Button1Click(); });
 }
@@ -132,11 +91,6 @@ FormBase *TSchlammfangTeilForm::elevationDialog() const
     return dialogs[trap - 1];
 }
 
-void TSchlammfangTeilForm::BeschichtungCheckBoxClick()
-{
-    MaterialInnebeschichtungEdit->setEnabled(BeschichtungCheckBox->isChecked());
-}
-
 void TSchlammfangTeilForm::TypenschildRadioGroupChange()
 {
     applyTypePlateFinding(ctx, this);
@@ -144,15 +98,7 @@ void TSchlammfangTeilForm::TypenschildRadioGroupChange()
 
 void TSchlammfangTeilForm::Button1Click()
 {
-    TDichtefaktorForm *density = ctx.forms.DichtefaktorForm;
-    if (density->liquidDensity == 0) {
-        if (!ctx.shared.loading)
-            ctx.prompt.showMessage(QStringLiteral("Bitte machen Sie erst Angaben über die maßgebende Leichtflüssigkeit!"));
-        density->showModalForm();
-        if (density->liquidDensity == 0)
-            return;
-    }
-    elevationDialog()->showModalForm();
+    showElevationDialog(ctx, elevationDialog());
 }
 
 void TSchlammfangTeilForm::OKButtonClick()

@@ -4,6 +4,7 @@
 // elevation check of that trap. The traps differ only in their number, which
 // chooses their elevation dialog and their name edit in the count dialog.
 #include "capture/Checkliste.h"
+#include "capture/Teildialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,9 @@
 
 namespace rendal {
 
-class TSchlammfangTeilForm : public ChecklistForm {
+// The product data, place of installation, type plate and remarks come from
+// TankPartFields.
+class TSchlammfangTeilForm : public ChecklistForm, public TankPartFields {
 public:
     // trap: 1 to 4.
     TSchlammfangTeilForm(AppContext &ctx, int trap, const char *formName, const QString &caption,
@@ -22,25 +25,15 @@ public:
     const int trap;
 
     QLabel *Panel2;  // header; the count dialog writes the trap's name into it
-    QComboBox *HerstellerComboBox;
-    QLineEdit *TypenbezeichnungEdit;
-    QLineEdit *PruefzeichenEdit;
     QLineEdit *BaujahrEdit;
     QComboBox *LiterEdit;  // volume in litres; takes typed text
-    QComboBox *MaterialCombo;
-    QCheckBox *BeschichtungCheckBox;
-    QLineEdit *MaterialInnebeschichtungEdit;
-    QComboBox *EinbauortRadioGroup;
-    QComboBox *TypenschildRadioGroup;
     // 0 "Ja", 1 "Nein"; index 2 is set only by the elevation check (elevation
     // short, warning device present) and cannot be chosen by hand.
     QComboBox *ÜberhöhungZulaufRadiGroup;
     QComboBox *ÜberhöhungAblaufRadioGroup;
-    QLineEdit *BemerkungenEdit;
     QPushButton *Button1;  // elevation check
 
     void OKButtonClick() override;
-    void BeschichtungCheckBoxClick();
     void TypenschildRadioGroupChange();
     void Button1Click();
 

@@ -1,7 +1,6 @@
 #include "capture/SonstigeAnlage.h"
 
 #include "app/AppContext.h"
-#include "capture/Teildialog.h"
 #include "platform/Events.h"
 
 #include <QPushButton>
@@ -9,51 +8,24 @@
 namespace rendal {
 
 TSonstigeAnlageForm::TSonstigeAnlageForm(AppContext &c)
-    : ChecklistForm(c, "SonstigeAnlageForm", QStringLiteral("Sonstige Behandlungsanlage Daten"))
+    : ChecklistForm(c, "SonstigeAnlageForm", QStringLiteral("Sonstige Behandlungsanlage Daten")), TankPartFields(c.prompt)
 {
-    const auto edit = [](const char *name) { return named(new QLineEdit, name); };
-    HerstellerComboBox = manufacturerCombo();
-    TypenbezeichnungEdit = edit("TypenbezeichnungEdit");
-    PruefzeichenEdit = edit("PruefzeichenEdit");
-    PruefzeichenDatumEdit = edit("PruefzeichenDatumEdit");
-    GrösseEdit = edit("GrösseEdit");
-    PrinzipEdit = edit("PrinzipEdit");
+    PruefzeichenDatumEdit = lineEdit("PruefzeichenDatumEdit");
+    GrösseEdit = lineEdit("GrösseEdit");
+    PrinzipEdit = lineEdit("PrinzipEdit");
     PrinzipEdit->setToolTip(QStringLiteral(
         "Hier eine kurze Beschreibung des Behandlungsprinzips (z.B. Flotation, Neutralisation...)"));
-    MaterialCombo = materialCombo();
-    BeschichtungCheckBox = named(new QCheckBox(QStringLiteral("Innenbeschichtung vorhanden")), "BeschichtungCheckBox");
-    MaterialInnebeschichtungEdit = edit("MaterialInnebeschichtungEdit");
-    MaterialInnebeschichtungEdit->setEnabled(false);
-    EinbauortRadioGroup = answerList("EinbauortRadioGroup", {QStringLiteral("oberirdisch"), QStringLiteral("unterirdisch")});
-    EinbauortRadioGroup->setCurrentIndex(1);
-    TypenschildRadioGroup = answerList("TypenschildRadioGroup", {QStringLiteral("Ja"), QStringLiteral("Nein")});
-    BemerkungenEdit = edit("BemerkungenEdit");
 
     auto *page = new QWidget;
     ChecklistGrid grid(page);
-    grid.addSection(QStringLiteral("Produktdaten"));
-    grid.addQuestion(QStringLiteral("Hersteller"), HerstellerComboBox);
-    grid.addRemark(QStringLiteral("Typenbezeichnung"), TypenbezeichnungEdit);
-    grid.addRemark(QStringLiteral("Prüfzeichen / Bauartzulassung"), PruefzeichenEdit);
-    grid.addRemark(QStringLiteral("Einbaudatum"), PruefzeichenDatumEdit);
-    grid.addRemark(QStringLiteral("Größe in Liter"), GrösseEdit);
-    grid.addRemark(QStringLiteral("Art der Behandlungsanlage (Behandlungsprinzip)"), PrinzipEdit);
-    grid.addQuestion(QStringLiteral("Material Baukörper"), MaterialCombo);
-    grid.addQuestion(QString(), BeschichtungCheckBox);
-    grid.addRemark(QStringLiteral("Material Innenbeschichtung"), MaterialInnebeschichtungEdit);
-    grid.addSection(QStringLiteral("Einbau"));
-    grid.addQuestion(QStringLiteral("Einbauort"), EinbauortRadioGroup);
-    grid.addQuestion(QStringLiteral("Typenschild vorhanden?"), TypenschildRadioGroup);
-    grid.addRemark(QStringLiteral("Bemerkungen:"), BemerkungenEdit);
+    addProductRows(grid, PruefzeichenDatumEdit, [&] {
+        grid.addRemark(QStringLiteral("Größe in Liter"), GrösseEdit);
+        grid.addRemark(QStringLiteral("Art der Behandlungsanlage (Behandlungsprinzip)"), PrinzipEdit);
+    });
+    addInstallationRows(grid, QStringLiteral("Einbau"));
+    addRemarksRow(grid);
     layOut(QStringLiteral("Sonstige Behandlungsanlagen - Daten erfassen"), page, grid);
     setMinimumWidth(700);
-
-    onClick(BeschichtungCheckBox, ctx.prompt, [this] { BeschichtungCheckBoxClick(); });
-}
-
-void TSonstigeAnlageForm::BeschichtungCheckBoxClick()
-{
-    MaterialInnebeschichtungEdit->setEnabled(BeschichtungCheckBox->isChecked());
 }
 
 void TSonstigeAnlageForm::OKButtonClick()

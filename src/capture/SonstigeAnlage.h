@@ -2,6 +2,7 @@
 // Another treatment system of the plant (flotation, neutralisation, ...):
 // its product data, place of installation and type plate.
 #include "capture/Checkliste.h"
+#include "capture/Teildialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,24 +10,16 @@
 
 namespace rendal {
 
-class TSonstigeAnlageForm : public ChecklistForm {
+// The product data, place of installation, type plate and remarks come from
+// TankPartFields.
+class TSonstigeAnlageForm : public ChecklistForm, public TankPartFields {
 public:
     explicit TSonstigeAnlageForm(AppContext &ctx);
 
-    QComboBox *HerstellerComboBox;
-    QLineEdit *TypenbezeichnungEdit;
-    QLineEdit *PruefzeichenEdit;
     QLineEdit *PruefzeichenDatumEdit;
     QLineEdit *GrösseEdit;
     QLineEdit *PrinzipEdit;
-    QComboBox *MaterialCombo;
-    QCheckBox *BeschichtungCheckBox;
-    QLineEdit *MaterialInnebeschichtungEdit;
-    QComboBox *EinbauortRadioGroup;
-    QComboBox *TypenschildRadioGroup;
-    QLineEdit *BemerkungenEdit;
 
-    void BeschichtungCheckBoxClick();
     void OKButtonClick() override;
 };
 

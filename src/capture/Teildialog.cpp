@@ -1,10 +1,16 @@
 #include "capture/Teildialog.h"
 
+#include "app/AppContext.h"
 #include "app/FormBase.h"
+#include "calc/Dichtefaktor.h"
+#include "capture/Checkliste.h"
 #include "platform/Events.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace rendal {
 
@@ -111,6 +117,95 @@ void onUserChange(QComboBox *combo, Prompt &prompt, std::function<void()> handle
     QObject::connect(combo, &QComboBox::activated, combo, guarded(prompt, handler));
     if (combo->lineEdit())
         QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, guarded(prompt, handler));
+}
+
+QLineEdit *lineEdit(const char *name, const QString &text)
+{
+    return named(new QLineEdit(text), name);
+}
+
+QPushButton *toolButton(const char *name, const QString &caption)
+{
+    auto *button = named(new QPushButton(caption), name);
+    button->setToolTip(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QWidget *rowPanel(std::initializer_list<QWidget *> widgets, bool stretch)
+{
+    auto *panel = new QWidget;
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *w : widgets)
+        row->addWidget(w);
+    if (stretch)
+        row->addStretch();
+    return panel;
+}
+
+bool liquidDensityKnown(AppContext &ctx, const QString &request)
+{
+    TDichtefaktorForm *density = ctx.forms.DichtefaktorForm;
+    if (density->liquidDensity != 0)
+        return true;
+    if (!ctx.shared.loading)
+        ctx.prompt.showMessage(request);
+    density->showModalForm();
+    return density->liquidDensity != 0;
+}
+
+void showElevationDialog(AppContext &ctx, FormBase *elevation)
+{
+    if (liquidDensityKnown(ctx, QStringLiteral("Bitte machen Sie erst Angaben über die maßgebende Leichtflüssigkeit!")))
+        elevation->showModalForm();
+}
+
+TankPartFields::TankPartFields(Prompt &prompt)
+    : HerstellerComboBox(manufacturerCombo()),
+      TypenbezeichnungEdit(lineEdit("TypenbezeichnungEdit")),
+      PruefzeichenEdit(lineEdit("PruefzeichenEdit")),
+      MaterialCombo(materialCombo()),
+      BeschichtungCheckBox(named(new QCheckBox(QStringLiteral("Innenbeschichtung vorhanden")), "BeschichtungCheckBox")),
+      MaterialInnebeschichtungEdit(lineEdit("MaterialInnebeschichtungEdit")),
+      EinbauortRadioGroup(answerList("EinbauortRadioGroup", {QStringLiteral("oberirdisch"), QStringLiteral("unterirdisch")})),
+      TypenschildRadioGroup(answerList("TypenschildRadioGroup", {QStringLiteral("Ja"), QStringLiteral("Nein")})),
+      BemerkungenEdit(lineEdit("BemerkungenEdit"))
+{
+    MaterialInnebeschichtungEdit->setEnabled(false);
+    EinbauortRadioGroup->setCurrentIndex(1);
+    onClick(BeschichtungCheckBox, prompt, [this] { BeschichtungCheckBoxClick(); });
+}
+
+void TankPartFields::BeschichtungCheckBoxClick()
+{
+    MaterialInnebeschichtungEdit->setEnabled(BeschichtungCheckBox->isChecked());
+}
+
+void TankPartFields::addProductRows(ChecklistGrid &grid, QLineEdit *installationDate,
+                                    const std::function<void()> &ownRows) const
+{
+    grid.addSection(QStringLiteral("Produktdaten"));
+    grid.addQuestion(QStringLiteral("Hersteller"), HerstellerComboBox);
+    grid.addRemark(QStringLiteral("Typenbezeichnung"), TypenbezeichnungEdit);
+    grid.addRemark(QStringLiteral("Prüfzeichen / Bauartzulassung"), PruefzeichenEdit);
+    grid.addRemark(QStringLiteral("Einbaudatum"), installationDate);
+    ownRows();
+    grid.addQuestion(QStringLiteral("Material Baukörper"), MaterialCombo);
+    grid.addQuestion(QString(), BeschichtungCheckBox);
+    grid.addRemark(QStringLiteral("Material Innenbeschichtung"), MaterialInnebeschichtungEdit);
+}
+
+void TankPartFields::addInstallationRows(ChecklistGrid &grid, const QString &title) const
+{
+    grid.addSection(title);
+    grid.addQuestion(QStringLiteral("Einbauort"), EinbauortRadioGroup);
+    grid.addQuestion(QStringLiteral("Typenschild vorhanden?"), TypenschildRadioGroup);
+}
+
+void TankPartFields::addRemarksRow(ChecklistGrid &grid) const
+{
+    grid.addRemark(QStringLiteral("Bemerkungen:"), BemerkungenEdit);
 }
 
 } // namespace rendal
