@@ -1,6 +1,7 @@
 #pragma once
 // The values that many windows and subsystems share, kept in one place.
 // Paths end with "/" where the original's ended with a separator.
+#include "calc/SizingValues.h"
 #include "capture/Klassifizierung.h"
 
 #include <QDate>
@@ -42,6 +43,7 @@ struct SharedValues {
     double requiredNominalSize = 0;
     double requiredSludgeVolume = 0;
     std::array<double, 35> obliqueRain{};  // seven rows of five inputs
+    SizingValues sizing;  // the sizing dialogs' values
     QDate nextInspectionDate;
 
     // Flags and handles

@@ -1,5 +1,7 @@
 #include "calc/BemessungLFANeu.h"
 
+#include "app/AppContext.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -8,6 +10,7 @@ namespace rendal {
 TBemessungLFAForm::TBemessungLFAForm(AppContext &ctx)
     : FormBase(ctx, "BemessungLFAForm", QStringLiteral("Bemessung der Abscheideranlage"))
 {
+    ctx.shared.sizing.Fs = 100;  // sludge load "gering" until the sludge dialog says otherwise
     JvgLabel10 = named(new QLabel(QStringLiteral("Abscheiderkombination: noch keine Eingabe")), "JvgLabel10");
     auto *column = new QVBoxLayout(this);
     column->addWidget(JvgLabel10);

@@ -195,7 +195,7 @@ void TAbscheiderTeilForm::sEdit1Exit()
     own = fmt::toFloat(sEdit1->text());
     if (!liquidDensityKnown(ctx, QStringLiteral("Bitte machen Sie NUN Angaben über die maßgebende Leichtflüssigkeit!")))
         return;
-    const bool sufficient = own > ctx.forms.DichtefaktorForm->liquidDensity;
+    const bool sufficient = own > ctx.shared.sizing.liquidDensity;
     if (!ctx.shared.loading)
         ctx.prompt.showMessage(sufficient ? QStringLiteral("Die Eigendichte des Schwimmers ist ausreichend")
                                           : QStringLiteral("Die Eigendichte des Schwimmers ist zu Gering"));

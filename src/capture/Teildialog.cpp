@@ -147,12 +147,12 @@ QWidget *rowPanel(std::initializer_list<QWidget *> widgets, bool stretch)
 bool liquidDensityKnown(AppContext &ctx, const QString &request)
 {
     TDichtefaktorForm *density = ctx.forms.DichtefaktorForm;
-    if (density->liquidDensity != 0)
+    if (ctx.shared.sizing.liquidDensity != 0)
         return true;
     if (!ctx.shared.loading)
         ctx.prompt.showMessage(request);
     density->showModalForm();
-    return density->liquidDensity != 0;
+    return ctx.shared.sizing.liquidDensity != 0;
 }
 
 void showElevationDialog(AppContext &ctx, FormBase *elevation)

@@ -147,7 +147,7 @@ TEST_F(Abscheiderteile, TypePlateSetsTheFittingsFinding)
 
 TEST_F(Abscheiderteile, FloatDensityVerdict)
 {
-    t.forms().DichtefaktorForm->liquidDensity = 0.85;
+    t.shared().sizing.liquidDensity = 0.85;
     QComboBox *calibration = t.forms().BaulicherZustandLFAI->ComboBox1;
     leaveDensity(classI, "0,85");
     EXPECT_EQ(t.prompt.lastText(), "Die Eigendichte des Schwimmers ist zu Gering") << "equal is too low";
@@ -189,7 +189,7 @@ TEST_F(Abscheiderteile, ElevationCheckAsksForTheLiquidFirst)
     classI->Button1Click();
     EXPECT_EQ(t.prompt.lastText(), "Bitte machen Sie erst Angaben über die maßgebende Leichtflüssigkeit!");
     EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"DichtefaktorForm"});
-    t.forms().DichtefaktorForm->liquidDensity = 0.9;
+    t.shared().sizing.liquidDensity = 0.9;
     classII->Button1Click();
     EXPECT_EQ(t.prompt.modalShown.back(), "UeberhoehungLFAKlasseIIForm");
 }

@@ -293,7 +293,7 @@ TEST_F(Schlammfaenge, ElevationCheckAsksForTheLiquidFirst)
     t.shared().loading = true;
     t.prompt.onModal = [&](QDialog *d) {
         if (d->objectName() == "DichtefaktorForm")
-            t.forms().DichtefaktorForm->liquidDensity = 0.85;
+            t.shared().sizing.liquidDensity = 0.85;
         return 0;
     };
     f->Button1Click();

@@ -1,0 +1,40 @@
+#pragma once
+// The values of the plant's sizing: what the sizing dialogs compute and keep
+// for the whole program run, and what the report, the project file, the
+// part dialogs and the float calibration read. Opening another project does
+// not reset them; the project reader replays the dialogs' handlers instead.
+#include <array>
+
+namespace rendal {
+
+struct SizingValues {
+    // Rain runoff
+    double A = 0;  // total precipitation area, m² (rows 1 to 7 less roofing)
+    double r = 0;  // rain intensity, l/(s·m²)
+    // Rows 1 to 7 whose area came from the oblique-rain dialog, and the row
+    // whose button opened that dialog last (1 to 7, 0 before).
+    std::array<bool, 7> obliqueRainRows{};
+    int obliqueRainRow = 0;
+
+    // Wastewater flow, l/s
+    double Qs1 = 0;  // taps
+    double Qs2 = 0;  // vehicle washing plants and measured flow
+    double Qs3 = 0;  // high-pressure cleaners
+    double Qs = 0;   // Qs1 + Qs2 + Qs3, taken over by "OK"
+
+    double Fs = 0;  // sludge factor: 100, 200, 300 or 0; the hub sets 100 when created
+    double fx = 0;  // impact factor, 1 or 2
+    double Qr = 0;  // rain runoff, l/s
+    double fd = 0;  // density factor; 0 until an arrangement rule has set it
+    double ff = 1;  // FAME factor; 1 until an arrangement rule sets it, so nothing divides by 0
+
+    // Density of the governing light liquid (0,85, 0,90 or 0,95 g/cm³);
+    // 0 until a liquid has been ticked.
+    double liquidDensity = 0;
+
+    double calculatedNominalSize = 0;   // before the standard-size ladder
+    double nominalSizeWithoutFame = 0;  // calculated nominal size / ff
+    double calculatedSludgeVolume = 0;  // litres, before the volume ladder
+};
+
+} // namespace rendal
