@@ -2,6 +2,7 @@
 #include "app/Hauptfenster.h"
 #include "platform/LinuxSystem.h"
 #include "platform/Prompt.h"
+#include "word/DocxWord.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     rendal::QtPrompt prompt;
     rendal::AppContext ctx(prompt, system);
     ctx.arguments = QApplication::arguments().mid(1);
+    ctx.word = std::make_unique<rendal::word::DocxWord>(system);
     ctx.forms.createAll(ctx);
     prompt.setParent(ctx.forms.Form1);
     // Without a window manager (remote desktops, kiosk sessions) maximising alone does nothing.

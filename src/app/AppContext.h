@@ -3,8 +3,10 @@
 // the shared values of the main window's unit and the windows.
 #include "app/Forms.h"
 #include "app/SharedValues.h"
+#include "word/Word.h"
 
 #include <QStringList>
+#include <memory>
 
 namespace rendal {
 
@@ -20,6 +22,9 @@ struct AppContext {
     System &system;
     QStringList arguments;  // command line without the program name
     SharedValues shared;
+    // The word processor: DocxWord in the program, a recording double in tests;
+    // none counts as a machine without one.
+    std::unique_ptr<word::Word> word;
     Forms forms;  // last member: windows go before the values they use
 };
 

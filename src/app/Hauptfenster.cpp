@@ -10,6 +10,10 @@
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
 #include "platform/System.h"
+#include "structure/BautechnFA.h"
+#include "structure/BautechnLFAI.h"
+#include "structure/BautechnLFAII.h"
+#include "structure/BautechnSF.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -441,13 +445,14 @@ void TForm1::buildMenus()
     BilderBlatterstellen1 = item(reports, "Fotodokumentation erstellen", "BilderBlatterstellen1", false,
                                  [this] { pending(QStringLiteral("Die Fotodokumentation")); });
     QMenu *parts = sub(reports, "Bauteil-Skizze erzeugen", "BauteilSkizzeerzeugen1");
-    auto sketchOf = [this](const char *what) {
-        return [this, what] { pending(QStringLiteral("Die Skizze (%1)").arg(QString::fromUtf8(what))); };
-    };
-    item(parts, "Schlammfang Skizze erzeugen", "SchlammfangSkizzeerstellen1", true, sketchOf("Schlammfang"));
-    item(parts, "Kombianlage Skizze erzeugen", "AbscheiderSkizzeerstellen1", true, sketchOf("Kombianlage"));
-    item(parts, "LFA Klasse II Skizze erzeugen", "LFAKlasseIISkizzeerstellen1", true, sketchOf("LFA Klasse II"));
-    item(parts, "LFA Klasse I Skizze erzeugen", "LFAKlasseISkizzeerstellen1", true, sketchOf("LFA Klasse I"));
+    item(parts, "Schlammfang Skizze erzeugen", "SchlammfangSkizzeerstellen1", true,
+         [this] { SchlammfangSkizzeerstellen1Click(); });
+    item(parts, "Kombianlage Skizze erzeugen", "AbscheiderSkizzeerstellen1", true,
+         [this] { AbscheiderSkizzeerstellen1Click(); });
+    item(parts, "LFA Klasse II Skizze erzeugen", "LFAKlasseIISkizzeerstellen1", true,
+         [this] { LFAKlasseIISkizzeerstellen1Click(); });
+    item(parts, "LFA Klasse I Skizze erzeugen", "LFAKlasseISkizzeerstellen1", true,
+         [this] { LFAKlasseISkizzeerstellen1Click(); });
     QMenu *elevation = sub(reports, "Überhöhungsberechnung", "berhhungsberechnung1");
     auto sheetOf = [this](const char *what) {
         return [this, what] { pending(QStringLiteral("Das Datenblatt (%1)").arg(QString::fromUtf8(what))); };
@@ -619,6 +624,11 @@ void TForm1::Drucken1Click()
 {
     showForm("Drucken2");
 }
+
+void TForm1::SchlammfangSkizzeerstellen1Click() { ctx.forms.BautechnikSF->JvXPButton1Click(); }
+void TForm1::AbscheiderSkizzeerstellen1Click() { ctx.forms.BautechnikFA->JvXPButton1Click(); }
+void TForm1::LFAKlasseIISkizzeerstellen1Click() { ctx.forms.BautechnischLFAII->JvXPButton1Click(); }
+void TForm1::LFAKlasseISkizzeerstellen1Click() { ctx.forms.BautechnischLFAI->JvXPButton1Click(); }
 
 void TForm1::Button2Click()
 {

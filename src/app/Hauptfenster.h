@@ -120,6 +120,12 @@ public:
     void Speichern1Click();
     void ransferdiskerstellen1Click();
     void Drucken1Click();
+    // "Bauteil-Skizze erzeugen": the tank's own sketch handler on the values of
+    // its dialog's last computation, without showing the dialog.
+    void SchlammfangSkizzeerstellen1Click();
+    void AbscheiderSkizzeerstellen1Click();
+    void LFAKlasseIISkizzeerstellen1Click();
+    void LFAKlasseISkizzeerstellen1Click();
     void Button2Click();
     void Button3Click();
     void Button4Click();

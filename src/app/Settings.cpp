@@ -6,6 +6,7 @@
 #include "app/Hauptfenster.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
+#include "sketch/SketchTable.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -69,53 +70,6 @@ bool chooseSettingsFolders(AppContext &ctx)
     return false;
 }
 
-const std::array<SketchTemplate, 40> &sketchTemplates()
-{
-    static const std::array<SketchTemplate, 40> table{{
-        {"Deckel", "Skizzen\\Deckel.doc"},
-        {"DeckelPlatte", "Skizzen\\DeckelDeckenplatte.doc"},
-        {"KonusPlatte", "Skizzen\\DeckelKonusDeckenplatte.doc"},
-        {"HalsKonusPlatte", "Skizzen\\DeckelHalsKonusDeckenplatte.doc"},
-        {"HalsPlatte", "Skizzen\\HalsDeckenplatte.doc"},
-        {"DeckelKonus", "Skizzen\\DeckelKonus.doc"},
-        {"HalsKonus", "Skizzen\\HalsKonus.doc"},
-        {"DeckelAufsatz", "Skizzen\\DeckelAufsatz.doc"},
-        {"DeckelPlatteAufsatz", "Skizzen\\DeckelDeckenplatteAufsatz.doc"},
-        {"HalsKonusPlatteAufsatz", "Skizzen\\DeckelHalsKonusDeckenplatteAufsatz.doc"},
-        {"DeckelKonusAufsatz", "Skizzen\\DeckelKonusAufsatz.doc"},
-        {"KonusPlatteAufsatz", "Skizzen\\DeckelKonusDeckenplatteAufsatz.doc"},
-        {"HalsPlatteAufsatz", "Skizzen\\HalsDeckenplatteAufsatz.doc"},
-        {"HalsKonusAufsatz", "Skizzen\\HalsKonusAufsatz.doc"},
-        {"2Deckel", "Skizzen\\2Deckel.doc"},
-        {"2DeckelAufsatz", "Skizzen\\2DeckelAufsatz.doc"},
-        {"2DeckelDeckenplatte", "Skizzen\\2DeckelDeckenplatte.doc"},
-        {"2DeckelDeckenplatteAufsatz", "Skizzen\\2DeckelDeckenplatteAufsatz.doc"},
-        {"2HalsDeckenplatte", "Skizzen\\2HalsDeckenplatte.doc"},
-        {"2HalsDeckenplatteAufsatz", "Skizzen\\2HalsDeckenplatteAufsatz.doc"},
-        {"3HalsMonolithR", "Skizzen\\3HalsMonolithRechteck.doc"},
-        {"2HalsMonolithR", "Skizzen\\2HalsMonolithRechteck.doc"},
-        {"1HalsMonolithR", "Skizzen\\1HalsMonolithRechteck.doc"},
-        {"3DeckelMonolithR", "Skizzen\\3DeckelMonolithRechteck.doc"},
-        {"2DeckelMonolithR", "Skizzen\\2DeckelMonolithRechteck.doc"},
-        {"1DeckelMonolithR", "Skizzen\\1DeckelMonolithRechteck.doc"},
-        {"3PlatteMonolithR", "Skizzen\\3PlatteMonolithRechteck.doc"},
-        {"2PlatteMonolithR", "Skizzen\\2PlatteMonolithRechteck.doc"},
-        {"1PlatteMonolithR", "Skizzen\\1PlatteMonolithRechteck.doc"},
-        {"DeckelRMonolithR", "Skizzen\\DeckelRechteckMonolithRechteck.doc"},
-        {"DeckelRPlatteRMonolithR", "Skizzen\\DeckelRechteckPlatteRechteckMonolithRechteck.doc"},
-        {"DeckelRHalsRPlatteRMonolithR", "Skizzen\\DeckelRechteckHalsRechteckPlatteRechteckMonolithRechteck.doc"},
-        {"HalsKonushalbPlatte", "Skizzen\\DeckelHalsKonushalbDeckenplatte.doc"},
-        {"HalsKonushalbPlatteAufsatz", "Skizzen\\DeckelHalsKonushalbDeckenplatteAufsatz.doc"},
-        {"DeckelKonushalb", "Skizzen\\DeckelKonushalb.doc"},
-        {"DeckelKonushalbAufsatz", "Skizzen\\DeckelKonushalbAufsatz.doc"},
-        {"KonushalbPlatte", "Skizzen\\DeckelKonushalbDeckenplatte.doc"},
-        {"KonushalbPlatteAufsatz", "Skizzen\\DeckelKonushalbDeckenplatteAufsatz.doc"},
-        {"HalsKonushalb", "Skizzen\\HalsKonushalb.doc"},
-        {"HalsKonushalbAufsatz", "Skizzen\\HalsKonushalbAufsatz.doc"},
-    }};
-    return table;
-}
-
 const std::array<FreeTextList, 30> &freeTextLists()
 {
     static const std::array<FreeTextList, 30> table{{
@@ -157,8 +111,8 @@ void WriteDefaultUserSettings(AppContext &ctx)
     ini.writeString(befristung, QStringLiteral("Frist2"), QStringLiteral("3 Monate"));
     ini.writeString(befristung, QStringLiteral("Frist3"), QStringLiteral("6 Monate"));
     ini.writeString(befristung, QStringLiteral("Frist4"), QStringLiteral("max. 5 Jahre"));
-    for (const SketchTemplate &t : sketchTemplates())
-        ini.writeString(QStringLiteral("SkizzenSpeicherorte"), QString::fromLatin1(t.key), QString::fromLatin1(t.path));
+    for (const sketch::Row *r : sketch::rowsInWriteOrder())
+        ini.writeString(sketch::SettingsSection, QString::fromLatin1(r->iniKey), QString::fromLatin1(r->defaultPath));
 }
 
 void WriteDefaultMachineSettings(AppContext &ctx)

@@ -24,13 +24,6 @@ bool chooseSettingsFolders(AppContext &ctx);
 void WriteDefaultUserSettings(AppContext &ctx);
 void WriteDefaultMachineSettings(AppContext &ctx);
 
-// The sketch template table [SkizzenSpeicherorte]: key and path relative to the template folder.
-struct SketchTemplate {
-    const char *key;
-    const char *path;
-};
-const std::array<SketchTemplate, 40> &sketchTemplates();
-
 // The inspector's own condition findings: section "SonstigeAnlagenZustandFreierText"
 // + number (none for 1), the dialog and list they extend and the list's built-in count.
 struct FreeTextList {

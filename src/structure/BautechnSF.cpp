@@ -5,7 +5,7 @@ namespace rendal {
 TBautechnikSF::TBautechnikSF(AppContext &ctx)
     : TBautechnikForm(ctx, {"BautechnikSF", "Bautechnische Ausführung des Schlammfangs I",
                             "Schlammfang I - Maße und Aufbau zur Skizzenerstellung - Daten erfassen",
-                            nullptr, true})
+                            nullptr, true, 1})
 {
 }
 

@@ -5,7 +5,7 @@ namespace rendal {
 TBautechnikSF3::TBautechnikSF3(AppContext &ctx)
     : TBautechnikForm(ctx, {"BautechnikSF3", "Bautechnische Ausführung des Schlammfangs III",
                             "Schlammfang III - Maße und Aufbau zur Skizzenerstellung - Daten erfassen",
-                            nullptr, false})
+                            nullptr, false, 3})
 {
 }
 

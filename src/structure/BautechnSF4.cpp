@@ -5,7 +5,7 @@ namespace rendal {
 TBautechnikSF4::TBautechnikSF4(AppContext &ctx)
     : TBautechnikForm(ctx, {"BautechnikSF4", "Bautechnische Ausführung des Schlammfangs IV",
                             "Schlammfang IV - Maße und Aufbau zur Skizzenerstellung - Daten erfassen",
-                            nullptr, false})
+                            nullptr, false, 4})
 {
 }
 

@@ -2,8 +2,10 @@
 
 #include "app/AppContext.h"
 #include "capture/Checkliste.h"
+#include "capture/SchlammfangMenge.h"
 #include "platform/Events.h"
 #include "platform/Formats.h"
+#include "sketch/SketchGenerator.h"
 #include "structure/BautechnFAErweitert.h"
 #include "structure/Schnittzeichnung.h"
 
@@ -125,7 +127,7 @@ void knopfspalte(QWidget *dialog, QLabel *kopf, std::initializer_list<QPushButto
 }
 
 TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
-    : FormBase(c, art.formName, QString::fromUtf8(art.caption)), anlagentext_(art.anlagentext)
+    : FormBase(c, art.formName, QString::fromUtf8(art.caption)), anlagentext_(art.anlagentext), schlammfang_(art.schlammfang)
 {
     Qt::WindowFlags flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (art.schliessfeld)
@@ -319,7 +321,13 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
 
 QString TBautechnikForm::Anlagentext() const
 {
-    return anlagentext_ ? QString::fromUtf8(anlagentext_) : SchlammfangName;
+    if (anlagentext_)
+        return QString::fromUtf8(anlagentext_);
+    // The name as the count dialog shows it: SchlammfangName stays empty until
+    // the name is first edited, while the edit already says "Schlammfang 1".
+    if (schlammfang_ && ctx.forms.WievielSFForm)
+        return ctx.forms.WievielSFForm->nameEdit(schlammfang_)->text();
+    return SchlammfangName;
 }
 
 std::vector<QLineEdit *> TBautechnikForm::zahlenfelder() const
@@ -408,6 +416,7 @@ void TBautechnikForm::anzeigen(const GeometrieErgebnis &erg)
     FehlerLabel->setText(erg.ok() ? QString()
                                   : erg.Fehler + QStringLiteral(" – die Werte bleiben wie zuletzt berechnet."));
     FehlerLabel->setVisible(!erg.ok());
+    letzterFehler_ = erg.Fehler;
     markieren(erg.ok() ? nullptr : feld(erg.FehlerFeld), erg.KonusOhneHoehe);
 }
 
@@ -531,9 +540,7 @@ void TBautechnikForm::AbbrechenButtonClick()
 
 void TBautechnikForm::JvXPButton1Click()
 {
-    // The Word sketch of this tank (template chosen by Kombination, filled
-    // from Werte and Anlagentext()) is produced here once the sketch
-    // generator exists.
+    sketch::generate(ctx, {Kombination, Werte, Anlagentext(), letzterFehler_});
 }
 
 void TBautechnikForm::showEvent(QShowEvent *event)

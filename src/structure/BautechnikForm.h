@@ -26,6 +26,7 @@ struct BautechnikArt {
     const char *header;       // initial text of Panel2
     const char *anlagentext;  // plant text of the sketch; nullptr: the trap's SchlammfangName
     bool schliessfeld;        // close box in the title bar
+    int schlammfang = 0;      // 1..4 for the sludge traps
 };
 
 class TBautechnikForm : public FormBase {
@@ -112,7 +113,9 @@ private:
     void markieren(QWidget *fehlerfeld, bool konusZuKurz);
 
     const char *anlagentext_;
+    int schlammfang_;
     QWidget *markiert_ = nullptr;
+    QString letzterFehler_;  // the last computation's conversion error
     bool konusMarkiert_ = false;
 };
 

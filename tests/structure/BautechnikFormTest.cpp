@@ -1,3 +1,4 @@
+#include "capture/SchlammfangMenge.h"
 #include "structure/BautechnFA.h"
 #include "structure/BautechnFAErweitert.h"
 #include "structure/BautechnLFAI.h"
@@ -338,13 +339,13 @@ TEST(BautechnikFenster, SevenWindowsShareOneDesign)
         {f.BautechnischLFAI, "BautechnischLFAI", "Bautechnische Daten Leichtflüssigkeitsabscheider Klasse I",
          "LFA Klasse I Maße und Aufbau zur Skizzenerstellung - Daten erfassen", "LFA Klasse I", true},
         {f.BautechnikSF, "BautechnikSF", "Bautechnische Ausführung des Schlammfangs I",
-         "Schlammfang I - Maße und Aufbau zur Skizzenerstellung - Daten erfassen", "", true},
+         "Schlammfang I - Maße und Aufbau zur Skizzenerstellung - Daten erfassen", "Schlammfang 1", true},
         {f.BautechnikSF2, "BautechnikSF2", "Bautechnische Ausführung des Schlammfangs II",
-         "Schlammfang II - Maße und Aufbau zur Skizzenerstellung - Daten erfassen", "", false},
+         "Schlammfang II - Maße und Aufbau zur Skizzenerstellung - Daten erfassen", "Schlammfang 2", false},
         {f.BautechnikSF3, "BautechnikSF3", "Bautechnische Ausführung des Schlammfangs III",
-         "Schlammfang III - Maße und Aufbau zur Skizzenerstellung - Daten erfassen", "", false},
+         "Schlammfang III - Maße und Aufbau zur Skizzenerstellung - Daten erfassen", "Schlammfang 3", false},
         {f.BautechnikSF4, "BautechnikSF4", "Bautechnische Ausführung des Schlammfangs IV",
-         "Schlammfang IV - Maße und Aufbau zur Skizzenerstellung - Daten erfassen", "", false},
+         "Schlammfang IV - Maße und Aufbau zur Skizzenerstellung - Daten erfassen", "Schlammfang 4", false},
     };
     for (const auto &c : faelle) {
         ASSERT_NE(c.form, nullptr) << c.name;
@@ -354,8 +355,8 @@ TEST(BautechnikFenster, SevenWindowsShareOneDesign)
         EXPECT_EQ(c.form->Anlagentext(), QString::fromUtf8(c.anlage)) << c.name;
         EXPECT_EQ(c.form->windowFlags().testFlag(Qt::WindowCloseButtonHint), c.schliessfeld) << c.name;
     }
-    // each keeps its own record
-    f.BautechnikSF3->SchlammfangName = "Schlammfang Nord";
+    // a trap's plant text is its name as the count dialog shows it; each keeps its own record
+    f.WievielSFForm->ButtonedEdit3->setText("Schlammfang Nord");
     EXPECT_EQ(f.BautechnikSF3->Anlagentext(), "Schlammfang Nord");
     f.BautechnikSF2->Monolith->Edit1->setText("1");
     f.BautechnikSF2->Monolith->Edit2->setText("1");

@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "platform/FakeSystem.h"
 #include "platform/ScriptedPrompt.h"
+#include "word/RecordingWord.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -15,6 +16,7 @@ struct TestContext {
     ScriptedPrompt prompt;
     FakeSystem system;
     std::unique_ptr<AppContext> ctx;
+    word::RecordingWord *word = nullptr;  // owned by ctx
 
     explicit TestContext(bool createWindows = true)
     {
@@ -23,6 +25,9 @@ struct TestContext {
         system.folders[CSIDL_COMMON_DOCUMENTS] = tmp.filePath("documents");
         system.program = QStringLiteral(RENDAL_PROGRAM_DIR "/");
         ctx = std::make_unique<AppContext>(prompt, system);
+        auto recording = std::make_unique<word::RecordingWord>();
+        word = recording.get();
+        ctx->word = std::move(recording);
         if (createWindows)
             ctx->forms.createAll(*ctx);
     }

@@ -1,0 +1,96 @@
+#include "sketch/SketchGenerator.h"
+
+#include "app/AppContext.h"
+#include "app/Hauptfenster.h"
+#include "app/Settings.h"
+#include "platform/Formats.h"
+#include "platform/IniFile.h"
+#include "platform/Prompt.h"
+#include "word/DocxWord.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace rendal::sketch {
+namespace {
+
+// The hourglass for as long as the generator works, whichever way it ends.
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+bool isAbsolute(const QString &path)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:/"));
+    return QDir::isAbsolutePath(path) || drive.match(path).hasMatch();
+}
+
+bool templateExists(const QString &path)
+{
+    return QFileInfo(word::documentPath(path)).isFile();
+}
+
+} // namespace
+
+QString templatePath(const AppContext &ctx, const Row &row, const QString &settingsValue)
+{
+    const QString value = settingsValue.trimmed().isEmpty() ? QString::fromLatin1(row.defaultPath) : settingsValue;
+    const QString relative = pathFromSettings(value);
+    if (isAbsolute(relative))
+        return relative;
+    const QString inTemplateFolder = ctx.shared.templateFolder + QChar('/') + relative;
+    if (!templateExists(inTemplateFolder)) {
+        const QString shipped = ctx.shared.programFolder + relative;
+        if (templateExists(shipped))
+            return shipped;
+    }
+    return inTemplateFolder;
+}
+
+void generate(AppContext &ctx, const Tank &tank)
+{
+    // The table is read at every run, so a changed settings file counts at once.
+    const IniFile settings(userSettingsFile(ctx));
+    const Row *row = findRow(tank.kombination);
+    if (!row) {
+        ctx.prompt.showMessage(NoRowMessage);
+        return;
+    }
+    if (!tank.fehler.isEmpty()) {
+        // The values are those of an earlier input; a sketch of them would mislead.
+        ctx.prompt.errorBox(tank.fehler + QStringLiteral("\nKeine Skizzenerstellung möglich, solange eine Eingabe "
+                                                         "keine gültige Zahl ist."));
+        return;
+    }
+    const QString path = templatePath(ctx, *row, settings.readString(SettingsSection, QString::fromLatin1(row->iniKey)));
+
+    WaitCursor hourglass;
+    word::Word *word = ctx.word.get();
+    if (!word || !word->Start()) {
+        ctx.prompt.showMessage(word::kCannotStartMessage);
+        return;
+    }
+    word->AddDocument(path);
+    try {
+        word->SetFieldText(QStringLiteral("Anlage"), tank.anlage);
+        word->SetFieldText(QStringLiteral("Standort"), ctx.forms.Form1->Standortedit->text());
+        for (const Field &f : row->fields)
+            word->SetFieldText(f.name(), fieldText(f, tank.werte));
+    } catch (const RendalError &) {
+        // The user sees what was filled; the error that names the field follows.
+        try {
+            word->MakeVisible();
+        } catch (const RendalError &) {
+        }
+        throw;
+    }
+    word->MakeVisible();
+}
+
+} // namespace rendal::sketch
