@@ -1,11 +1,14 @@
 // Start-up time: from an empty application context to the shown main window
 // with every window created and the settings read. The splash wait and the
 // update check are left out; messages are answered by the test double.
-// Target: median under 1 second.
+// Measured twice: with the real LinuxSystem on this machine (xdg-utils
+// installed, as on a user's desktop) and with FakeSystem, which asks nothing
+// of the desktop. Target: median under 300 ms, first start included.
 #include "app/AppContext.h"
 #include "app/Forms.h"
 #include "app/Hauptfenster.h"
 #include "app/Startup.h"
+#include "platform/FakeSystem.h"
 #include "platform/LinuxSystem.h"
 #include "platform/ScriptedPrompt.h"
 
@@ -13,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <type_traits>
 #include <cstdio>
 #include <vector>
 
@@ -24,6 +28,9 @@ public:
     QString programFolder() const override { return QStringLiteral(RENDAL_PROGRAM_DIR "/"); }
 };
 
+constexpr double TargetMs = 300;
+
+template <typename SystemType>
 double startOnce(bool fresh, const QString &home)
 {
     if (fresh)
@@ -31,7 +38,13 @@ double startOnce(bool fresh, const QString &home)
     QDir().mkpath(home);
     QElapsedTimer timer;
     timer.start();
-    BenchSystem system;
+    SystemType system;
+    if constexpr (std::is_same_v<SystemType, rendal::FakeSystem>) {
+        system.program = QStringLiteral(RENDAL_PROGRAM_DIR "/");
+        system.folders = {{rendal::CSIDL_APPDATA, home + "/.config"},
+                          {rendal::CSIDL_COMMON_APPDATA, home + "/.local/share"},
+                          {rendal::CSIDL_COMMON_DOCUMENTS, home + "/Dokumente"}};
+    }
     rendal::ScriptedPrompt prompt;
     rendal::AppContext ctx(prompt, system);
     ctx.forms.createAll(ctx);
@@ -62,14 +75,19 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     constexpr int runs = 10;
-    for (bool fresh : {true, false}) {
-        std::vector<double> ms;
-        startOnce(fresh, home);  // warm-up: fonts, styles, plugins
-        for (int i = 0; i < runs; ++i)
-            ms.push_back(startOnce(fresh, home));
-        std::printf("start-up %-28s median %7.1f ms  (min %.1f, max %.1f; %d runs; target < 1000 ms)\n",
-                    fresh ? "(first start, defaults written)" : "(settings present)", median(ms),
-                    *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), runs);
-    }
+    auto measure = [&](const char *systemName, auto start) {
+        for (bool fresh : {true, false}) {
+            std::vector<double> ms;
+            start(fresh, home);  // warm-up: fonts, styles, plugins
+            for (int i = 0; i < runs; ++i)
+                ms.push_back(start(fresh, home));
+            std::printf("start-up %-12s %-32s median %7.1f ms  (min %.1f, max %.1f; %d runs; target < %.0f ms)\n",
+                        systemName, fresh ? "(first start, defaults written)" : "(settings present)", median(ms),
+                        *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), runs,
+                        TargetMs);
+        }
+    };
+    measure("LinuxSystem", startOnce<BenchSystem>);
+    measure("FakeSystem", startOnce<rendal::FakeSystem>);
     return 0;
 }

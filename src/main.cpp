@@ -15,7 +15,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rendal"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(rendal::ApplicationTitle));
+    // No application display name: the desktop would append it to every window
+    // title and cut short captions off. The application title captions the message boxes.
     QApplication::setApplicationVersion(QStringLiteral(RENDAL_VERSION));
 
     // Qt's own buttons and dialogs speak German ("Ja", "Nein", "Abbrechen").

@@ -1,6 +1,9 @@
 #include "app/Info.h"
 
+#include "app/AppContext.h"
 #include "app/Pictures.h"
+#include "platform/System.h"
+#include "report/ReportTemplates.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -77,6 +80,14 @@ TInfoForm::TInfoForm(AppContext &ctx)
 void TInfoForm::FormShow()
 {
     Label1->setText(versionLine());
+    if (!wordProcessorShown_) {
+        Label11->setText(IsWordInstalled(ctx.system)
+                             ? QStringLiteral("Textverarbeitung: installiert! (%1)")
+                                   .arg(ctx.system.programNameFor(QStringLiteral(".docx")))
+                             : QStringLiteral("Textverarbeitung: nicht installiert! Keine Ausgabe von Prüfbericht, "
+                                              "Skizzen etc. möglich"));
+        wordProcessorShown_ = true;
+    }
 }
 
 void TInfoForm::showEvent(QShowEvent *event)

@@ -29,6 +29,7 @@ protected:
 
 private:
     bool picturesDrawn_ = false;
+    bool wordProcessorShown_ = false;
 };
 
 } // namespace rendal

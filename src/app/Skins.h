@@ -1,9 +1,21 @@
 #pragma once
 // The skin manager: our skins are Qt style sheets (".qss") in the program
 // folder's "Skins"; a chosen skin applies at once to every window.
+//
+// A skin's colours are a palette, written in the sheet's opening comment
+// ("palette" and then "role: #rrggbb" lines, "disabled-" before a role for
+// greyed controls). The sheet itself styles only shapes: style sheet colours
+// would win over the colours that windows set on single controls
+// (classification labels, verdicts, red error lines, coloured backgrounds).
+#include <QPalette>
 #include <QString>
+#include <optional>
 
 namespace rendal {
+
+// The palette a skin's sheet names over `base`; roles it leaves out keep
+// `base`'s colours.
+QPalette skinPalette(const QString &sheet, const QPalette &base);
 
 class SkinManager {
 public:
@@ -17,6 +29,7 @@ public:
 private:
     QString folder_;
     QString name_;
+    std::optional<QPalette> desktop_;  // the desktop's own colours, before any skin
 };
 
 } // namespace rendal

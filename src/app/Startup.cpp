@@ -34,12 +34,8 @@ void setAboutBoxLines(AppContext &ctx)
     TInfoForm *info = ctx.forms.InfoForm;
     applyPdfAvailability(ctx, TDichtheitForm::IsAcrobatInstalled());
     info->Label10->setText(QStringLiteral("Betriebssystem: ") + ctx.system.osName());
-    if (IsWordInstalled(ctx.system))
-        info->Label11->setText(QStringLiteral("Textverarbeitung: installiert! (%1)")
-                                   .arg(ctx.system.programNameFor(QStringLiteral(".docx"))));
-    else
-        info->Label11->setText(
-            QStringLiteral("Textverarbeitung: nicht installiert! Keine Ausgabe von Prüfbericht, Skizzen etc. möglich"));
+    // The word-processor line is filled when the box is first shown: finding the
+    // program asks the desktop, which is too slow for the way to the main window.
     // PDF files and drainage plans are shown by the program itself; no web browser is involved.
     info->Label13->hide();
 }

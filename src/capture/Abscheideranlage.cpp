@@ -106,12 +106,9 @@ QLabel *pictureLabel(const char *name, const QStringList &tanks, bool compact)
 
 void enablePartButton(QAbstractButton *button, bool enabled)
 {
+    // The skin's palette greys a disabled caption; a colour set here would stay
+    // when the user picks another skin.
     button->setEnabled(enabled);
-    const QPalette system = QApplication::palette();
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, enabled ? system.color(QPalette::Active, QPalette::WindowText)
-                                                   : system.color(QPalette::Disabled, QPalette::WindowText));
-    button->setPalette(palette);
 }
 
 TAbscheideranlageForm::TAbscheideranlageForm(AppContext &c)

@@ -3,11 +3,20 @@
 #include "platform/Formats.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPalette>
 
 namespace rendal {
 namespace {
+
+// Switching to another program or window, or opening a list or menu, takes the
+// focus only for a while: the field is not left, so its exit and enter handlers
+// wait for the user's real move.
+bool byActivationOrPopup(const QFocusEvent *event)
+{
+    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+}
 
 class FocusWatcher : public QObject {
 public:
@@ -17,7 +26,7 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == type_)
+        if (event->type() == type_ && !byActivationOrPopup(static_cast<QFocusEvent *>(event)))
             runHandler(prompt_, handler_);
         return false;
     }
@@ -27,6 +36,24 @@ private:
     QEvent::Type type_;
     std::function<void()> handler_;
 };
+
+// Keys that keep their meaning in a numeric field: moving between fields, the
+// dialog's default and cancel, deleting and moving the cursor. Their key texts
+// ("\t", "\r", "\x1b", "\x7f") are control characters, never input.
+bool isNavigationOrEditingKey(const QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
+    case Qt::Key_Escape: case Qt::Key_Delete: case Qt::Key_Backspace: case Qt::Key_Insert:
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+        return true;
+    default:
+        break;
+    }
+    // Copy, cut, paste, select all, undo and the like come with Ctrl (or Alt for mnemonics).
+    return key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
 
 class NumericKeyFilter : public QObject {
 public:
@@ -38,11 +65,11 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
-        const QString t = key->text();
-        if (t.isEmpty() || key->modifiers().testFlag(Qt::ControlModifier))
-            return false;  // navigation, delete, copy and paste keys pass
-        for (QChar c : t)
-            if (!(c.isDigit() || c == ',' || c == '.' || c == '\b'))
+        if (isNavigationOrEditingKey(key))
+            return false;
+        // Only printable characters other than digits, comma and point are refused.
+        for (QChar c : key->text())
+            if (c.isPrint() && !(c.isDigit() || c == ',' || c == '.'))
                 return true;
         return false;
     }
@@ -58,7 +85,9 @@ bool runHandler(Prompt &prompt, const std::function<void()> &handler)
     } catch (const RendalError &e) {
         prompt.errorBox(e.text);
     } catch (const std::exception &e) {
-        prompt.errorBox(QString::fromLocal8Bit(e.what()));
+        // The library's own text is English and says nothing to the user; it goes to the log.
+        qWarning("Fehler in einer Aktion: %s", e.what());
+        prompt.errorBox(QStringLiteral("Ein unerwarteter Fehler ist aufgetreten. Die Aktion wurde abgebrochen."));
     } catch (...) {
         prompt.errorBox(QStringLiteral("Unbekannter Fehler"));
     }
@@ -91,6 +120,16 @@ void setBackground(QWidget *widget, int bgr)
     p.setColor(QPalette::Base, vclColor(bgr));
     p.setColor(QPalette::Button, vclColor(bgr));
     p.setColor(QPalette::Window, vclColor(bgr));
+    // Text the window has not coloured itself stays readable on the set colour in
+    // every skin (a dark skin's light text would vanish on light green).
+    if (!p.isBrushSet(QPalette::Active, QPalette::Text)) {
+        const QColor text = vclColor(bgr).lightness() >= 60 ? Qt::black : Qt::white;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+                p.setColor(group, role, text);
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            p.setColor(QPalette::Disabled, role, Qt::gray);
+    }
     widget->setPalette(p);
     widget->setAutoFillBackground(true);
 }

@@ -70,7 +70,7 @@ void onSelect(QComboBox *combo, Prompt &prompt, F handler)
     QObject::connect(combo, &QComboBox::activated, combo, guarded(prompt, std::move(handler)));
 }
 
-// Leaving a field.
+// Leaving a field (switching to another window or opening a list is no leaving).
 void onExit(QWidget *widget, Prompt &prompt, std::function<void()> handler);
 // Entering a field.
 void onEnter(QWidget *widget, Prompt &prompt, std::function<void()> handler);
@@ -87,7 +87,8 @@ inline void setCheckedSilently(QAbstractButton *button, bool checked)
     button->setChecked(checked);
 }
 
-// Numeric edits: digits, comma, point and control keys only.
+// Numeric edits: of the typed characters only digits, comma and point; Tab,
+// Return, Escape, Delete, the cursor keys and the editing shortcuts keep their meaning.
 void makeNumeric(QLineEdit *edit);
 
 // VCL colour numbers are BGR: 255 red, 32768 green, 12639424 light green.

@@ -22,8 +22,17 @@ public:
     OsFamily osFamily() const override { return family; }
     QString specialFolder(int csidl) const override { return folders.value(csidl); }
     bool isAdministrator() const override { return admin; }
-    bool hasProgramFor(const QString &ext) const override { return programs.contains(ext.toLower()); }
-    QString programNameFor(const QString &ext) const override { return programs.value(ext.toLower()); }
+    mutable int programLookups = 0;   // questions for a document type's program
+    bool hasProgramFor(const QString &ext) const override
+    {
+        ++programLookups;
+        return programs.contains(ext.toLower());
+    }
+    QString programNameFor(const QString &ext) const override
+    {
+        ++programLookups;
+        return programs.value(ext.toLower());
+    }
     bool openWithAssociatedProgram(const QString &path) override
     {
         opened << path;

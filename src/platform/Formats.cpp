@@ -134,12 +134,17 @@ QString fixed(double value, int precision, int digits)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    Decimal d = toDecimal(value, std::min(precision, 15));
-    if (!d.digits.empty() && d.exponent > precision)
-        return exponentForm(d);
-    // The wanted decimals may keep fewer digits than the precision: round once more.
-    if (!d.digits.empty())
-        roundAt(d, d.exponent + digits);
+    // Taken at 15 significant digits first, then rounded once, at whichever limit
+    // keeps fewer digits: rounding twice would carry a 5 that the first rounding
+    // made (4975,475 to five digits is 4975,5, and that to no decimals 4976).
+    Decimal d = toDecimal(value, 15);
+    if (d.digits.empty())
+        return fixedForm(d, digits);
+    Decimal significant = d;
+    roundAt(significant, precision);
+    if (significant.exponent > precision)
+        return exponentForm(significant);
+    roundAt(d, std::min(precision, d.exponent + digits));
     return fixedForm(d, digits);
 }
 

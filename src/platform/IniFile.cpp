@@ -252,8 +252,8 @@ void writeCp1252File(const QString &path, const QString &text)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(cp1252::encode(text)) < 0 || !f.commit())
-        throw RendalError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                              .arg(QDir::toNativeSeparators(path), f.errorString()));
+        // The system's own reason is English ("No such file or directory"): not for the user.
+        throw RendalError(QStringLiteral("In %1 kann nicht geschrieben werden").arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace rendal

@@ -97,6 +97,16 @@ bool LinuxSystem::hasProgramFor(const QString &extension) const
 
 QString LinuxSystem::programNameFor(const QString &extension) const
 {
+    const QString key = extension.toLower();
+    std::lock_guard lock(programsMutex_);
+    auto known = programs_.constFind(key);
+    if (known == programs_.constEnd())
+        known = programs_.insert(key, findProgramFor(extension));
+    return *known;
+}
+
+QString LinuxSystem::findProgramFor(const QString &extension)
+{
     QString desktop = associatedDesktopFile(mimeFor(extension));
     if (!desktop.isEmpty())
         return desktop.endsWith(".desktop") ? desktop.chopped(8) : desktop;

@@ -1,6 +1,9 @@
 #pragma once
 #include "platform/System.h"
 
+#include <QHash>
+#include <mutex>
+
 namespace rendal {
 
 // The running Linux desktop. It counts as a supported system of the newest kind.
@@ -16,6 +19,13 @@ public:
     bool startProgram(const QString &program, const QStringList &arguments) override;
     QString programFolder() const override;
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+
+private:
+    static QString findProgramFor(const QString &extension);
+    // The desktop's program for a document type, asked once per run: each
+    // question starts xdg-mime, which takes a good part of a second.
+    mutable std::mutex programsMutex_;
+    mutable QHash<QString, QString> programs_;
 };
 
 } // namespace rendal

@@ -37,7 +37,7 @@ QMessageBox::Icon qtIcon(MsgIcon icon)
 MsgButton QtPrompt::message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
 {
     QMessageBox box(qtIcon(icon), caption.isEmpty() ? QString::fromUtf8(ApplicationTitle) : caption, text,
-                    QMessageBox::NoButton, parent_ ? parent_ : QApplication::activeWindow());
+                    QMessageBox::NoButton, messageOwner(parent_));
     for (const auto &m : buttonMap)
         if (buttons.testFlag(m.ours))
             box.addButton(m.qt);
@@ -53,7 +53,7 @@ MsgButton QtPrompt::message(const QString &text, const QString &caption, MsgIcon
 bool QtPrompt::inputLine(const QString &caption, const QString &label, QString &value)
 {
     bool ok = false;
-    const QString v = QInputDialog::getText(parent_, caption, label, QLineEdit::Normal, value, &ok);
+    const QString v = QInputDialog::getText(messageOwner(parent_), caption, label, QLineEdit::Normal, value, &ok);
     if (ok)
         value = v;
     return ok;
@@ -61,24 +61,33 @@ bool QtPrompt::inputLine(const QString &caption, const QString &label, QString &
 
 QString QtPrompt::openFileName(const QString &caption, const QString &folder, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent_, caption, folder, qtFilter(filter));
+    return QFileDialog::getOpenFileName(messageOwner(parent_), caption, folder, qtFilter(filter));
 }
 
 QString QtPrompt::saveFileName(const QString &caption, const QString &folder, const QString &filter,
                                const QString &suggested)
 {
     const QString start = suggested.isEmpty() ? folder : folder + '/' + suggested;
-    return QFileDialog::getSaveFileName(parent_, caption, start, qtFilter(filter));
+    return QFileDialog::getSaveFileName(messageOwner(parent_), caption, start, qtFilter(filter));
 }
 
 QString QtPrompt::folderName(const QString &caption, const QString &folder)
 {
-    return QFileDialog::getExistingDirectory(parent_, caption, folder);
+    return QFileDialog::getExistingDirectory(messageOwner(parent_), caption, folder);
 }
 
 int QtPrompt::showModal(QDialog *dialog)
 {
     return dialog->exec();
+}
+
+QWidget *messageOwner(QWidget *fallback)
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return fallback;
 }
 
 QString qtFilter(const QString &vclFilter)

@@ -65,6 +65,7 @@ public:
 // translations, which the program loads at start.
 class QtPrompt : public Prompt {
 public:
+    // `parent` owns the messages that no window of the program asks (start-up).
     explicit QtPrompt(QWidget *parent = nullptr) : parent_(parent) {}
     void setParent(QWidget *parent) { parent_ = parent; }
 
@@ -79,6 +80,11 @@ public:
 private:
     QWidget *parent_;
 };
+
+// The window a message or question belongs to: the window the user works in
+// (a dialog shown modally first), else `fallback`. The box is then modal to that
+// window and comes up above it, instead of raising the main window over it.
+QWidget *messageOwner(QWidget *fallback);
 
 // Converts the original's filter "Rendal Dateien|*.vrx" into Qt's "Rendal Dateien (*.vrx)".
 QString qtFilter(const QString &vclFilter);

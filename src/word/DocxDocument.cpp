@@ -1347,14 +1347,27 @@ void DocxDocument::insertPicture(const QString &path)
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     const QByteArray format = reader.format().toLower();
+    const auto unreadable = [&path] {
+        return RendalError(QStringLiteral("Das Bild \"%1\" kann nicht gelesen werden.").arg(QDir::toNativeSeparators(path)));
+    };
     if (data.isEmpty() || !reader.canRead() || !size.isValid())
-        throw RendalError(QStringLiteral("Das Bild \"%1\" kann nicht gelesen werden.").arg(QDir::toNativeSeparators(path)));
+        throw unreadable();
     QString extension = QString::fromLatin1(format);
     if (format == "jpg")
         extension = "jpeg";
-    if (extension != "jpeg" && extension != "png" && extension != "gif") {
-        // Word shows these three directly; anything else is embedded as PNG.
+    if (extension == "jpeg" || extension == "png" || extension == "gif") {
+        // Word shows these three directly. A header alone gives the size, so the
+        // picture is decoded once (small, where the format allows) to be sure it is one.
+        QBuffer check(&data);
+        QImageReader probe(&check);
+        probe.setScaledSize((size / 8).expandedTo(QSize(1, 1)));
+        if (probe.read().isNull())
+            throw unreadable();
+    } else {
+        // Anything else is embedded as PNG.
         QImage image = reader.read();
+        if (image.isNull())
+            throw unreadable();
         QByteArray png;
         QBuffer out(&png);
         out.open(QIODevice::WriteOnly);

@@ -11,8 +11,9 @@ void parseXml(pugi::xml_document &doc, const QByteArray &data, const QString &pa
     const pugi::xml_parse_result result = doc.load_buffer(data.constData(), size_t(data.size()),
                                                           pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!result)
-        throw RendalError(QStringLiteral("Der Teil \"%1\" des Dokuments ist beschädigt (%2).")
-                              .arg(partName, QString::fromUtf8(result.description())));
+        // The parser's own description is English: the user gets the place of the fault instead.
+        throw RendalError(QStringLiteral("Der Teil \"%1\" des Dokuments ist beschädigt (Fehler bei Zeichen %2).")
+                              .arg(partName).arg(qint64(result.offset)));
 }
 
 namespace {

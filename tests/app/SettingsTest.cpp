@@ -173,8 +173,8 @@ TEST(Settings, UnwritableSettingsAreReportedAndStartUpGoesOnWithTheDefaults)
     start(t);
     const QStringList texts = t.prompt.texts();
     ASSERT_GE(texts.size(), 2);
-    EXPECT_TRUE(texts[0].contains("Rendal.ini")) << texts[0].toStdString();
-    EXPECT_TRUE(texts[1].contains("ProductID.ini")) << texts[1].toStdString();
+    EXPECT_EQ(texts[0], "In " + t.tmp.filePath("appdata/Kalvorn/Rendal/Rendal.ini") + " kann nicht geschrieben werden");
+    EXPECT_EQ(texts[1], "In " + t.tmp.filePath("commonappdata/Kalvorn/ProductID.ini") + " kann nicht geschrieben werden");
     EXPECT_EQ(t.prompt.messages[0].icon, MsgIcon::Error);
     // Start-up went on to its last steps.
     EXPECT_TRUE(texts.contains("Bitte machen Sie Angaben zum Prüfer."));

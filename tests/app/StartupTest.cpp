@@ -84,9 +84,15 @@ TEST(Startup, FirstStartPreparesEverythingAndAsksForTheInspector)
     EXPECT_EQ(b->JvFileListBox1->item(0)->text(), "Betriebstagebuch_LFA.docx");
     EXPECT_EQ(b->JvFileListBox1->itemIndex(), 0);
 
-    const TInfoForm *info = t.forms().InfoForm;
+    TInfoForm *info = t.forms().InfoForm;
     EXPECT_EQ(info->Label10->text(), "Betriebssystem: Debian GNU/Linux 12 (bookworm)");
+    // The word processor is looked for when the about box is first shown, never on the way to the main window.
+    EXPECT_EQ(t.system.programLookups, 0);
+    info->FormShow();
     EXPECT_EQ(info->Label11->text(), "Textverarbeitung: nicht installiert! Keine Ausgabe von Prüfbericht, Skizzen etc. möglich");
+    const int lookups = t.system.programLookups;
+    info->FormShow();
+    EXPECT_EQ(t.system.programLookups, lookups);
 }
 
 TEST(Startup, SecondStartAsksNothingWhenNothingChanged)
@@ -103,6 +109,7 @@ TEST(Startup, SecondStartAsksNothingWhenNothingChanged)
     runStartup(*again.ctx, {0, false});
     // The inspector's name was never saved, so only that question comes again.
     EXPECT_EQ(again.prompt.texts(), QStringList{"Bitte machen Sie Angaben zum Prüfer."});
+    again.forms().InfoForm->FormShow();
     EXPECT_EQ(again.forms().InfoForm->Label11->text(), "Textverarbeitung: installiert! (LibreOffice Writer)");
 }
 

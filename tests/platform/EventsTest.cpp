@@ -2,8 +2,13 @@
 #include "platform/Formats.h"
 #include "platform/ScriptedPrompt.h"
 
-#include <QKeyEvent>
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -57,6 +62,119 @@ TEST(Events, NumericEditTakesDigitsCommaPointOnly)
         QApplication::sendEvent(&edit, &press);
     }
     EXPECT_EQ(edit.text(), "1,.5");
+}
+
+namespace {
+
+// A key as a real keyboard sends it: key code and key text together.
+void press(QWidget *w, Qt::Key key, const char *text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::sendKeyEvent(QTest::Click, w, key, QString::fromLatin1(text), modifiers);
+}
+
+// Two numeric fields in a shown, active dialog.
+struct NumericDialog {
+    QDialog dialog;
+    QLineEdit *first = new QLineEdit(&dialog);
+    QLineEdit *second = new QLineEdit(&dialog);
+    QPushButton *ok = new QPushButton("OK", &dialog);
+    NumericDialog()
+    {
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        layout->addWidget(ok);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        makeNumeric(first);
+        makeNumeric(second);
+        dialog.show();
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        first->setFocus();
+    }
+};
+
+} // namespace
+
+TEST(Events, NumericEditKeepsEditingKeys)
+{
+    NumericDialog d;
+    QLineEdit *e = d.first;
+    QTest::keyClicks(e, "12,5");
+    press(e, Qt::Key_Home, "");
+    press(e, Qt::Key_Delete, "\x7f");
+    EXPECT_EQ(e->text(), "2,5");
+    press(e, Qt::Key_End, "");
+    press(e, Qt::Key_Left, "");
+    press(e, Qt::Key_Backspace, "\b");
+    EXPECT_EQ(e->text(), "25");
+    press(e, Qt::Key_A, "\x01", Qt::ControlModifier);  // select all
+    EXPECT_EQ(e->selectedText(), "25");
+    press(e, Qt::Key_C, "\x03", Qt::ControlModifier);  // copy
+    press(e, Qt::Key_Delete, "\x7f");
+    EXPECT_EQ(e->text(), "");
+    press(e, Qt::Key_Z, "\x1a", Qt::ControlModifier);  // undo
+    EXPECT_EQ(e->text(), "25");
+}
+
+TEST(Events, NumericEditLetsTabReturnAndEscapeThrough)
+{
+    NumericDialog d;
+    press(d.first, Qt::Key_Tab, "\t");
+    EXPECT_TRUE(d.second->hasFocus());
+    press(d.second, Qt::Key_Backtab, "\t", Qt::ShiftModifier);
+    EXPECT_TRUE(d.first->hasFocus());
+    EXPECT_EQ(d.first->text(), "");  // no key text became input
+
+    int accepted = 0;
+    QObject::connect(&d.dialog, &QDialog::accepted, [&] { ++accepted; });
+    press(d.first, Qt::Key_Return, "\r");
+    EXPECT_EQ(accepted, 1);
+
+    d.dialog.show();
+    d.first->setFocus();
+    press(d.first, Qt::Key_Escape, "\x1b");
+    EXPECT_FALSE(d.dialog.isVisible());
+}
+
+TEST(Events, ExitHandlerRunsOnlyWhenTheFieldIsReallyLeft)
+{
+    ScriptedPrompt prompt;
+    QLineEdit edit;
+    int exits = 0;
+    onExit(&edit, prompt, [&] { ++exits; });
+    for (Qt::FocusReason passing : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, passing);
+        QApplication::sendEvent(&edit, &out);
+    }
+    EXPECT_EQ(exits, 0);
+    for (Qt::FocusReason leaving : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::MouseFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, leaving);
+        QApplication::sendEvent(&edit, &out);
+    }
+    EXPECT_EQ(exits, 3);
+}
+
+TEST(Events, MessagesBelongToTheWindowTheUserWorksIn)
+{
+    QWidget main;
+    EXPECT_EQ(messageOwner(&main), &main);  // nothing active yet: start-up messages go to the main window
+    QDialog dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(messageOwner(&main), &dialog);
+}
+
+TEST(Events, SetBackgroundKeepsTextReadableAndASetTextColour)
+{
+    QLabel plain, red;
+    setTextColor(&red, vcl::clRed);
+    for (QLabel *l : {&plain, &red})
+        setBackground(l, vcl::clLightGreen);
+    EXPECT_EQ(plain.palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(red.palette().color(QPalette::WindowText), vclColor(vcl::clRed));
 }
 
 TEST(Events, VclColoursAreBgr)

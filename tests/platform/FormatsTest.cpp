@@ -22,7 +22,7 @@ TEST_P(FixedText, MatchesTheOriginal)
 
 INSTANTIATE_TEST_SUITE_P(Cases, FixedText,
     ::testing::Values(
-        FixedCase{0.856, 2, 3, "0,860"},     // significant digits first, then decimals
+        FixedCase{0.856, 2, 3, "0,860"},     // the significant digits keep fewer digits here
         FixedCase{0.9, 2, 3, "0,900"},
         FixedCase{1.5, 5, 3, "1,500"},
         FixedCase{12.3456, 5, 3, "12,346"},
@@ -38,7 +38,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixedText,
         FixedCase{123456.0, 5, 0, "1,2346E5"},  // more integer digits than significant digits
         FixedCase{1000000.0, 6, 0, "1E6"},
         FixedCase{999999.0, 6, 0, "999999"},
-        FixedCase{2350.0, 5, 0, "2350"}));
+        FixedCase{2350.0, 5, 0, "2350"},
+        FixedCase{4975.475, 5, 0, "4975"},   // one rounding, at the decimals: no carried 5
+        FixedCase{2.444957, 5, 2, "2,44"},
+        FixedCase{12.944563, 5, 2, "12,94"},
+        FixedCase{99999.5, 5, 0, "1E5"},     // rounding to the precision gains a digit
+        FixedCase{0.0004, 5, 2, "0,00"}));
 
 TEST(GeneralText, ShortestFormWithComma)
 {

@@ -88,8 +88,20 @@ TEST(IniDocument, SectionsAfterValueLines)
     EXPECT_TRUE(doc.text().startsWith("Erste Zeile\r\nx=y ohne Abschnitt\r\n"));
 }
 
-TEST(IniFile, UnwritableFileIsAnError)
+TEST(IniFile, UnwritableFileIsAnErrorInGerman)
 {
-    IniFile ini(QStringLiteral("/nonexistent-folder/x.ini"));
-    EXPECT_THROW(ini.writeString("S", "K", "v"), RendalError);
+    QTemporaryDir tmp;
+    QFile blocker(tmp.filePath("kein Ordner"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // a missing folder ("No such file or directory") and a file in place of a folder ("Not a directory")
+    for (const QString &path : {tmp.filePath("fehlt/x.ini"), tmp.filePath("kein Ordner/x.ini")}) {
+        IniFile ini(path);
+        try {
+            ini.writeString("S", "K", "v");
+            ADD_FAILURE() << "no error for " << path.toStdString();
+        } catch (const RendalError &e) {
+            EXPECT_EQ(e.text, "In " + path + " kann nicht geschrieben werden");
+        }
+    }
 }

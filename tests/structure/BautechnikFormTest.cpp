@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -365,3 +366,38 @@ TEST(BautechnikFenster, SevenWindowsShareOneDesign)
 }
 
 } // namespace
+
+// Filled with the keyboard alone: key code and text as a real keyboard sends them.
+TEST_F(BautechnikFormTest, KeyboardWalksTheFieldsAndClosesTheDialog)
+{
+    auto taste = [](QWidget *w, Qt::Key key, const char *text, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+        QTest::sendKeyEvent(QTest::Click, w, key, QString::fromLatin1(text), mod);
+    };
+    auto zeigen = [&] {
+        d.show();
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    };
+    zeigen();
+    QLineEdit *durchmesser = d.Monolith->Edit1;
+    durchmesser->setFocus(Qt::TabFocusReason);  // as reached with Tab: the text is selected
+    QTest::keyClicks(durchmesser, "2,5");
+    taste(durchmesser, Qt::Key_Tab, "\t");
+    EXPECT_FALSE(durchmesser->hasFocus());
+    EXPECT_EQ(durchmesser->text(), "2,500");  // leaving the field wrote it with three decimals
+    EXPECT_NEAR(d.Werte.MonolithD, 2.5, 1e-12);
+    QWidget *naechstes = QApplication::focusWidget();
+    ASSERT_NE(naechstes, nullptr);
+    taste(naechstes, Qt::Key_Backtab, "\t", Qt::ShiftModifier);
+    EXPECT_TRUE(durchmesser->hasFocus());
+    EXPECT_TRUE(t.prompt.messages.empty());
+
+    taste(durchmesser, Qt::Key_Return, "\r");  // " Fertig" is the default button
+    EXPECT_FALSE(d.isVisible());
+
+    zeigen();
+    durchmesser->setFocus(Qt::TabFocusReason);
+    taste(durchmesser, Qt::Key_Escape, "\x1b");
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(durchmesser->text(), "2,500");  // closing keeps what was entered
+}

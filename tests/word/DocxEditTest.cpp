@@ -187,9 +187,29 @@ TEST_F(DocxEdit, UnreadablePictureIsAnError)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("kein Bild");
     junk.close();
+    // A BMP header of 10 x 10 pixels without its pixel data: the size can be read, the picture not.
+    QByteArray bmp("BM");
+    auto le = [&bmp](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp.append(char((v >> (8 * i)) & 0xFF));
+    };
+    le(54 + 300, 4), le(0, 4), le(54, 4);                   // file header: size, reserved, pixel offset
+    le(40, 4), le(10, 4), le(10, 4), le(1, 2), le(24, 2);  // info header: 10 x 10, 24 bits
+    le(0, 4), le(300, 4), le(2835, 4), le(2835, 4), le(0, 4), le(0, 4);
+    QFile header(dir.filePath("nur_Kopf.bmp"));
+    ASSERT_TRUE(header.open(QIODevice::WriteOnly));
+    header.write(bmp);
+    header.close();
+
     doc->goToBookmark("A");
-    EXPECT_THROW(doc->insertPicture(junk.fileName()), RendalError);
-    EXPECT_THROW(doc->insertPicture(dir.filePath("fehlt.jpg")), RendalError);
+    for (const QString &path : {junk.fileName(), dir.filePath("fehlt.jpg"), header.fileName()}) {
+        try {
+            doc->insertPicture(path);
+            ADD_FAILURE() << "no error for " << path.toStdString();
+        } catch (const RendalError &e) {
+            EXPECT_EQ(e.text, "Das Bild \"" + path + "\" kann nicht gelesen werden.");
+        }
+    }
     EXPECT_TRUE(outline().startsWith("Einszwei¶"));
 }
 

@@ -1,0 +1,78 @@
+#include "app/Skins.h"
+#include "platform/Events.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace rendal;
+
+namespace {
+
+// Whether any pixel of the widget's picture is close to the colour.
+bool drawsColour(QWidget *w, const QColor &colour)
+{
+    const QImage picture = w->grab().toImage();
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40
+                && std::abs(c.blue() - colour.blue()) < 40)
+                return true;
+        }
+    return false;
+}
+
+class SkinsTest : public ::testing::TestWithParam<const char *> {
+protected:
+    SkinManager skins;
+    void SetUp() override { skins.setSkinDirectory(QStringLiteral(RENDAL_PROGRAM_DIR "/Skins")); }
+    void TearDown() override { skins.setSkinName(QStringLiteral("Standard.qss")); }
+};
+
+} // namespace
+
+TEST_P(SkinsTest, KeepsTheColoursWindowsSetAndGreysDisabledControls)
+{
+    QWidget window;
+    auto *verdict = new QLabel(QStringLiteral("MMMMMMMM erheblicher Mangel"), &window);
+    auto *field = new QLabel(QStringLiteral("vorhanden"), &window);
+    auto *button = new QPushButton(QStringLiteral("Schlammfang"), &window);
+    auto *layout = new QVBoxLayout(&window);
+    for (QWidget *w : {static_cast<QWidget *>(verdict), static_cast<QWidget *>(field), static_cast<QWidget *>(button)})
+        layout->addWidget(w);
+    QFont bold = verdict->font();
+    bold.setBold(true);
+    bold.setPointSize(16);
+    verdict->setFont(bold);
+    setTextColor(verdict, vcl::clRed);
+    setBackground(field, vcl::clLightGreen);
+    button->setEnabled(false);
+
+    ASSERT_TRUE(skins.setSkinName(QString::fromLatin1(GetParam())));
+    window.show();
+
+    EXPECT_EQ(verdict->palette().color(QPalette::WindowText), vclColor(vcl::clRed));
+    EXPECT_TRUE(drawsColour(verdict, vclColor(vcl::clRed)));
+    EXPECT_EQ(field->palette().color(QPalette::Window), vclColor(vcl::clLightGreen));
+    EXPECT_TRUE(drawsColour(field, vclColor(vcl::clLightGreen)));
+    const QPalette p = button->palette();
+    EXPECT_NE(p.color(QPalette::Disabled, QPalette::ButtonText), p.color(QPalette::Active, QPalette::ButtonText));
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySkin, SkinsTest, ::testing::Values("Standard.qss", "Hell.qss", "Dunkel.qss"));
+
+TEST(Skins, PaletteComesFromTheSheetsOpeningComment)
+{
+    const QPalette base;
+    const QPalette p = skinPalette(QStringLiteral("/* Dunkel\n   palette\n     window-text: #e6e6e6\n"
+                                                  "     disabled-window-text: #7a7f85\n*/\nQGroupBox { }"),
+                                   base);
+    EXPECT_EQ(p.color(QPalette::Active, QPalette::WindowText), QColor("#e6e6e6"));
+    EXPECT_EQ(p.color(QPalette::Disabled, QPalette::WindowText), QColor("#7a7f85"));
+    EXPECT_EQ(p.color(QPalette::Active, QPalette::Base), base.color(QPalette::Active, QPalette::Base));
+    EXPECT_EQ(skinPalette(QStringLiteral("/* Standard: the desktop's own look. */"), base), base);
+}
