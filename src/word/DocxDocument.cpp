@@ -255,6 +255,8 @@ struct DocxDocument::Impl {
     QHash<QString, size_t> bookmarkByFieldBase;
 
     Pos selStart, selEnd;
+    bool ordinalsValid = false;
+    QHash<const void *, int> ordinalCache;
     unsigned lastDocPrId = 0;
     bool docPrScanned = false;
 
@@ -516,6 +518,7 @@ struct DocxDocument::Impl {
         if (pugi::xml_node p = lastParagraphIn(body))
             return p;
         pugi::xml_node sect = body.child("w:sectPr");
+        ordinalsValid = false;
         return sect ? body.insert_child_before("w:p", sect) : body.append_child("w:p");
     }
 
@@ -563,28 +566,44 @@ struct DocxDocument::Impl {
         return Pos{p, 0};
     }
 
-    QHash<const void *, int> ordinals()
+    // Paragraphs in document order. Kept between calls: removing paragraphs keeps
+    // the order of the others, so only an edit that adds a paragraph (a split, an
+    // inserted file) rebuilds them.
+    void buildOrdinals()
     {
-        QHash<const void *, int> result;
+        ordinalCache.clear();
         int n = 0;
         std::vector<pugi::xml_node> todo{body};
         while (!todo.empty()) {
             pugi::xml_node x = todo.back();
             todo.pop_back();
             if (is(x, "w:p")) {
-                result.insert(x.internal_object(), n++);
+                ordinalCache.insert(x.internal_object(), n++);
                 continue;
             }
             for (pugi::xml_node c = x.last_child(); c; c = c.previous_sibling())
                 if (c.type() == pugi::node_element)
                     todo.push_back(c);
         }
-        return result;
+        ordinalsValid = true;
     }
 
-    static bool before(const QHash<const void *, int> &ord, const Pos &a, const Pos &b)
+    int ordinal(pugi::xml_node p)
     {
-        const int pa = ord.value(a.p.internal_object()), pb = ord.value(b.p.internal_object());
+        if (!ordinalsValid)
+            buildOrdinals();
+        auto it = ordinalCache.constFind(p.internal_object());
+        if (it == ordinalCache.cend()) {
+            // A paragraph that came in by a way not marked above: count afresh.
+            buildOrdinals();
+            it = ordinalCache.constFind(p.internal_object());
+        }
+        return it == ordinalCache.cend() ? -1 : *it;
+    }
+
+    bool before(const Pos &a, const Pos &b)
+    {
+        const int pa = ordinal(a.p), pb = ordinal(b.p);
         return pa != pb ? pa < pb : a.o < b.o;
     }
 
@@ -749,6 +768,7 @@ struct DocxDocument::Impl {
             parent = copy.parent();
         }
         pugi::xml_node q = p.parent().insert_child_after("w:p", p);
+        ordinalsValid = false;
         if (pugi::xml_node pPr = p.child("w:pPr")) {
             q.append_copy(pPr);
             pPr.remove_child("w:sectPr");
@@ -1131,6 +1151,7 @@ void DocxDocument::Impl::insertFile(const QString &path)
     pugi::xml_node first, last, anchor = head;
     for (pugi::xml_node c : root.children()) {
         anchor = head.parent().insert_copy_after(c, anchor);
+        ordinalsValid = false;
         if (!first)
             first = anchor;
         last = anchor;
@@ -1295,9 +1316,8 @@ void DocxDocument::goToBookmark(const QString &name)
         d->requireSelection();
         std::vector<std::optional<Pos>> breaks;
         const std::vector<Pos> starts = d->pageStarts(&breaks);
-        const auto ord = d->ordinals();
         size_t k = 0;
-        while (k + 1 < starts.size() && !Impl::before(ord, d->selStart, starts[k + 1]))
+        while (k + 1 < starts.size() && !d->before(d->selStart, starts[k + 1]))
             ++k;
         if (k + 1 < starts.size())
             d->select(starts[k], starts[k + 1]);
@@ -1310,7 +1330,7 @@ void DocxDocument::goToBookmark(const QString &name)
     const Bookmark &b = d->bookmark(name);
     const Pos a = d->positionOf(b.start);
     Pos e = b.end ? d->positionOf(b.end) : a;
-    if (Impl::before(d->ordinals(), e, a))
+    if (d->before(e, a))
         e = a;
     d->select(a, e);
 }
@@ -1355,16 +1375,9 @@ void DocxDocument::insertPicture(const QString &path)
     QString extension = QString::fromLatin1(format);
     if (format == "jpg")
         extension = "jpeg";
-    if (extension == "jpeg" || extension == "png" || extension == "gif") {
-        // Word shows these three directly. A header alone gives the size, so the
-        // picture is decoded once (small, where the format allows) to be sure it is one.
-        QBuffer check(&data);
-        QImageReader probe(&check);
-        probe.setScaledSize((size / 8).expandedTo(QSize(1, 1)));
-        if (probe.read().isNull())
-            throw unreadable();
-    } else {
-        // Anything else is embedded as PNG.
+    if (extension != "jpeg" && extension != "png" && extension != "gif") {
+        // Word shows these three directly; anything else is embedded as PNG. A
+        // header alone gives the size: a picture that does not decode is no picture.
         QImage image = reader.read();
         if (image.isNull())
             throw unreadable();

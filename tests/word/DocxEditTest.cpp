@@ -214,3 +214,21 @@ TEST_F(DocxEdit, UnreadablePictureIsAnError)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocxEdit, PagesFollowParagraphsThatEditsAdd)
+{
+    // Paragraph order is known from the first bookmark on; the inserted file and
+    // the new page add paragraphs before the ones already counted.
+    doc->goToBookmark("NachTabelle");
+    doc->goToBookmark("A");
+    QTemporaryDir d2;
+    doc->insertFile(buildDocx(d2, "einschub.docx", QStringLiteral("p Neu\npagebreak\np {bookmark:Innen}Innen\n")));
+    doc->goToBookmark("Innen");
+    doc->goToBookmark("\\page");
+    doc->typeBackspace();
+    EXPECT_EQ(outline(), "EinsNeu¶[Seite]¶Vier weg damit bleibt¶{links¶ | rechts¶}Ende¶");
+}
+
+} // namespace
