@@ -1,19 +1,313 @@
 #include "calc/BemessungLFANeu.h"
 
 #include "app/AppContext.h"
+#include "app/Hauptfenster.h"
+#include "calc/Abwasseranfallstellen.h"
+#include "calc/BaulicheMassnahmen.h"
+#include "calc/Dichtefaktor.h"
+#include "calc/LFAKonfig.h"
+#include "calc/RegenabflussQr.h"
+#include "calc/SchlammVolumen.h"
+#include "calc/SchmutzwasserQs.h"
+#include "calc/Sizing.h"
+#include "calc/SizingControls.h"
+#include "capture/Abscheideranlage.h"
+#include "platform/Events.h"
+#include "platform/Formats.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace rendal {
+namespace {
 
-TBemessungLFAForm::TBemessungLFAForm(AppContext &ctx)
-    : FormBase(ctx, "BemessungLFAForm", QStringLiteral("Bemessung der Abscheideranlage"))
+constexpr int Yes = 0, No = 1;
+constexpr int OtherConfiguration = 4;  // "andere Konfiguration ..." of the plant's arrangement
+constexpr int NoFame = 0;              // FAME share "kein"
+constexpr int SizingButton = 4;        // the main window's "Bemessung"
+const QString BeyondStandard = QStringLiteral(" (größer als die Standardgrößen)");
+
+QLabel *line(const char *name, const QString &text)
+{
+    auto *label = named(new QLabel(text), name);
+    label->setWordWrap(true);
+    return label;
+}
+
+// The lines that a sub-dialog writes, under each other.
+QWidget *lines(std::initializer_list<QWidget *> widgets)
+{
+    auto *panel = new QWidget;
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    for (QWidget *w : widgets)
+        column->addWidget(w);
+    return panel;
+}
+
+} // namespace
+
+TBemessungLFAForm::TBemessungLFAForm(AppContext &c)
+    : ChecklistForm(c, "BemessungLFAForm", QStringLiteral("Bemessung der Abscheideranlage"))
 {
     ctx.shared.sizing.Fs = 100;  // sludge load "gering" until the sludge dialog says otherwise
-    JvgLabel10 = named(new QLabel(QStringLiteral("Abscheiderkombination: noch keine Eingabe")), "JvgLabel10");
-    auto *column = new QVBoxLayout(this);
-    column->addWidget(JvgLabel10);
+    const QStringList yesNo = {QStringLiteral("Ja"), QStringLiteral("Nein")};
+    RadioGroup1 = answerList("RadioGroup1", yesNo);
+    RadioGroup1->setToolTip(QStringLiteral("Ist die Anlage für das Abwasser geeignet?"));
+    RadioGroup2 = answerList("RadioGroup2", yesNo);
+    RadioGroup2->setToolTip(
+        QStringLiteral("Sind Fehleinleitungen vorhanden (z.B. Dachentwässerung, Waschbecken, etc.)?"));
+    Label1 = classificationLabel("Label1");
+    Label2 = classificationLabel("Label2");
+    BemerkungenEdit1 = named(new QLineEdit, "BemerkungenEdit1");
+    BemerkungenEdit1->setToolTip(QStringLiteral("Bemerkungen zur Bemessung"));
+
+    JvgLabel1 = line("JvgLabel1", QStringLiteral("Gesamte Niederschlagsfläche: 0 m"));
+    JvgLabel1->setWordWrap(false);
+    sLabel1 = named(new QLabel(QStringLiteral("<sup>2</sup>")), "sLabel1");
+    JvgLabel3 = line("JvgLabel3", QStringLiteral("örtliche Regenspende: 0 l/s*ha"));
+    JvgLabel4 = line("JvgLabel4", QStringLiteral("gleichzeitiger Anfall von Regen- und Schmutzwasser"));
+    JvgLabel5 = line("JvgLabel5", QStringLiteral("Insgesamt 0 Auslauventile: 0 l/s"));
+    JvgLabel6 = line("JvgLabel6", QStringLiteral("Insgesamt 0 Fahrzeugwaschanlage(n): 0 l/s"));
+    JvgLabel7 = line("JvgLabel7", QStringLiteral("gemessener tatsächlicher Schmutzwasserabfluss: 0 l/s"));
+    JvgLabel8 = line("JvgLabel8", QStringLiteral("Insgesamt 0 Hochdruckreinigungsgeräte: 0 l/s"));
+    JvgLabel9 = line("JvgLabel9", QStringLiteral("Einstufung des Schlammanfalls: gering"));
+    JvgLabel10 = line("JvgLabel10", QStringLiteral("Abscheiderkombination: noch keine Eingabe"));
+    JvgLabel11 = line("JvgLabel11", QStringLiteral("Dichtefaktor: noch keine Angaben"));
+    JvgLabel12 = line("JvgLabel12", QStringLiteral("Famefaktor: noch keine Angaben"));
+    JvgLabel13 = line("JvgLabel13", QStringLiteral("Geforderte Nenngröße: "));
+    JvgLabel14 = line("JvgLabel14", QStringLiteral("Geforderte Schlammfanggröße: "));
+    for (QLabel *result : {JvgLabel13, JvgLabel14}) {
+        QFont f = result->font();
+        f.setBold(true);
+        result->setFont(f);
+    }
+
+    auto navButton = [](const char *name, const QString &caption) {
+        auto *b = named(new QPushButton(caption), name);
+        b->setAutoDefault(false);
+        b->setMinimumWidth(230);
+        return b;
+    };
+    JvNavPanelButton1 = navButton("JvNavPanelButton1", QStringLiteral("Maximaler Regenabfluss"));
+    JvNavPanelButton2 = navButton("JvNavPanelButton2", QStringLiteral("Maximaler     Schmutzwasserabfluss"));
+    JvNavPanelButton3 = navButton("JvNavPanelButton3", QStringLiteral("Schlammanfall"));
+    sButton1 = navButton("sButton1", QStringLiteral("Dichtefaktor / Famefaktor"));
+
+    auto *basis = new QGroupBox(QStringLiteral("Bemessungsgrundlagen"));
+    auto *bl = new QGridLayout(basis);
+    bl->setColumnStretch(1, 1);
+    auto *areaLine = new QWidget;
+    auto *al = new QHBoxLayout(areaLine);
+    al->setContentsMargins(0, 0, 0, 0);
+    al->setSpacing(0);
+    al->addWidget(JvgLabel1);
+    al->addWidget(sLabel1, 0, Qt::AlignTop);
+    al->addStretch();
+    const std::pair<QPushButton *, QWidget *> rows[] = {
+        {JvNavPanelButton1, lines({areaLine, JvgLabel3, JvgLabel4})},
+        {JvNavPanelButton2, lines({JvgLabel5, JvgLabel6, JvgLabel7, JvgLabel8})},
+        {JvNavPanelButton3, lines({JvgLabel9})},
+        {sButton1, lines({JvgLabel10, JvgLabel11, JvgLabel12})},
+    };
+    int r = 0;
+    for (const auto &[button, text] : rows) {
+        bl->addWidget(button, r, 0, Qt::AlignTop);
+        bl->addWidget(text, r++, 1);
+    }
+    bl->addWidget(lines({JvgLabel13, JvgLabel14}), r, 0, 1, 2);
+
+    auto *page = new QWidget;
+    auto *pl = new QVBoxLayout(page);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->addWidget(basis);
+    auto *questions = new QWidget;
+    ChecklistGrid grid(questions);
+    grid.addSection(QStringLiteral("Bewertung"));
+    grid.addQuestion(QStringLiteral("Die Abscheideranlage ist für die zu behandelnde Abwasserart geeignet:"),
+                     RadioGroup1, Label1);
+    grid.addQuestion(QStringLiteral("Sind Fehleinleitungen vorhanden?"), RadioGroup2, Label2);
+    grid.addRemark(QStringLiteral("Bemerkungen:"), BemerkungenEdit1);
+    pl->addWidget(questions);
+    layOut(QStringLiteral("Bemessung des Leichtflüssigkeitsabscheider"), page, grid);
+    setMinimumWidth(900);
+    tabChain({JvNavPanelButton1, JvNavPanelButton2, JvNavPanelButton3, sButton1, RadioGroup1, RadioGroup2,
+              BemerkungenEdit1, OKButton, AbbrechenButton});
+
+    Prompt &p = ctx.prompt;
+    onSelect(RadioGroup1, p, [this] { RadioGroup1Click(); });
+    onSelect(RadioGroup2, p, [this] { RadioGroup1Click(); });
+    onLabelClick(Label2, p, [this] { RadioGroup1Click(); });
+    onPress(JvNavPanelButton1, p, [this] { JvNavPanelButton1Click(); });
+    onPress(JvNavPanelButton2, p, [this] { JvNavPanelButton2Click(); });
+    onPress(JvNavPanelButton3, p, [this] { JvNavPanelButton3Click(); });
+    onPress(sButton1, p, [this] { JvNavPanelButton4Click(); });
+}
+
+void TBemessungLFAForm::NenngroesseBerechnen()
+{
+    const auto sources = ctx.forms.AbwasseranfallstellenForm->sources();
+    std::array<int, 8> impact{};
+    const int raising[] = {3, 4, 5, 6, 7, 8, 9, 14};  // ComboBox3..9 and ComboBox14
+    for (size_t i = 0; i < impact.size(); ++i)
+        impact[i] = sources[raising[i] - 1]->currentIndex();
+    const int fame = ctx.forms.DichtefaktorForm->RadioGroup1->currentIndex();
+    const bool simultaneous = ctx.forms.RegenabflussForm->RadioGroup2->currentIndex() == 0;
+    const sizing::Requirement req = sizing::computeRequirement(ctx.shared.sizing, impact, fame, simultaneous);
+    ctx.shared.requiredNominalSize = req.nominalSize.size;
+    if (req.sludgeVolumeComputed) {
+        ctx.shared.requiredSludgeVolume = req.sludgeVolume.size;
+        sludgeBeyondStandard_ = req.sludgeVolume.beyondStandard;
+    }
+    const bool nominalBeyond = req.nominalSize.beyondStandard;
+    showLine(JvgLabel13,
+             QStringLiteral("Geforderte Nenngröße: NS ") + fmt::general(ctx.shared.requiredNominalSize) +
+                 (nominalBeyond ? BeyondStandard : QString()),
+             nominalBeyond);
+    showLine(JvgLabel14,
+             QStringLiteral("Geforderte Schlammfanggröße: ") + fmt::general(ctx.shared.requiredSludgeVolume) +
+                 QStringLiteral(" Liter") + (sludgeBeyondStandard_ ? BeyondStandard : QString()),
+             sludgeBeyondStandard_);
+}
+
+// A plant of "andere Konfiguration ..." is sized by the standard arrangement
+// named in the other-arrangement dialog; without one there is nothing to rate.
+bool TBemessungLFAForm::otherArrangementChosen()
+{
+    if (ctx.forms.AbscheideranlageForm->AnordnungCombo->currentIndex() != OtherConfiguration)
+        return true;
+    QComboBox *other = ctx.forms.LFAKonfigForm->sComboBox1;
+    const auto chosen = [other] { return other->currentIndex() >= 0 && other->currentIndex() <= 2; };
+    if (chosen())
+        return true;
+    if (!ctx.shared.loading)
+        ctx.forms.LFAKonfigForm->showModalForm();
+    if (!chosen())
+        return false;
+    ctx.forms.DichtefaktorForm->CheckBox1Click();
+    NenngroesseBerechnen();
+    return true;
+}
+
+// The liquid density and a density factor that an arrangement rule has set.
+bool TBemessungLFAForm::densityKnown()
+{
+    const SizingValues &v = ctx.shared.sizing;
+    const auto known = [&v] { return v.liquidDensity > 0 && v.fd > 0; };
+    if (known())
+        return true;
+    if (!ctx.shared.loading)
+        ctx.prompt.showMessage(QStringLiteral("Bitte geben Sie den Dichtefaktor an"));
+    ctx.forms.DichtefaktorForm->showModalForm();
+    return known();
+}
+
+void TBemessungLFAForm::OKButtonClick()
+{
+    if (!otherArrangementChosen() || !densityKnown())
+        return;
+    SizingValues &v = ctx.shared.sizing;
+    v.nominalSizeWithoutFame = v.calculatedNominalSize / (v.ff > 0 ? v.ff : 1);
+    if (!answersComplete(ctx.prompt,
+                         {{RadioGroup1, QStringLiteral("Bitte ergänzen Sie die Einagbe: ... behandelnde Abwasser..!")},
+                          {RadioGroup2, QStringLiteral("Bitte ergänzen Sie die Einagbe: Fehleinleitung vorhanden?")}}))
+        return;
+    rateNominalSize();
+    rateSludgeVolume();
+    const auto &points = ctx.shared.ratings.sizing;
+    showVerdict(ctx.forms.Form1->overviewLabel(14), sectionClass(points));
+    setDoneTick(ctx, SizingButton);
+    accept();
+}
+
+void TBemessungLFAForm::rateNominalSize()
+{
+    const SharedValues &s = ctx.shared;
+    Rating &slot = ctx.shared.ratings.sizing[2];
+    QLabel *verdict = ctx.forms.Form1->overviewLabel(12);
+    if (s.installedNominalSize >= s.requiredNominalSize) {
+        slot = Rating{};
+        showClassification(verdict, QStringLiteral("Vorhandene Nenngröße ausreichend"), vcl::clGreen);
+        return;
+    }
+    slot = Rating{2, 3, 1};
+    showClassification(verdict,
+                       QStringLiteral("Vorhandene NS zu klein - Erforderlich: NS ") +
+                           fmt::general(s.requiredNominalSize),
+                       vcl::clRed);
+    TBaulicheMaßnahmenForm *measures = ctx.forms.BaulicheMaßnahmenForm;
+    if (ctx.forms.DichtefaktorForm->RadioGroup1->currentIndex() > NoFame) {
+        measures->sPanel2->setVisible(true);
+        const bool withoutFameTooSmall = s.sizing.nominalSizeWithoutFame > s.installedNominalSize;
+        measures->Label1->setText(withoutFameTooSmall
+                                      ? QStringLiteral("Die Nenngröße OHNE Berücksichtigung des FAMEfaktors ist NICHT ausreichend")
+                                      : QStringLiteral("Die Nenngröße OHNE Berücksichtigung des FAMEfaktors ist AUSREICHEND"));
+        measures->CheckBox1->setEnabled(withoutFameTooSmall);
+    }
+    if (!s.loading)
+        measures->showModalForm();
+    setDoneTick(ctx, SizingButton);
+    accept();
+}
+
+void TBemessungLFAForm::rateSludgeVolume()
+{
+    const SharedValues &s = ctx.shared;
+    Rating &slot = ctx.shared.ratings.sizing[3];
+    QLabel *verdict = ctx.forms.Form1->overviewLabel(11);
+    if (s.requiredSludgeVolume > s.installedSludgeVolume) {
+        slot = Rating{2, 3, 1};
+        showClassification(verdict, QStringLiteral("Vorhandene Schlammfanggröße nicht ausreichend"), vcl::clRed);
+    } else {
+        slot = Rating{};
+        showClassification(verdict, QStringLiteral("Vorhandene Schlammfanggröße ausreichend"), vcl::clGreen);
+    }
+}
+
+void TBemessungLFAForm::RadioGroup1Click()
+{
+    auto &points = ctx.shared.ratings.sizing;
+    const int suitable = RadioGroup1->currentIndex();
+    const int wrongDischarges = RadioGroup2->currentIndex();
+    for (QComboBox *list : {RadioGroup1, RadioGroup2})
+        if (list->currentIndex() >= 0)
+            setBackground(list, vcl::clLightGreen);
+    if (suitable == No)
+        rate(points[0], Rating{3, 2, 1}, Label1, ctx.shared);
+    if (suitable == Yes)
+        rate(points[0], Rating{}, Label1, ctx.shared);
+    if (wrongDischarges == Yes)
+        rate(points[1], Rating{2, 2, 1}, Label2, ctx.shared);
+    if (wrongDischarges == No)
+        rate(points[1], Rating{}, Label2, ctx.shared);
+}
+
+void TBemessungLFAForm::JvNavPanelButton1Click()
+{
+    ctx.forms.RegenabflussForm->showModalForm();
+}
+
+void TBemessungLFAForm::JvNavPanelButton2Click()
+{
+    ctx.forms.SchmutzwasserForm->showModalForm();
+}
+
+void TBemessungLFAForm::JvNavPanelButton3Click()
+{
+    ctx.forms.SchlammVolumenForm->showModalForm();
+}
+
+void TBemessungLFAForm::JvNavPanelButton4Click()
+{
+    ctx.forms.DichtefaktorForm->showModalForm();
 }
 
 } // namespace rendal

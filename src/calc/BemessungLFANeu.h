@@ -1,15 +1,50 @@
 #pragma once
-#include "app/FormBase.h"
+// The sizing hub: the required nominal size and sludge-trap volume from the
+// sub-dialogs' values, and the sizing verdict against the installed plant.
+#include "capture/Checkliste.h"
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace rendal {
 
-class TBemessungLFAForm : public FormBase {
+class TBemessungLFAForm : public ChecklistForm {
 public:
     explicit TBemessungLFAForm(AppContext &ctx);
 
+    QComboBox *RadioGroup1;  // suitable for the wastewater (slot 0)
+    QComboBox *RadioGroup2;  // wrong discharges present (slot 1)
+    QLabel *Label1, *Label2; // their classification labels
+    QLineEdit *BemerkungenEdit1;
+    QLabel *JvgLabel1, *sLabel1;  // total precipitation area, with its raised "2"
+    QLabel *JvgLabel3, *JvgLabel4;
+    QLabel *JvgLabel5, *JvgLabel6, *JvgLabel7, *JvgLabel8;
+    QLabel *JvgLabel9;   // sludge class
     QLabel *JvgLabel10;  // the separator combination chosen in the plant data
+    QLabel *JvgLabel11, *JvgLabel12;  // density and FAME factor
+    QLabel *JvgLabel13, *JvgLabel14;  // required nominal size and sludge-trap volume
+    QPushButton *JvNavPanelButton1, *JvNavPanelButton2, *JvNavPanelButton3, *sButton1;
+
+    // Required nominal size and sludge-trap volume from the current values;
+    // every sub-dialog's "OK" ends with it.
+    void NenngroesseBerechnen();
+    // The sizing verdict; also replayed when a project is opened.
+    void OKButtonClick() override;
+    // Rates slots 0 and 1 from the two questions.
+    void RadioGroup1Click();
+    void JvNavPanelButton1Click();
+    void JvNavPanelButton2Click();
+    void JvNavPanelButton3Click();
+    void JvNavPanelButton4Click();
+
+private:
+    bool otherArrangementChosen();
+    bool densityKnown();
+    void rateNominalSize();
+    void rateSludgeVolume();
+    bool sludgeBeyondStandard_ = false;
 };
 
 } // namespace rendal

@@ -1,15 +1,36 @@
 #pragma once
-#include "app/FormBase.h"
+// The light liquids that reach the plant and their FAME share: the liquid
+// density, the density factor fd and the FAME factor ff of the sizing.
+#include "capture/Checkliste.h"
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QObject;
+class QPushButton;
 
 namespace rendal {
 
-class TDichtefaktorForm : public FormBase {
+class TDichtefaktorForm : public ChecklistForm {
 public:
     explicit TDichtefaktorForm(AppContext &ctx);
 
+    QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5, *CheckBox6, *CheckBox7;
+    QComboBox *RadioGroup1;  // FAME share
+    QLabel *Label2, *Label4; // hidden: fd and ff
+    QPushButton *Button1;    // "Stoffliste"
+
+    std::array<QCheckBox *, 7> liquids() const;
+
     // Recomputes the liquid density and the factors from the ticked liquids
-    // and the plant arrangement.
-    void CheckBox1Click() {}
+    // and the plant arrangement. A click on "Dieselkraftstoffe" also sets the
+    // FAME share to "5 - 10%".
+    void CheckBox1Click(QObject *sender = nullptr);
+    void OKButtonClick() override;
+    // Shows the substance list beside the dialog, without blocking.
+    void Button1Click();
 };
 
 } // namespace rendal

@@ -1,11 +1,26 @@
 #pragma once
-#include "app/FormBase.h"
+// The expected sludge load, which sets the sludge factor Fs of the
+// sludge-trap volume.
+#include "capture/Checkliste.h"
+
+#include <array>
+
+class QComboBox;
+class QLabel;
 
 namespace rendal {
 
-class TSchlammVolumenForm : public FormBase {
+class TSchlammVolumenForm : public ChecklistForm {
 public:
     explicit TSchlammVolumenForm(AppContext &ctx);
+
+    QComboBox *ComboBox1;  // "gering", "mittel", "groß", "keiner / nicht erforderlich"
+    QLabel *Label1, *Label2, *Label3, *Label4;  // the explanation of each item
+
+    // Sludge factor and explanation by the chosen item.
+    void CheckBox1Click();
+    // The hub's sludge line and the required sizes; shows nothing.
+    void OKButtonClick() override;
 };
 
 } // namespace rendal

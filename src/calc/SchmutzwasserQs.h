@@ -1,11 +1,35 @@
 #pragma once
-#include "app/FormBase.h"
+// The maximum wastewater flow Qs: taps (Qs1), vehicle washing plants or a
+// measured flow (Qs2), high-pressure cleaners (Qs3).
+#include "capture/Checkliste.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
 
 namespace rendal {
 
-class TSchmutzwasserForm : public FormBase {
+class TSchmutzwasserForm : public ChecklistForm {
 public:
     explicit TSchmutzwasserForm(AppContext &ctx);
+
+    QLineEdit *Edit1, *Edit2, *Edit3;  // taps DN 15, DN 20, DN 25
+    QLineEdit *Edit7;                  // supply pressure, bar
+    QLabel *Label4, *Label5, *Label6, *Label7, *Label21;
+    QLineEdit *Edit4;  // vehicle washing plants
+    QLineEdit *Edit5;  // measured flow, whole l/s
+    QLabel *Label11, *Label12, *Label13;
+    QLineEdit *Edit6;  // high-pressure cleaners
+    QCheckBox *CheckBox1;  // cleaner combined with an automatic car wash
+    QLabel *Label14, *Label15, *Label16;
+
+    void Edit1Change();
+    void Edit4Change();
+    void Edit6Change();
+    // The cleaner count follows the plant data on every showing.
+    void FormShow() override;
+    // Qs and the hub's lines; shows nothing.
+    void OKButtonClick() override;
 };
 
 } // namespace rendal

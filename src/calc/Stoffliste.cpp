@@ -1,10 +1,63 @@
 #include "calc/Stoffliste.h"
 
+#include "app/AppContext.h"
+#include "calc/SizingControls.h"
+#include "platform/Events.h"
+#include "platform/Formats.h"
+
+#include <QImageReader>
+#include <QLabel>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
 namespace rendal {
 
-TStofflisteForm::TStofflisteForm(AppContext &ctx)
-    : FormBase(ctx, "StofflisteForm", QStringLiteral("Stoffliste"))
+TStofflisteForm::TStofflisteForm(AppContext &c)
+    : FormBase(c, "StofflisteForm", QStringLiteral("Stoffliste"))
 {
+    image1 = named(new QLabel, "image1");
+    image1->setToolTip(QStringLiteral("Zum Schließen klicken"));
+    image1->setCursor(Qt::PointingHandCursor);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(image1);
+    onLabelClick(image1, ctx.prompt, [this] { image1Click(); });
+}
+
+void TStofflisteForm::showEvent(QShowEvent *event)
+{
+    FormBase::showEvent(event);
+    if (!event->spontaneous())
+        runHandler(ctx.prompt, [this] { FormShow(); });
+}
+
+void TStofflisteForm::FormShow()
+{
+    const QString file = ctx.shared.programFolder + QStringLiteral("Anlagen/Stoffliste.png");
+    QImageReader reader(file);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        image1->clear();
+        throw RendalError(QStringLiteral("Das Bild \"%1\" kann nicht geladen werden: %2")
+                              .arg(file, reader.errorString()));
+    }
+    image1->setPixmap(QPixmap::fromImage(picture));
+    adjustSize();
+}
+
+void TStofflisteForm::image1Click()
+{
+    close();
+}
+
+void TStofflisteForm::showBeside(QWidget *dialog)
+{
+    if (parentWidget() != dialog)
+        setParent(dialog, Qt::Window);
+    show();
+    raise();
+    if (dialog->isVisible())
+        move(dialog->frameGeometry().topRight() + QPoint(8, 0));
 }
 
 } // namespace rendal

@@ -1,0 +1,29 @@
+#pragma once
+// What the sizing dialogs share on screen: result labels, numeric edits,
+// the hub's result lines and an explicit tab order.
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace rendal {
+
+class Prompt;
+
+// A named label showing a result ("0 l/s", "0,00").
+QLabel *valueLabel(const char *name, const QString &text);
+// A named edit that takes decimal numbers (digits, comma, point).
+QLineEdit *numberEdit(const char *name, const QString &text);
+// A named edit that takes whole numbers only.
+QLineEdit *countEdit(const char *name, const QString &text);
+// Writes a result line; red where it needs attention, else the skin's colour.
+void showLine(QLabel *label, const QString &text, bool red = false);
+// Tab and Shift+Tab walk the widgets in this order.
+void tabChain(std::initializer_list<QWidget *> widgets);
+// A label that runs a handler when clicked.
+void onLabelClick(QLabel *label, Prompt &prompt, std::function<void()> handler);
+
+} // namespace rendal

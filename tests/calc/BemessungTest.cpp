@@ -1,0 +1,272 @@
+#include "SizingTestSupport.h"
+
+#include "app/Hauptfenster.h"
+#include "calc/Abwasseranfallstellen.h"
+#include "calc/BaulicheMassnahmen.h"
+#include "calc/LFAKonfig.h"
+#include "calc/RegenabflussQr.h"
+#include "calc/SchlammVolumen.h"
+#include "calc/SchmutzwasserQs.h"
+#include "platform/Events.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+using namespace rendal;
+using test::textColour;
+
+namespace {
+
+class Bemessung : public ::testing::Test {
+protected:
+    test::SizingContext t;
+    TBemessungLFAForm *hub = t.hub;
+    SharedValues &s = t.shared();
+    QLabel *label(int n) { return t.forms().Form1->overviewLabel(n); }
+
+    // Wastewater Qs as "OK" takes it, then the required sizes.
+    void wastewater(double Qs)
+    {
+        s.sizing.Qs = Qs;
+        hub->NenngroesseBerechnen();
+    }
+};
+
+} // namespace
+
+TEST_F(Bemessung, HubStartsWithItsLinesAndSludgeFactor)
+{
+    EXPECT_DOUBLE_EQ(s.sizing.Fs, 100);
+    EXPECT_EQ(hub->RadioGroup1->currentIndex(), -1);
+    EXPECT_EQ(hub->JvgLabel5->text(), "Insgesamt 0 Auslauventile: 0 l/s");
+    EXPECT_EQ(hub->JvgLabel9->text(), "Einstufung des Schlammanfalls: gering");
+    EXPECT_EQ(hub->JvNavPanelButton2->text(), "Maximaler     Schmutzwasserabfluss");
+}
+
+TEST_F(Bemessung, RequiredSizesAndTheirLines)
+{
+    t.plantWithPetrol();
+    wastewater(2);  // fx 1, fd 1: NS 2 -> 3; sludge 100 × 3 / 1 = 300 -> 650
+    EXPECT_EQ(hub->JvgLabel13->text(), "Geforderte Nenngröße: NS 3");
+    EXPECT_EQ(hub->JvgLabel14->text(), "Geforderte Schlammfanggröße: 650 Liter");
+    EXPECT_DOUBLE_EQ(s.requiredNominalSize, 3);
+    EXPECT_DOUBLE_EQ(s.requiredSludgeVolume, 650);
+}
+
+TEST_F(Bemessung, BeyondTheStandardSizesTheValueItselfInRed)
+{
+    t.plantWithPetrol();
+    wastewater(1200);
+    EXPECT_DOUBLE_EQ(s.requiredNominalSize, 1200);
+    EXPECT_EQ(hub->JvgLabel13->text(), "Geforderte Nenngröße: NS 1200 (größer als die Standardgrößen)");
+    EXPECT_EQ(textColour(hub->JvgLabel13), vcl::clRed);
+    EXPECT_EQ(hub->JvgLabel14->text(), "Geforderte Schlammfanggröße: 120000 Liter (größer als die Standardgrößen)");
+    wastewater(2);
+    EXPECT_EQ(hub->JvgLabel13->text(), "Geforderte Nenngröße: NS 3");
+    EXPECT_NE(textColour(hub->JvgLabel13), vcl::clRed);
+}
+
+TEST_F(Bemessung, SludgeClassNoneKeepsTheRequiredVolume)
+{
+    t.plantWithPetrol();
+    wastewater(2);
+    TSchlammVolumenForm *sludge = t.forms().SchlammVolumenForm;
+    sludge->ComboBox1->setCurrentIndex(3);
+    sludge->CheckBox1Click();
+    wastewater(20);
+    sludge->OKButtonClick();
+    EXPECT_DOUBLE_EQ(s.sizing.Fs, 0);
+    EXPECT_DOUBLE_EQ(s.requiredNominalSize, 30);
+    EXPECT_DOUBLE_EQ(s.requiredSludgeVolume, 650);
+    EXPECT_EQ(hub->JvgLabel9->text(), "Einstufung des Schlammanfalls: keiner");
+    EXPECT_TRUE(sludge->Label4->isVisibleTo(sludge));
+    EXPECT_FALSE(sludge->Label1->isVisibleTo(sludge));
+}
+
+TEST_F(Bemessung, EachSlotKeepsItsOwnReportFlag)
+{
+    struct Case {
+        const char *name;
+        double installedNS, installedVolume;
+        const char *label12, *label11;
+        Rating slot2, slot3;
+        bool measuresShown;
+    };
+    const Case cases[] = {
+        {"sludge trap too small", 6, 500, "Vorhandene Nenngröße ausreichend",
+         "Vorhandene Schlammfanggröße nicht ausreichend", {0, 0, 0}, {2, 3, 1}, false},
+        {"nominal size too small", 1.5, 1000, "Vorhandene NS zu klein - Erforderlich: NS 3",
+         "Vorhandene Schlammfanggröße ausreichend", {2, 3, 1}, {0, 0, 0}, true},
+    };
+    for (const Case &c : cases) {
+        test::SizingContext fresh;
+        fresh.plantWithPetrol();
+        fresh.answerQuestions(0, 1);
+        fresh.shared().installedNominalSize = c.installedNS;
+        fresh.shared().installedSludgeVolume = c.installedVolume;
+        fresh.shared().sizing.Qs = 2;
+        fresh.hub->NenngroesseBerechnen();
+        fresh.hub->OKButtonClick();
+        TForm1 *main = fresh.forms().Form1;
+        EXPECT_EQ(main->overviewLabel(12)->text(), c.label12) << c.name;
+        EXPECT_EQ(main->overviewLabel(11)->text(), c.label11) << c.name;
+        EXPECT_EQ(textColour(main->overviewLabel(12)), c.slot2.cls ? vcl::clRed : vcl::clGreen) << c.name;
+        EXPECT_EQ(textColour(main->overviewLabel(11)), c.slot3.cls ? vcl::clRed : vcl::clGreen) << c.name;
+        EXPECT_EQ(main->overviewLabel(14)->text(), "erhebliche Mängel") << c.name;
+        EXPECT_EQ(textColour(main->overviewLabel(14)), vcl::clRed) << c.name;
+        EXPECT_EQ(fresh.shared().ratings.sizing[2], c.slot2) << c.name;
+        EXPECT_EQ(fresh.shared().ratings.sizing[3], c.slot3) << c.name;
+        EXPECT_EQ(reportFlagTotal(fresh.shared()), 1) << c.name;
+        EXPECT_EQ(test::hasDoneTick(fresh, 4), true) << c.name;
+        const bool shown = std::count(fresh.prompt.modalShown.begin(), fresh.prompt.modalShown.end(),
+                                      QStringLiteral("BaulicheMaßnahmenForm")) == 1;
+        EXPECT_EQ(shown, c.measuresShown) << c.name;
+    }
+}
+
+TEST_F(Bemessung, SoundPlantIsFreeOfDefects)
+{
+    t.plantWithPetrol();
+    t.answerQuestions(0, 1);
+    s.installedNominalSize = 3;
+    s.installedSludgeVolume = 650;
+    wastewater(2);
+    hub->OKButtonClick();
+    EXPECT_EQ(label(14)->text(), "Mängelfrei");
+    EXPECT_EQ(textColour(label(14)), vcl::clGreen);
+    EXPECT_EQ(hub->Label1->text(), "Keine Mängel");
+    EXPECT_TRUE(t.prompt.messages.empty());
+}
+
+TEST_F(Bemessung, QuestionsRateSlotsZeroAndOne)
+{
+    hub->RadioGroup1->setCurrentIndex(1);
+    hub->RadioGroup1Click();
+    EXPECT_EQ(s.ratings.sizing[0], (Rating{3, 2, 1}));
+    EXPECT_EQ(hub->Label1->text(), "gefährlicher Mangel, 3 Monate Frist");
+    EXPECT_EQ(textColour(hub->Label1), vcl::clRed);
+    EXPECT_EQ(hub->Label2->text(), "Klassifizierung und Frist zur Mängelbehebung") << "unanswered: slot unchanged";
+    EXPECT_EQ(hub->RadioGroup1->palette().color(QPalette::Button), vclColor(vcl::clLightGreen));
+    EXPECT_NE(hub->RadioGroup2->palette().color(QPalette::Button), vclColor(vcl::clLightGreen));
+    hub->RadioGroup2->setCurrentIndex(0);
+    hub->RadioGroup1Click();
+    EXPECT_EQ(s.ratings.sizing[1], (Rating{2, 2, 1}));
+    EXPECT_EQ(hub->Label2->text(), "erheblicher Mangel, 3 Monate Frist");
+}
+
+TEST_F(Bemessung, MissingAnswersStopAlsoWhileLoading)
+{
+    t.plantWithPetrol();
+    s.loading = true;
+    hub->OKButtonClick();
+    EXPECT_EQ(t.prompt.texts(), QStringList{"Bitte ergänzen Sie die Einagbe: ... behandelnde Abwasser..!"});
+    hub->RadioGroup1->setCurrentIndex(0);
+    hub->OKButtonClick();
+    EXPECT_EQ(t.prompt.lastText(), "Bitte ergänzen Sie die Einagbe: Fehleinleitung vorhanden?");
+    EXPECT_EQ(label(14)->text(), "Sie haben noch keine Daten eingegeben") << "nothing rated";
+}
+
+TEST_F(Bemessung, MissingDensityAsksAndRatesNothing)
+{
+    t.answerQuestions(0, 1);
+    hub->OKButtonClick();
+    EXPECT_EQ(t.prompt.texts(), QStringList{"Bitte geben Sie den Dichtefaktor an"});
+    EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"DichtefaktorForm"});
+    EXPECT_EQ(s.ratings.sizing[2], Rating{});
+    EXPECT_FALSE(test::hasDoneTick(t, 4));
+
+    // While loading: no message, the density dialog still
+    test::SizingContext loading;
+    loading.shared().loading = true;
+    loading.answerQuestions(0, 1);
+    loading.hub->OKButtonClick();
+    EXPECT_TRUE(loading.prompt.messages.empty());
+    EXPECT_EQ(loading.prompt.modalShown, std::vector<QString>{"DichtefaktorForm"});
+}
+
+TEST_F(Bemessung, DensityWithoutAnyRuleRatesNothing)
+{
+    t.plantWithPetrol(3);  // S-ESP: no rule sets fd
+    t.answerQuestions(0, 1);
+    hub->OKButtonClick();
+    EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"DichtefaktorForm"});
+    EXPECT_FALSE(test::hasDoneTick(t, 4));
+}
+
+TEST_F(Bemessung, NoMeasuresDialogWhileLoading)
+{
+    t.plantWithPetrol();
+    t.answerQuestions(0, 1);
+    s.loading = true;
+    wastewater(2);
+    hub->OKButtonClick();
+    EXPECT_EQ(s.ratings.sizing[2], (Rating{2, 3, 1}));
+    EXPECT_TRUE(t.prompt.modalShown.empty());
+    EXPECT_TRUE(t.prompt.messages.empty());
+}
+
+TEST_F(Bemessung, FameShareFillsTheMeasuresDialog)
+{
+    t.plantWithPetrol();
+    t.density->RadioGroup1->setCurrentIndex(3);  // "10 - 40%": ff 1.5 for S-I-P
+    t.density->OKButtonClick();
+    t.answerQuestions(0, 1);
+    s.installedNominalSize = 3;
+    wastewater(2.5);  // NS 3.75 -> 6; without FAME 2.5 < 3
+    hub->OKButtonClick();
+    TBaulicheMaßnahmenForm *m = t.forms().BaulicheMaßnahmenForm;
+    EXPECT_DOUBLE_EQ(s.sizing.nominalSizeWithoutFame, 2.5);
+    EXPECT_TRUE(m->sPanel2->isVisibleTo(m));
+    EXPECT_EQ(m->Label1->text(), "Die Nenngröße OHNE Berücksichtigung des FAMEfaktors ist AUSREICHEND");
+    EXPECT_FALSE(m->CheckBox1->isEnabled());
+    EXPECT_TRUE(t.forms().Form1->Vorschrift101->isChecked());
+}
+
+TEST_F(Bemessung, OtherArrangementWithoutChoiceAsksAndRatesNothing)
+{
+    t.plantWithPetrol(4);  // "andere Konfiguration ..."
+    t.answerQuestions(0, 1);
+    hub->OKButtonClick();
+    EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"LFAKonfigForm"});
+    EXPECT_FALSE(test::hasDoneTick(t, 4));
+
+    t.prompt.modalShown.clear();
+    t.prompt.onModal = [this](QDialog *d) {
+        if (d->objectName() == "LFAKonfigForm")
+            t.forms().LFAKonfigForm->sComboBox1->setCurrentIndex(1);  // S-II-P
+        return QDialog::Accepted;
+    };
+    s.installedNominalSize = 100;
+    s.installedSludgeVolume = 100000;
+    hub->OKButtonClick();
+    EXPECT_DOUBLE_EQ(s.sizing.fd, 1.0) << "S-II-P factors for a light liquid";
+    EXPECT_TRUE(test::hasDoneTick(t, 4));
+    EXPECT_EQ(label(14)->text(), "Mängelfrei");
+}
+
+TEST_F(Bemessung, NavigationButtonsOpenTheSubDialogs)
+{
+    hub->JvNavPanelButton1->click();
+    hub->JvNavPanelButton2->click();
+    hub->JvNavPanelButton3->click();
+    hub->sButton1->click();
+    EXPECT_EQ(t.prompt.modalShown, (std::vector<QString>{"RegenabflussForm", "SchmutzwasserForm", "SchlammVolumenForm",
+                                                         "DichtefaktorForm"}));
+}
+
+TEST_F(Bemessung, WorkedNominalSizeThroughTheDialogs)
+{
+    t.forms().AbscheideranlageForm->AnordnungCombo->setCurrentIndex(0);
+    t.density->CheckBox4->setChecked(true);  // medium, S-I-P: fd 1.5
+    t.forms().AbwasseranfallstellenForm->ComboBox6->setCurrentIndex(0);  // "Waschhalle": fx 2
+    s.sizing.A = 300;
+    s.sizing.r = 0.01;
+    t.forms().RegenabflussForm->RadioGroup2->setCurrentIndex(0);
+    wastewater(2);
+    EXPECT_NEAR(s.sizing.calculatedNominalSize, 10.5, 1e-9);
+    EXPECT_DOUBLE_EQ(s.requiredNominalSize, 15);
+    t.forms().RegenabflussForm->RadioGroup2->setCurrentIndex(1);
+    wastewater(2);
+    EXPECT_DOUBLE_EQ(s.requiredNominalSize, 8);
+}
