@@ -424,17 +424,17 @@ void TForm1::buildMenus()
     item(menu, "Fotodokumentation", "Fotodokumentation1", true, [this] { BilderButtonClick(); });
 
     // The protocol launchers belong to the tightness dialog.
-    auto protocols = [this](const char *what) {
-        return [this, what] { pending(QStringLiteral("Die Prüfprotokolle (%1)").arg(QString::fromUtf8(what))); };
+    auto protocols = [this](void (TDichtheitForm::*launcher)()) {
+        return [this, launcher] { (ctx.forms.DichtheitForm->*launcher)(); };
     };
     QMenu *pp = sub(menu, "Prüfprotokolle", "Prfprotokolle1");
-    item(pp, "Kompaktanlage oder gemeinsame Prüfung", "KompaktanlageodergemeinsamePrfung1", true, protocols("Kompaktanlage"));
-    item(pp, "Schlammfang", "Schlammfang2", true, protocols("Schlammfang"));
-    item(pp, "LFA Klasse II", "LFAKlasseII2", true, protocols("LFA Klasse II"));
-    item(pp, "LFA Klasse I", "LFAKlasseI2", true, protocols("LFA Klasse I"));
-    item(pp, "Zulaufleitungen", "Zulaufleitungen1", true, protocols("Zulaufleitungen"));
-    item(pp, "Probenahmeschacht", "Probenahmeschacht3", true, protocols("Probenahmeschacht"));
-    item(pp, "Ablaufleitungen", "Ablaufleitungen1", true, protocols("Ablaufleitungen"));
+    item(pp, "Kompaktanlage oder gemeinsame Prüfung", "KompaktanlageodergemeinsamePrfung1", true, protocols(&TDichtheitForm::Button4Click));
+    item(pp, "Schlammfang", "Schlammfang2", true, protocols(&TDichtheitForm::Button1Click));
+    item(pp, "LFA Klasse II", "LFAKlasseII2", true, protocols(&TDichtheitForm::Button2Click));
+    item(pp, "LFA Klasse I", "LFAKlasseI2", true, protocols(&TDichtheitForm::Button3Click));
+    item(pp, "Zulaufleitungen", "Zulaufleitungen1", true, protocols(&TDichtheitForm::Button5Click));
+    item(pp, "Probenahmeschacht", "Probenahmeschacht3", true, protocols(&TDichtheitForm::Button6Click));
+    item(pp, "Ablaufleitungen", "Ablaufleitungen1", true, protocols(&TDichtheitForm::Button7Click));
     item(pp, "Weitere Bauwerke", "WeitereBauwerke1", false, nullptr);
     item(menu, "Entwässerungsplan", "Entwsserungsplan1", true, [this] { Entwsserungsplan1Click(); });
     item(menu, "Entwässerungsplan erstellen", "Entwsserungsplanerstellen1", true, form("ZeichnenForm"));
@@ -469,14 +469,14 @@ void TForm1::buildMenus()
          [this] { pending(QStringLiteral("Das Betriebstagebuch")); });
 
     QMenu *dp = top("DP-Protokolle", "DPProtokolle1");
-    item(dp, "Kompaktanlage", "Kompaktanlage2", true, protocols("Kompaktanlage"));
-    item(dp, "Schlammfang", "Schlammfang3", true, protocols("Schlammfang"));
-    item(dp, "LFA Klasse II", "LFAKlasseII3", true, protocols("LFA Klasse II"));
-    item(dp, "LFA Klasse I", "LFAKlasseI3", true, protocols("LFA Klasse I"));
-    item(dp, "Zulaufleitungen", "Zulaufleitungen2", true, protocols("Zulaufleitungen"));
-    item(dp, "Probenahmeschacht", "Probenahmeschacht4", true, protocols("Probenahmeschacht"));
-    item(dp, "Ablaufleitungen", "Ablaufleitungen2", true, protocols("Ablaufleitungen"));
-    item(dp, "Weitere Bauwerke", "WeitereBauwerke2", true, protocols("Weitere Bauwerke"));
+    item(dp, "Kompaktanlage", "Kompaktanlage2", true, protocols(&TDichtheitForm::Button4Click));
+    item(dp, "Schlammfang", "Schlammfang3", true, protocols(&TDichtheitForm::Button1Click));
+    item(dp, "LFA Klasse II", "LFAKlasseII3", true, protocols(&TDichtheitForm::Button2Click));
+    item(dp, "LFA Klasse I", "LFAKlasseI3", true, protocols(&TDichtheitForm::Button3Click));
+    item(dp, "Zulaufleitungen", "Zulaufleitungen2", true, protocols(&TDichtheitForm::Button5Click));
+    item(dp, "Probenahmeschacht", "Probenahmeschacht4", true, protocols(&TDichtheitForm::Button6Click));
+    item(dp, "Ablaufleitungen", "Ablaufleitungen2", true, protocols(&TDichtheitForm::Button7Click));
+    item(dp, "Weitere Bauwerke", "WeitereBauwerke2", true, protocols(&TDichtheitForm::Button8Click));
 
     QMenu *settings = top("Einstellungen", "Einstellungen2");
     item(settings, "Programmeinstellungen", "Einstellungen1", true, form("EinstellungenForm"));

@@ -2,6 +2,7 @@
 // The values that many windows and subsystems share, kept in one place.
 // Paths end with "/" where the original's ended with a separator.
 #include "calc/SizingValues.h"
+#include "capture/Attachments.h"
 #include "capture/Klassifizierung.h"
 
 #include <QDate>
@@ -38,6 +39,7 @@ struct SharedValues {
     std::array<int, 4> tankConditionFlags{};
     std::array<int, 4> tankConditionSteps{};
     Ratings ratings;  // the checklist dialogs' defect classification slots
+    Attachments attachments;  // attached protocols and the drainage plan
     double installedNominalSize = 0;
     double installedSludgeVolume = 0;
     double requiredNominalSize = 0;

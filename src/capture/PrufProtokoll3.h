@@ -1,11 +1,13 @@
 #pragma once
-#include "app/FormBase.h"
+// Protocols of further structures: ten slots.
+#include "capture/PrufProtokoll.h"
 
 namespace rendal {
 
-class TPrufProtokoll3Form : public FormBase {
+class TPrufProtokoll3Form : public ProtocolAttachmentForm {
 public:
     explicit TPrufProtokoll3Form(AppContext &ctx);
+    QString *entry(int k) override;
 };
 
 } // namespace rendal

@@ -1,7 +1,11 @@
 #include "platform/Prompt.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -90,6 +94,48 @@ QWidget *messageOwner(QWidget *fallback)
     return fallback;
 }
 
+bool QtPrompt::printDialog(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, messageOwner(parent_));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtPrompt::chooseColor(QColor &colour)
+{
+    const QColor c = QColorDialog::getColor(colour, messageOwner(parent_));
+    if (!c.isValid())
+        return false;
+    colour = c;
+    return true;
+}
+
+int QtPrompt::popupMenu(const QStringList &entries, const QPoint &globalPos)
+{
+    QMenu menu;
+    for (const QString &e : entries)
+        menu.addAction(e);
+    QAction *chosen = menu.exec(globalPos);
+    return chosen ? menu.actions().indexOf(chosen) : -1;
+}
+
+namespace {
+
+// "*.jpg" -> "*.jpg *.JPG *.Jpg"; other patterns stay as they are.
+QStringList anyCase(const QString &pattern)
+{
+    const int dot = pattern.lastIndexOf('.');
+    if (!pattern.startsWith(QStringLiteral("*.")) || dot != 1)
+        return {pattern};
+    const QString ext = pattern.mid(2);
+    QStringList out;
+    for (const QString &e : {ext.toLower(), ext.toUpper(), ext.left(1).toUpper() + ext.mid(1).toLower()})
+        if (!out.contains(QStringLiteral("*.") + e))
+            out << QStringLiteral("*.") + e;
+    return out;
+}
+
+} // namespace
+
 QString qtFilter(const QString &vclFilter)
 {
     if (vclFilter.isEmpty() || !vclFilter.contains('|'))
@@ -97,11 +143,14 @@ QString qtFilter(const QString &vclFilter)
     const QStringList parts = vclFilter.split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(';', ' ');
+        QStringList patterns;
+        for (const QString &p : parts[i + 1].split(';', Qt::SkipEmptyParts))
+            for (const QString &v : anyCase(p.trimmed()))
+                if (!patterns.contains(v))
+                    patterns << v;
         QString name = parts[i];
         // "Bilder (*.jpg)|*.jpg" already names its patterns in the text
-        out << (name.contains('(') ? name.left(name.indexOf('(')).trimmed() : name) + " (" + patterns + ")";
+        out << (name.contains('(') ? name.left(name.indexOf('(')).trimmed() : name) + " (" + patterns.join(' ') + ")";
     }
     return out.join(QStringLiteral(";;"));
 }

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+class QColor;
 class QDialog;
+class QPoint;
+class QPrinter;
 class QWidget;
 
 namespace rendal {
@@ -52,6 +55,13 @@ public:
     // Shows a window modally and returns its result (QDialog::Accepted or Rejected).
     virtual int showModal(QDialog *dialog) = 0;
 
+    // The print dialog for a printer; false when cancelled.
+    virtual bool printDialog(QPrinter &printer) = 0;
+    // The colour dialog, starting at colour; false when cancelled.
+    virtual bool chooseColor(QColor &colour) = 0;
+    // A pop-up menu at a screen point; the index of the chosen entry, -1 when dismissed.
+    virtual int popupMenu(const QStringList &entries, const QPoint &globalPos) = 0;
+
     // Shorthands for the original's common calls.
     void showMessage(const QString &text) { message(text, QString(), MsgIcon::None, MsgButton::Ok); }
     void errorBox(const QString &text) { message(text, QString(), MsgIcon::Error, MsgButton::Ok); }
@@ -76,6 +86,9 @@ public:
                          const QString &suggested) override;
     QString folderName(const QString &caption, const QString &folder) override;
     int showModal(QDialog *dialog) override;
+    bool printDialog(QPrinter &printer) override;
+    bool chooseColor(QColor &colour) override;
+    int popupMenu(const QStringList &entries, const QPoint &globalPos) override;
 
 private:
     QWidget *parent_;
@@ -86,7 +99,9 @@ private:
 // window and comes up above it, instead of raising the main window over it.
 QWidget *messageOwner(QWidget *fallback);
 
-// Converts the original's filter "Rendal Dateien|*.vrx" into Qt's "Rendal Dateien (*.vrx)".
+// Converts the original's filter "Rendal Dateien|*.vrx" into Qt's "Rendal Dateien (*.vrx *.VRX *.Vrx)":
+// Linux file names are case-sensitive, and files from Windows machines carry
+// their endings in any case.
 QString qtFilter(const QString &vclFilter);
 
 } // namespace rendal

@@ -2,7 +2,10 @@
 // Test double of Prompt: records every question and answers from a script.
 #include "platform/Prompt.h"
 
+#include <QColor>
 #include <QDialog>
+#include <QPoint>
+#include <QPrinter>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -24,6 +27,14 @@ public:
     std::deque<MsgButton> answers;
     std::deque<QString> fileAnswers;    // open, save and folder choices
     std::deque<QString> inputAnswers;   // lines; an absent answer cancels
+    // Print dialogs: each answer is the PDF file the printer writes to; an
+    // empty or absent answer cancels.
+    std::deque<QString> printAnswers;
+    // Colour dialogs: an absent answer cancels.
+    std::deque<QColor> colorAnswers;
+    // Pop-up menus: the index chosen; an absent answer dismisses the menu.
+    std::deque<int> menuAnswers;
+    std::vector<QStringList> menusShown;
     // Runs while a window is "shown modally"; its return value is the dialog's result.
     std::function<int(QDialog *)> onModal;
 
@@ -56,6 +67,29 @@ public:
         return onModal ? onModal(dialog) : QDialog::Rejected;
     }
 
+    bool printDialog(QPrinter &printer) override
+    {
+        const QString file = take(printAnswers, QString());
+        if (file.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    }
+    bool chooseColor(QColor &colour) override
+    {
+        const QColor c = take(colorAnswers, QColor());
+        if (!c.isValid())
+            return false;
+        colour = c;
+        return true;
+    }
+    int popupMenu(const QStringList &entries, const QPoint &) override
+    {
+        menusShown.push_back(entries);
+        return take(menuAnswers, -1);
+    }
+
     QString lastText() const { return messages.empty() ? QString() : messages.back().text; }
     QStringList texts() const
     {
@@ -66,6 +100,15 @@ public:
     }
 
 private:
+    template <typename T>
+    static T take(std::deque<T> &answers, T none)
+    {
+        if (answers.empty())
+            return none;
+        T a = answers.front();
+        answers.pop_front();
+        return a;
+    }
     QString nextFile()
     {
         if (fileAnswers.empty())

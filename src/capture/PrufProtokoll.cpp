@@ -1,0 +1,137 @@
+#include "capture/PrufProtokoll.h"
+
+#include "app/AppContext.h"
+#include "capture/Checkliste.h"
+#include "capture/PDFAnzeige.h"
+#include "capture/DocumentViewer.h"
+#include "platform/Events.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rendal {
+
+QString documentLabelText(const QString &entry)
+{
+    // A bare name after a save and a path written on Windows both end in the file name.
+    QString name = entry;
+    name.replace('\\', '/');
+    return QStringLiteral("Dokumentenname: ") + name.mid(name.lastIndexOf('/') + 1);
+}
+
+ProtocolAttachmentForm::ProtocolAttachmentForm(AppContext &c, const char *formName, const QString &caption,
+                                               int count, const QString &slotCaption)
+    : FormBase(c, formName, caption)
+{
+    auto *header = new QLabel(QStringLiteral("Protokolle der durchgeführten Prüfungen"));
+    QFont bold = header->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    header->setFont(bold);
+    header->setObjectName(QStringLiteral("HeaderPanel"));
+    header->setMargin(8);
+    header->setAutoFillBackground(true);
+    setBackground(header, vcl::clWhite);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setColumnStretch(1, 1);
+    for (int k = 1; k <= count; ++k) {
+        auto name = [](const char *stem, int n) { return QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(n); };
+        auto *doc = new QLabel(QStringLiteral("Dokumentenname:"));
+        doc->setObjectName(name("Label", 2 * k - 1));
+        auto *cap = new QLabel(slotCaption.arg(k));
+        cap->setObjectName(name("Label", 2 * k));
+        QFont f = cap->font();
+        f.setBold(true);
+        cap->setFont(f);
+        auto *choose = new QPushButton(QStringLiteral("Prüfprotokoll auswählen"));
+        choose->setObjectName(name("Button", 2 * k - 1));
+        auto *show = new QPushButton(QStringLiteral("Prüfprotokoll anzeigen"));
+        show->setObjectName(name("Button", 2 * k));
+        show->setEnabled(false);
+        for (QPushButton *b : {choose, show})
+            b->setAutoDefault(false);
+        labels_.push_back(doc);
+        labels_.push_back(cap);
+        buttons_.push_back(choose);
+        buttons_.push_back(show);
+        grid->addWidget(cap, k - 1, 0);
+        grid->addWidget(doc, k - 1, 1);
+        grid->addWidget(choose, k - 1, 2);
+        grid->addWidget(show, k - 1, 3);
+        onPress(choose, ctx.prompt, [this, n = 2 * k - 1] { ButtonClick(n); });
+        onPress(show, ctx.prompt, [this, n = 2 * k] { ButtonClick(n); });
+    }
+
+    AbbrechenButton = named(new QPushButton(QStringLiteral("Schließen")), "AbbrechenButton");
+    AbbrechenButton->setAutoDefault(false);
+    onPress(AbbrechenButton, ctx.prompt, [this] { AbbrechenButtonClick(); });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(AbbrechenButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(header);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    setMinimumWidth(760);
+    for (size_t i = 1; i < buttons_.size(); ++i)
+        QWidget::setTabOrder(buttons_[i - 1], buttons_[i]);
+    QWidget::setTabOrder(buttons_.back(), AbbrechenButton);
+}
+
+void ProtocolAttachmentForm::ButtonClick(int number)
+{
+    const int k = (number + 1) / 2;
+    if (number % 2 == 1)
+        chooseFile(k);
+    else
+        showFile(k);
+}
+
+void ProtocolAttachmentForm::refreshSlots()
+{
+    for (int k = 1; k <= slotCount(); ++k) {
+        const QString *e = entry(k);
+        const QString text = e ? *e : QString();
+        Button(2 * k)->setEnabled(!text.isEmpty());
+        Label(2 * k - 1)->setText(documentLabelText(text));
+    }
+}
+
+void ProtocolAttachmentForm::chooseFile(int k)
+{
+    const QString file =
+        ctx.prompt.openFileName(QStringLiteral("Prüfprotokoll auswählen"), QString(), QStringLiteral("PDF Dokumente|*.PDF"));
+    if (file.isEmpty())
+        return;
+    if (QString *e = entry(k)) {
+        *e = file;
+        Label(2 * k - 1)->setText(documentLabelText(file));
+    }
+    Button(2 * k)->setEnabled(true);
+}
+
+void ProtocolAttachmentForm::showFile(int k)
+{
+    const QString *e = entry(k);
+    if (!e)
+        return;
+    // After a save the entry is the bare name of the project folder's copy.
+    const QString path = attachmentPath(*e, ctx.shared.photoRoot, ctx.shared.projectFileName);
+    if (!QFileInfo(path).isFile()) {
+        ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    TPDFAnzeigeForm *viewer = ctx.forms.PDFAnzeigeForm;
+    viewer->WebBrowser1->navigate(path);
+    viewer->showModalForm();
+}
+
+} // namespace rendal
