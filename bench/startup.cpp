@@ -12,6 +12,8 @@
 #include "platform/LinuxSystem.h"
 #include "platform/ScriptedPrompt.h"
 
+#include "Median.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -55,12 +57,6 @@ double startOnce(bool fresh, const QString &home)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,7 +78,7 @@ int main(int argc, char **argv)
             for (int i = 0; i < runs; ++i)
                 ms.push_back(start(fresh, home));
             std::printf("start-up %-12s %-32s median %7.1f ms  (min %.1f, max %.1f; %d runs; target < %.0f ms)\n",
-                        systemName, fresh ? "(first start, defaults written)" : "(settings present)", median(ms),
+                        systemName, fresh ? "(first start, defaults written)" : "(settings present)", rendal::bench::median(ms),
                         *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), runs,
                         TargetMs);
         }

@@ -6,6 +6,8 @@
 #include "TemplateBuilder.h"
 #include "word/DocxDocument.h"
 
+#include "Median.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -35,12 +37,6 @@ QString reportSizedDescription()
         d += "end\n";
     }
     return d;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 } // namespace
@@ -87,7 +83,7 @@ int main(int argc, char **argv)
     getrusage(RUSAGE_SELF, &usage);
     std::printf("word_fill: %d Textfelder, %d Kontrollkästchen, %d Seiten, %d Bilder 320x240, %d Läufe\n", kTexts, kChecks,
                 kPages, kPages, kRuns);
-    std::printf("  Median  %.1f ms\n  Höchst  %.1f ms\n  Speicher (Spitze) %.1f MB\n  Dokument %.0f KB\n", median(times),
+    std::printf("  Median  %.1f ms\n  Höchst  %.1f ms\n  Speicher (Spitze) %.1f MB\n  Dokument %.0f KB\n", rendal::bench::median(times),
                 *std::max_element(times.begin(), times.end()), double(usage.ru_maxrss) / 1024.0, double(written) / 1024.0);
     std::printf("  Ziel: Median unter 50 ms auf einem Kern, Speicher unter 50 MB\n");
     return 0;
