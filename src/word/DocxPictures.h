@@ -1,0 +1,28 @@
+#pragma once
+// Pictures inserted at the selection of an open .docx: read and checked,
+// embedded as a media part, and sized to 96 pixels a inch, never wider than the
+// text column or table cell they stand in.
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <pugixml.hpp>
+
+namespace rendal::word::docx {
+
+class DocxParts;
+class Selection;
+
+class PictureInsertion {
+public:
+    PictureInsertion(DocxParts &parts, Selection &selection) : parts_(parts), selection_(selection) {}
+    void insert(const QString &path);
+
+private:
+    // Width of the text column (or of the table cell) in twips at a paragraph.
+    int columnWidth(pugi::xml_node p) const;
+
+    DocxParts &parts_;
+    Selection &selection_;
+};
+
+} // namespace rendal::word::docx
