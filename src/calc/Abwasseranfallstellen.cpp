@@ -69,17 +69,18 @@ TAbwasseranfallstellenForm::TAbwasseranfallstellenForm(AppContext &c)
     grid.addSection(QStringLiteral("An die Abscheideranlage angeschlossen:"));
     const auto all = sources();
     for (int i = 0; i < 14; ++i)
-        grid.addQuestion(QString::fromUtf8(SourceNames[i]), all[i], i == 0 ? Label15 : nullptr, i == 0 ? 3 : 1);
-    const int ownRow = grid.layout->rowCount();
-    grid.layout->addWidget(Edit1, ownRow, 0);
-    grid.layout->addWidget(ComboBox15, ownRow, 1, Qt::AlignVCenter);
-    grid.layout->addWidget(Edit2, ownRow + 1, 0);
-    grid.layout->addWidget(ComboBox16, ownRow + 1, 1, Qt::AlignVCenter);
-    auto *remarks = new QWidget;
-    ChecklistGrid remarkGrid(remarks);
-    grid.layout->addWidget(remarks, ownRow + 2, 0, 1, 3);
-    remarkGrid.addRemark(QStringLiteral("Bemerkungen:"), LabeledEdit1);
+        grid.addQuestion(QString::fromUtf8(SourceNames[i]), all[i], i == 0 ? Label15 : nullptr);
+    // The two own sources: their names in place of the caption.
+    for (auto [name, combo] : {std::pair{Edit1, ComboBox15}, std::pair{Edit2, ComboBox16}}) {
+        QLabel *caption = grid.addQuestion(QString(), combo);
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid.layout->getItemPosition(grid.layout->indexOf(caption), &row, &column, &rows, &columns);
+        caption->hide();
+        grid.layout->addWidget(name, row, 0);
+    }
+    grid.addRemark(QStringLiteral("Bemerkungen:"), LabeledEdit1);
     layOut(QStringLiteral("Abwasseranfallstellen - Daten erfassen"), page, grid);
+    OKButton->setDefault(true);  // Return takes the entries
     setMinimumWidth(900);
     tabChain({ComboBox1,  ComboBox2,  ComboBox3,  ComboBox4,  ComboBox5,  ComboBox6,  ComboBox7,
               ComboBox8,  ComboBox9,  ComboBox10, ComboBox11, ComboBox12, ComboBox13, ComboBox14,

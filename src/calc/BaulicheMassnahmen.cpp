@@ -62,6 +62,7 @@ TBaulicheMaßnahmenForm::TBaulicheMaßnahmenForm(AppContext &c)
     sPanel2->hide();
     grid.layout->addWidget(sPanel2, 1, 0, 1, 3);
     layOut(QStringLiteral("Vorhandene Nenngröße NICHT ausreichend !!!"), page, grid);
+    OKButton->setDefault(true);  // Return takes the entries
     AbbrechenButton->hide();
     setMinimumWidth(560);
     tabChain({CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8, OKButton});

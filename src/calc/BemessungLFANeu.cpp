@@ -36,9 +36,7 @@ const QString BeyondStandard = QStringLiteral(" (größer als die Standardgröß
 
 QLabel *line(const char *name, const QString &text)
 {
-    auto *label = named(new QLabel(text), name);
-    label->setWordWrap(true);
-    return label;
+    return named(new QLabel(text), name);
 }
 
 // The lines that a sub-dialog writes, under each other.
@@ -71,7 +69,6 @@ TBemessungLFAForm::TBemessungLFAForm(AppContext &c)
     BemerkungenEdit1->setToolTip(QStringLiteral("Bemerkungen zur Bemessung"));
 
     JvgLabel1 = line("JvgLabel1", QStringLiteral("Gesamte Niederschlagsfläche: 0 m"));
-    JvgLabel1->setWordWrap(false);
     sLabel1 = named(new QLabel(QStringLiteral("<sup>2</sup>")), "sLabel1");
     JvgLabel3 = line("JvgLabel3", QStringLiteral("örtliche Regenspende: 0 l/s*ha"));
     JvgLabel4 = line("JvgLabel4", QStringLiteral("gleichzeitiger Anfall von Regen- und Schmutzwasser"));
@@ -124,6 +121,8 @@ TBemessungLFAForm::TBemessungLFAForm(AppContext &c)
         bl->addWidget(text, r++, 1);
     }
     bl->addWidget(lines({JvgLabel13, JvgLabel14}), r, 0, 1, 2);
+    // the wrapped questions below must not squeeze the lines together
+    basis->setMinimumHeight(basis->sizeHint().height());
 
     auto *page = new QWidget;
     auto *pl = new QVBoxLayout(page);
@@ -138,6 +137,7 @@ TBemessungLFAForm::TBemessungLFAForm(AppContext &c)
     grid.addRemark(QStringLiteral("Bemerkungen:"), BemerkungenEdit1);
     pl->addWidget(questions);
     layOut(QStringLiteral("Bemessung des Leichtflüssigkeitsabscheider"), page, grid);
+    OKButton->setDefault(true);  // Return takes the entries
     setMinimumWidth(900);
     tabChain({JvNavPanelButton1, JvNavPanelButton2, JvNavPanelButton3, sButton1, RadioGroup1, RadioGroup2,
               BemerkungenEdit1, OKButton, AbbrechenButton});

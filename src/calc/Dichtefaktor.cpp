@@ -47,10 +47,8 @@ TDichtefaktorForm::TDichtefaktorForm(AppContext &c)
     for (const Liquid &l : table) {
         *l.box = named(new QCheckBox(QString::fromUtf8(l.caption)), l.name);
         (*l.box)->setToolTip(QString::fromUtf8(l.hint));
-        ll->addWidget(*l.box, row, 0);
-        ll->addWidget(new QLabel(QString::fromUtf8(l.hint)), row++, 1);
+        ll->addWidget(*l.box, row++, 0);
     }
-    ll->setColumnStretch(1, 1);
     RadioGroup1 = answerList("RadioGroup1", {QStringLiteral("kein"), QStringLiteral("0 - 5 %"), QStringLiteral("5 - 10%"),
                                              QStringLiteral("10 - 40%"), QStringLiteral("mehr als 40%")});
     RadioGroup1->setCurrentIndex(0);
@@ -78,6 +76,7 @@ TDichtefaktorForm::TDichtefaktorForm(AppContext &c)
     listRow->addWidget(Label4);
     pl->addLayout(listRow);
     layOut(QStringLiteral("Dichtefaktor und Famefaktor - Daten erfassen"), page, grid);
+    OKButton->setDefault(true);  // Return takes the entries
     setMinimumWidth(560);
     tabChain({CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, RadioGroup1, Button1,
               OKButton, AbbrechenButton});

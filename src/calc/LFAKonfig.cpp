@@ -35,6 +35,7 @@ TLFAKonfigForm::TLFAKonfigForm(AppContext &c)
     for (QCheckBox *box : {sCheckBox1, sCheckBox2, sCheckBox3, sCheckBox4, sCheckBox5})
         grid.addQuestion(QString(), box);
     layOut(QStringLiteral("LFA Konfiguration"), page, grid);
+    OKButton->setDefault(true);  // Return takes the entries
     setMinimumWidth(520);
 }
 

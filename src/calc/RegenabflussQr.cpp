@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace rendal {
 namespace {
@@ -99,8 +100,6 @@ TRegenabflussForm::TRegenabflussForm(AppContext &c)
     RadioGroup2->setToolTip(
         QStringLiteral("Wählen Sie aus, ob ein gleichzeitiger Anfall von Regen- und Schmutzwasser möglich!"));
 
-    auto *page = new QWidget;
-    ChecklistGrid grid(page);
     auto *areas = new QWidget;
     auto *al = new QGridLayout(areas);
     al->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +125,13 @@ TRegenabflussForm::TRegenabflussForm(AppContext &c)
     totalCaption->setFont(bold);
     al->addWidget(totalCaption, 9, 0, 1, 5, Qt::AlignRight);
     al->addWidget(LabeledEdit25, 9, 5);
-    grid.layout->addWidget(areas, 0, 0, 1, 3);
+    auto *page = new QWidget;
+    auto *pl = new QVBoxLayout(page);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->addWidget(areas);
+    auto *questions = new QWidget;
+    pl->addWidget(questions);
+    ChecklistGrid grid(questions);
     grid.addSection(QStringLiteral("Regenspende"));
     QLabel *intensityCaption = grid.addQuestion(QString(), RadioGroup1);
     intensityCaption->hide();
@@ -134,6 +139,7 @@ TRegenabflussForm::TRegenabflussForm(AppContext &c)
     grid.addQuestion(QString(), rowPanel({Label37, Edit1, Label38}));
     grid.addQuestion(QStringLiteral("Gleichzeitiger Anfall von Regen- und Schmutzwasser"), RadioGroup2);
     layOut(QStringLiteral("Niederschlagsflächen - Daten erfassen"), page, grid);
+    OKButton->setDefault(true);  // Return takes the entries
     setMinimumWidth(760);
     std::vector<QWidget *> order;
     for (const Row &r : rows_) {
@@ -148,18 +154,18 @@ TRegenabflussForm::TRegenabflussForm(AppContext &c)
     Prompt &p = ctx.prompt;
     for (int i = 0; i < 8; ++i) {
         const Row &r = rows_[i];
-        onChange(r.length, p, [this, i] { rowChange(i + 1); });
-        onChange(r.width, p, [this, i] { rowChange(i + 1); });
-        onChange(r.area, p, [this] { LabeledEdit3Change(); });
+        onNumberChange(r.length, p, [this, i] { rowChange(i + 1); });
+        onNumberChange(r.width, p, [this, i] { rowChange(i + 1); });
+        onNumberChange(r.area, p, [this] { LabeledEdit3Change(); });
         if (r.obliqueRain)
             onPress(r.obliqueRain, p, [this, i] { Button1Click(i + 1); });
     }
-    onChange(LabeledEdit25, p, [this] { LabeledEdit25Change(); });
+    onNumberChange(LabeledEdit25, p, [this] { LabeledEdit25Change(); });
     for (QLineEdit **e : edits)
         onExit(*e, p, [this, edit = *e] { LabeledEdit1Exit(edit); });
     onExit(LabeledEdit25, p, [this] { LabeledEdit1Exit(LabeledEdit25); });
     onSelect(RadioGroup1, p, [this] { RadioGroup1Click(); });
-    onChange(Edit1, p, [this] { RadioGroup1Click(); });
+    onNumberChange(Edit1, p, [this] { RadioGroup1Click(); });
     onSelect(RadioGroup2, p, [this] { RadioGroup2Change(); });
 }
 

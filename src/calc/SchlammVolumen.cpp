@@ -65,6 +65,7 @@ TSchlammVolumenForm::TSchlammVolumenForm(AppContext &c)
     grid.addQuestion(QStringLiteral("Schlammanfall: "), ComboBox1);
     grid.layout->addWidget(explanations, grid.layout->rowCount(), 0, 1, 3);
     layOut(QStringLiteral("Schlammfangvolumen - Bemessungsgrundlage"), page, grid);
+    OKButton->setDefault(true);  // Return takes the entries
     setMinimumWidth(620);
     onSelect(ComboBox1, ctx.prompt, [this] { CheckBox1Click(); });
 }

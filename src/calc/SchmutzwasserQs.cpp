@@ -141,15 +141,19 @@ TSchmutzwasserForm::TSchmutzwasserForm(AppContext &c)
         g->addWidget(CheckBox1, 1, 0, 1, 2);
     }
     layOut(QStringLiteral("Schmutzwasserabfluss - Daten erfassen"), page, grid);
+    OKButton->setDefault(true);  // Return takes the entries
     setMinimumWidth(620);
     tabChain({Edit1, Edit2, Edit3, Edit7, Edit4, Edit5, Edit6, CheckBox1, OKButton, AbbrechenButton});
 
     Prompt &p = ctx.prompt;
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit7})
-        onChange(e, p, [this] { Edit1Change(); });
+        onNumberChange(e, p, [this] { Edit1Change(); });
     for (QLineEdit *e : {Edit4, Edit5})
-        onChange(e, p, [this] { Edit4Change(); });
-    onChange(Edit6, p, [this] { Edit6Change(); });
+        onNumberChange(e, p, [this] { Edit4Change(); });
+    onNumberChange(Edit6, p, [this] { Edit6Change(); });
+    // a number left incomplete is named when the field is left
+    onExit(Edit7, p, [this] { Edit1Change(); });
+    onExit(Edit5, p, [this] { Edit4Change(); });
     onClick(CheckBox1, p, [this] { Edit6Change(); });
 }
 

@@ -147,13 +147,14 @@ TSchraegregenForm::TSchraegregenForm(AppContext &c)
     grid.layout->addWidget(sideC, 2, 1);
     grid.layout->addWidget(decisive, 3, 0, 1, 2);
     layOut(QStringLiteral("Schrägregenbemessung - "), page, grid);
+    OKButton->setDefault(true);  // Return takes the entries
     Panel2 = headerLabel();
     Panel2->setObjectName(QStringLiteral("Panel2"));
     setMinimumWidth(640);
     tabChain({sEdit6, LabeledEdit1, sEdit1, sEdit2, sEdit3, OKButton, AbbrechenButton});
 
     for (QLineEdit *e : {sEdit6, LabeledEdit1, sEdit1, sEdit2, sEdit3}) {
-        onChange(e, ctx.prompt, [this, e] { sEdit6Change(e); });
+        onNumberChange(e, ctx.prompt, [this, e] { sEdit6Change(e); });
         onExit(e, ctx.prompt, [this, e] { LabeledEdit1Exit(e); });
     }
 }

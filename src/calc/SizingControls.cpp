@@ -2,6 +2,7 @@
 
 #include "app/FormBase.h"
 #include "platform/Events.h"
+#include "platform/Formats.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -67,6 +68,16 @@ void tabChain(std::initializer_list<QWidget *> widgets)
             QWidget::setTabOrder(previous, w);
         previous = w;
     }
+}
+
+void onNumberChange(QLineEdit *edit, Prompt &prompt, std::function<void()> handler)
+{
+    onChange(edit, prompt, [handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (const ConvertError &) {
+        }
+    });
 }
 
 void onLabelClick(QLabel *label, Prompt &prompt, std::function<void()> handler)

@@ -23,6 +23,10 @@ QLineEdit *countEdit(const char *name, const QString &text);
 void showLine(QLabel *label, const QString &text, bool red = false);
 // Tab and Shift+Tab walk the widgets in this order.
 void tabChain(std::initializer_list<QWidget *> widgets);
+// An edit's change handler for numbers: while the user types, a text that
+// is no number yet ("12,") ends the handler without a message and the last
+// results stay; leaving the field names the error.
+void onNumberChange(QLineEdit *edit, Prompt &prompt, std::function<void()> handler);
 // A label that runs a handler when clicked.
 void onLabelClick(QLabel *label, Prompt &prompt, std::function<void()> handler);
 

@@ -144,11 +144,18 @@ TEST_F(Regenabfluss, AProjectOpenedLaterSetsTheRowsFromItsInputs)
     EXPECT_EQ(f->LabeledEdit6->text(), "4,00") << "row 2 computes its own area again";
 }
 
-TEST_F(Regenabfluss, ANonNumberKeepsTheAreaAndSaysSo)
+TEST_F(Regenabfluss, ANumberNotYetCompleteKeepsTheAreaUntilTheFieldIsLeft)
 {
     f->LabeledEdit1->setText("4");
     f->LabeledEdit2->setText("4");
-    f->LabeledEdit2->setText("4.");
+    f->LabeledEdit2->setText("4,");  // typing "4,5"
     EXPECT_EQ(f->LabeledEdit3->text(), "16,00");
+    EXPECT_TRUE(t.prompt.messages.empty());
+    f->LabeledEdit2->setText("4,5");
+    EXPECT_EQ(f->LabeledEdit3->text(), "18,00");
+    f->LabeledEdit2->setText("4.");
+    EXPECT_TRUE(t.prompt.messages.empty());
+    EXPECT_FALSE(runHandler(t.prompt, [this] { f->LabeledEdit1Exit(f->LabeledEdit2); }));
     EXPECT_EQ(t.prompt.lastText(), "'4.' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(f->LabeledEdit3->text(), "18,00");
 }
