@@ -79,6 +79,7 @@ TAbwasseranfallstellenForm::TAbwasseranfallstellenForm(AppContext &c)
         grid.layout->addWidget(name, row, 0);
     }
     grid.addRemark(QStringLiteral("Bemerkungen:"), LabeledEdit1);
+    page->setMinimumHeight(page->sizeHint().height());  // the wrapped source name keeps its two lines
     layOut(QStringLiteral("Abwasseranfallstellen - Daten erfassen"), page, grid);
     OKButton->setDefault(true);  // Return takes the entries
     setMinimumWidth(900);

@@ -26,8 +26,10 @@ QGroupBox *measuresPanel(QLabel *finding, QCheckBox *master, std::initializer_li
     column->addWidget(master);
     for (QCheckBox *box : measures) {
         box->setEnabled(false);
-        column->addWidget(box, 0, Qt::AlignLeft);
-        box->setContentsMargins(24, 0, 0, 0);
+        auto *indent = new QHBoxLayout;
+        indent->setContentsMargins(24, 0, 0, 0);
+        indent->addWidget(box);
+        column->addLayout(indent);
     }
     return panel;
 }

@@ -54,7 +54,9 @@ QPixmap obliqueRainPicture(Side side)
 
 QLineEdit *metreEdit(const char *name)
 {
-    return numberEdit(name, QStringLiteral("0,00"));
+    auto *edit = numberEdit(name, QStringLiteral("0,00"));
+    edit->setMinimumWidth(90);
+    return edit;
 }
 
 QLabel *resultLabel(const char *name)
