@@ -443,7 +443,7 @@ void TForm1::buildMenus()
     QMenu *reports = top("Berichte erzeugen", "Berichteerzeugen1");
     item(reports, "Gi-Prüfbericht erzeugen", "Drucken1", true, [this] { Drucken1Click(); });
     BilderBlatterstellen1 = item(reports, "Fotodokumentation erstellen", "BilderBlatterstellen1", false,
-                                 [this] { pending(QStringLiteral("Die Fotodokumentation")); });
+                                 [this] { BilderBlatterstellen1Click(); });
     QMenu *parts = sub(reports, "Bauteil-Skizze erzeugen", "BauteilSkizzeerzeugen1");
     item(parts, "Schlammfang Skizze erzeugen", "SchlammfangSkizzeerstellen1", true,
          [this] { SchlammfangSkizzeerstellen1Click(); });
@@ -584,6 +584,7 @@ void TForm1::DichtheitButtonClick() { showForm("DichtheitForm"); }
 void TForm1::WasserverlustButtonClick() { showForm("BautechnErfassen"); }
 void TForm1::BilderButtonClick() { showForm("BilderForm"); }
 void TForm1::sButton2Click() { showForm("EntwasserungsplanForm"); }
+void TForm1::BilderBlatterstellen1Click() { pending(QStringLiteral("Die Fotodokumentation")); }
 void TForm1::Entwsserungsplan1Click() { showForm("EntwasserungsplanForm"); }
 
 void TForm1::BemessungButtonClick()

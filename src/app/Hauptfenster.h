@@ -115,6 +115,8 @@ public:
     void BilderButtonClick();
     void sButton2Click();
     void Entwsserungsplan1Click();
+    // "Fotodokumentation erstellen", also the photo dialog's button.
+    void BilderBlatterstellen1Click();
 
     void Laden1Click();
     void Speichern1Click();

@@ -1,10 +1,212 @@
 #include "capture/Bilder.h"
 
-namespace rendal {
+#include "app/AppContext.h"
+#include "app/Hauptfenster.h"
+#include "capture/Checkliste.h"
+#include "capture/GroesserBild.h"
+#include "capture/PictureBox.h"
+#include "platform/Events.h"
 
-TBilderForm::TBilderForm(AppContext &ctx)
-    : FormBase(ctx, "BilderForm", QStringLiteral("Fotos Hinzufügen / Ansehen"))
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace rendal {
+namespace {
+
+// The enlarge and remove buttons by slot: the names the original gives them.
+constexpr int EnlargeButtons[TBilderForm::SlotCount] = {1, 3, 4, 5, 6, 7, 8, 9, 10, 20,
+                                                        22, 24, 26, 28, 30, 32, 34, 36, 38, 40};
+constexpr int RemoveButtons[TBilderForm::SlotCount] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 21,
+                                                       23, 25, 27, 29, 31, 33, 35, 37, 39, 41};
+
+QString imageName(int k) { return QStringLiteral("Image%1").arg(k <= 9 ? k : k + 2); }
+QString editName(int k) { return k <= 9 ? QStringLiteral("Edit%1").arg(k) : QStringLiteral("sEdit%1").arg(k - 9); }
+
+} // namespace
+
+TBilderForm::TBilderForm(AppContext &c) : FormBase(c, "BilderForm", QStringLiteral("Fotos Hinzufügen / Ansehen"))
 {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setSizeGripEnabled(true);
+
+    auto *header = new QLabel(QStringLiteral("Fotos hinterlegen oder ansehen"));
+    QFont hf = header->font();
+    hf.setBold(true);
+    hf.setPointSizeF(hf.pointSizeF() * 1.25);
+    header->setFont(hf);
+    header->setMargin(8);
+    header->setAutoFillBackground(true);
+    setBackground(header, vcl::clWhite);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(6);
+    for (int k = 1; k <= SlotCount; ++k) {
+        Slot &s = slots_[k - 1];
+        s.image = new PictureBox;
+        s.image->setObjectName(imageName(k));
+        s.image->setFixedSize(120, 90);
+        s.image->setToolTip(QStringLiteral("Klicken Sie hier um ein Foto einzufügen."));
+        s.image->setEmptyCaption(QStringLiteral("Hier klicken...\n") +
+                                 (k == 1 ? QStringLiteral("Lage der Anlage") : QStringLiteral("Foto %1").arg(k)));
+        s.image->onClick = [this, k] { runHandler(ctx.prompt, [this, k] { ImageClick(k); }); };
+        s.edit = new QLineEdit(k == 1 ? QStringLiteral("Lage der Anlage") : QStringLiteral("Beschreibung"));
+        s.edit->setObjectName(editName(k));
+        s.enlarge = new QToolButton;
+        s.enlarge->setObjectName(QStringLiteral("Button%1").arg(EnlargeButtons[k - 1]));
+        s.enlarge->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        s.enlarge->setToolTip(QStringLiteral("Zum vergrößern klicken Sie hier"));
+        s.remove = new QToolButton;
+        s.remove->setObjectName(QStringLiteral("Button%1").arg(RemoveButtons[k - 1]));
+        s.remove->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+        s.remove->setToolTip(QStringLiteral("Foto entfernen"));
+        onPress(s.enlarge, ctx.prompt, [this, k] { EnlargeClick(k); });
+        onPress(s.remove, ctx.prompt, [this, k] { RemoveClick(k); });
+
+        auto *cell = new QGridLayout;
+        cell->setSpacing(2);
+        cell->addWidget(s.image, 0, 0, 1, 3, Qt::AlignHCenter);
+        cell->addWidget(s.edit, 1, 0);
+        cell->addWidget(s.enlarge, 1, 1);
+        cell->addWidget(s.remove, 1, 2);
+        grid->addLayout(cell, (k - 1) / 5, (k - 1) % 5);
+    }
+    PictureBox **images[] = {&Image1, &Image2, &Image3, &Image4, &Image5, &Image6, &Image7, &Image8, &Image9,
+                             &Image12, &Image13, &Image14, &Image15, &Image16, &Image17, &Image18, &Image19,
+                             &Image20, &Image21, &Image22};
+    QLineEdit **edits[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8, &Edit9, &sEdit1,
+                           &sEdit2, &sEdit3, &sEdit4, &sEdit5, &sEdit6, &sEdit7, &sEdit8, &sEdit9, &sEdit10, &sEdit11};
+    for (int i = 0; i < SlotCount; ++i) {
+        *images[i] = slots_[i].image;
+        *edits[i] = slots_[i].edit;
+    }
+
+    Image11 = named(new PictureBox(this), "Image11");
+    Image11->setFixedSize(390, 214);
+    Image11->hide();
+
+    Button2 = named(new QPushButton(QStringLiteral("Fertig")), "Button2");
+    sButton1 = named(new QPushButton(QStringLiteral("Fotodokumentation erzeugen")), "sButton1");
+    sButton1->setEnabled(false);
+    onPress(Button2, ctx.prompt, [this] { Button2Click(); });
+    onPress(sButton1, ctx.prompt, [this] { sButton1Click(); });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(sButton1);
+    buttons->addStretch();
+    buttons->addWidget(Button2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(header);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    QWidget *previous = nullptr;
+    for (const Slot &s : slots_) {
+        for (QWidget *w : {static_cast<QWidget *>(s.image), static_cast<QWidget *>(s.edit),
+                           static_cast<QWidget *>(s.enlarge), static_cast<QWidget *>(s.remove)}) {
+            if (previous)
+                QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
+    }
+    QWidget::setTabOrder(previous, sButton1);
+    QWidget::setTabOrder(sButton1, Button2);
+}
+
+QImage TBilderForm::fullPicture(int k) const
+{
+    return hasPhoto(k) ? rendal::fullPicture(photos.at(k - 1)) : QImage();
+}
+
+void TBilderForm::setPhoto(int k, const Photo &photo)
+{
+    photos.at(k - 1) = photo;
+    photoFileNames.at(k - 1) = QStringLiteral("%1.jpg").arg(k, 4, 10, QLatin1Char('0'));
+    slotImage(k)->setPicture(photo.preview);
+    if (k == 1)
+        showOnMainWindow(photo.preview);
+}
+
+void TBilderForm::showOnMainWindow(const QImage &picture)
+{
+    if (TForm1 *main = ctx.forms.Form1) {
+        if (picture.isNull())
+            main->Image1->clear();
+        else
+            main->Image1->setPixmap(QPixmap::fromImage(picture));
+    }
+}
+
+void TBilderForm::ImageClick(int k)
+{
+    const QString file = ctx.prompt.openFileName(QStringLiteral("Foto auswählen"), QString(),
+                                                 QStringLiteral("JPG- und BMP Dateien|*.jpg;*.jpeg;*.bmp"));
+    if (file.isEmpty())
+        return;
+    // Endings in any case: files from Windows machines and cameras write ".JPG" or ".Jpg".
+    const QString ending = QFileInfo(file).suffix().toLower();
+    const QString shown = QDir::toNativeSeparators(file);
+    if (ending != QLatin1String("jpg") && ending != QLatin1String("jpeg") && ending != QLatin1String("bmp")) {
+        ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" ist kein JPG- oder BMP-Bild.").arg(shown));
+        return;
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(shown));
+        return;
+    }
+    const Photo photo = decodePhoto(f.readAll());
+    if (photo.isNull()) {
+        ctx.prompt.showMessage(
+            QStringLiteral("Die Datei \"%1\" ist beschädigt oder kein lesbares Bild. Das Foto wurde nicht übernommen.")
+                .arg(shown));
+        return;
+    }
+    setPhoto(k, photo);
+}
+
+void TBilderForm::EnlargeClick(int k)
+{
+    TGroesserForm *zoom = ctx.forms.GroesserForm;
+    zoom->groesser->setPicture(hasPhoto(k) ? fittedPicture(photos.at(k - 1), zoom->groesser->size()) : QImage());
+    zoom->showModalForm();
+}
+
+void TBilderForm::RemoveClick(int k)
+{
+    photos.at(k - 1) = {};
+    photoFileNames.at(k - 1).clear();
+    slotImage(k)->clear();
+    // The main window shows photo 1; a removed photo must not stay there.
+    if (k == 1)
+        showOnMainWindow(QImage());
+}
+
+void TBilderForm::Button2Click()
+{
+    if (hasPhoto(1))
+        setDoneTick(ctx, 8);
+    close();
+}
+
+void TBilderForm::sButton1Click()
+{
+    if (TForm1 *main = ctx.forms.Form1)
+        main->BilderBlatterstellen1Click();
+}
+
+void TBilderForm::ResizeImage(int newWidth, int newHeight, PictureBox *Image)
+{
+    Image->setPicture(resizedPicture(Image->picture(), newWidth, newHeight));
 }
 
 } // namespace rendal

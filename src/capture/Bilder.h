@@ -1,11 +1,73 @@
 #pragma once
+// "Fotos Hinzufügen / Ansehen": up to twenty photos of the plant, each with a
+// one-line caption. A slot keeps the photo's file bytes and a preview; the
+// project save asks for the full picture (fullPicture) and makes the print
+// copy through the hidden work image Image11 and ResizeImage.
 #include "app/FormBase.h"
+#include "capture/PhotoImage.h"
+
+#include <array>
+
+class QLineEdit;
+class QPushButton;
+class QToolButton;
 
 namespace rendal {
 
+class PictureBox;
+
 class TBilderForm : public FormBase {
 public:
+    static constexpr int SlotCount = 20;
+
     explicit TBilderForm(AppContext &ctx);
+
+    // Slot pictures: slots 1 to 9 are Image1 .. Image9, slots 10 to 20 Image12 .. Image22.
+    PictureBox *Image1, *Image2, *Image3, *Image4, *Image5, *Image6, *Image7, *Image8, *Image9;
+    PictureBox *Image12, *Image13, *Image14, *Image15, *Image16, *Image17, *Image18, *Image19, *Image20,
+        *Image21, *Image22;
+    PictureBox *Image11;  // hidden work image for the print copies
+    // Captions: slots 1 to 9 Edit1 .. Edit9, slots 10 to 20 sEdit1 .. sEdit11.
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9;
+    QLineEdit *sEdit1, *sEdit2, *sEdit3, *sEdit4, *sEdit5, *sEdit6, *sEdit7, *sEdit8, *sEdit9, *sEdit10, *sEdit11;
+    QPushButton *Button2;  // "Fertig"
+    QPushButton *sButton1; // "Fotodokumentation erzeugen", enabled by the project file
+
+    // Slot k (1 to 20) by number.
+    PictureBox *slotImage(int k) const { return slots_.at(k - 1).image; }
+    QLineEdit *slotEdit(int k) const { return slots_.at(k - 1).edit; }
+    QToolButton *enlargeButton(int k) const { return slots_.at(k - 1).enlarge; }
+    QToolButton *removeButton(int k) const { return slots_.at(k - 1).remove; }
+
+    // The photos of the slots, index k - 1: the file name ("0001.jpg" ..
+    // "0020.jpg", empty for an empty slot) and the photo itself.
+    std::array<QString, SlotCount> photoFileNames;
+    std::array<Photo, SlotCount> photos;
+    bool hasPhoto(int k) const { return !photoFileNames.at(k - 1).isEmpty(); }
+    // The slot's picture at full resolution (null for an empty slot).
+    QImage fullPicture(int k) const;
+    // Puts a photo into slot k as an import does (also the project reader's way in).
+    void setPhoto(int k, const Photo &photo);
+
+    // The picture handlers Image1Click .. Image22Click: import into slot k.
+    void ImageClick(int k);
+    // The enlarge handlers (Label1Click .. Label9Click, Button20Click ..).
+    void EnlargeClick(int k);
+    // The remove handlers (Button11Click .. Button19Click, Button21Click ..).
+    void RemoveClick(int k);
+    void Button2Click();
+    void sButton1Click();
+    // Makes Image's picture exactly newWidth x newHeight (see resizedPicture).
+    void ResizeImage(int newWidth, int newHeight, PictureBox *Image);
+
+private:
+    struct Slot {
+        PictureBox *image;
+        QLineEdit *edit;
+        QToolButton *enlarge, *remove;
+    };
+    std::array<Slot, SlotCount> slots_{};
+    void showOnMainWindow(const QImage &picture);
 };
 
 } // namespace rendal

@@ -1,0 +1,134 @@
+// Photo import: twenty 4000 x 3000 JPEG photos into the twenty slots of the
+// photo dialog (offscreen, file dialog answered by the test double), then the
+// print and full-size copy of every slot as the project save makes them.
+// The photos are made by a child run of this program, so that making them
+// does not count towards the peak memory.
+// Targets: median import of all twenty under 2 s, peak resident memory under 300 MB.
+#include "app/AppContext.h"
+#include "app/Forms.h"
+#include "capture/Bilder.h"
+#include "capture/PictureBox.h"
+#include "platform/FakeSystem.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImageWriter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+constexpr int Photos = 20;
+constexpr int Runs = 5;
+constexpr double TargetImportMs = 2000;
+constexpr double TargetPeakMb = 300;
+
+double peakMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+// A photo-like picture: smooth colour fields with grain, which JPEG encodes
+// to a size like a camera's.
+void makePhotos(const QString &folder)
+{
+    QRandomGenerator rng(1999);
+    for (int k = 1; k <= Photos; ++k) {
+        QImage image(4000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int grain = int(rng.bounded(24));
+                line[x] = qRgb((x / 16 + k * 10 + grain) & 255, (y / 12 + grain) & 255, ((x + y) / 28 + grain) & 255);
+            }
+        }
+        QImageWriter writer(QStringLiteral("%1/Foto%2.jpg").arg(folder).arg(k));
+        writer.setQuality(90);
+        writer.write(image);
+    }
+}
+
+bool saveJpeg(const QImage &image, const QString &path)
+{
+    QImageWriter writer(path, "jpg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(false);
+    return writer.write(image);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--make") {
+        QGuiApplication app(argc, argv);
+        makePhotos(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString photos = tmp.filePath("Fotos");
+    QDir().mkpath(photos);
+    if (QProcess::execute(QCoreApplication::applicationFilePath(), {"--make", photos}) != 0) {
+        std::fprintf(stderr, "making the photos failed\n");
+        return 1;
+    }
+    qint64 bytes = 0;
+    for (const QFileInfo &fi : QDir(photos).entryInfoList(QDir::Files))
+        bytes += fi.size();
+
+    rendal::ScriptedPrompt prompt;
+    rendal::FakeSystem system;
+    rendal::AppContext ctx(prompt, system);
+    ctx.forms.createAll(ctx);
+    rendal::TBilderForm *form = ctx.forms.BilderForm;
+    const double baseMb = peakMb();
+
+    std::vector<double> runs;
+    for (int r = 0; r < Runs; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int k = 1; k <= Photos; ++k) {
+            prompt.fileAnswers = {QStringLiteral("%1/Foto%2.jpg").arg(photos).arg(k)};
+            form->ImageClick(k);
+        }
+        runs.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(runs.begin(), runs.end());
+    const double importMb = peakMb();
+
+    const QString project = tmp.filePath("Projekt");
+    QDir().mkpath(project);
+    QElapsedTimer timer;
+    timer.start();
+    for (int k = 1; k <= Photos; ++k) {
+        const QImage full = form->fullPicture(k);
+        saveJpeg(full, project + "/Full_" + form->photoFileNames[k - 1]);
+        form->Image11->setPicture(full);
+        form->ResizeImage(320, 240, form->Image11);
+        saveJpeg(form->Image11->picture(), project + "/Print_" + form->photoFileNames[k - 1]);
+    }
+    const double saveMs = timer.nsecsElapsed() / 1e6;
+    form->Image11->clear();
+
+    std::printf("photo_import: %d photos 4000 x 3000, %.1f MB of JPEG files\n", Photos, bytes / 1048576.0);
+    std::printf("  import of all twenty: median %.0f ms, best %.0f ms, worst %.0f ms over %d runs (target < %.0f ms)\n",
+                runs[runs.size() / 2], runs.front(), runs.back(), Runs, TargetImportMs);
+    std::printf("  print and full-size copies of all twenty: %.0f ms\n", saveMs);
+    std::printf("  peak resident memory: %.0f MB with every window created, %.0f MB after the imports, "
+                "%.0f MB after the copies (target < %.0f MB)\n",
+                baseMb, importMb, peakMb(), TargetPeakMb);
+    const bool ok = runs[runs.size() / 2] < TargetImportMs && peakMb() < TargetPeakMb;
+    std::printf("  %s\n", ok ? "within the targets" : "OUTSIDE THE TARGETS");
+    return ok ? 0 : 2;
+}

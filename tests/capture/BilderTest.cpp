@@ -1,0 +1,179 @@
+#include "capture/Bilder.h"
+#include "CaptureTestSupport.h"
+
+#include "capture/GroesserBild.h"
+#include "capture/PhotoImage.h"
+#include "capture/PictureBox.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace rendal;
+
+namespace {
+
+class Bilder : public ::testing::Test {
+protected:
+    test::ChecklistContext t;
+    TBilderForm *f = t.forms().BilderForm;
+
+    // A picture file of the given size, left half red, right half blue.
+    QString picture(const QString &name, const char *format, QSize size = {64, 48})
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width() / 2; ++x)
+                image.setPixelColor(x, y, Qt::red);
+        const QString path = t.tmp.filePath(name);
+        EXPECT_TRUE(image.save(path, format)) << name.toStdString();
+        return path;
+    }
+    void import(int k, const QString &file)
+    {
+        t.prompt.fileAnswers = {file};
+        f->ImageClick(k);
+    }
+};
+
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+}
+
+} // namespace
+
+TEST_F(Bilder, SlotsAsNamed)
+{
+    EXPECT_EQ(f->slotImage(10), f->Image12);
+    EXPECT_EQ(f->slotEdit(20), f->sEdit11);
+    EXPECT_EQ(f->Edit1->text(), "Lage der Anlage");
+    EXPECT_EQ(f->sEdit4->text(), "Beschreibung");
+    EXPECT_EQ(f->enlargeButton(10)->objectName(), "Button20");
+    EXPECT_EQ(f->removeButton(20)->objectName(), "Button41");
+    EXPECT_EQ(f->Image11->objectName(), "Image11");
+    EXPECT_TRUE(f->Image11->isHidden());
+    EXPECT_FALSE(f->sButton1->isEnabled());
+}
+
+// Endings in any case load; whatever the format, the slot's file name is its
+// four-digit number with ".jpg".
+TEST_F(Bilder, ImportsInAnyCase)
+{
+    struct Case {
+        const char *file;
+        const char *format;
+    };
+    const Case cases[] = {{"a.jpg", "JPG"}, {"b.JPG", "JPG"}, {"c.Jpg", "JPG"},
+                          {"d.jpeg", "JPG"}, {"e.bmp", "BMP"}, {"f.BMP", "BMP"}};
+    int k = 2;
+    for (const Case &c : cases) {
+        import(k, picture(c.file, c.format));
+        EXPECT_EQ(f->photoFileNames[k - 1], QStringLiteral("%1.jpg").arg(k, 4, 10, QLatin1Char('0'))) << c.file;
+        EXPECT_EQ(f->fullPicture(k).size(), QSize(64, 48)) << c.file;
+        EXPECT_FALSE(f->slotImage(k)->isEmpty());
+        ++k;
+    }
+    EXPECT_TRUE(t.prompt.messages.empty());
+    f->RemoveClick(3);
+    import(3, picture("g.BMP", "BMP"));
+    EXPECT_EQ(f->photoFileNames[3 - 1], "0003.jpg");
+}
+
+TEST_F(Bilder, DamagedFileCancelAndOtherTypesLeaveTheSlot)
+{
+    import(4, picture("gut.jpg", "JPG"));
+    const QImage before = f->fullPicture(4);
+
+    QFile bad(t.tmp.filePath("kaputt.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("kein Bild, nur Text");
+    bad.close();
+    import(4, bad.fileName());
+    EXPECT_TRUE(t.prompt.lastText().contains("kaputt.jpg"));
+    EXPECT_TRUE(t.prompt.lastText().contains("beschädigt"));
+
+    import(4, picture("anders.png", "PNG"));
+    EXPECT_TRUE(t.prompt.lastText().contains("anders.png"));
+
+    t.prompt.messages.clear();
+    f->ImageClick(4);  // cancelled
+    EXPECT_TRUE(t.prompt.messages.empty());
+    EXPECT_EQ(f->photoFileNames[3], "0004.jpg");
+    EXPECT_EQ(f->fullPicture(4), before);
+
+    f->ImageClick(5);
+    EXPECT_TRUE(f->photoFileNames[4].isEmpty());
+    EXPECT_TRUE(f->photos[4].isNull());
+}
+
+// Each direction on its own: larger is reduced to the target, smaller keeps
+// its size and is padded white at the right or bottom.
+TEST_F(Bilder, ResizeImageToThePrintSize)
+{
+    struct Case {
+        QSize size;
+        QSize picturePart;
+    };
+    for (const Case &c : {Case{{4000, 3000}, {320, 240}}, Case{{200, 150}, {200, 150}}, Case{{640, 150}, {320, 150}}}) {
+        QImage image(c.size, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        f->Image11->setPicture(image);
+        f->ResizeImage(320, 240, f->Image11);
+        const QImage out = f->Image11->picture();
+        ASSERT_EQ(out.size(), QSize(320, 240)) << c.size.width();
+        EXPECT_TRUE(near(out.pixelColor(c.picturePart.width() - 2, c.picturePart.height() - 2), Qt::red));
+        if (c.picturePart.width() < 320) {
+            EXPECT_EQ(out.pixelColor(c.picturePart.width() + 1, 5), QColor(Qt::white));
+        }
+        if (c.picturePart.height() < 240) {
+            EXPECT_EQ(out.pixelColor(5, c.picturePart.height() + 1), QColor(Qt::white));
+        }
+    }
+}
+
+// The print copy decoded directly at its size equals the one made from the full picture.
+TEST_F(Bilder, PrintCopyFromThePhotoMatchesTheFullPicturesCopy)
+{
+    import(1, picture("gross.jpg", "JPG", {1600, 1200}));
+    const Photo &photo = f->photos[0];
+    EXPECT_EQ(photo.size, QSize(1600, 1200));
+    EXPECT_LE(photo.preview.width(), PreviewBound.width());
+    const QImage direct = resizedPicture(photo, 320, 240);
+    f->Image11->setPicture(f->fullPicture(1));
+    f->ResizeImage(320, 240, f->Image11);
+    ASSERT_EQ(direct.size(), QSize(320, 240));
+    for (QPoint p : {QPoint(10, 10), QPoint(300, 200)})
+        EXPECT_TRUE(near(direct.pixelColor(p), f->Image11->picture().pixelColor(p)));
+}
+
+TEST_F(Bilder, FertigTicksOnlyWithPhotoOneAndRemovingItClearsTheMainWindow)
+{
+    import(2, picture("zwei.jpg", "JPG"));
+    f->Button2Click();
+    EXPECT_FALSE(test::hasDoneTick(t, 8));
+
+    import(1, picture("eins.jpg", "JPG"));
+    EXPECT_FALSE(t.forms().Form1->Image1->pixmap().isNull());
+    f->Edit1->setText("Lage");
+    f->Button2Click();
+    EXPECT_TRUE(test::hasDoneTick(t, 8));
+
+    f->RemoveClick(1);
+    EXPECT_TRUE(f->photoFileNames[0].isEmpty());
+    EXPECT_TRUE(f->slotImage(1)->isEmpty());
+    EXPECT_TRUE(t.forms().Form1->Image1->pixmap().isNull());
+    EXPECT_EQ(f->Edit1->text(), "Lage");
+    EXPECT_TRUE(test::hasDoneTick(t, 8));
+}
+
+TEST_F(Bilder, EnlargeShowsTheSlotOrAnEmptyWindow)
+{
+    import(7, picture("sieben.jpg", "JPG", {800, 600}));
+    f->EnlargeClick(7);
+    EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"GroesserForm"});
+    EXPECT_FALSE(t.forms().GroesserForm->groesser->isEmpty());
+    f->EnlargeClick(8);
+    EXPECT_TRUE(t.forms().GroesserForm->groesser->isEmpty());
+}
