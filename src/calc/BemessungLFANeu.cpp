@@ -186,12 +186,11 @@ bool TBemessungLFAForm::otherArrangementChosen()
         return true;
     QComboBox *other = ctx.forms.LFAKonfigForm->sComboBox1;
     const auto chosen = [other] { return other->currentIndex() >= 0 && other->currentIndex() <= 2; };
-    if (chosen())
-        return true;
-    if (!ctx.shared.loading)
+    if (!chosen() && !ctx.shared.loading)
         ctx.forms.LFAKonfigForm->showModalForm();
     if (!chosen())
         return false;
+    // the factors follow the arrangement chosen there, also when it was chosen after the plant's arrangement
     ctx.forms.DichtefaktorForm->CheckBox1Click();
     NenngroesseBerechnen();
     return true;

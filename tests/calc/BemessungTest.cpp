@@ -270,3 +270,18 @@ TEST_F(Bemessung, WorkedNominalSizeThroughTheDialogs)
     wastewater(2);
     EXPECT_DOUBLE_EQ(s.requiredNominalSize, 8);
 }
+
+TEST_F(Bemessung, OtherArrangementChosenLaterSetsTheFactorsBeforeRating)
+{
+    t.plantWithPetrol(0);
+    t.density->CheckBox6->setChecked(true);  // gear oil: S-I-P fd 2
+    EXPECT_DOUBLE_EQ(s.sizing.fd, 2.0);
+    t.forms().AbscheideranlageForm->AnordnungCombo->setCurrentIndex(4);
+    t.forms().LFAKonfigForm->sComboBox1->setCurrentIndex(1);  // S-II-P, chosen in its own dialog
+    t.answerQuestions(0, 1);
+    s.installedNominalSize = 100;
+    hub->OKButtonClick();
+    EXPECT_DOUBLE_EQ(s.sizing.fd, 3.0);
+    EXPECT_TRUE(t.prompt.modalShown.empty());
+    EXPECT_TRUE(test::hasDoneTick(t, 4));
+}
