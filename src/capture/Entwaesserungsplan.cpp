@@ -1,10 +1,76 @@
 #include "capture/Entwaesserungsplan.h"
 
+#include "app/AppContext.h"
+#include "capture/Checkliste.h"
+#include "capture/Dichtheit.h"
+#include "capture/DocumentViewer.h"
+#include "capture/PDFAnzeige.h"
+#include "capture/Zeichnen.h"
+#include "platform/Events.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
 namespace rendal {
 
-TEntwasserungsplanForm::TEntwasserungsplanForm(AppContext &ctx)
-    : FormBase(ctx, "EntwasserungsplanForm", QStringLiteral("Entwässerungsplan"))
+TEntwasserungsplanForm::TEntwasserungsplanForm(AppContext &c)
+    : FormBase(c, "EntwasserungsplanForm", QStringLiteral("Entwässerungsplan"))
 {
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    WebBrowser1 = named(new DocumentViewer(this), "WebBrowser1");
+    MainMenu1 = named(new QMenuBar(this), "MainMenu1");
+    auto entry = [this](const QString &caption, const char *name, void (TEntwasserungsplanForm::*handler)()) {
+        QAction *a = MainMenu1->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        QObject::connect(a, &QAction::triggered, this, guarded(ctx.prompt, [this, handler] { (this->*handler)(); }));
+        return a;
+    };
+    Lgeplanhinzuggen1 = entry(QStringLiteral("Entwässerungsplan &hinzufügen"), "Lgeplanhinzuggen1",
+                              &TEntwasserungsplanForm::Lgeplanhinzuggen1Click);
+    Zeichnen1 = entry(QStringLiteral("Entwässerungsschema &erstellen"), "Zeichnen1", &TEntwasserungsplanForm::Zeichnen1Click);
+    Drucken1 = entry(QStringLiteral("&Drucken"), "Drucken1", &TEntwasserungsplanForm::Button1Click);
+    Schlieen1 = entry(QStringLiteral("&Schließen"), "Schlieen1", &TEntwasserungsplanForm::AbbrechenButtonClick);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(WebBrowser1);
+    resize(1000, 640);
+}
+
+void TEntwasserungsplanForm::Lgeplanhinzuggen1Click()
+{
+    // The endings in any case, TIFF with both spellings.
+    const QString file = ctx.prompt.openFileName(
+        QStringLiteral("Entwässerungsplan hinzufügen"), QString(),
+        QStringLiteral("Kompatible Dateitypen (PDF, BMP, JPG, TIFF, PNG)|*.pdf;*.bmp;*.jpg;*.jpeg;*.tif;*.tiff;*.png"));
+    if (file.isEmpty())
+        return;
+    if (file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) && !TDichtheitForm::IsAcrobatInstalled()) {
+        ctx.prompt.showMessage(
+            QStringLiteral("Für diese Funktion benötigen Sie den kostenlosen Acrobat Reader um PDF Dateien darzustellen"));
+        return;
+    }
+    ctx.shared.attachments.drainagePlanFile = file;
+    WebBrowser1->navigate(file);
+}
+
+void TEntwasserungsplanForm::Zeichnen1Click()
+{
+    ctx.forms.ZeichnenForm->showModalForm();
+}
+
+void TEntwasserungsplanForm::Button1Click()
+{
+    printDocument(ctx, *WebBrowser1);
+}
+
+void TEntwasserungsplanForm::AbbrechenButtonClick()
+{
+    if (!ctx.shared.attachments.drainagePlanFile.isEmpty())
+        setDoneTick(ctx, 9);
+    close();
 }
 
 } // namespace rendal
