@@ -73,21 +73,21 @@ bool chooseSettingsFolders(AppContext &ctx)
 const std::array<FreeTextList, 30> &freeTextLists()
 {
     static const std::array<FreeTextList, 30> table{{
-        {"ZustandSonstigeAnlagen", "sfinnenedit2", 8},  {"ZustandSonstigeAnlagen", "sfinnenedit3", 8},
-        {"ZustandSonstigeAnlagen", "sfinnenedit4", 8},  {"ZustandSonstigeAnlagen", "sfinnenedit5", 8},
-        {"ZustandSonstigeAnlagen", "sfeinbauedit2", 19}, {"ZustandSonstigeAnlagen", "sfeinbauedit3", 19},
-        {"ZustandSonstigeAnlagen", "sfabdeckedit2", 3},  {"BaulicherZustandLFAI", "sfinnenedit2", 8},
-        {"BaulicherZustandLFAI", "sfinnenedit3", 8},    {"BaulicherZustandLFAI", "sfinnenedit4", 8},
-        {"BaulicherZustandLFAI", "sfinnenedit5", 8},    {"BaulicherZustandLFAI", "sfeinbauedit2", 19},
-        {"BaulicherZustandLFAI", "sfeinbauedit3", 19},  {"BaulicherZustandLFAI", "sfabdeckedit2", 3},
-        {"BaulicherZustandLFAII", "sfinnenedit2", 8},   {"BaulicherZustandLFAII", "sfinnenedit3", 8},
-        {"BaulicherZustandLFAII", "sfinnenedit4", 8},   {"BaulicherZustandLFAII", "sfinnenedit5", 8},
-        {"BaulicherZustandLFAII", "sfeinbauedit2", 17}, {"BaulicherZustandLFAII", "sfeinbauedit3", 17},
-        {"BaulicherZustandLFAII", "sfabdeckedit2", 3},  {"BaulicherZustandSF", "sfinnenedit2", 8},
-        {"BaulicherZustandSF", "sfinnenedit3", 8},      {"BaulicherZustandSF", "sfinnenedit4", 8},
-        {"BaulicherZustandSF", "sfinnenedit5", 8},      {"BaulicherZustandSF", "sfeinbauedit2", 7},
-        {"BaulicherZustandSF", "sfeinbauedit3", 7},     {"BaulicherZustandSF", "sfabdeckedit2", 3},
-        {"ZustandForm", "sfeinbauedit2", 3},            {"ZustandForm", "sfeinbauedit3", 3},
+        {"ZustandSonstigeAnlagen", "sfinnenedit2", 8, 19, 20},  {"ZustandSonstigeAnlagen", "sfinnenedit3", 8, 19, 20},
+        {"ZustandSonstigeAnlagen", "sfinnenedit4", 8, 19, 20},  {"ZustandSonstigeAnlagen", "sfinnenedit5", 8, 19, 20},
+        {"ZustandSonstigeAnlagen", "sfeinbauedit2", 19, 29, 30}, {"ZustandSonstigeAnlagen", "sfeinbauedit3", 19, 29, 30},
+        {"ZustandSonstigeAnlagen", "sfabdeckedit2", 3, 19, 20},  {"BaulicherZustandLFAI", "sfinnenedit2", 8, 19, 20},
+        {"BaulicherZustandLFAI", "sfinnenedit3", 8, 19, 20},    {"BaulicherZustandLFAI", "sfinnenedit4", 8, 19, 20},
+        {"BaulicherZustandLFAI", "sfinnenedit5", 8, 19, 20},    {"BaulicherZustandLFAI", "sfeinbauedit2", 19, 29, 30},
+        {"BaulicherZustandLFAI", "sfeinbauedit3", 19, 29, 30},  {"BaulicherZustandLFAI", "sfabdeckedit2", 3, 19, 20},
+        {"BaulicherZustandLFAII", "sfinnenedit2", 8, 19, 20},   {"BaulicherZustandLFAII", "sfinnenedit3", 8, 19, 20},
+        {"BaulicherZustandLFAII", "sfinnenedit4", 8, 19, 20},   {"BaulicherZustandLFAII", "sfinnenedit5", 8, 19, 20},
+        {"BaulicherZustandLFAII", "sfeinbauedit2", 17, 29, 30}, {"BaulicherZustandLFAII", "sfeinbauedit3", 17, 29, 30},
+        {"BaulicherZustandLFAII", "sfabdeckedit2", 3, 19, 20},  {"BaulicherZustandSF", "sfinnenedit2", 8, 19, 20},
+        {"BaulicherZustandSF", "sfinnenedit3", 8, 19, 20},      {"BaulicherZustandSF", "sfinnenedit4", 8, 19, 20},
+        {"BaulicherZustandSF", "sfinnenedit5", 8, 19, 20},      {"BaulicherZustandSF", "sfeinbauedit2", 7, 19, 20},
+        {"BaulicherZustandSF", "sfeinbauedit3", 7, 19, 20},     {"BaulicherZustandSF", "sfabdeckedit2", 3, 19, 20},
+        {"ZustandForm", "sfeinbauedit2", 3, 19, 20},            {"ZustandForm", "sfeinbauedit3", 3, 19, 20},
     }};
     return table;
 }

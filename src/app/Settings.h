@@ -25,11 +25,17 @@ void WriteDefaultUserSettings(AppContext &ctx);
 void WriteDefaultMachineSettings(AppContext &ctx);
 
 // The inspector's own condition findings: section "SonstigeAnlagenZustandFreierText"
-// + number (none for 1), the dialog and list they extend and the list's built-in count.
+// + number (none for 1), the dialog and list they extend, the list's built-in count
+// ("Freier Text" is its last built-in entry, stored findings are keyed from it on)
+// and the list positions at which the program warns and from which it refuses.
 struct FreeTextList {
     const char *form;
     const char *list;
     int firstKey;
+    int warnAt;
+    int refuseFrom;
+    // How many findings the settings file keeps for the list.
+    int maxStored() const { return refuseFrom - firstKey; }
 };
 const std::array<FreeTextList, 30> &freeTextLists();
 QString freeTextSection(int number);  // 1..30

@@ -201,19 +201,24 @@ void ChecklistForm::AbbrechenButtonClick()
 
 void ChecklistForm::layOut(const QString &header, QWidget *page, ChecklistGrid &grid)
 {
+    layOut(new QLabel(header), page);
+    setMinimumWidth(1000);
+    grid.finishTabOrder({OKButton, AbbrechenButton});
+}
+
+void ChecklistForm::layOut(QLabel *header, QWidget *page)
+{
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKButton);
     buttons->addWidget(AbbrechenButton);
 
     auto *main = new QVBoxLayout(this);
-    headerLabel_ = new QLabel(header);
+    headerLabel_ = header;
     main->addWidget(headerPanel(headerLabel_));
     main->addWidget(page);
     main->addStretch();
     main->addLayout(buttons);
-    setMinimumWidth(1000);
-    grid.finishTabOrder({OKButton, AbbrechenButton});
 }
 
 void ChecklistForm::showEvent(QShowEvent *event)

@@ -103,6 +103,8 @@ protected:
     // Puts the header panel, the checklist's page and the buttons into the
     // dialog; the tab order runs through the rows, then to the buttons.
     void layOut(const QString &header, QWidget *page, ChecklistGrid &grid);
+    // The same with a header label that other dialogs write; the caller sets the tab order.
+    void layOut(QLabel *header, QWidget *page);
     void showEvent(QShowEvent *event) override;
 
 private:

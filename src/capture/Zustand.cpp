@@ -1,18 +1,40 @@
 #include "capture/Zustand.h"
 
+#include "app/AppContext.h"
+#include "app/Hauptfenster.h"
+#include "capture/TankCondition.h"
+#include "capture/ZustandEingabeFreieText.h"
+#include "capture/ZustandLFAI.h"
+#include "capture/ZustandLFAII.h"
+#include "capture/ZustandSF.h"
+#include "capture/ZustandSonstigeAnlagen.h"
+#include "platform/Events.h"
+
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace rendal {
+namespace {
 
-TZustandForm::TZustandForm(AppContext &ctx)
-    : FormBase(ctx, "ZustandForm", QStringLiteral("Baulich- und technischer Zustand der Abscheideranlage"))
+constexpr int SamplingLine = 22;  // Label22 of the main window
+constexpr int ConditionTick = 5;  // sButton5 "Zustand"
+
+} // namespace
+
+TZustandForm::TZustandForm(AppContext &c)
+    : ChecklistForm(c, "ZustandForm", QStringLiteral("Baulich- und technischer Zustand der Abscheideranlage"))
 {
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     const auto button = [](const char *name, const char *caption, const char *hint, int image) {
         auto *b = named(new QPushButton(QString::fromUtf8(caption)), name);
         b->setToolTip(QString::fromUtf8(hint));
+        b->setAutoDefault(false);
+        b->setMinimumHeight(40);
         if (image >= 0)
             b->setProperty("imageIndex", image);
         return b;
@@ -25,19 +47,63 @@ TZustandForm::TZustandForm(AppContext &ctx)
                                "Klicken sie hier um den Zustand des LFA Klasse I zu erfassen.", 29);
     JvNavPanelButton4 = button("JvNavPanelButton4", "Zustand Sonstige Behandlungsanlagen",
                                "Klicken sie hier um den Zustand der Sonstigen Behandlungsanlage zu erfassen.", -1);
-    sfeinbauedit1 = named(new QComboBox, "sfeinbauedit1");
-    sfeinbauedit1->addItems({QStringLiteral("Mängelfrei"), QStringLiteral("Probenahmemöglichkeit fehlt"),
-                             QStringLiteral("Probenahmemöglichkeit defekt")});
-    sfeinbauedit1->setCurrentIndex(SamplingSound);
-    auto *column = new QVBoxLayout(this);
-    for (QPushButton *b : {JvNavPanelButton1, JvNavPanelButton2, JvNavPanelButton3, JvNavPanelButton4})
-        column->addWidget(b);
-    column->addWidget(new QLabel(QStringLiteral("Zustand des Probenahmeschachts, - einrichtung")));
-    column->addWidget(sfeinbauedit1);
+
+    const QStringList sampling = {QStringLiteral("Mängelfrei"), QStringLiteral("Probenahmemöglichkeit fehlt"),
+                                  QStringLiteral("Probenahmemöglichkeit defekt")};
+    sfeinbauedit1 = conditionList("sfeinbauedit1", sampling, true);
+    sfeinbauedit2 = conditionList("sfeinbauedit2", extraItems(sampling), false);
+    sfeinbauedit3 = conditionList("sfeinbauedit3", extraItems(sampling), false);
+    JvXPToolButton6 = clearButton("JvXPToolButton6", sfeinbauedit2);
+    JvXPToolButton7 = clearButton("JvXPToolButton7", sfeinbauedit3);
+
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *tanks = new QGroupBox(QStringLiteral("Anlagenteile"));
+    auto *buttons = new QGridLayout(tanks);
+    buttons->addWidget(JvNavPanelButton1, 0, 0);
+    buttons->addWidget(JvNavPanelButton2, 0, 1);
+    buttons->addWidget(JvNavPanelButton3, 1, 0);
+    buttons->addWidget(JvNavPanelButton4, 1, 1);
+    column->addWidget(tanks);
+    column->addWidget(conditionGroup(QStringLiteral("Zustand des Probenahmeschachts, - einrichtung"),
+                                     {{sfeinbauedit1}, {sfeinbauedit2, JvXPToolButton6}, {sfeinbauedit3, JvXPToolButton7}}));
+    layOut(new QLabel(QStringLiteral("Bauliche Zustandsbewertung der Anlagenteile")), page);
+    chainTabOrder({JvNavPanelButton1, JvNavPanelButton2, JvNavPanelButton3, JvNavPanelButton4, sfeinbauedit1,
+                   sfeinbauedit2, JvXPToolButton6, sfeinbauedit3, JvXPToolButton7, OKButton, AbbrechenButton});
+
+    Prompt &p = ctx.prompt;
+    onPress(JvNavPanelButton1, p, [this] { JvNavPanelButton1Click(); });
+    onPress(JvNavPanelButton2, p, [this] { JvNavPanelButton2Click(); });
+    onPress(JvNavPanelButton3, p, [this] { JvNavPanelButton3Click(); });
+    onPress(JvNavPanelButton4, p, [this] { JvNavPanelButton4Click(); });
+    connectFreeTextList(ctx, sfeinbauedit2, 29);
+    connectFreeTextList(ctx, sfeinbauedit3, 30);
 }
+
+void TZustandForm::JvNavPanelButton1Click() { ctx.forms.BaulicherZustandSF->showModalForm(); }
+void TZustandForm::JvNavPanelButton2Click() { ctx.forms.BaulicherZustandLFAII->showModalForm(); }
+void TZustandForm::JvNavPanelButton3Click() { ctx.forms.BaulicherZustandLFAI->showModalForm(); }
+void TZustandForm::JvNavPanelButton4Click() { ctx.forms.ZustandSonstigeAnlagen->showModalForm(); }
 
 void TZustandForm::OKButtonClick()
 {
+    if (ctx.forms.Form1) {
+        QLabel *line = ctx.forms.Form1->overviewLabel(SamplingLine);
+        switch (sfeinbauedit1->currentIndex()) {
+        case SamplingSound:
+            showClassification(line, QStringLiteral("Probenahmeschacht Mängelfrei"), vcl::clGreen);
+            break;
+        case SamplingMissing:
+            showClassification(line, QStringLiteral("Probenahmeschacht fehlt"), vcl::clRed);
+            break;
+        default:
+            showClassification(line, QStringLiteral("Probenahmeschacht hat Mängel"), vcl::clRed);
+            break;
+        }
+    }
+    setDoneTick(ctx, ConditionTick);
+    close();
 }
 
 } // namespace rendal

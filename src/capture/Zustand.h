@@ -1,12 +1,15 @@
 #pragma once
-#include "app/FormBase.h"
+// The condition hub: opens the four tank condition dialogs and rates the
+// sampling shaft or sampling facility.
+#include "capture/Checkliste.h"
 
 class QComboBox;
 class QPushButton;
+class QToolButton;
 
 namespace rendal {
 
-class TZustandForm : public FormBase {
+class TZustandForm : public ChecklistForm {
 public:
     explicit TZustandForm(AppContext &ctx);
 
@@ -19,10 +22,18 @@ public:
 
     // The sampling facility's condition: the first list alone decides.
     QComboBox *sfeinbauedit1;
+    QComboBox *sfeinbauedit2;
+    QComboBox *sfeinbauedit3;
+    QToolButton *JvXPToolButton6;  // clears sfeinbauedit2
+    QToolButton *JvXPToolButton7;  // clears sfeinbauedit3
 
-    // The sampling verdict on the main window; the sampling dialog and the
-    // project reader run it too.
-    void OKButtonClick();
+    void JvNavPanelButton1Click();
+    void JvNavPanelButton2Click();
+    void JvNavPanelButton3Click();
+    void JvNavPanelButton4Click();
+    // The sampling verdict on the main window and the done tick; the sampling
+    // dialog and the project reader run it too.
+    void OKButtonClick() override;
 };
 
 // The entries of the hub's first list.

@@ -1,10 +1,133 @@
 #include "capture/ZustandEingabeFreieText.h"
 
-namespace rendal {
+#include "app/AppContext.h"
+#include "app/Settings.h"
+#include "capture/Checkliste.h"
+#include "platform/Events.h"
+#include "platform/IniFile.h"
 
-TFreierTextForm::TFreierTextForm(AppContext &ctx)
-    : FormBase(ctx, "FreierTextForm", QStringLiteral("Freier Text"))
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <memory>
+
+namespace rendal {
+namespace {
+
+constexpr int SkyBlue = 15780518;
+// A settings value is read back with at most 2047 characters.
+constexpr int MaxFindingLength = 2047;
+
+} // namespace
+
+TFreierTextForm::TFreierTextForm(AppContext &c) : FormBase(c, "FreierTextForm", QStringLiteral("Freier Text"))
 {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setBackground(this, SkyBlue);
+    LabeledEdit1 = named(new QLineEdit, "LabeledEdit1");
+    LabeledEdit1->setMaxLength(MaxFindingLength);
+    LabeledEdit1->setMinimumWidth(QFontMetrics(font()).averageCharWidth() * 60);
+    auto *label = new QLabel(QStringLiteral("Freier Text"));
+    label->setBuddy(LabeledEdit1);
+    Button1 = named(new QPushButton, "Button1");
+    Button1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    Button1->setToolTip(QStringLiteral("Übernehmen"));
+    Button1->setAccessibleName(QStringLiteral("Übernehmen"));
+    Button1->setDefault(true);
+    Button2 = named(new QPushButton, "Button2");
+    Button2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    Button2->setToolTip(QStringLiteral("Abbrechen"));
+    Button2->setAccessibleName(QStringLiteral("Abbrechen"));
+    Button2->setAutoDefault(false);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(label, 0, 0, 1, 3);
+    grid->addWidget(LabeledEdit1, 1, 0);
+    grid->addWidget(Button1, 1, 1);
+    grid->addWidget(Button2, 1, 2);
+    setTabOrder(LabeledEdit1, Button1);
+    setTabOrder(Button1, Button2);
+
+    onPress(Button1, ctx.prompt, [this] { Button1Click(); });
+    onPress(Button2, ctx.prompt, [this] { Button2Click(); });
+}
+
+void TFreierTextForm::Button1Click()
+{
+    const QString text = LabeledEdit1->text().trimmed();
+    if (!text.isEmpty() && ctx.shared.freeTextTarget)
+        ctx.shared.freeTextTarget->addItem(text);
+    accept();
+}
+
+void TFreierTextForm::Button2Click()
+{
+    reject();
+}
+
+void TFreierTextForm::reject()
+{
+    LabeledEdit1->clear();
+    FormBase::reject();
+}
+
+void TFreierTextForm::showEvent(QShowEvent *event)
+{
+    FormBase::showEvent(event);
+    centreOnMainWindow(this, ctx);
+    LabeledEdit1->setFocus();
+}
+
+void freeTextListChange(AppContext &ctx, QComboBox *list, int number, int previous)
+{
+    const FreeTextList &entry = freeTextLists().at(number - 1);
+    ctx.shared.freeTextTarget = list;
+    const int freeText = entry.firstKey - 1;
+    if (list->currentIndex() != freeText)
+        return;  // a finding of the list: only the choice itself
+
+    TFreierTextForm *dialog = ctx.forms.FreierTextForm;
+    const int countBefore = list->count();
+    const bool accepted = dialog->showModalForm() == QDialog::Accepted;
+    const QString text = dialog->LabeledEdit1->text().trimmed();
+    dialog->LabeledEdit1->clear();  // the next list finds the edit empty
+    if (!accepted || text.isEmpty() || list->count() == countBefore) {
+        // Nothing to record: "Freier Text" itself is no finding.
+        list->setCurrentIndex(previous == freeText ? -1 : previous);
+        return;
+    }
+    list->setCurrentIndex(list->count() - 1);
+
+    // Count by what the settings file holds, not by list positions: a list
+    // that an opened project replaced may hold more or fewer entries.
+    const QString section = freeTextSection(number);
+    IniFile ini(userSettingsFile(ctx));
+    const int stored = std::max(0, ini.readInteger(section, QStringLiteral("Anzahl"), 0));
+    if (stored >= entry.maxStored()) {
+        ctx.prompt.showMessage(
+            QStringLiteral("Keine weitere Speicherung von Einträgen möglich. Wenden Sie sich an den Service"));
+        return;
+    }
+    if (stored + 1 == entry.maxStored())
+        ctx.prompt.showMessage(QStringLiteral("Max. noch 1 weiterer Eintrag möglich!"));
+    IniFile::Batch batch(ini);  // count and text reach the file together
+    ini.writeInteger(section, QStringLiteral("Anzahl"), stored + 1);
+    ini.writeString(section, QString::number(entry.firstKey + stored), text);
+}
+
+void connectFreeTextList(AppContext &ctx, QComboBox *list, int number)
+{
+    // The entry before the current one, to return to when no finding is given.
+    auto history = std::make_shared<std::pair<int, int>>(list->currentIndex(), list->currentIndex());
+    QObject::connect(list, &QComboBox::currentIndexChanged, list, [history](int index) {
+        history->first = history->second;
+        history->second = index;
+    });
+    onSelect(list, ctx.prompt, [&ctx, list, number, history] { freeTextListChange(ctx, list, number, history->first); });
 }
 
 } // namespace rendal

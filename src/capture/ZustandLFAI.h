@@ -1,25 +1,20 @@
 #pragma once
-#include "app/FormBase.h"
-
-#include <QStringList>
-
-class QComboBox;
-class QLabel;
+#include "capture/TankCondition.h"
 
 namespace rendal {
 
-class TBaulicherZustandLFAI : public FormBase {
+// Also the compact system's condition dialog: the plant data dialog relabels
+// it, and its verdict names the compact system while the plant is one.
+class TBaulicherZustandLFAI : public TankConditionForm {
 public:
     explicit TBaulicherZustandLFAI(AppContext &ctx);
 
-    QLabel *Panel7;             // header
-    QComboBox *sfeinbauedit1;   // fittings: the first list
-    QComboBox *ComboBox1;       // float calibration
+protected:
+    QString soundText() const override;
+    QString defectText() const override;
+
+private:
+    bool compact() const;
 };
-
-
-// The fittings findings of the class I dialog; the other condition dialogs
-// offer their first entries.
-const QStringList &fittingsItems();
 
 } // namespace rendal

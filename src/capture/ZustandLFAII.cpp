@@ -1,22 +1,20 @@
 #include "capture/ZustandLFAII.h"
 
-#include "capture/ZustandLFAI.h"
-
-#include <QComboBox>
-#include <QFormLayout>
+#include "app/AppContext.h"
+#include "calc/Tarierung2.h"
 
 namespace rendal {
+namespace {
 
-TBaulicherZustandLFAII::TBaulicherZustandLFAII(AppContext &ctx)
-    : FormBase(ctx, "BaulicherZustandLFAII", QStringLiteral("Baulicher Zustand LFA Klasse II"))
-{
-    sfeinbauedit1 = named(new QComboBox, "sfeinbauedit1");
-    sfeinbauedit1->addItems(fittingsItems().mid(0, 16));
-    ComboBox1 = named(new QComboBox, "ComboBox1");
-    ComboBox1->addItems({QStringLiteral("Mängelfrei"), QStringLiteral("nicht Stimmig")});
-    auto *form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Zustand der Einbauteile"), sfeinbauedit1);
-    form->addRow(QStringLiteral("Tarierung der selbsttätigen Verschlusseinrichtung"), ComboBox1);
-}
+// The class II separator has no coalescence insert, but a partition wall.
+const TankConditionKind ClassII = {
+    "BaulicherZustandLFAII", "Baulicher Zustand LFA Klasse II", "Baulichen Zustand des LFA Klasse II erfassen",
+    "Zustand der Einbauteile", 16, true, [](Forms &f) -> FormBase * { return f.Tarierung2Form; },
+    "Bemerkungen zum Baulichen zustand LFA Kl. II", 19, "LFA Klasse II Mängelfrei", "LFA Klasse II hat Mängel",
+    TankClassII, 15};
+
+} // namespace
+
+TBaulicherZustandLFAII::TBaulicherZustandLFAII(AppContext &c) : TankConditionForm(c, ClassII) {}
 
 } // namespace rendal

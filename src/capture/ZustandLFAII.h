@@ -1,16 +1,11 @@
 #pragma once
-#include "app/FormBase.h"
-
-class QComboBox;
+#include "capture/TankCondition.h"
 
 namespace rendal {
 
-class TBaulicherZustandLFAII : public FormBase {
+class TBaulicherZustandLFAII : public TankConditionForm {
 public:
     explicit TBaulicherZustandLFAII(AppContext &ctx);
-
-    QComboBox *sfeinbauedit1;   // fittings: the first list
-    QComboBox *ComboBox1;       // float calibration
 };
 
 } // namespace rendal

@@ -1,21 +1,17 @@
 #include "capture/ZustandSF.h"
 
-#include "capture/ZustandLFAI.h"
-
-#include <QComboBox>
-#include <QFormLayout>
-
 namespace rendal {
+namespace {
 
-TBaulicherZustandSF::TBaulicherZustandSF(AppContext &ctx)
-    : FormBase(ctx, "BaulicherZustandSF", QStringLiteral("Baulicher Zustand Schlammfang"))
-{
-    // A sludge trap has no float and no coalescence insert: the fittings
-    // findings end with the type plate.
-    sfeinbauedit1 = named(new QComboBox, "sfeinbauedit1");
-    sfeinbauedit1->addItems(fittingsItems().mid(0, 7));
-    auto *form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Zustand der Einbauteile"), sfeinbauedit1);
-}
+// A sludge trap has no float and no coalescence insert: the fittings
+// findings end with the type plate.
+const TankConditionKind SludgeTrap = {
+    "BaulicherZustandSF", "Baulicher Zustand Schlammfang", "Baulichen Zustand des Schlammfangs erfassen",
+    "Zustand der Einbauteile", 7, false, nullptr, "Bemerkungen zum Baulichen zustand der Schlammfänge", 20,
+    "Schlammfang Mängelfrei", "Schlammfang hat Mängel", TankSludgeTrap, 22};
+
+} // namespace
+
+TBaulicherZustandSF::TBaulicherZustandSF(AppContext &c) : TankConditionForm(c, SludgeTrap) {}
 
 } // namespace rendal

@@ -1,15 +1,11 @@
 #pragma once
-#include "app/FormBase.h"
-
-class QComboBox;
+#include "capture/TankCondition.h"
 
 namespace rendal {
 
-class TBaulicherZustandSF : public FormBase {
+class TBaulicherZustandSF : public TankConditionForm {
 public:
     explicit TBaulicherZustandSF(AppContext &ctx);
-
-    QComboBox *sfeinbauedit1;  // fittings: the first list
 };
 
 } // namespace rendal

@@ -1,10 +1,16 @@
 #include "capture/ZustandSonstigeAnlagen.h"
 
 namespace rendal {
+namespace {
 
-TZustandSonstigeAnlagen::TZustandSonstigeAnlagen(AppContext &ctx)
-    : FormBase(ctx, "ZustandSonstigeAnlagen", QStringLiteral("Zustand Sonstige Behandlungsanlagen"))
-{
-}
+const TankConditionKind OtherSystem = {
+    "ZustandSonstigeAnlagen", "Zustand Sonstige Behandlungsanlagen", "Baul. Zustand der Behandlungsanlage erfassen",
+    "Zustand der Einbauteile und der elektr. Einrichtungen", 19, false, nullptr,
+    "Bemerkungen zum Baulichen zustand sonstiger Anlagen", 17, "Sonst. Behandlungsanlage Mängelfrei",
+    "Sonst. Behandlungsanlage hat Mängel", TankOther, 1};
+
+} // namespace
+
+TZustandSonstigeAnlagen::TZustandSonstigeAnlagen(AppContext &c) : TankConditionForm(c, OtherSystem) {}
 
 } // namespace rendal

@@ -1,9 +1,9 @@
 #pragma once
-#include "app/FormBase.h"
+#include "capture/TankCondition.h"
 
 namespace rendal {
 
-class TZustandSonstigeAnlagen : public FormBase {
+class TZustandSonstigeAnlagen : public TankConditionForm {
 public:
     explicit TZustandSonstigeAnlagen(AppContext &ctx);
 };

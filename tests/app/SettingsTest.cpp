@@ -3,6 +3,7 @@
 #include "app/Hauptfenster.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "capture/Zustand.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 #include "support/TestContext.h"
@@ -92,13 +93,9 @@ TEST(Settings, ExistingFilesAreReadAndLeftAsTheyAre)
     writeBytes(machine, machineBytes);
     QDir().mkpath(t.tmp.filePath("vorlagen"));
 
-    // The condition dialog's list, as its own dialog will build it: three built-in items.
-    auto *list = new QComboBox(t.forms().all().at(17));
-    ASSERT_EQ(t.forms().all().at(17)->objectName(), "ZustandForm");
-    list->setObjectName("sfeinbauedit2");
-    list->addItems({"Mängelfrei", "Mängel", "Freier Text"});
-    auto *list30 = new QComboBox(t.forms().all().at(17));
-    list30->setObjectName("sfeinbauedit3");
+    // The condition hub's extra lists: three built-in items each.
+    QComboBox *list = t.forms().ZustandForm->sfeinbauedit2;
+    QComboBox *list30 = t.forms().ZustandForm->sfeinbauedit3;
 
     start(t);
     EXPECT_EQ(readBytes(user), userBytes);
@@ -113,7 +110,7 @@ TEST(Settings, ExistingFilesAreReadAndLeftAsTheyAre)
     EXPECT_EQ(list->count(), 5);
     EXPECT_EQ(list->itemText(3), "Riss im Gerinne");
     EXPECT_EQ(list->itemText(4), "Schieber fehlt");
-    EXPECT_EQ(list30->count(), 0);
+    EXPECT_EQ(list30->count(), 3);
 
     // An empty photo folder falls back to the default photo root, never to the filesystem root.
     EXPECT_EQ(t.shared().photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
