@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace rendal {
 namespace {
@@ -65,6 +66,12 @@ TZustandForm::TZustandForm(AppContext &c)
     buttons->addWidget(JvNavPanelButton2, 0, 1);
     buttons->addWidget(JvNavPanelButton3, 1, 0);
     buttons->addWidget(JvNavPanelButton4, 1, 1);
+    // Four buttons of one size, whatever their captions (the compact system renames one).
+    int widest = 0;
+    for (QPushButton *b : {JvNavPanelButton1, JvNavPanelButton2, JvNavPanelButton3, JvNavPanelButton4})
+        widest = std::max(widest, b->sizeHint().width());
+    for (QPushButton *b : {JvNavPanelButton1, JvNavPanelButton2, JvNavPanelButton3, JvNavPanelButton4})
+        b->setMinimumWidth(widest);
     column->addWidget(tanks);
     column->addWidget(conditionGroup(QStringLiteral("Zustand des Probenahmeschachts, - einrichtung"),
                                      {{sfeinbauedit1}, {sfeinbauedit2, JvXPToolButton6}, {sfeinbauedit3, JvXPToolButton7}}));
