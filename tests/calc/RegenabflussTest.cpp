@@ -148,7 +148,7 @@ TEST_F(Regenabfluss, ANumberNotYetCompleteKeepsTheAreaUntilTheFieldIsLeft)
 {
     f->LabeledEdit1->setText("4");
     f->LabeledEdit2->setText("4");
-    f->LabeledEdit2->setText("4,");  // typing "4,5"
+    f->LabeledEdit2->setText("4,00,");  // "4,5" typed behind the shown "4,00"
     EXPECT_EQ(f->LabeledEdit3->text(), "16,00");
     EXPECT_TRUE(t.prompt.messages.empty());
     f->LabeledEdit2->setText("4,5");

@@ -3,6 +3,8 @@
 #include "calc/SchmutzwasserQs.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -107,4 +109,16 @@ TEST_F(Schmutzwasser, ShowingTakesTheCleanerCountOfThePlantData)
     f->FormShow();
     EXPECT_EQ(f->Edit6->text(), "2");
     EXPECT_DOUBLE_EQ(v.Qs3, 3);
+}
+
+TEST_F(Schmutzwasser, AnUnfinishedNumberIsNamedWhenTheFieldIsLeft)
+{
+    taps("0", "0", "1", "4");
+    f->Edit7->setText("2.");  // a point typed as decimal separator
+    EXPECT_TRUE(t.prompt.messages.empty());
+    EXPECT_NEAR(v.Qs1, 1.7, 1e-9) << "the last Qs1 stays";
+    f->Edit7->setFocus();
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(f->Edit7, &leave);
+    EXPECT_EQ(t.prompt.lastText(), "'2.' ist kein gültiger Gleitkommawert");
 }
