@@ -14,6 +14,7 @@
 #include "structure/BautechnLFAI.h"
 #include "structure/BautechnLFAII.h"
 #include "structure/BautechnSF.h"
+#include "records/AuftraggeberSQL.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -639,31 +640,35 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     offerToClientDatabase(AuftraggeberFirmaEdit->text(), QStringLiteral("Sie haben keinen Firmenname angegeben!"),
-                          QStringLiteral("Soll der Auftraggeber der Datenbank hinzugefügt werden?"));
+                          QStringLiteral("Soll der Auftraggeber der Datenbank hinzugefügt werden?"),
+                          &TAuftraggeberSQLForm::Datensatzerstellen);
 }
 
 void TForm1::Button4Click()
 {
     offerToClientDatabase(BetreiberFirmaEdit->text(), QStringLiteral("Sie haben keinen Firmenname angegeben!"),
-                          QStringLiteral("Soll der Betreiber dem Auftraggeber hinzugefügt werden?"));
+                          QStringLiteral("Soll der Betreiber dem Auftraggeber hinzugefügt werden?"),
+                          &TAuftraggeberSQLForm::BetreiberDatensatzerstellen);
 }
 
 void TForm1::Button5Click()
 {
     StandorteditEnter();
     offerToClientDatabase(Standortedit->text(), QStringLiteral("Sie haben keinen Standort angegeben!"),
-                          QStringLiteral("Soll der Anlagenstandort dem Auftraggeber bzw. dem Betreiber hinzugefügt werden?"));
+                          QStringLiteral("Soll der Anlagenstandort dem Auftraggeber bzw. dem Betreiber hinzugefügt werden?"),
+                          &TAuftraggeberSQLForm::StandortDAtensatzerstellen);
 }
 
 // The three store buttons: nothing to store is said, anything else is offered to the client database.
-void TForm1::offerToClientDatabase(const QString &value, const QString &missingMessage, const QString &question)
+void TForm1::offerToClientDatabase(const QString &value, const QString &missingMessage, const QString &question,
+                                   void (TAuftraggeberSQLForm::*store)())
 {
     if (value.isEmpty()) {
         ctx.prompt.showMessage(missingMessage);
         return;
     }
     if (ctx.prompt.message(question, QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No) != MsgButton::No)
-        pending(QStringLiteral("Die Auftraggeber-Datenbank"));
+        (ctx.forms.AuftraggeberSQLForm->*store)();
 }
 
 // Opens a file of the program folder with its program; a missing file opens nothing, silently.

@@ -19,6 +19,7 @@
 namespace rendal {
 
 struct AppContext;
+class TAuftraggeberSQLForm;
 
 class TForm1 : public QMainWindow {
 public:
@@ -153,7 +154,8 @@ private:
     void openProgramFile(const QString &relativePath);
     void openAssessmentPdf(const QString &relativePath);
     void pending(const QString &what);
-    void offerToClientDatabase(const QString &value, const QString &missingMessage, const QString &question);
+    void offerToClientDatabase(const QString &value, const QString &missingMessage, const QString &question,
+                               void (TAuftraggeberSQLForm::*store)());
 };
 
 } // namespace rendal

@@ -1,10 +1,480 @@
 #include "records/AbscheiderDatenbank.h"
 
-namespace rendal {
+#include "app/AppContext.h"
+#include "app/Settings.h"
+#include "capture/AbscheiderTeil.h"
+#include "capture/Fettabscheider.h"
+#include "capture/KlasseI.h"
+#include "capture/Kombianlage.h"
+#include "capture/PDFAnzeige.h"
+#include "platform/Events.h"
+#include "platform/Formats.h"
+#include "platform/Shell.h"
+#include "records/CatalogueDatabase.h"
+#include "records/RecordList.h"
 
-TAbscheiderDatenbankForm::TAbscheiderDatenbankForm(AppContext &ctx)
-    : FormBase(ctx, "AbscheiderDatenbankForm", QStringLiteral("Abscheider Datenbank"))
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace rendal {
+namespace {
+
+using records::CatalogueDatabase;
+using records::Entry;
+using records::SizeRecord;
+
+QPushButton *button(const char *name, const QString &caption, const QString &hint = QString())
 {
+    auto *b = named(new QPushButton(caption), name);
+    b->setToolTip(hint);
+    b->setAutoDefault(false);  // Return in an edit presses nothing
+    return b;
+}
+
+// A button that shows a picture only; its hint says what it does.
+QPushButton *iconButton(const char *name, QStyle::StandardPixmap picture, const QString &hint, QStyle *style)
+{
+    auto *b = button(name, QString(), hint);
+    b->setIcon(style->standardIcon(picture));
+    b->setAccessibleName(hint);
+    return b;
+}
+
+
+
+// A part of a document's file name: characters a file name cannot hold become "_".
+QString fileNamePart(QString text)
+{
+    for (QChar &c : text)
+        if (QStringLiteral("\\/:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    return text;
+}
+
+// The text after the last separator of a path.
+QString fileNameOf(const QString &path)
+{
+    return path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+void enableAll(std::initializer_list<QWidget *> widgets, bool on)
+{
+    for (QWidget *w : widgets)
+        w->setEnabled(on);
+}
+
+} // namespace
+
+TAbscheiderDatenbankForm::TAbscheiderDatenbankForm(AppContext &c)
+    : RecordsDialog(c, "AbscheiderDatenbankForm", QStringLiteral("Abscheider Datenbank"))
+{
+    Prompt &p = ctx.prompt;
+    ListBox1 = new RecordList("ListBox1", true);
+    ListBox2 = new RecordList("ListBox2", true);
+    ListBox3 = new RecordList("ListBox3", false);
+    QLineEdit **edits[] = {&sEdit1, &sEdit2, &sEdit3, &sEdit4, &sEdit5, &sEdit6};
+    const char *editNames[] = {"sEdit1", "sEdit2", "sEdit3", "sEdit4", "sEdit5", "sEdit6"};
+    for (int i = 0; i < 6; ++i) {
+        *edits[i] = named(new QLineEdit, editNames[i]);
+        (*edits[i])->installEventFilter(this);
+    }
+    sButton1 = button("sButton1", QStringLiteral("   Hersteller      löschen"));
+    sButton4 = button("sButton4", QStringLiteral("Typ löschen"));
+    sButton7 = button("sButton7", QStringLiteral("Nenngröße    löschen"));
+    sButton3 = button("sButton3", QStringLiteral("Neu"), QStringLiteral("Neuen Datensatz erstellen"));
+    sButton6 = button("sButton6", QStringLiteral("Ändern"), QStringLiteral("Diesen Datensatz ändern"));
+    sButton8 = button("sButton8", QStringLiteral("Zulassung PDF"), QStringLiteral("DiBt Zulassung ansehen"));
+    sButton9 = button("sButton9", QStringLiteral("Infoblatt PDF"), QStringLiteral("Infoblatt ansehen"));
+    sButton10 = iconButton("sButton10", QStyle::SP_DialogOpenButton, QStringLiteral("DiBt PDF importieren"), style());
+    sButton11 = iconButton("sButton11", QStyle::SP_DialogOpenButton, QStringLiteral("Info PDF importieren"), style());
+    sButton12 = iconButton("sButton12", QStyle::SP_TrashIcon, QStringLiteral("DiBt PDF entfernen"), style());
+    sButton13 = iconButton("sButton13", QStyle::SP_TrashIcon, QStringLiteral("Info PDF entfernen"), style());
+    sButton2 = button("sButton2", QStringLiteral("Übernehmen"), QStringLiteral("Daten übernehmen und zurück zum Halvik"));
+    sButton5 = button("sButton5", QStringLiteral("Exit"), QStringLiteral("Datenbank verlassen"));
+    enableAll({sButton6, sButton1, sButton4, sButton7, sButton8, sButton9, sButton12, sButton13}, false);
+
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(captionedList(QStringLiteral("Hersteller"), ListBox1, sButton1), 1);
+    lists->addWidget(captionedList(QStringLiteral("Typenbezeichnung"), ListBox2, sButton4), 1);
+    lists->addWidget(captionedList(QStringLiteral("Nenngröße"), ListBox3, sButton7), 1);
+
+    auto *form = new QFormLayout;
+    const QString labels[] = {QStringLiteral("Hersteller"),     QStringLiteral("Typenbezeichnung"),
+                              QStringLiteral("Nenngröße"),      QStringLiteral("DiBt-Zulassung"),
+                              QStringLiteral("Schichtdicke (mm)"), QStringLiteral("Ölspeicher (l)")};
+    for (int i = 0; i < 6; ++i)
+        form->addRow(labels[i], *edits[i]);
+    auto *documents = new QGridLayout;
+    documents->addWidget(sButton8, 0, 0);
+    documents->addWidget(sButton10, 0, 1);
+    documents->addWidget(sButton12, 0, 2);
+    documents->addWidget(sButton9, 1, 0);
+    documents->addWidget(sButton11, 1, 1);
+    documents->addWidget(sButton13, 1, 2);
+    documents->setColumnStretch(3, 1);
+    form->addRow(documents);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(sButton3);
+    buttons->addWidget(sButton6);
+    buttons->addStretch(1);
+    buttons->addWidget(sButton2);
+    buttons->addWidget(sButton5);
+
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(lists, 1);
+    all->addLayout(form);
+    all->addLayout(buttons);
+    QWidget *order[] = {ListBox1, sButton1, ListBox2, sButton4, ListBox3,  sButton7,  sEdit1,   sEdit2,
+                        sEdit3,   sEdit4,   sEdit5,   sEdit6,   sButton8,  sButton10, sButton12, sButton9,
+                        sButton11, sButton13, sButton3, sButton6, sButton2, sButton5};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    resize(820, 600);
+
+    ListBox1->onUserClick(p, [this] { ListBox1Click(); });
+    ListBox2->onUserClick(p, [this] { ListBox2Click(); });
+    ListBox3->onUserClick(p, [this] { ListBox3Click(); });
+    onPress(sButton1, p, [this] { sButton1Click(); });
+    onPress(sButton2, p, [this] { sButton2Click(); });
+    onPress(sButton3, p, [this] { sButton3Click(); });
+    onPress(sButton4, p, [this] { sButton4Click(); });
+    onPress(sButton5, p, [this] { sButton5Click(); });
+    onPress(sButton6, p, [this] { sButton6Click(); });
+    onPress(sButton7, p, [this] { sButton7Click(); });
+    onPress(sButton8, p, [this] { sButton8Click(); });
+    onPress(sButton9, p, [this] { sButton9Click(); });
+    onPress(sButton10, p, [this] { sButton10Click(); });
+    onPress(sButton11, p, [this] { sButton11Click(); });
+    onPress(sButton12, p, [this] { sButton12Click(); });
+    onPress(sButton13, p, [this] { sButton13Click(); });
+}
+
+
+bool TAbscheiderDatenbankForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab)  // walking through the fields changes nothing
+            runHandler(ctx.prompt, [this] { sEdit1KeyDown(); });
+    }
+    return FormBase::eventFilter(watched, event);
+}
+
+// However the dialog closes, the caller flags go: a later showing from the
+// menu or another part dialog must not write into a dialog nobody asked for.
+void TAbscheiderDatenbankForm::done(int result)
+{
+    classICaller = classIICaller = compactCaller = false;
+    FormBase::done(result);
+}
+
+QString TAbscheiderDatenbankForm::databasePath() const
+{
+    return companyDataFolder(ctx) + QStringLiteral("/AbscheiderHV.db");
+}
+
+CatalogueDatabase TAbscheiderDatenbankForm::open() const
+{
+    return CatalogueDatabase(databasePath());
+}
+
+void TAbscheiderDatenbankForm::forgetDocuments()
+{
+    approvalPath.clear();
+    infoPath.clear();
+    enableAll({sButton8, sButton9, sButton12, sButton13}, false);
+}
+
+void TAbscheiderDatenbankForm::sEdit1KeyDown()
+{
+    sButton6->setEnabled(true);
+}
+
+void TAbscheiderDatenbankForm::FormShow()
+{
+    sButton2->setEnabled(classICaller || classIICaller || compactCaller);
+    documentsFolder = companyDataFolder(ctx) + QStringLiteral("/RUDErazoderoz");
+    QDir().mkpath(documentsFolder);
+    forgetDocuments();
+    CatalogueDatabase db = open();
+    std::vector<Entry> manufacturers = db.manufacturers();
+    if (!manufacturers.empty())
+        ListBox1->fill(std::move(manufacturers));
+}
+
+void TAbscheiderDatenbankForm::ListBox1Click()
+{
+    const auto id = ListBox1->selectedId();
+    if (!id)
+        return;
+    sButton1->setEnabled(true);
+    sButton6->setEnabled(false);
+    forgetDocuments();
+    for (QLineEdit *e : {sEdit6, sEdit5, sEdit4, sEdit3, sEdit2})
+        e->clear();
+    CatalogueDatabase db = open();
+    const auto manufacturer = db.manufacturer(*id);
+    if (!manufacturer)
+        recordGone(QStringLiteral("Dieser Hersteller"));
+    auto types = db.typesOf(*id);
+    sEdit1->setText(manufacturer->text);
+    ListBox2->fill(std::move(types));
+    ListBox3->fill({});
+    enableAll({sButton4, sButton7}, false);
+}
+
+void TAbscheiderDatenbankForm::ListBox2Click()
+{
+    const auto id = ListBox2->selectedId();
+    if (!id)
+        return;
+    sButton4->setEnabled(true);
+    sButton6->setEnabled(false);
+    forgetDocuments();
+    for (QLineEdit *e : {sEdit6, sEdit5, sEdit4, sEdit3})
+        e->clear();
+    CatalogueDatabase db = open();
+    const auto type = db.type(*id);
+    if (!type)
+        recordGone(QStringLiteral("Diese Typenbezeichnung"));
+    auto sizes = db.sizesOf(*id);
+    sEdit2->setText(type->text);
+    ListBox3->fill(std::move(sizes));
+    sButton7->setEnabled(false);
+}
+
+void TAbscheiderDatenbankForm::ListBox3Click()
+{
+    const auto id = ListBox3->selectedId();
+    if (!id)
+        return;
+    sButton7->setEnabled(true);
+    sButton6->setEnabled(false);
+    CatalogueDatabase db = open();
+    const auto size = db.size(*id);
+    if (!size)
+        recordGone(QStringLiteral("Diese Nenngröße"));
+    sEdit3->setText(size->ns);
+    sEdit4->setText(size->dibt);
+    sEdit5->setText(size->schicht);
+    sEdit6->setText(size->oel);
+    const auto stored = [this](const QString &name) {
+        return name.isEmpty() ? QString() : documentsFolder + QLatin1Char('/') + name;
+    };
+    approvalPath = stored(size->dibtPdf);
+    infoPath = stored(size->infoPdf);
+    enableAll({sButton8, sButton12}, !approvalPath.isEmpty());
+    enableAll({sButton9, sButton13}, !infoPath.isEmpty());
+}
+
+std::pair<QString, QString> TAbscheiderDatenbankForm::copyDocuments()
+{
+    const QString base = documentsFolder + QLatin1Char('/') + fileNamePart(sEdit1->text()) + QLatin1Char('_') +
+                         fileNamePart(sEdit2->text()) + QLatin1Char('_') + fileNamePart(sEdit3->text());
+    const auto copied = [](const QString &path, const QString &target) {
+        if (path.isEmpty())
+            return QString();
+        // An entry saved again already has its document under the target name:
+        // copying it onto itself would destroy it.
+        if (!sameFile(path, target) && !copyFileReplacing(path, target))
+            throw RendalError(QStringLiteral("Das Dokument \"%1\" konnte nicht nach \"%2\" kopiert werden.\n"
+                                             "Der Eintrag wurde nicht gespeichert.")
+                                  .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(target)));
+        return target;
+    };
+    const QString approval = copied(approvalPath, base + QStringLiteral("_DiBt.pdf"));
+    const QString info = copied(infoPath, base + QStringLiteral("_Info.pdf"));
+    approvalPath = approval;
+    infoPath = info;
+    return {fileNameOf(approval), fileNameOf(info)};
+}
+
+void TAbscheiderDatenbankForm::sButton3Click()
+{
+    sButton6->setEnabled(false);
+    const QString manufacturerName = sEdit1->text(), designation = sEdit2->text(), ns = sEdit3->text();
+    CatalogueDatabase db = open();
+    auto manufacturerId = db.manufacturerByName(manufacturerName);
+    auto typeId = db.typeByDesignation(designation);
+    auto sizeId = typeId ? db.sizeInType(ns, *typeId) : std::nullopt;
+    if ((manufacturerId || manufacturerName.isEmpty()) && designation.isEmpty()) {
+        ctx.prompt.showMessage(QStringLiteral("Ein Datensatz mit diesem Hersteller existiert bereits, bzw. es wurde "
+                                              "kein Hersteller angegeben"));
+        return;
+    }
+    if ((typeId || designation.isEmpty()) && ns.isEmpty()) {
+        ctx.prompt.showMessage(QStringLiteral("Ein Datensatz mit dieser Typenbezeichnung existiert bereits, bzw. es "
+                                              "wurde keine Bezeichnung angegeben"));
+        return;
+    }
+    if (typeId && sizeId) {
+        ctx.prompt.showMessage(QStringLiteral("Ein Datensatz mit dieser Nenngröße existiert bereits"));
+        return;
+    }
+    db.file().transaction([&] {
+        if (!(manufacturerId && !manufacturerName.isEmpty()))
+            manufacturerId = db.addManufacturer(manufacturerName);
+        if (!(typeId && !designation.isEmpty())) {
+            typeId = db.addType(designation, *manufacturerId);
+            sizeId = db.sizeInType(ns, *typeId);
+        }
+        if (!sizeId) {
+            const auto [approval, info] = copyDocuments();
+            sizeId = db.addSize({0, ns, sEdit4->text(), sEdit5->text(), sEdit6->text(), approval, info, *typeId,
+                                 *manufacturerId});
+        }
+    });
+    // The new entry stays on screen: its manufacturer's types and its type's
+    // sizes, with the new type and size chosen.
+    ListBox1->fill(db.manufacturers());
+    ListBox2->fill(db.typesOf(*manufacturerId));
+    ListBox2->select(*typeId);
+    ListBox3->fill(db.sizesOf(*typeId));
+    ListBox3->select(*sizeId);
+    enableAll({sButton4, sButton7}, true);
+    enableAll({sButton8, sButton12}, !approvalPath.isEmpty());
+    enableAll({sButton9, sButton13}, !infoPath.isEmpty());
+}
+
+void TAbscheiderDatenbankForm::sButton6Click()
+{
+    const auto manufacturerId = ListBox1->selectedId();
+    if (!manufacturerId) {
+        ctx.prompt.showMessage(QStringLiteral("Bitte wählen Sie zuerst einen Hersteller aus der Liste aus."));
+        return;
+    }
+    const auto typeId = ListBox2->selectedId();
+    const auto sizeId = ListBox3->selectedId();
+    CatalogueDatabase db = open();
+    db.file().transaction([&] {
+        db.renameManufacturer(*manufacturerId, sEdit1->text());
+        if (!typeId)
+            return;
+        db.renameType(*typeId, sEdit2->text());
+        if (!sizeId)
+            return;
+        const auto [approval, info] = copyDocuments();
+        db.changeSize(*sizeId, {0, sEdit3->text(), sEdit4->text(), sEdit5->text(), sEdit6->text(), approval, info});
+    });
+    ListBox1->fill(db.manufacturers());
+    ListBox2->fill(db.allTypes());
+    ListBox3->fill(db.allSizes());
+    sButton6->setEnabled(false);
+}
+
+void TAbscheiderDatenbankForm::sButton1Click()
+{
+    const auto id = ListBox1->selectedId();
+    if (!id || !ctx.prompt.askYesNo(QStringLiteral("Es werden ALLE dem Hersteller zugehörigen Typen und Nenngrößen "
+                                                   "gelöscht! Möchten Sie den Hersteller wirklich entfernen?")))
+        return;
+    CatalogueDatabase db = open();
+    db.deleteManufacturer(*id);
+    ListBox2->fill({});
+    ListBox3->fill({});
+    ListBox1->fill(db.manufacturers());
+}
+
+void TAbscheiderDatenbankForm::sButton4Click()
+{
+    const auto id = ListBox2->selectedId();
+    if (!id || !ctx.prompt.askYesNo(QStringLiteral("Es werden ALLE dem Typ zugehörigen Nenngrößen gelöscht! Möchten "
+                                                   "Sie die Typenbezeichnung wirklich entfernen?")))
+        return;
+    CatalogueDatabase db = open();
+    db.deleteType(*id);
+    ListBox2->fill(db.allTypes());
+    ListBox3->fill(db.allSizes());
+}
+
+void TAbscheiderDatenbankForm::sButton7Click()
+{
+    const auto id = ListBox3->selectedId();
+    if (!id || !ctx.prompt.askYesNo(QStringLiteral("Nenngröße und alle damit verbundenen Daten (DiBt, Schicht, etc) "
+                                                   "wirklich löschen?")))
+        return;
+    CatalogueDatabase db = open();
+    db.deleteSize(*id);
+    ListBox3->fill(db.allSizes());
+}
+
+void TAbscheiderDatenbankForm::importDocument(QString &path, QPushButton *show, QPushButton *remove)
+{
+    const QString file = ctx.prompt.openFileName(QString(), QString(), QStringLiteral("PDF Dokumente|*.PDF"));
+    if (file.isEmpty())
+        return;
+    path = file;
+    enableAll({show, remove}, !path.isEmpty());
+}
+
+void TAbscheiderDatenbankForm::removeDocument(QString &path, QPushButton *show, QPushButton *remove)
+{
+    if (!ctx.prompt.askYesNo(QStringLiteral("Möchten Sie diese PDF-Verknüpfung wirklich löschen?")))
+        return;
+    path.clear();
+    enableAll({show, remove}, false);
+}
+
+void TAbscheiderDatenbankForm::viewDocument(const QString &path, const QString &caption)
+{
+    TPDFAnzeigeForm *viewer = ctx.forms.PDFAnzeigeForm;
+    viewer->setWindowTitle(caption);
+    Q_UNUSED(path);  // the viewer opens the document once it can show one
+    viewer->showModalForm();
+    viewer->setWindowTitle(QStringLiteral("Protokolle anzeigen"));
+}
+
+void TAbscheiderDatenbankForm::sButton10Click() { importDocument(approvalPath, sButton8, sButton12); }
+void TAbscheiderDatenbankForm::sButton11Click() { importDocument(infoPath, sButton9, sButton13); }
+void TAbscheiderDatenbankForm::sButton12Click() { removeDocument(approvalPath, sButton8, sButton12); }
+void TAbscheiderDatenbankForm::sButton13Click() { removeDocument(infoPath, sButton9, sButton13); }
+void TAbscheiderDatenbankForm::sButton8Click() { viewDocument(approvalPath, QStringLiteral("DibT Zulassung anzeigen")); }
+void TAbscheiderDatenbankForm::sButton9Click() { viewDocument(infoPath, QStringLiteral("Infos anzeigen")); }
+
+void TAbscheiderDatenbankForm::takeOver(TAbscheiderTeilForm *part)
+{
+    part->HerstellerComboBox->setEditText(sEdit1->text());
+    part->TypenbezeichnungEdit->setText(sEdit2->text());
+    part->PruefzeichenEdit->setText(sEdit4->text());
+    part->NenngroesseComboBox->setEditText(sEdit3->text());
+    part->LabeledEdit2->setText(sEdit6->text());  // runs its change handling, as typing would
+}
+
+void TAbscheiderDatenbankForm::sButton2Click()
+{
+    if (classIICaller)
+        takeOver(ctx.forms.FAForm);
+    if (classICaller)
+        takeOver(ctx.forms.KlasseIForm);
+    if (compactCaller)
+        takeOver(ctx.forms.KombianlageForm);
+    sButton6->setEnabled(false);
+    accept();
+}
+
+void TAbscheiderDatenbankForm::sButton5Click()
+{
+    sButton6->setEnabled(false);
+    reject();
 }
 
 } // namespace rendal

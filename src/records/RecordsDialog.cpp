@@ -1,0 +1,42 @@
+#include "records/RecordsDialog.h"
+
+#include "app/AppContext.h"
+#include "capture/Checkliste.h"
+#include "platform/Events.h"
+#include "platform/Formats.h"
+
+#include <QLabel>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace rendal {
+
+void RecordsDialog::showEvent(QShowEvent *event)
+{
+    FormBase::showEvent(event);
+    if (event->spontaneous())  // restored from the task bar: not a new showing
+        return;
+    centreOnMainWindow(this, ctx);
+    runHandler(ctx.prompt, [this] { FormShow(); });
+}
+
+QWidget *captionedList(const QString &caption, QWidget *list, QWidget *below)
+{
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(caption);
+    label->setBuddy(list);
+    v->addWidget(label);
+    v->addWidget(list, 1);
+    if (below)
+        v->addWidget(below);
+    return w;
+}
+
+void recordGone(const QString &what)
+{
+    throw RendalError(QStringLiteral("%1 ist nicht mehr in der Datenbank gespeichert.").arg(what));
+}
+
+} // namespace rendal
