@@ -25,12 +25,34 @@ const std::unordered_map<char16_t, char> &upperTable()
     return table;
 }
 
+// Byte -> Unicode, built once from ICU's decoder: opening a decoder per text
+// costs more than the decoding when thousands of database texts are read.
+const std::array<char16_t, 256> &byteTable()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        QByteArray all;
+        for (int b = 0; b < 0x100; ++b)
+            all.append(static_cast<char>(b));
+        QStringDecoder dec("windows-1252");
+        const QString chars = dec(all);
+        for (int b = 0; b < 0x100; ++b)
+            t[static_cast<size_t>(b)] = chars.size() == 0x100 ? chars.at(b).unicode() : u'?';
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
 
-QString decode(const QByteArray &bytes)
+QString decode(QByteArrayView bytes)
 {
-    QStringDecoder dec("windows-1252");
-    return dec(bytes);
+    const auto &table = byteTable();
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(table[static_cast<unsigned char>(bytes[i])]);
+    return out;
 }
 
 QByteArray encode(const QString &text)

@@ -1,11 +1,12 @@
 #pragma once
 // Windows-1252, the code page of every file and database text the original wrote.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace rendal::cp1252 {
 
-QString decode(const QByteArray &bytes);
+QString decode(QByteArrayView bytes);
 // A character the code page cannot hold becomes "?", as Windows writes it.
 QByteArray encode(const QString &text);
 

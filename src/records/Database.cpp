@@ -87,7 +87,7 @@ QString text(const SQLite::Column &column)
 {
     if (column.isNull())
         return QString();
-    return cp1252::decode(QByteArray(static_cast<const char *>(column.getBlob()), column.getBytes()));
+    return cp1252::decode(QByteArrayView(static_cast<const char *>(column.getBlob()), column.getBytes()));
 }
 
 DatabaseFile::DatabaseFile(const QString &path, std::span<const TableSchema> schema)

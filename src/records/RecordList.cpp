@@ -76,16 +76,16 @@ std::optional<qint64> RecordList::selectedId() const
 
 void RecordList::onUserClick(Prompt &prompt, std::function<void()> handler)
 {
-    // The program's own changes are made with signals blocked, so every change
-    // seen here is the user's. A click on the chosen entry changes nothing and
-    // is caught by itemClicked.
-    connect(this, &QListWidget::currentRowChanged, this, [this, &prompt, handler](int row) {
+    // The program's own changes are made with signals blocked, so every
+    // selection seen here is the user's, by mouse or keyboard. A click on the
+    // chosen entry changes nothing and is caught by itemClicked.
+    connect(this, &QListWidget::itemSelectionChanged, this, [this, &prompt, handler] {
         changedInPress_ = true;
-        if (row >= 0)
+        if (selectedId())
             runHandler(prompt, handler);
     });
     connect(this, &QListWidget::itemClicked, this, [this, &prompt, handler] {
-        if (!pressChanged_)
+        if (!pressChanged_ && selectedId())
             runHandler(prompt, handler);
     });
 }
