@@ -10,11 +10,11 @@
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
 #include "platform/System.h"
+#include "records/AuftraggeberSQL.h"
 #include "structure/BautechnFA.h"
 #include "structure/BautechnLFAI.h"
 #include "structure/BautechnLFAII.h"
 #include "structure/BautechnSF.h"
-#include "records/AuftraggeberSQL.h"
 
 #include <QApplication>
 #include <QCloseEvent>
