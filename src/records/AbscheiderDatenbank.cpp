@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Settings.h"
 #include "capture/AbscheiderTeil.h"
+#include "capture/DocumentViewer.h"
 #include "capture/Fettabscheider.h"
 #include "capture/KlasseI.h"
 #include "capture/Kombianlage.h"
@@ -438,7 +439,7 @@ void TAbscheiderDatenbankForm::viewDocument(const QString &path, const QString &
 {
     TPDFAnzeigeForm *viewer = ctx.forms.PDFAnzeigeForm;
     viewer->setWindowTitle(caption);
-    Q_UNUSED(path);  // the viewer opens the document once it can show one
+    viewer->WebBrowser1->navigate(path);
     viewer->showModalForm();
     viewer->setWindowTitle(QStringLiteral("Protokolle anzeigen"));
 }

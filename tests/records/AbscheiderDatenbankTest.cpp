@@ -6,6 +6,7 @@
 #include "capture/Fettabscheider.h"
 #include "capture/KlasseI.h"
 #include "capture/Kombianlage.h"
+#include "capture/DocumentViewer.h"
 #include "capture/PDFAnzeige.h"
 #include "records/CatalogueDatabase.h"
 #include "support/TestContext.h"
@@ -384,4 +385,5 @@ TEST_F(Catalogue, ShowingADocumentTitlesTheViewerAndGivesItBackItsTitle)
     EXPECT_EQ(shownTitle, "Infos anzeigen");
     EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"PDFAnzeigeForm"});
     EXPECT_EQ(t.forms().PDFAnzeigeForm->windowTitle(), "Protokolle anzeigen");
+    EXPECT_EQ(t.forms().PDFAnzeigeForm->WebBrowser1->location(), t.tmp.filePath("a.pdf"));
 }
