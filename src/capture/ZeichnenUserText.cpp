@@ -1,10 +1,30 @@
 #include "capture/ZeichnenUserText.h"
 
+#include "app/AppContext.h"
+#include "platform/Events.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
 namespace rendal {
 
-TZeichnenUserTextForm::TZeichnenUserTextForm(AppContext &ctx)
-    : FormBase(ctx, "ZeichnenUserTextForm", QStringLiteral(""))
+TZeichnenUserTextForm::TZeichnenUserTextForm(AppContext &ctx) : FormBase(ctx, "ZeichnenUserTextForm", QString())
 {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    LabeledEdit1 = named(new QLineEdit, "LabeledEdit1");
+    LabeledEdit1->setFixedWidth(224);
+    LabeledEdit1->setPlaceholderText(QStringLiteral("Text"));
+    Button1 = named(new QPushButton, "Button1");
+    Button1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    Button1->setToolTip(QStringLiteral("Text übernehmen"));
+    Button1->setDefault(true);
+    onPress(Button1, ctx.prompt, [this] { Button1Click(); });
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->addWidget(LabeledEdit1);
+    row->addWidget(Button1);
 }
 
 } // namespace rendal
