@@ -98,3 +98,18 @@ void RecordList::mousePressEvent(QMouseEvent *event)
 }
 
 } // namespace rendal
+
+namespace rendal {
+
+// Entering the list by Tab marks no entry, so that the first arrow key
+// chooses the first entry instead of passing it by.
+void RecordList::focusInEvent(QFocusEvent *event)
+{
+    QListWidget::focusInEvent(event);
+    if (!selectedId()) {
+        const QSignalBlocker block(this);
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+}
+
+} // namespace rendal
