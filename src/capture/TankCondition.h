@@ -66,16 +66,16 @@ public:
     void OKButtonClick() override;
     void Button1Click();
 
+    // The tank condition flag and deadline step follow the deciding lists at
+    // every change, whoever makes it, so that the report's defect total and
+    // the deadline proposal never miss a finding that waits for "OK". A
+    // writer that sets the lists with their signals blocked calls it itself.
+    void updateTankCondition();
+
 protected:
     // The texts of the main window's line without and with defect.
     virtual QString soundText() const;
     virtual QString defectText() const;
-
-private:
-    // The tank condition flag and deadline step follow the deciding lists at
-    // every change, whoever makes it, so that the report's defect total and
-    // the deadline proposal never miss a finding that waits for "OK".
-    void updateTankCondition();
 };
 
 // The condition lists: a first list starts at "Mängelfrei", an extra list
