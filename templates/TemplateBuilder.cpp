@@ -1,6 +1,7 @@
 #include "TemplateBuilder.h"
 
 #include "platform/Formats.h"
+#include "report/Berichtsfelder.h"
 #include "word/Ooxml.h"
 #include "word/Package.h"
 
@@ -10,6 +11,10 @@
 #include <QHash>
 #include <QImageReader>
 #include <QRegularExpression>
+
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace rendal::templates {
 
@@ -25,7 +30,7 @@ struct Style {
 
 class Builder {
 public:
-    Builder(const QString &baseFolder) : base_(baseFolder)
+    Builder(const QString &baseFolder, int traps) : base_(baseFolder), traps_(traps)
     {
         pugi::xml_node root = doc_.append_child("w:document");
         root.append_attribute("xmlns:w") = ns::w;
@@ -44,6 +49,15 @@ public:
             return;
         const QString keyword = text.section(' ', 0, 0);
         const QString rest = text.section(' ', 1).trimmed();
+        if (recording_) {
+            if (keyword == "endtraps")
+                replayTraps();
+            else if (keyword == "traps")
+                fail(QStringLiteral("\"traps\" steht schon in einem Schlammfang-Block."));
+            else
+                recorded_.append({raw, number});
+            return;
+        }
         if (table_ && keyword != "row" && !keyword.startsWith("row:") && keyword != "end")
             fail(QStringLiteral("In einer Tabelle sind nur \"row\" und \"end\" erlaubt."));
         if (keyword == "page")
@@ -62,6 +76,14 @@ public:
             row(keyword, rest);
         else if (keyword == "end")
             endTable();
+        else if (keyword == "header" || keyword == "footer")
+            paragraph(headerFooter(keyword), rest, {});
+        else if (keyword == "include")
+            include(rest);
+        else if (keyword == "traps")
+            startTraps();
+        else if (keyword == "endtraps")
+            fail(QStringLiteral("\"endtraps\" ohne \"traps\"."));
         else
             fail(QStringLiteral("Unbekanntes Schlüsselwort \"%1\".").arg(keyword));
     }
@@ -72,12 +94,22 @@ public:
             lineNumber_ = tableLine_;
             fail(QStringLiteral("Der Tabelle fehlt \"end\"."));
         }
+        if (recording_)
+            fail(QStringLiteral("Dem Schlammfang-Block fehlt \"endtraps\"."));
         if (!openRanges_.isEmpty())
             fail(QStringLiteral("Der Textmarke \"%1\" fehlt {end:…}.").arg(openRanges_.begin().key()));
         // Word wants a paragraph after a table, and one at the end of the body.
         if (!body_.last_child() || !is(body_.last_child(), "w:p"))
             body_.append_child("w:p");
         pugi::xml_node sect = body_.append_child("w:sectPr");
+        for (auto &[kind, part] : headerFooters_) {
+            const bool header = kind == "header";
+            const QString file = QStringLiteral("%11.xml").arg(kind);
+            const QString relId = addRelationship(rels_, header ? ns::relHeader : ns::relFooter, file);
+            pugi::xml_node ref = sect.append_child(header ? "w:headerReference" : "w:footerReference");
+            ref.append_attribute("w:type") = "default";
+            ref.append_attribute("r:id") = relId.toUtf8().constData();
+        }
         pugi::xml_node size = sect.append_child("w:pgSz");
         size.append_attribute("w:w") = pageWidth_;
         size.append_attribute("w:h") = pageHeight_;
@@ -101,6 +133,8 @@ public:
         package.setPart("word/settings.xml", toXml(settings()));
         for (const auto &[name, data] : media_)
             package.setPart(name, data);
+        for (auto &[kind, part] : headerFooters_)
+            package.setPart(QStringLiteral("word/%11.xml").arg(kind), toXml(*part));
         QDir().mkpath(QFileInfo(outputPath).absolutePath());
         package.save(outputPath);
     }
@@ -307,6 +341,8 @@ private:
                 p.append_child("w:r").append_child("w:br");
             else if (kind == "tab")
                 p.append_child("w:r").append_child("w:tab");
+            else if (kind == "page")
+                pageNumber(p, rPr);
             else if (kind == "center" || kind == "right")
                 pPr.append_child("w:jc").append_attribute("w:val") = kind == "center" ? "center" : "right";
             else if (kind == "text") {
@@ -319,6 +355,9 @@ private:
                 bookmarked(p, name, [&]() { appendCheckBox(p, name, kind == "checked", rPr); });
                 if (!label.isEmpty())
                     insertTextRuns(p, {}, rPr, ' ' + label);
+            } else if (kind == "field") {
+                requireName();
+                catalogueField(p, name, m.capturedStart(3) >= 0 ? std::optional<QString>(label) : std::nullopt, rPr);
             } else if (kind == "bookmark") {
                 requireName();
                 bookmarked(p, name, []() {});
@@ -338,6 +377,81 @@ private:
             }
         }
         flush();
+    }
+
+    // {field:Name} takes kind and label from the report's field catalogue; in
+    // the sludge-trap block a trap-1 name stands for the trap being written.
+    void catalogueField(pugi::xml_node p, const QString &trap1Name, const std::optional<QString> &label, pugi::xml_node rPr)
+    {
+        const QString name = currentTrap_ ? trapFieldName(trap1Name, currentTrap_) : trap1Name;
+        const ReportField *field = findReportField(name);
+        if (!field || field->section == ReportSection::Fotodokumentation)
+            fail(QStringLiteral("Das Feld \"%1\" steht nicht im Feldkatalog des Berichts.").arg(name));
+        const QString text = label.value_or(field->qlabel());
+        if (field->kind == FieldKind::Text) {
+            if (!text.isEmpty())
+                insertTextRuns(p, {}, rPr, text + ' ');
+            bookmarked(p, name, [&]() { appendTextField(p, name, rPr); });
+        } else {
+            bookmarked(p, name, [&]() { appendCheckBox(p, name, false, rPr); });
+            if (!text.isEmpty())
+                insertTextRuns(p, {}, rPr, ' ' + text);
+        }
+    }
+
+    static void pageNumber(pugi::xml_node p, pugi::xml_node rPr)
+    {
+        pugi::xml_node field = p.append_child("w:fldSimple");
+        field.append_attribute("w:instr") = " PAGE ";
+        pugi::xml_node run = field.append_child("w:r");
+        if (rPr)
+            run.append_copy(rPr);
+        run.append_child("w:t").text() = "1";
+    }
+
+    pugi::xml_node headerFooter(const QString &kind)
+    {
+        for (auto &[k, part] : headerFooters_)
+            if (k == kind)
+                return part->first_child();
+        auto part = std::make_unique<pugi::xml_document>();
+        pugi::xml_node root = part->append_child(kind == "header" ? "w:hdr" : "w:ftr");
+        root.append_attribute("xmlns:w") = ns::w;
+        root.append_attribute("xmlns:r") = ns::r;
+        headerFooters_.emplace_back(kind, std::move(part));
+        return root;
+    }
+
+    // include <file>: the lines of a shared part, next to the description.
+    void include(const QString &file)
+    {
+        QFile f(QDir(base_).filePath(file));
+        if (!f.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("Der Teil \"%1\" kann nicht gelesen werden.").arg(f.fileName()));
+        const int here = lineNumber_;
+        const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+        for (int i = 0; i < lines.size(); ++i)
+            line(lines[i], i + 1);
+        lineNumber_ = here;
+    }
+
+    void startTraps()
+    {
+        if (traps_ < 1)
+            fail(QStringLiteral("Ein Schlammfang-Block braucht die Zahl der Schlammfänge."));
+        recording_ = true;
+        recorded_.clear();
+    }
+
+    // The block stands once for each trap 1 to n; {trap} is its number.
+    void replayTraps()
+    {
+        recording_ = false;
+        const auto lines = std::exchange(recorded_, {});
+        for (currentTrap_ = 1; currentTrap_ <= traps_; ++currentTrap_)
+            for (const auto &[raw, number] : lines)
+                line(QString(raw).replace(QStringLiteral("{trap}"), QString::number(currentTrap_)), number);
+        currentTrap_ = 0;
     }
 
     int startBookmark(pugi::xml_node p, const QString &name)
@@ -399,6 +513,9 @@ private:
         ensureOverrideContentType(t, "word/styles.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
         ensureOverrideContentType(t, "word/settings.xml",
                                   "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml");
+        for (const auto &[kind, part] : headerFooters_)
+            ensureOverrideContentType(t, QStringLiteral("word/%11.xml").arg(kind),
+                                      QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.%1+xml").arg(kind));
         return t;
     }
 
@@ -469,6 +586,10 @@ private:
     }
 
     QString base_;
+    int traps_ = 0, currentTrap_ = 0;
+    bool recording_ = false;
+    QList<std::pair<QString, int>> recorded_;
+    std::vector<std::pair<QString, std::unique_ptr<pugi::xml_document>>> headerFooters_;
     pugi::xml_document doc_, rels_;
     pugi::xml_node body_, table_;
     QList<int> columns_;
@@ -488,22 +609,22 @@ private:
 
 } // namespace
 
-void buildTemplate(const QString &description, const QString &baseFolder, const QString &outputPath)
+void buildTemplate(const QString &description, const QString &baseFolder, const QString &outputPath, int traps)
 {
-    Builder builder(baseFolder);
+    Builder builder(baseFolder, traps);
     const QStringList lines = description.split('\n');
     for (int i = 0; i < lines.size(); ++i)
         builder.line(lines[i], i + 1);
     builder.finish(outputPath);
 }
 
-void buildTemplateFile(const QString &descriptionPath, const QString &outputPath)
+void buildTemplateFile(const QString &descriptionPath, const QString &outputPath, int traps)
 {
     QFile file(descriptionPath);
     if (!file.open(QIODevice::ReadOnly))
         throw RendalError(QStringLiteral("Die Beschreibung \"%1\" kann nicht gelesen werden.").arg(descriptionPath));
     try {
-        buildTemplate(QString::fromUtf8(file.readAll()), QFileInfo(descriptionPath).absolutePath(), outputPath);
+        buildTemplate(QString::fromUtf8(file.readAll()), QFileInfo(descriptionPath).absolutePath(), outputPath, traps);
     } catch (const RendalError &e) {
         throw RendalError(descriptionPath + ", " + e.text);
     }

@@ -6,11 +6,13 @@
 
 namespace rendal::templates {
 
-// `description` is the text of a description; pictures it names are looked up
-// in `baseFolder`. Throws RendalError with the line number on a fault.
-void buildTemplate(const QString &description, const QString &baseFolder, const QString &outputPath);
+// `description` is the text of a description; pictures and shared parts it
+// names are looked up in `baseFolder`. `traps` is the number of sludge traps
+// for which a "traps" block is written (report templates only). Throws
+// RendalError with the line number on a fault.
+void buildTemplate(const QString &description, const QString &baseFolder, const QString &outputPath, int traps = 0);
 
 // The same for a description file.
-void buildTemplateFile(const QString &descriptionPath, const QString &outputPath);
+void buildTemplateFile(const QString &descriptionPath, const QString &outputPath, int traps = 0);
 
 } // namespace rendal::templates

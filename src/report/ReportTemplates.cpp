@@ -55,30 +55,6 @@ QStringList copyMissingTemplates(const QString &sourceFolder, const QString &tem
 
 } // namespace
 
-const std::array<ReportTemplate, 12> &reportTemplates()
-{
-    static const std::array<ReportTemplate, 12> list{{
-        {"BerichtSoloHV.docx", "1-1SF"},
-        {"BerichtSoloHV2.docx", "2-1SF"},
-        {"BerichtSoloHV3.docx", "3-1SF"},
-        {"BerichtSoloHV-2SF-1.docx", nullptr},
-        {"BerichtSoloHV-2SF-2.docx", nullptr},
-        {"BerichtSoloHV-2SF-3.docx", nullptr},
-        {"BerichtSoloHV-3SF-1.docx", nullptr},
-        {"BerichtSoloHV-3SF-2.docx", nullptr},
-        {"BerichtSoloHV-3SF-3.docx", nullptr},
-        {"BerichtSoloHV-4SF-1.docx", nullptr},
-        {"BerichtSoloHV-4SF-2.docx", nullptr},
-        {"BerichtSoloHV-4SF-3.docx", nullptr},
-    }};
-    return list;
-}
-
-QString templateBaseName(const QString &file)
-{
-    return QFileInfo(file).completeBaseName();
-}
-
 bool IsWordInstalled(const System &system)
 {
     return system.hasProgramFor(QStringLiteral(".docx"));

@@ -13,6 +13,7 @@ class System;
 struct ReportTemplate {
     const char *file;       // "BerichtSoloHV-2SF-1.docx"
     const char *offerName;  // how the update question names it
+    int traps;              // the sludge-trap count it is made for
 };
 
 // In installation order: by sludge-trap count, variants 1 to 3 in each.

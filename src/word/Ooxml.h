@@ -19,6 +19,8 @@ inline constexpr const char *contentTypes = "http://schemas.openxmlformats.org/p
 inline constexpr const char *relImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 inline constexpr const char *relStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 inline constexpr const char *relSettings = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
+inline constexpr const char *relHeader = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
+inline constexpr const char *relFooter = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer";
 inline constexpr const char *relOfficeDocument = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 } // namespace ns
 
