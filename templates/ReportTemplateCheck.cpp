@@ -18,7 +18,7 @@ QString checkReportTemplate(const QString &path, int traps)
         const bool isText = contents.texts.contains(name), isCheck = contents.checks.contains(name);
         if (!isText && !isCheck)
             faults << QStringLiteral("es fehlt \"%1\"").arg(name);
-        else if (isText != (f->kind == FieldKind::Text))
+        else if (isText != (f->kind == ReportFieldKind::Text))
             faults << QStringLiteral("\"%1\" hat die falsche Art").arg(name);
         else if (isCheck && contents.checks.value(name))
             faults << QStringLiteral("\"%1\" ist angekreuzt").arg(name);

@@ -388,7 +388,7 @@ private:
         if (!field || field->section == ReportSection::Fotodokumentation)
             fail(QStringLiteral("Das Feld \"%1\" steht nicht im Feldkatalog des Berichts.").arg(name));
         const QString text = label.value_or(field->qlabel());
-        if (field->kind == FieldKind::Text) {
+        if (field->kind == ReportFieldKind::Text) {
             if (!text.isEmpty())
                 insertTextRuns(p, {}, rPr, text + ' ');
             bookmarked(p, name, [&]() { appendTextField(p, name, rPr); });

@@ -5,7 +5,7 @@
 namespace rendal {
 namespace {
 
-using enum FieldKind;
+using enum ReportFieldKind;
 using enum ReportSection;
 
 // Names exactly as the report writes them, mixed case, umlauts and "ß"

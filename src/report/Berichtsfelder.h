@@ -10,7 +10,7 @@
 
 namespace rendal {
 
-enum class FieldKind { Text, Check };
+enum class ReportFieldKind { Text, Check };
 
 // In the order in which the report shows them.
 enum class ReportSection {
@@ -33,7 +33,7 @@ enum class ReportSection {
 
 struct ReportField {
     const char *name;  // UTF-8, exactly as the templates spell it
-    FieldKind kind;
+    ReportFieldKind kind;
     ReportSection section;
     int trap;          // 1 to 4 for a sludge trap's fields, else 0
     const char *label; // UTF-8

@@ -48,6 +48,23 @@ TEST(TemplateToolkit, DescribedNamesAreInTheDocument)
     EXPECT_EQ(c.outline, QStringLiteral("[Bild] Name: [A=%1] [B:x] ja ¶x¶").arg(QString(5, QChar(0x2002))));
 }
 
+TEST(TemplateToolkit, CatalogueFieldsTakeKindAndLabelAndTheTrapBlockStandsOncePerTrap)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.docx");
+    templates::buildTemplate("footer {center}Seite {page}\np {field:Kallibrierung} {field:Prüfer|}\n"
+                             "traps\np Schlammfang {trap}: {field:SchlammTyp|Typ}\nendtraps\n",
+                             dir.path(), path, 3);
+    const DocxContents c = readDocxContents(path);
+    EXPECT_EQ(c.checks.keys(), QStringList{"Kallibrierung"});
+    EXPECT_EQ(c.texts.keys(), (QStringList{"Prüfer", "Schlamm2Typ", "Schlamm3Typ", "SchlammTyp"}));
+    const QString blank(5, QChar(0x2002));
+    EXPECT_EQ(c.outline, QStringLiteral("[Kallibrierung: ] Anlage zum Bericht: Kalibrierzertifikat des Messinstruments [Prüfer=%1]¶"
+                                        "Schlammfang 1: Typ [SchlammTyp=%1]¶Schlammfang 2: Typ [Schlamm2Typ=%1]¶"
+                                        "Schlammfang 3: Typ [Schlamm3Typ=%1]¶")
+                             .arg(blank));
+}
+
 TEST(TemplateToolkit, FaultsNameTheLine)
 {
     struct Case {
@@ -62,6 +79,11 @@ TEST(TemplateToolkit, FaultsNameTheLine)
         {"p {text:}\n", "Zeile 1: {text:…} braucht einen Namen."},
         {"p {end:X}\n", "Zeile 1: {end:X} ohne {begin:X}."},
         {"p {picture:fehlt.png}\n", "Zeile 1: Das Bild \""},
+        {"p {field:Gibtsnicht}\n", "Zeile 1: Das Feld \"Gibtsnicht\" steht nicht im Feldkatalog des Berichts."},
+        {"p {field:Text1}\n", "Zeile 1: Das Feld \"Text1\" steht nicht im Feldkatalog"},
+        {"traps\np a\nendtraps\n", "Zeile 1: Ein Schlammfang-Block braucht die Zahl der Schlammfänge."},
+        {"endtraps\n", "Zeile 1: \"endtraps\" ohne \"traps\"."},
+        {"p {bogus}\n", "Zeile 1: Unbekanntes Element {bogus}."},
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
