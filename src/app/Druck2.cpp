@@ -1,5 +1,9 @@
 #include "app/Druck2.h"
 
+#include "app/AppContext.h"
+#include "app/Hauptfenster.h"
+#include "app/ProgressDialog.h"
+
 #include <QFormLayout>
 
 namespace rendal {
@@ -21,6 +25,8 @@ TDrucken2::TDrucken2(AppContext &ctx)
     ComboBox3->setEditable(true);
     ComboBox3->setToolTip(proposal);
     form->addRow(QStringLiteral("Nächster Prüftermin"), ComboBox3);
+    JvProgressDialog1 = new ProgressDialog(this, "JvProgressDialog1", QStringLiteral("MS Word Dokument vorbereiten"),
+                                           QStringLiteral("Daten werden an MS Word übertragen..."), ctx.forms.Form1);
 }
 
 } // namespace rendal

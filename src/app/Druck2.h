@@ -4,6 +4,10 @@
 #include <QComboBox>
 
 namespace rendal {
+class ProgressDialog;
+}
+
+namespace rendal {
 
 class TDrucken2 : public FormBase {
 public:
@@ -12,6 +16,9 @@ public:
     QComboBox *ComboBox1;  // report variant
     QComboBox *ComboBox2;  // inspector
     QComboBox *ComboBox3;  // next inspection
+
+    // The progress of the Word outputs.
+    ProgressDialog *JvProgressDialog1;
 };
 
 } // namespace rendal

@@ -4,6 +4,7 @@
 #include "app/FormBase.h"
 #include "app/Pictures.h"
 #include "app/Startup.h"
+#include "calc/UeberhoehungForm.h"
 #include "capture/Abscheideranlage.h"
 #include "capture/Dichtheit.h"
 #include "platform/Events.h"
@@ -455,17 +456,21 @@ void TForm1::buildMenus()
     item(parts, "LFA Klasse I Skizze erzeugen", "LFAKlasseISkizzeerstellen1", true,
          [this] { LFAKlasseISkizzeerstellen1Click(); });
     QMenu *elevation = sub(reports, "Überhöhungsberechnung", "berhhungsberechnung1");
-    auto sheetOf = [this](const char *what) {
-        return [this, what] { pending(QStringLiteral("Das Datenblatt (%1)").arg(QString::fromUtf8(what))); };
+    // The data sheet of an elevation dialog, enabled by its "Daten übernehmen".
+    auto sheetOf = [this](const char *formName) {
+        return [this, formName] { static_cast<UeberhoehungForm *>(formNamed(formName))->Button3Click(); };
     };
-    DatenblattKompaktanlage1 = item(elevation, "Datenblatt Kompaktanlage", "DatenblattKompaktanlage1", false, sheetOf("Kompaktanlage"));
+    DatenblattKompaktanlage1 = item(elevation, "Datenblatt Kompaktanlage", "DatenblattKompaktanlage1", false,
+                                    sheetOf("UeberhoehungKompaktanlageForm"));
     QMenu *sheets = sub(elevation, "Datenblatt Schlammfang", "DatenblattSchlammfang1");
-    SF11 = item(sheets, "Schlammfang 1", "SF11", false, sheetOf("Schlammfang 1"));
-    Schlammfang21 = item(sheets, "Schlammfang 2", "Schlammfang21", false, sheetOf("Schlammfang 2"));
-    Schlammfang31 = item(sheets, "Schlammfang 3", "Schlammfang31", false, sheetOf("Schlammfang 3"));
-    Schlammfang41 = item(sheets, "Schlammfang 4", "Schlammfang41", false, sheetOf("Schlammfang 4"));
-    DatenblattLFAKlI1 = item(elevation, "Datenblatt LFA Kl. I", "DatenblattLFAKlI1", false, sheetOf("LFA Kl. I"));
-    DatenblattLFAKlII1 = item(elevation, "Datenblatt LFA Kl. II", "DatenblattLFAKlII1", false, sheetOf("LFA Kl. II"));
+    SF11 = item(sheets, "Schlammfang 1", "SF11", false, sheetOf("UeberhoehungSFForm"));
+    Schlammfang21 = item(sheets, "Schlammfang 2", "Schlammfang21", false, sheetOf("UeberhoehungSF2Form"));
+    Schlammfang31 = item(sheets, "Schlammfang 3", "Schlammfang31", false, sheetOf("UeberhoehungSF3Form"));
+    Schlammfang41 = item(sheets, "Schlammfang 4", "Schlammfang41", false, sheetOf("UeberhoehungSF4Form"));
+    DatenblattLFAKlI1 = item(elevation, "Datenblatt LFA Kl. I", "DatenblattLFAKlI1", false,
+                             sheetOf("UeberhoehungLFAKlasseIForm"));
+    DatenblattLFAKlII1 = item(elevation, "Datenblatt LFA Kl. II", "DatenblattLFAKlII1", false,
+                              sheetOf("UeberhoehungLFAKlasseIIForm"));
     item(reports, "Betriebstagebuch erzeugen", "BetriebstagebuchVorlage1", true,
          [this] { pending(QStringLiteral("Das Betriebstagebuch")); });
 

@@ -31,6 +31,13 @@ struct SizingValues {
     // Density of the governing light liquid (0,85, 0,90 or 0,95 g/cm³);
     // 0 until a liquid has been ticked.
     double liquidDensity = 0;
+    // Own densities of the floats in g/ml, written by the float calibration
+    // (class I and compact system, class II); 0 until computed.
+    double floatDensityClassI = 0;
+    double floatDensityClassII = 0;
+    // The answer of the warning-device question, one for all elevation
+    // checks: 1 a warning device is present, 0 not.
+    int warningDevice = 0;
 
     double calculatedNominalSize = 0;   // before the standard-size ladder
     double nominalSizeWithoutFame = 0;  // calculated nominal size / ff

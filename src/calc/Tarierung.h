@@ -1,14 +1,18 @@
 #pragma once
-#include "app/FormBase.h"
+#include "calc/TarierungForm.h"
 
 namespace rendal {
 
-class TTarierung1Form : public FormBase {
+// The float of the class I separator and of the compact system.
+class TTarierung1Form : public TarierungForm {
 public:
     explicit TTarierung1Form(AppContext &ctx);
+    double &floatDensity() override;
 
-    // The float's own density in g/ml (0 until known).
-    double floatDensity = 0;
+protected:
+    VolumenberechnungForm *volumeDialog() override;
+    std::vector<QLineEdit *> partDensityEdits() override;
+    QComboBox *conditionCombo() override;
 };
 
 } // namespace rendal

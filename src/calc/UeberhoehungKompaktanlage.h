@@ -1,15 +1,11 @@
 #pragma once
-#include "app/FormBase.h"
-
-class QLineEdit;
+#include "calc/UeberhoehungForm.h"
 
 namespace rendal {
 
-class TUeberhoehungKompaktanlageForm : public FormBase {
+class TUeberhoehungKompaktanlageForm : public UeberhoehungForm {
 public:
-    explicit TUeberhoehungKompaktanlageForm(AppContext &ctx);
-
-    QLineEdit *LabeledEdit2;  // maximum oil storage volume in litres
+    explicit TUeberhoehungKompaktanlageForm(AppContext &ctx) : UeberhoehungForm(ctx, Compact) {}
 };
 
 } // namespace rendal

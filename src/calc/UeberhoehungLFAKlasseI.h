@@ -1,15 +1,11 @@
 #pragma once
-#include "app/FormBase.h"
-
-class QLineEdit;
+#include "calc/UeberhoehungForm.h"
 
 namespace rendal {
 
-class TUeberhoehungLFAKlasseIForm : public FormBase {
+class TUeberhoehungLFAKlasseIForm : public UeberhoehungForm {
 public:
-    explicit TUeberhoehungLFAKlasseIForm(AppContext &ctx);
-
-    QLineEdit *LabeledEdit2;  // maximum oil storage volume in litres
+    explicit TUeberhoehungLFAKlasseIForm(AppContext &ctx) : UeberhoehungForm(ctx, ClassI) {}
 };
 
 } // namespace rendal

@@ -1,15 +1,11 @@
 #pragma once
-#include "app/FormBase.h"
-
-class QLineEdit;
+#include "calc/UeberhoehungForm.h"
 
 namespace rendal {
 
-class TUeberhoehungLFAKlasseIIForm : public FormBase {
+class TUeberhoehungLFAKlasseIIForm : public UeberhoehungForm {
 public:
-    explicit TUeberhoehungLFAKlasseIIForm(AppContext &ctx);
-
-    QLineEdit *LabeledEdit2;  // maximum oil storage volume in litres
+    explicit TUeberhoehungLFAKlasseIIForm(AppContext &ctx) : UeberhoehungForm(ctx, ClassII) {}
 };
 
 } // namespace rendal

@@ -1,11 +1,11 @@
 #pragma once
-#include "app/FormBase.h"
+#include "calc/UeberhoehungForm.h"
 
 namespace rendal {
 
-class TUeberhoehungSFForm : public FormBase {
+class TUeberhoehungSFForm : public UeberhoehungForm {
 public:
-    explicit TUeberhoehungSFForm(AppContext &ctx);
+    explicit TUeberhoehungSFForm(AppContext &ctx) : UeberhoehungForm(ctx, Trap1) {}
 };
 
 } // namespace rendal

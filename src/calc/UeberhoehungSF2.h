@@ -1,11 +1,11 @@
 #pragma once
-#include "app/FormBase.h"
+#include "calc/UeberhoehungForm.h"
 
 namespace rendal {
 
-class TUeberhoehungSF2Form : public FormBase {
+class TUeberhoehungSF2Form : public UeberhoehungForm {
 public:
-    explicit TUeberhoehungSF2Form(AppContext &ctx);
+    explicit TUeberhoehungSF2Form(AppContext &ctx) : UeberhoehungForm(ctx, Trap2) {}
 };
 
 } // namespace rendal

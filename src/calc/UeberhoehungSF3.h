@@ -1,11 +1,11 @@
 #pragma once
-#include "app/FormBase.h"
+#include "calc/UeberhoehungForm.h"
 
 namespace rendal {
 
-class TUeberhoehungSF3Form : public FormBase {
+class TUeberhoehungSF3Form : public UeberhoehungForm {
 public:
-    explicit TUeberhoehungSF3Form(AppContext &ctx);
+    explicit TUeberhoehungSF3Form(AppContext &ctx) : UeberhoehungForm(ctx, Trap3) {}
 };
 
 } // namespace rendal

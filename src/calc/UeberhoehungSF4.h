@@ -1,11 +1,11 @@
 #pragma once
-#include "app/FormBase.h"
+#include "calc/UeberhoehungForm.h"
 
 namespace rendal {
 
-class TUeberhoehungSF4Form : public FormBase {
+class TUeberhoehungSF4Form : public UeberhoehungForm {
 public:
-    explicit TUeberhoehungSF4Form(AppContext &ctx);
+    explicit TUeberhoehungSF4Form(AppContext &ctx) : UeberhoehungForm(ctx, Trap4) {}
 };
 
 } // namespace rendal

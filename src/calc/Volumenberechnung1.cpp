@@ -1,10 +1,18 @@
 #include "calc/Volumenberechnung1.h"
 
+#include "app/AppContext.h"
+#include "calc/Tarierung.h"
+
 namespace rendal {
 
 TVolumenberechnung1Form::TVolumenberechnung1Form(AppContext &ctx)
-    : FormBase(ctx, "Volumenberechnung1Form", QStringLiteral("Volumen des Schwimmers bestimmen"))
+    : VolumenberechnungForm(ctx, "Volumenberechnung1Form", QStringLiteral("Volumen des Schwimmers bestimmen"))
 {
+}
+
+TarierungForm *TVolumenberechnung1Form::calibration()
+{
+    return ctx.forms.Tarierung1Form;
 }
 
 } // namespace rendal

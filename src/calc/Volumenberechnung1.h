@@ -1,11 +1,15 @@
 #pragma once
-#include "app/FormBase.h"
+#include "calc/VolumenberechnungForm.h"
 
 namespace rendal {
 
-class TVolumenberechnung1Form : public FormBase {
+// The float volume of the class I and compact-system float.
+class TVolumenberechnung1Form : public VolumenberechnungForm {
 public:
     explicit TVolumenberechnung1Form(AppContext &ctx);
+
+protected:
+    TarierungForm *calibration() override;
 };
 
 } // namespace rendal

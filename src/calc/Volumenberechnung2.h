@@ -1,11 +1,15 @@
 #pragma once
-#include "app/FormBase.h"
+#include "calc/VolumenberechnungForm.h"
 
 namespace rendal {
 
-class TVolumenberechnen2Form1 : public FormBase {
+// The float volume of the class II float.
+class TVolumenberechnen2Form1 : public VolumenberechnungForm {
 public:
     explicit TVolumenberechnen2Form1(AppContext &ctx);
+
+protected:
+    TarierungForm *calibration() override;
 };
 
 } // namespace rendal

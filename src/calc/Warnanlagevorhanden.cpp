@@ -1,10 +1,84 @@
 #include "calc/Warnanlagevorhanden.h"
 
+#include "app/AppContext.h"
+#include "capture/Checkliste.h"
+#include "platform/Events.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace rendal {
 
-TWarnanlageVorhandenForm::TWarnanlageVorhandenForm(AppContext &ctx)
-    : FormBase(ctx, "WarnanlageVorhandenForm", QStringLiteral("Überhöhung nicht ausreichend!!"))
+TWarnanlageVorhandenForm::TWarnanlageVorhandenForm(AppContext &c)
+    : FormBase(c, "WarnanlageVorhandenForm", QStringLiteral("Überhöhung nicht ausreichend!!"))
 {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto *header = new QLabel(QStringLiteral("Überhöhung nicht Ausreichend - Warnanlage vorhanden ?"));
+    header->setAlignment(Qt::AlignCenter);
+    header->setMinimumHeight(48);
+    QFont f = header->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.15);
+    header->setFont(f);
+    setBackground(header, vcl::clMaroon);
+    setTextColor(header, vcl::clWhite);
+    OKButton = named(new QPushButton(QStringLiteral("Warnanlage vorhanden")), "OKButton");
+    AbbrechenButton = named(new QPushButton(QStringLiteral("keine Warnanlage vorhanden")), "AbbrechenButton");
+    for (QPushButton *b : {OKButton, AbbrechenButton})
+        b->setAutoDefault(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(header);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(OKButton);
+    buttons->addWidget(AbbrechenButton);
+    layout->addLayout(buttons);
+    onPress(OKButton, ctx.prompt, [this] { OKButtonClick(); });
+    onPress(AbbrechenButton, ctx.prompt, [this] { AbbrechenButtonClick(); });
+}
+
+void TWarnanlageVorhandenForm::OKButtonClick()
+{
+    ctx.shared.sizing.warningDevice = 1;
+    done(Accepted);
+}
+
+void TWarnanlageVorhandenForm::AbbrechenButtonClick()
+{
+    ctx.shared.sizing.warningDevice = 0;
+    done(Rejected);
+}
+
+bool TWarnanlageVorhandenForm::ask()
+{
+    ctx.shared.sizing.warningDevice = 0;
+    showModalForm();
+    return ctx.shared.sizing.warningDevice == 1;
+}
+
+void TWarnanlageVorhandenForm::keyPressEvent(QKeyEvent *event)
+{
+    // Escape would close the question without an answer.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    FormBase::keyPressEvent(event);
+}
+
+void TWarnanlageVorhandenForm::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
+
+void TWarnanlageVorhandenForm::showEvent(QShowEvent *event)
+{
+    FormBase::showEvent(event);
+    centreOnMainWindow(this, ctx);
 }
 
 } // namespace rendal

@@ -84,8 +84,8 @@ void TAbscheiderTeilForm::layOutWith(const QString &header, std::initializer_lis
 double &TAbscheiderTeilForm::floatDensity()
 {
     if (kind == Kind::ClassII)
-        return ctx.forms.Tarierung2Form->floatDensity;
-    return ctx.forms.Tarierung1Form->floatDensity;
+        return ctx.shared.sizing.floatDensityClassII;
+    return ctx.shared.sizing.floatDensityClassI;
 }
 
 QComboBox *TAbscheiderTeilForm::conditionFittings()

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "app/Settings.h"
+#include "app/WaitCursor.h"
 #include "platform/Formats.h"
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"
@@ -16,14 +17,6 @@
 
 namespace rendal::sketch {
 namespace {
-
-// The hourglass for as long as the generator works, whichever way it ends.
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 bool isAbsolute(const QString &path)
 {

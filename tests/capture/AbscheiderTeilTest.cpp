@@ -155,7 +155,7 @@ TEST_F(Abscheiderteile, FloatDensityVerdict)
 
     leaveDensity(classI, "0,856");
     EXPECT_EQ(classI->sEdit1->text(), "0,860");
-    EXPECT_EQ(t.forms().Tarierung1Form->floatDensity, 0.86);
+    EXPECT_EQ(t.shared().sizing.floatDensityClassI, 0.86);
     EXPECT_EQ(t.prompt.lastText(), "Die Eigendichte des Schwimmers ist ausreichend");
     EXPECT_EQ(calibration->currentIndex(), 0);
 
@@ -166,7 +166,7 @@ TEST_F(Abscheiderteile, FloatDensityVerdict)
     // The class II float has its own density and condition dialog.
     leaveDensity(classII, "0,9");
     EXPECT_EQ(classII->sEdit1->text(), "0,900");
-    EXPECT_EQ(t.forms().Tarierung2Form->floatDensity, 0.9);
+    EXPECT_EQ(t.shared().sizing.floatDensityClassII, 0.9);
     EXPECT_EQ(t.forms().BaulicherZustandLFAII->ComboBox1->currentIndex(), 0);
 }
 
@@ -175,7 +175,7 @@ TEST_F(Abscheiderteile, FloatDensityWithoutLiquidStoresWithoutVerdict)
     leaveDensity(compact, "0,95");
     EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"DichtefaktorForm"});
     EXPECT_EQ(t.prompt.lastText(), "Bitte machen Sie NUN Angaben über die maßgebende Leichtflüssigkeit!");
-    EXPECT_EQ(t.forms().Tarierung1Form->floatDensity, 0.95);
+    EXPECT_EQ(t.shared().sizing.floatDensityClassI, 0.95);
     EXPECT_EQ(t.forms().BaulicherZustandLFAI->ComboBox1->currentIndex(), 0);
     EXPECT_EQ(t.prompt.messages.size(), 1u);
 

@@ -1,0 +1,45 @@
+#pragma once
+// A progress window without a cancel button for the longer actions (Word
+// outputs, loading and saving a project): shown without blocking, raised in
+// steps by its caller, hidden at the end. Hiding sets the bar back to where it
+// stood when shown, so every use starts where the last one started.
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+namespace rendal {
+
+class ProgressDialog : public QDialog {
+public:
+    // Owned by `owner`, a window of its own, centred on `mainWindow` when shown.
+    ProgressDialog(QWidget *owner, const char *name, const QString &caption, const QString &text, QWidget *mainWindow);
+
+    static constexpr int Maximum = 130;
+
+    void showProgress();   // opens without blocking, centred on the main window
+    void advance(int step); // a position beyond the end shows a full bar
+    void hideProgress();
+    int position() const { return position_; }
+
+private:
+    QWidget *mainWindow_;
+    QProgressBar *bar_;
+    int position_ = 0;
+    int shownAt_ = 0;
+};
+
+// Shows a progress dialog for as long as it lives, whichever way the action ends.
+class ProgressScope {
+public:
+    explicit ProgressScope(ProgressDialog *dialog) : dialog_(dialog) { if (dialog_) dialog_->showProgress(); }
+    ~ProgressScope() { if (dialog_) dialog_->hideProgress(); }
+    ProgressScope(const ProgressScope &) = delete;
+    ProgressScope &operator=(const ProgressScope &) = delete;
+    void advance(int step) { if (dialog_) dialog_->advance(step); }
+
+private:
+    ProgressDialog *dialog_;
+};
+
+} // namespace rendal
