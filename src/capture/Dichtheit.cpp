@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -83,6 +84,8 @@ QWidget *pair(QRadioButton *&passed, const char *passedName, QRadioButton *&fail
     row->setContentsMargins(0, 0, 0, 0);
     passed = named(new QRadioButton(QStringLiteral("Prüfkriterium erfüllt")), passedName);
     failed = named(new QRadioButton(QStringLiteral("Prüfkriterium nicht erfüllt")), failedName);
+    for (QRadioButton *b : {passed, failed})
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setTextColor(passed, vcl::clGreen);
     setTextColor(failed, vcl::clRed);
     row->addWidget(passed);
@@ -178,9 +181,9 @@ TDichtheitForm::TDichtheitForm(AppContext &c) : ChecklistForm(c, "DichtheitForm"
         g->addWidget(bold(title), 0, 0, 1, 3);
         g->addWidget(new QLabel(QStringLiteral("Art der Prüfung:")), 1, 0);
         g->addWidget(kind, 1, 1);
-        g->addWidget(pp, 1, 2);
-        g->addWidget(button, 2, 0, Qt::AlignTop);
-        g->addWidget(label, 2, 1, 1, 2);
+        g->addWidget(pp, 2, 1, 1, 2);
+        g->addWidget(button, 3, 0, Qt::AlignTop);
+        g->addWidget(label, 3, 1, 1, 2);
         g->setColumnStretch(2, 1);
         separate->addWidget(p);
         return p;
@@ -260,20 +263,20 @@ TDichtheitForm::TDichtheitForm(AppContext &c) : ChecklistForm(c, "DichtheitForm"
         g->setVerticalSpacing(3);
         g->addWidget(new QLabel(title + QStringLiteral(":")), 0, 0);
         g->addWidget(list, 0, 1);
-        g->addWidget(pp, 0, 2);
-        g->addWidget(dateLabel, 1, 0);
-        g->addWidget(date, 1, 1);
+        g->addWidget(pp, 1, 1, 1, 2);
+        g->addWidget(dateLabel, 2, 0);
+        g->addWidget(date, 2, 1);
         auto *boxes = new QHBoxLayout;
         boxes->addWidget(box1);
         boxes->addWidget(box2);
         boxes->addStretch();
-        g->addLayout(boxes, 1, 2);
-        g->addWidget(new QLabel(QStringLiteral("Bemerkungen:")), 2, 0);
-        g->addWidget(remark, 2, 1, 1, 2);
-        g->addWidget(button, 3, 0, Qt::AlignTop);
-        g->addWidget(label, 3, 1, 1, 2);
+        g->addLayout(boxes, 2, 2);
+        g->addWidget(new QLabel(QStringLiteral("Bemerkungen:")), 3, 0);
+        g->addWidget(remark, 3, 1, 1, 2);
+        g->addWidget(button, 4, 0, Qt::AlignTop);
+        g->addWidget(label, 4, 1, 1, 2);
         g->setColumnStretch(2, 1);
-        g->setRowStretch(4, 1);
+        g->setRowStretch(5, 1);
         Panel15->addTab(p, title);
     };
     const QString en1610 = QStringLiteral("nach EN1610");
@@ -582,6 +585,19 @@ void TDichtheitForm::enterEvent(QEnterEvent *event)
 {
     ChecklistForm::enterEvent(event);
     runHandler(ctx.prompt, [this] { OnMOuse(); });
+}
+
+// The panels of a mode or the pipe pages make the dialog taller: it moves up
+// so that OK and Abbrechen stay on the screen.
+void TDichtheitForm::resizeEvent(QResizeEvent *event)
+{
+    ChecklistForm::resizeEvent(event);
+    if (!isVisible() || !screen())
+        return;
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (frame.bottom() > available.bottom())
+        move(x(), std::max(available.top(), y() - (frame.bottom() - available.bottom())));
 }
 
 void TDichtheitForm::FormShow()

@@ -110,6 +110,7 @@ public:
 
 protected:
     void enterEvent(QEnterEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // One page of the page control: its tested-list and the controls it enables.
