@@ -1,7 +1,9 @@
 #include "records/AbscheiderDatenbank.h"
 #include "RecordsTestSupport.h"
 
+#include "app/Hauptfenster.h"
 #include "app/Settings.h"
+#include "app/Startup.h"
 #include "calc/UeberhoehungKompaktanlage.h"
 #include "capture/Fettabscheider.h"
 #include "capture/KlasseI.h"
@@ -386,4 +388,23 @@ TEST_F(Catalogue, ShowingADocumentTitlesTheViewerAndGivesItBackItsTitle)
     EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"PDFAnzeigeForm"});
     EXPECT_EQ(t.forms().PDFAnzeigeForm->windowTitle(), "Protokolle anzeigen");
     EXPECT_EQ(t.forms().PDFAnzeigeForm->WebBrowser1->location(), t.tmp.filePath("a.pdf"));
+}
+
+TEST(CatalogueMaster, StartUpCopiesTheEmptyMasterWhenNoCatalogueIsThere)
+{
+    test::TestContext t;  // the program folder of the build
+    t.ctx->forms.Form1->FormCreate();
+    runStartup(*t.ctx, {0, false});
+    const QString path = companyDataFolder(*t.ctx) + "/AbscheiderHV.db";
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(count(path, "SELECT count(*) FROM sqlite_master WHERE type='table'"), 3);
+    EXPECT_EQ(count(path, "SELECT count(*) FROM sqlite_master WHERE type='index'"), 2);
+    EXPECT_EQ(count(path, "SELECT (SELECT count(*) FROM HerstellerDaten) + (SELECT count(*) FROM "
+                          "TypenbezeichnungDaten) + (SELECT count(*) FROM NSDaten)"),
+              0);
+
+    // a catalogue of the inspector's own stays as it is
+    CatalogueDatabase(path).addManufacturer("Eigener");
+    runStartup(*t.ctx, {0, false});
+    EXPECT_EQ(count(path, "SELECT count(*) FROM HerstellerDaten"), 1);
 }
