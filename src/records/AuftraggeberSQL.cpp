@@ -146,19 +146,9 @@ ClientDatabase TAuftraggeberSQLForm::open() const
 
 void TAuftraggeberSQLForm::fillClients(ClientDatabase &db)
 {
-    std::vector<Company> clients = db.clients();
-    if (clients.empty())
-        return;
-    Auftragliste.clear();
-    Auftragliste.reserve(clients.size());
-    std::vector<Entry> entries;
-    entries.reserve(clients.size());
-    for (Company &c : clients) {
-        entries.push_back({c.id, c.firma});
-        Auftragliste.push_back({c.id, std::move(c.firma), std::move(c.name), std::move(c.strasse),
-                                std::move(c.plz), std::move(c.stadt), QString()});
-    }
-    ListBox1->fill(std::move(entries));
+    std::vector<Entry> clients = db.clientNames();
+    if (!clients.empty())
+        ListBox1->fill(std::move(clients));
 }
 
 void TAuftraggeberSQLForm::FormShow()
@@ -259,7 +249,6 @@ void TAuftraggeberSQLForm::sButton1Click()
     ListBox1->fill({});
     ListBox2->fill({});
     ListBox3->fill({});
-    Auftragliste.clear();
     fillClients(db);
 }
 

@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <optional>
-#include <vector>
 
 class QFrame;
 class QLabel;
@@ -22,14 +21,6 @@ class ClientDatabase;
 class TAuftraggeberSQLForm : public RecordsDialog {
 public:
     explicit TAuftraggeberSQLForm(AppContext &ctx);
-
-    // A client as the dialog last read it.
-    struct TAuftrag {
-        qint64 IDRec = 0;
-        QString FirmaRec, NameRec, StrasseRec, PLZRec, OrtRec, TelefonREc;
-    };
-    // Every client of the last reading (not only the first 101).
-    std::vector<TAuftrag> Auftragliste;
 
     RecordList *ListBox1;  // clients
     RecordList *ListBox2;  // operators

@@ -19,17 +19,9 @@ const TableSchema ClientSchema[3] = {
 
 ClientDatabase::ClientDatabase(const QString &path) : file_(path, ClientSchema) {}
 
-std::vector<Company> ClientDatabase::clients()
+std::vector<Entry> ClientDatabase::clientNames()
 {
-    return file_.guarded([&] {
-        SQLite::Statement st = file_.query("SELECT ID, Firma, Name, Strasse, PLZ, Stadt, Telefon FROM Daten");
-        std::vector<Company> out;
-        while (st.executeStep())
-            out.push_back({st.getColumn(0).getInt64(), text(st.getColumn(1)), text(st.getColumn(2)),
-                           text(st.getColumn(3)), text(st.getColumn(4)), text(st.getColumn(5)),
-                           text(st.getColumn(6))});
-        return out;
-    });
+    return file_.entries("SELECT ID, Firma FROM Daten");
 }
 
 std::optional<Company> ClientDatabase::company(const char *sql, qint64 id)

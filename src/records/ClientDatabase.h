@@ -24,7 +24,7 @@ public:
     // Opens the file (creating it and its missing tables).
     explicit ClientDatabase(const QString &path);
 
-    std::vector<Company> clients();
+    std::vector<Entry> clientNames();  // ID and company of every client
     std::optional<Company> client(qint64 id);
     std::optional<Company> operatorRecord(qint64 id);
     std::optional<Entry> site(qint64 id);

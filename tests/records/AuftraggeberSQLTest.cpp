@@ -61,8 +61,6 @@ TEST_F(ClientDialog, AWindowsFileIsListedSortedChosenAndTakenOver)
     f->BetreiberFirmaEdit->setText("bleibt");
     d->FormShow();
     EXPECT_EQ(texts(d->ListBox1), (QStringList{"Firma", "Müller", "Müller \"Nord\""}));
-    ASSERT_EQ(d->Auftragliste.size(), 3u);
-    EXPECT_EQ(d->Auftragliste[0].OrtRec, "Köln");
 
     choose(d->ListBox1, "Müller");
     EXPECT_TRUE(d->sPanel1->isVisibleTo(d));
