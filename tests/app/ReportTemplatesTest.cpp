@@ -4,6 +4,7 @@
 #include "report/BerichtsvorlageBearbeiten.h"
 #include "report/ReportTemplates.h"
 #include "support/TestContext.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,26 +12,12 @@
 #include <gtest/gtest.h>
 
 using namespace rendal;
+using rendal::test::content;
+using rendal::test::writeFile;
 
 namespace {
 
 const QString Question = QStringLiteral("\n\rMöchten Sie die \"alte\" Vorlage nun überschreiben? ");
-
-void writeFile(const QString &path, const QByteArray &content, const QDateTime &modified)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-    f.flush();  // a later flush would stamp the file anew
-    f.setFileTime(modified, QFileDevice::FileModificationTime);
-}
-
-QByteArray content(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // A program folder with the given masters, a template folder and a machine settings folder.
 struct Templates {
