@@ -317,12 +317,14 @@ void TAbscheiderDatenbankForm::sButton3Click()
     auto manufacturerId = db.manufacturerByName(manufacturerName);
     auto typeId = db.typeByDesignation(designation);
     auto sizeId = typeId ? db.sizeInType(ns, *typeId) : std::nullopt;
-    if ((manufacturerId || manufacturerName.isEmpty()) && designation.isEmpty()) {
+    // An entry without a manufacturer or a designation would be stored under
+    // an empty name; the messages already say that a name is missing.
+    if (manufacturerName.isEmpty() || (manufacturerId && designation.isEmpty())) {
         ctx.prompt.showMessage(QStringLiteral("Ein Datensatz mit diesem Hersteller existiert bereits, bzw. es wurde "
                                               "kein Hersteller angegeben"));
         return;
     }
-    if ((typeId || designation.isEmpty()) && ns.isEmpty()) {
+    if (designation.isEmpty() || (typeId && ns.isEmpty())) {
         ctx.prompt.showMessage(QStringLiteral("Ein Datensatz mit dieser Typenbezeichnung existiert bereits, bzw. es "
                                               "wurde keine Bezeichnung angegeben"));
         return;

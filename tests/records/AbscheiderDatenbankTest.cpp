@@ -138,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "Ein Datensatz mit diesem Hersteller existiert bereits, bzw. es wurde kein Hersteller angegeben"},
         NeuCase{"OnlyANewManufacturer", {"Neu GmbH"},
                 "Ein Datensatz mit dieser Typenbezeichnung existiert bereits, bzw. es wurde keine Bezeichnung angegeben"},
-        NeuCase{"AnExistingSize", {"ACO", "T1", "10"}, "Ein Datensatz mit dieser Nenngröße existiert bereits"}),
+        NeuCase{"AnExistingSize", {"ACO", "T1", "10"}, "Ein Datensatz mit dieser Nenngröße existiert bereits"},
+        NeuCase{"NoManufacturerName", {"", "T9", "10"},
+                "Ein Datensatz mit diesem Hersteller existiert bereits, bzw. es wurde kein Hersteller angegeben"},
+        NeuCase{"NoDesignation", {"Neu GmbH", "", "10"},
+                "Ein Datensatz mit dieser Typenbezeichnung existiert bereits, bzw. es wurde keine Bezeichnung angegeben"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Catalogue, NeuWithAnEmptySizeStoresTheTypeAndOneEmptySize)
