@@ -62,12 +62,12 @@ TarierungForm::TarierungForm(AppContext &c, const char *formName, const QString 
     grid.addQuestion(densityCaption, Label5);
     grid.addSection(QStringLiteral("Bestimmung der Eigendichte des Schwimmers durch Ermittlung des Volumens "));
     grid.addQuestion(QStringLiteral("Gewicht des Schwimmers (g)"), LabeledEdit3);
-    grid.addQuestion(QStringLiteral("Auftrieb (g)"), rowPanel({LabeledEdit4, Button1}));
+    grid.addQuestion(QStringLiteral("Auftrieb (g)"), rowPanel({LabeledEdit4, Button1}, false));
     grid.addQuestion(densityCaption, Label10);
     pl->addWidget(rows);
     pl->addWidget(Panel3);
     layOut(QStringLiteral("Tarierungs - Assistent"), page, grid);
-    setMinimumWidth(620);
+    setMinimumWidth(700);
 
     Prompt &p = ctx.prompt;
     for (QLineEdit *e : {LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4}) {

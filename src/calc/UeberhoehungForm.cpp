@@ -114,7 +114,7 @@ UeberhoehungForm::UeberhoehungForm(AppContext &c, Tank t)
     pl->addWidget(Panel3);
     layOut(QString::fromUtf8(Arten[t].header), page, grid);
     Panel2 = headerLabel();
-    setMinimumWidth(520);
+    setMinimumWidth(620);
 
     Prompt &p = ctx.prompt;
     onChange(LabeledEdit1, p, [this] { LabeledEdit1Change(); });

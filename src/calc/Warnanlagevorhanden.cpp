@@ -21,6 +21,7 @@ TWarnanlageVorhandenForm::TWarnanlageVorhandenForm(AppContext &c)
     auto *header = new QLabel(QStringLiteral("Überhöhung nicht Ausreichend - Warnanlage vorhanden ?"));
     header->setAlignment(Qt::AlignCenter);
     header->setMinimumHeight(48);
+    header->setContentsMargins(16, 0, 16, 0);
     QFont f = header->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.15);
@@ -56,7 +57,9 @@ void TWarnanlageVorhandenForm::AbbrechenButtonClick()
 bool TWarnanlageVorhandenForm::ask()
 {
     ctx.shared.sizing.warningDevice = 0;
+    asking_ = true;
     showModalForm();
+    asking_ = false;
     return ctx.shared.sizing.warningDevice == 1;
 }
 
@@ -72,7 +75,11 @@ void TWarnanlageVorhandenForm::keyPressEvent(QKeyEvent *event)
 
 void TWarnanlageVorhandenForm::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
+    // Closing the window (Alt+F4) would leave the question without an answer.
+    if (asking_)
+        event->ignore();
+    else
+        FormBase::closeEvent(event);
 }
 
 void TWarnanlageVorhandenForm::showEvent(QShowEvent *event)

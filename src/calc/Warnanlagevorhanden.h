@@ -25,6 +25,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+
+private:
+    bool asking_ = false;
 };
 
 } // namespace rendal

@@ -20,6 +20,7 @@
 #include "word/DocxWord.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -181,6 +182,9 @@ TEST_F(Ueberhoehung, TakeOverWritesPartAndConditionDialogs)
             EXPECT_EQ(c.part->ElektrischRadioGroup->currentIndex(), sensors) << c.name;
             EXPECT_EQ(c.part->SchichtdickenRadioGroup->currentIndex(), sensors) << c.name;
             EXPECT_EQ(c.fittings->currentIndex(), c.defect ? 11 : 0) << c.name;
+            // The tank condition flag follows the fittings list at once.
+            const int tankFlag = c.fittings == f.BaulicherZustandLFAII->sfeinbauedit1 ? 1 : 0;
+            EXPECT_EQ(t.shared().tankConditionFlags[tankFlag], c.defect ? 1 : 0) << c.name;
             EXPECT_EQ(t.shared().sizing.warningDevice, c.warningDevice ? 1 : 0) << c.name;
         }
         EXPECT_EQ(t.prompt.lastText(), c.message) << c.name;
@@ -271,14 +275,18 @@ TEST_F(Ueberhoehung, TheWarningQuestionIsLeftOnlyByItsButtons)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(q, &escape);
     EXPECT_TRUE(q->isVisible());
-    q->close();
-    EXPECT_TRUE(q->isVisible());
     q->AbbrechenButton->click();
     EXPECT_FALSE(q->isVisible());
     EXPECT_EQ(t.shared().sizing.warningDevice, 0);
 
+    // While it asks, closing the window is refused.
+    t.prompt.onModal = [q](QDialog *) {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(q, &close);
+        EXPECT_FALSE(close.isAccepted());
+        return 0;
+    };
     // An earlier "vorhanden" never answers a later question.
-    t.prompt.onModal = nullptr;
     t.shared().sizing.warningDevice = 1;
     EXPECT_FALSE(q->ask());
 }
