@@ -5,9 +5,40 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextCursor>
 
 namespace rendal {
+
+ScrollBody::ScrollBody(QWidget *content, QWidget *parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(content);
+}
+
+void ScrollBody::setMaximumHintHeight(int height)
+{
+    maximumHintHeight_ = height;
+    updateGeometry();
+}
+
+QSize ScrollBody::sizeHint() const
+{
+    QSize s = widget()->sizeHint().expandedTo(widget()->minimumSizeHint());
+    if (s.height() > maximumHintHeight_) {
+        s.setHeight(maximumHintHeight_);
+        s.rwidth() += verticalScrollBar()->sizeHint().width();
+    }
+    return s + QSize(2 * frameWidth(), 2 * frameWidth());
+}
+
+QSize ScrollBody::minimumSizeHint() const
+{
+    // A few lines; on a screen narrower than the content it scrolls sideways too.
+    const int lines = 6 * fontMetrics().height();
+    return {std::min(sizeHint().width(), 20 * lines / 6), std::min(sizeHint().height(), lines)};
+}
 
 MemoEdit::MemoEdit(int maxLength, QWidget *parent) : QPlainTextEdit(parent), maxLength_(maxLength)
 {

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QWidget>
 #include <functional>
 
@@ -42,6 +43,20 @@ public:
 };
 
 class Prompt;
+
+// The body of a dialog that can be taller than a laptop screen: it scrolls,
+// while the buttons below it stay in view. It asks for the room of its whole
+// content, up to the height given to it, and can shrink to a few lines.
+class ScrollBody : public QScrollArea {
+public:
+    explicit ScrollBody(QWidget *content, QWidget *parent = nullptr);
+    void setMaximumHintHeight(int height);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    int maximumHintHeight_ = QWIDGETSIZE_MAX;
+};
 
 // A framed group of radio buttons with one chosen item, as the original's
 // radio groups: setting the index from code runs no handler (callers that

@@ -36,6 +36,15 @@ const char *const NoDataYet = "Sie haben noch keine Daten eingegeben";
 
 // The header's design coordinates; only the centre column moves with the width.
 constexpr int DesignHeight = 640;
+// The client and operator column ends at 438; the centre column, 458 wide,
+// begins after it at the earliest, and the overview follows the centre column.
+constexpr int CentreMinLeft = 441;
+constexpr int CentreWidth = 458;
+constexpr int ColumnGap = 6;
+constexpr int OverviewWidth = 340;
+constexpr int PageMargin = 8;
+// Below this width the page scrolls instead of drawing columns over each other.
+constexpr int PageMinWidth = CentreMinLeft + CentreWidth + ColumnGap + OverviewWidth + PageMargin;
 
 QLineEdit *edit(const char *name)
 {
@@ -67,7 +76,7 @@ TForm1::TForm1(AppContext &c) : QMainWindow(nullptr), ctx(c)
     auto *scroll = new QScrollArea(this);
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("ProjektPanel"));
-    page->setMinimumSize(1000, DesignHeight);
+    page->setMinimumSize(PageMinWidth, DesignHeight);
     buildHeader(page);
     buildOverview(page);
     scroll->setWidget(page);
@@ -147,7 +156,8 @@ void TForm1::buildHeader(QWidget *page)
                                            QStringLiteral("Prüfung bestehender Anlagen")});
     PruefungskriterienRadioGroup->setCurrentIndex(0);
     pl->addWidget(PruefungskriterienRadioGroup);
-    PruefgrundPanel->setGeometry(0, 146, 400, 64);
+    // As wide as the centre column, so the chosen text shows whole.
+    PruefgrundPanel->setGeometry(0, 146, CentreWidth, 64);
 
     PruefauftragPanel = named(new QGroupBox(QStringLiteral("Prüfauftrag"), page), "PruefauftragPanel");
     auto *al = new QVBoxLayout(PruefauftragPanel);
@@ -193,13 +203,23 @@ void TForm1::FormCreate()
     setToolTipDuration(10000);
 }
 
+int TForm1::pageWidth() const
+{
+    const auto *scroll = static_cast<const QScrollArea *>(centralWidget());
+    return std::max(scroll->widget()->width(), PageMinWidth);
+}
+
 void TForm1::ArrangePanels()
 {
-    const int x = frameGeometry().width() / 2;
+    // Centred on the window where there is room; otherwise as far left as the
+    // client column allows, and never under the overview.
+    const int centred = frameGeometry().width() / 2 - 200;
+    const int mostRight = pageWidth() - PageMargin - OverviewWidth - ColumnGap - CentreWidth;
+    const int left = std::min(std::max(centred, CentreMinLeft), mostRight);
     for (QWidget *w : {DatumPanel, PruefgrundPanel, PruefauftragPanel, static_cast<QWidget *>(HinweiseLabel),
                        static_cast<QWidget *>(HinweiseMemo)})
-        w->move(x - 200, w->y());
-    VorschriftPanel->move(x - 42, VorschriftPanel->y());
+        w->move(left, w->y());
+    VorschriftPanel->move(left + 158, VorschriftPanel->y());
 }
 
 bool TForm1::FormClose()
@@ -224,8 +244,8 @@ void TForm1::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     FormResize();
     // The overview is anchored to the right edge, so a wide window never covers it with the centre column.
-    const int right = frameGeometry().width() - UebersichtPanel->width() - 24;
-    UebersichtPanel->move(std::max(frameGeometry().width() / 2 + 220, right), UebersichtPanel->y());
+    const int right = pageWidth() - OverviewWidth - PageMargin;
+    UebersichtPanel->move(std::max(DatumPanel->x() + CentreWidth + ColumnGap, right), UebersichtPanel->y());
 }
 
 void TForm1::buildToolBar()
@@ -337,7 +357,7 @@ void TForm1::buildOverview(QWidget *page)
         overviewLabels[line.label] = l;
     }
     ul->addStretch();
-    UebersichtPanel->setGeometry(860, 8, 360, 600);
+    UebersichtPanel->setGeometry(860, 8, OverviewWidth, 600);
 }
 
 void TForm1::buildMenus()

@@ -96,6 +96,7 @@ public:
     void FormShow();
     void ArrangePanels();
     void FormResize() { ArrangePanels(); }
+    int pageWidth() const;
     // Whether the window may close (asks unless the close-without-asking flag is set).
     bool FormClose();
     QString GetSpecialFolder(int csidl) const;

@@ -77,8 +77,7 @@ void TAbscheiderTeilForm::layOutWith(const QString &header, std::initializer_lis
     grid.addQuestion(QStringLiteral("Max. Ölspeichervolumen (l)"), LabeledEdit2);
     addRemarksRow(grid);
     grid.addRemark(QString(), rowPanel({Button3, Button2, Button1}, false));
-    layOut(header, page, grid);
-    setMinimumWidth(760);
+    layOut(header, page, grid, 760);
 }
 
 double &TAbscheiderTeilForm::floatDensity()

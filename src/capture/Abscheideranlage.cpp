@@ -225,10 +225,15 @@ TAbscheideranlageForm::TAbscheideranlageForm(AppContext &c)
     auto *questions = new QWidget;
     ChecklistGrid grid(questions);
     grid.addSection(QStringLiteral("Anordnung der Abscheideranlage"));
-    AnordnungCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    AnordnungCombo->setMinimumContentsLength(40);
-    AnordnungCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    grid.addRemark(QStringLiteral("Anordnung:"), rowPanel({AnordnungCombo, AnordnungBehälter}, false));
+    // As wide as its longest item: the closing "(S-II-I-P)" tells the arrangements apart.
+    AnordnungCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The construction below the arrangement, so the dialog stays narrow enough for a laptop screen.
+    auto *arrangement = new QWidget;
+    auto *arrangementRows = new QVBoxLayout(arrangement);
+    arrangementRows->setContentsMargins(0, 0, 0, 0);
+    arrangementRows->addWidget(AnordnungCombo, 0, Qt::AlignLeft);
+    arrangementRows->addWidget(AnordnungBehälter, 0, Qt::AlignLeft);
+    grid.addRemark(QStringLiteral("Anordnung:"), arrangement);
     grid.addRemark(QStringLiteral("Bemerkungen:"), AnordnungLabel);
     grid.addSection(QStringLiteral("Haltungs- und Leitungsverlauf im Entwässerungsplan"));
     grid.addQuestion(QStringLiteral("Übereinstimmnung mit Bestand"), LeitungsverlaufRadioGroup, Label1);
@@ -259,8 +264,7 @@ TAbscheideranlageForm::TAbscheideranlageForm(AppContext &c)
     columns->setContentsMargins(0, 0, 0, 0);
     columns->addWidget(left);
     columns->addWidget(questions, 1);
-    layOut(QStringLiteral("Anschluss-, Bestands- und Betriebsdaten der Anlage"), page, grid);
-    setMinimumWidth(1200);
+    layOut(QStringLiteral("Anschluss-, Bestands- und Betriebsdaten der Anlage"), page, grid, 1200);
 
     Prompt &p = ctx.prompt;
     onSelect(AnordnungCombo, p, [this] { AnordnungComboChange(); });

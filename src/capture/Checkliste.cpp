@@ -1,6 +1,7 @@
 #include "capture/Checkliste.h"
 
 #include "app/AppContext.h"
+#include "app/Controls.h"
 #include "app/FormBase.h"
 #include "app/Hauptfenster.h"
 #include "platform/Events.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -44,8 +46,25 @@ void centreOnMainWindow(QWidget *dialog, AppContext &ctx)
     QWidget *main = ctx.forms.Form1;
     if (!main || !main->isVisible())
         return;
+    fitIntoScreen(dialog);
     const QPoint centre = main->frameGeometry().center();
-    dialog->move(centre - QPoint(dialog->frameGeometry().width() / 2, dialog->frameGeometry().height() / 2));
+    QRect placed = dialog->frameGeometry();
+    // Not framed yet: the position given is the inside's, the title bar comes above it.
+    const bool framed = placed.size() != dialog->size();
+    const QPoint inside = framed ? QPoint() : QPoint(WindowFrameAllowance.width() / 2,
+                                                     WindowFrameAllowance.height() - WindowFrameAllowance.width() / 2);
+    if (!framed)
+        placed.setSize(placed.size() + WindowFrameAllowance);
+    placed.moveCenter(centre);
+    // Never beyond the screen's work area, so the title bar stays within reach.
+    if (QScreen *screen = main->screen()) {
+        const QRect area = screen->availableGeometry();
+        placed.moveRight(std::min(placed.right(), area.right()));
+        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+        placed.moveLeft(std::max(placed.left(), area.left()));
+        placed.moveTop(std::max(placed.top(), area.top()));
+    }
+    dialog->move(placed.topLeft() + inside);
 }
 
 QComboBox *answerList(const char *name, const QStringList &items)
@@ -199,14 +218,15 @@ void ChecklistForm::AbbrechenButtonClick()
     close();
 }
 
-void ChecklistForm::layOut(const QString &header, QWidget *page, ChecklistGrid &grid)
+void ChecklistForm::layOut(const QString &header, QWidget *page, ChecklistGrid &grid, int preferredWidth)
 {
-    layOut(new QLabel(header), page);
-    setMinimumWidth(1000);
+    layOut(new QLabel(header), page, preferredWidth);
+    if (preferredWidth == 0)
+        setMinimumWidth(1000);
     grid.finishTabOrder({OKButton, AbbrechenButton});
 }
 
-void ChecklistForm::layOut(QLabel *header, QWidget *page)
+void ChecklistForm::layOut(QLabel *header, QWidget *page, int preferredWidth)
 {
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -216,9 +236,18 @@ void ChecklistForm::layOut(QLabel *header, QWidget *page)
     auto *main = new QVBoxLayout(this);
     headerLabel_ = header;
     main->addWidget(headerPanel(headerLabel_));
-    main->addWidget(page);
-    main->addStretch();
+    auto *body = new ScrollBody(page);
+    main->addWidget(body, 1);
     main->addLayout(buttons);
+    preferredWidth_ = preferredWidth;
+    // The rows scroll where the dialog would not fit a laptop screen; header and buttons stay.
+    const int rest = main->totalSizeHint().height() - body->sizeHint().height();
+    body->setMaximumHintHeight(LaptopWorkArea.height() - WindowFrameAllowance.height() - rest);
+}
+
+QSize ChecklistForm::sizeHint() const
+{
+    return FormBase::sizeHint().expandedTo(QSize(preferredWidth_, 0));
 }
 
 void ChecklistForm::showEvent(QShowEvent *event)

@@ -101,14 +101,19 @@ public:
 
 protected:
     // Puts the header panel, the checklist's page and the buttons into the
-    // dialog; the tab order runs through the rows, then to the buttons.
-    void layOut(const QString &header, QWidget *page, ChecklistGrid &grid);
-    // The same with a header label that other dialogs write; the caller sets the tab order.
-    void layOut(QLabel *header, QWidget *page);
+    // dialog; the tab order runs through the rows, then to the buttons. The
+    // dialog is at least 1000 wide, or with a preferred width opens at least as
+    // wide as that where the screen has the room and can shrink below it.
+    void layOut(const QString &header, QWidget *page, ChecklistGrid &grid, int preferredWidth = 0);
+    // The same with a header label that other dialogs write, and no least width;
+    // the caller sets the tab order.
+    void layOut(QLabel *header, QWidget *page, int preferredWidth = 0);
     void showEvent(QShowEvent *event) override;
+    QSize sizeHint() const override;
 
 private:
     QLabel *headerLabel_ = nullptr;
+    int preferredWidth_ = 0;
 };
 
 } // namespace rendal

@@ -261,24 +261,22 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
         QStringLiteral("Klicken Sie zum Abbrechen. Die bereits getätigten Eingaben bleiben erhalten."));
     AbbrechenButton->setDefault(true);
 
-    // Drawing | components in two columns | inlet, outlet and results.
-    auto *links = new QVBoxLayout;
-    for (QWidget *w : {deckelBlock, halsBlock, konusBlock})
-        links->addWidget(w);
-    links->addStretch();
-    auto *mitte = new QVBoxLayout;
-    for (QWidget *w : {platteBlock, aufsatzBlock, monolithBlock})
-        mitte->addWidget(w);
-    mitte->addStretch();
-    auto *rechts = new QVBoxLayout;
-    rechts->addWidget(laufBlock);
-    rechts->addWidget(ergebnisBlock);
-    rechts->addStretch();
+    // Drawing | components in two columns, inlet, outlet and results below
+    // them: the dialog stays narrow enough for a laptop screen.
+    auto *bloecke = new QGridLayout;
+    int reihe = 0;
+    for (auto [links, rechts] : {std::pair{deckelBlock, platteBlock}, std::pair{halsBlock, aufsatzBlock},
+                                 std::pair{konusBlock, monolithBlock}, std::pair{laufBlock, ergebnisBlock}}) {
+        bloecke->addWidget(links, reihe, 0);
+        bloecke->addWidget(rechts, reihe, 1);
+        ++reihe;
+    }
+    bloecke->setRowStretch(reihe, 1);
+    bloecke->setColumnStretch(0, 1);
+    bloecke->setColumnStretch(1, 1);
     auto *inhalt = new QHBoxLayout;
     inhalt->addWidget(new Schnittzeichnung(this), 0, Qt::AlignTop);
-    inhalt->addLayout(links, 1);
-    inhalt->addLayout(mitte, 1);
-    inhalt->addLayout(rechts, 1);
+    inhalt->addLayout(bloecke, 1);
 
     auto *knoepfe = new QHBoxLayout;
     knoepfe->addWidget(Button1);

@@ -1,7 +1,11 @@
 #include "app/Hauptfenster.h"
+#include "capture/Abscheideranlage.h"
 #include "support/TestContext.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -93,4 +97,44 @@ TEST(Controls, RadioGroupRunsItsHandlerOnlyOnAUsersClick)
     group.setItemIndex(-1);
     EXPECT_EQ(group.itemIndex(), -1);
     EXPECT_EQ(group.item(1), "Nein");
+}
+
+// At any window width the three columns stand side by side: centred where
+// there is room, and below the width they need the page scrolls instead.
+TEST(Hauptfenster, ColumnsNeverOverlapAtAnyWidth)
+{
+    test::TestContext t;
+    TForm1 *f = t.forms().Form1;
+    f->show();
+    QWidget *client = f->findChild<QWidget *>("AuftraggeberGroupBox");
+    QWidget *page = f->findChild<QWidget *>("ProjektPanel");
+    for (int width : {800, 1024, 1280, 1366, 1600, 1920}) {
+        f->resize(width, 700);
+        QApplication::processEvents();
+        const int centreLeft = f->DatumPanel->x();
+        const int centreRight = std::max({f->DatumPanel->geometry().right(), f->PruefgrundPanel->geometry().right(),
+                                          f->VorschriftPanel->geometry().right(), f->HinweiseMemo->geometry().right()});
+        EXPECT_LT(client->geometry().right(), centreLeft) << width;
+        EXPECT_LT(centreRight, f->UebersichtPanel->x()) << width;
+        EXPECT_LE(f->UebersichtPanel->geometry().right(), page->width()) << width;
+        if (width >= 1366) {  // room enough: centred on the window
+            EXPECT_EQ(centreLeft, f->frameGeometry().width() / 2 - 200) << width;
+        }
+    }
+}
+
+TEST(Hauptfenster, ChosenListTextsShowWhole)
+{
+    test::TestContext t;
+    t.forms().Form1->show();
+    t.forms().AbscheideranlageForm->show();
+    QApplication::processEvents();
+    for (QComboBox *list : {t.forms().Form1->PruefungskriterienRadioGroup, t.forms().AbscheideranlageForm->AnordnungCombo}) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)), field.width())
+                << qPrintable(list->itemText(i));
+    }
 }
