@@ -13,7 +13,7 @@ TEST(WindowSizes, EveryWindowFitsALaptopWorkArea)
     ASSERT_EQ(t.forms().all().size(), 74);
     for (QWidget *w : t.forms().all()) {
         const QSize hint = w->sizeHint();
-        EXPECT_LE(hint.width(), 1280) << qPrintable(w->objectName());
-        EXPECT_LE(hint.height(), 720) << qPrintable(w->objectName());
+        EXPECT_LE(hint.width(), 1280) << qPrintable(w->objectName()) << " wants " << hint.width();
+        EXPECT_LE(hint.height(), 720) << qPrintable(w->objectName()) << " wants " << hint.height();
     }
 }
