@@ -46,6 +46,21 @@ DocxDocument &DocxWord::active()
 
 void DocxWord::SetFieldText(const QString &name, const QString &text) { active().setFieldText(name, text); }
 void DocxWord::SetFieldCheck(const QString &name, bool checked) { active().setFieldCheck(name, checked); }
+std::optional<DocumentNames> DocxWord::Names()
+{
+    DocxDocument &doc = active();
+    DocumentNames names;
+    for (const QString &name : doc.fieldNames()) {
+        const std::optional<FieldKind> kind = doc.fieldKind(name);
+        if (kind == FieldKind::Text)
+            names.texts.insert(name);
+        else if (kind == FieldKind::CheckBox)
+            names.checks.insert(name);
+    }
+    names.bookmarks = doc.bookmarkNames();
+    return names;
+}
+
 void DocxWord::GoToBookmark(const QString &name) { active().goToBookmark(name); }
 void DocxWord::GoToPage(int page) { active().goToPage(page); }
 void DocxWord::InsertNewPage() { active().insertNewPage(); }

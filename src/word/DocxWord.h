@@ -22,6 +22,7 @@ public:
     void AddDocument(const QString &templatePath) override;
     void SetFieldText(const QString &name, const QString &text) override;
     void SetFieldCheck(const QString &name, bool checked) override;
+    std::optional<DocumentNames> Names() override;
     void GoToBookmark(const QString &name) override;
     void GoToPage(int page) override;
     void InsertNewPage() override;

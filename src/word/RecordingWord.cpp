@@ -38,6 +38,18 @@ void RecordingWord::SetFieldCheck(const QString &name, bool checked)
     checks[name] = checked;
 }
 
+std::optional<DocumentNames> RecordingWord::Names()
+{
+    calls << QStringLiteral("Names()");
+    if (!knownFields)
+        return std::nullopt;
+    DocumentNames names;
+    for (const QString &name : *knownFields)
+        (knownChecks.contains(name) ? names.checks : names.texts).insert(name);
+    names.bookmarks = knownBookmarks;
+    return names;
+}
+
 void RecordingWord::GoToBookmark(const QString &name)
 {
     calls << QStringLiteral("GoToBookmark(%1)").arg(name);

@@ -29,11 +29,17 @@ public:
     // When set, a field name outside it fails as in a real template (the
     // error names the field and the template).
     std::optional<QSet<QString>> knownFields;
+    // Which of knownFields are check boxes (the rest are text fields), and the
+    // bookmarks the document holds, for Names().
+    QSet<QString> knownChecks;
+    QStringList knownBookmarks;
 
     bool Start() override;
     void AddDocument(const QString &templatePath) override;
     void SetFieldText(const QString &name, const QString &text) override;
     void SetFieldCheck(const QString &name, bool checked) override;
+    // Empty unless knownFields is set.
+    std::optional<DocumentNames> Names() override;
     void GoToBookmark(const QString &name) override;
     void GoToPage(int page) override;
     void InsertNewPage() override;

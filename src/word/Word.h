@@ -3,12 +3,22 @@
 // document from a template becomes the active document, and every later call
 // acts on it and on its selection. One real implementation (DocxWord, on .docx
 // files) and one recording test double (RecordingWord).
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace rendal::word {
 
 // Shown by the caller when Start() fails; the action then ends.
 inline const QString kCannotStartMessage = QStringLiteral("Microsoft Word kann nicht starten. Installiert?");
+
+// The names a document holds, by kind.
+struct DocumentNames {
+    QSet<QString> texts;   // text form fields
+    QSet<QString> checks;  // check-box form fields
+    QStringList bookmarks;
+};
 
 class Word {
 public:
@@ -27,6 +37,10 @@ public:
     virtual void SetFieldText(const QString &name, const QString &text) = 0;
     // FormFields(name).CheckBox.Value = checked.
     virtual void SetFieldCheck(const QString &name, bool checked) = 0;
+    // The form fields and bookmarks of the active document, so that a caller
+    // can fill what is there and name what is missing; asked again after an
+    // InsertFile. Empty when the layer cannot tell (then every write is tried).
+    virtual std::optional<DocumentNames> Names() = 0;
 
     // Selection.GoTo a bookmark; "\page" selects the page the selection is on.
     virtual void GoToBookmark(const QString &name) = 0;

@@ -1,0 +1,144 @@
+#include "report/Pruefbericht.h"
+
+#include "app/AppContext.h"
+#include "app/Druck2.h"
+#include "app/ProgressDialog.h"
+#include "calc/LFAKonfig.h"
+#include "capture/Abscheideranlage.h"
+#include "platform/Formats.h"
+#include "platform/Prompt.h"
+#include "report/ReportSections.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <exception>
+
+namespace rendal {
+
+QString missingFieldsMessage(const QStringList &fields, const QString &templateFile)
+{
+    QString file = templateFile;
+    while (file.startsWith('/') || file.startsWith('\\'))
+        file.remove(0, 1);
+    return QStringLiteral("Der Vorlage \"%1\" fehlen Formularfelder, die der Prüfbericht füllt:\n%2\n\n"
+                          "Alle übrigen Felder sind ausgefüllt. Bitte prüfen Sie die Vorlage.")
+        .arg(file, fields.join(QStringLiteral(", ")));
+}
+
+namespace report {
+
+ConditionGates conditionGates(const AppContext &ctx)
+{
+    const auto *plant = ctx.forms.AbscheideranlageForm;
+    const auto *konfig = ctx.forms.LFAKonfigForm;
+    const int arrangement = plant->AnordnungCombo->currentIndex();
+    const int construction = plant->AnordnungBehälter->currentIndex();
+    const bool other = arrangement == 4;
+    ConditionGates g;
+    g.sludgeTrap = construction == 0 || konfig->sCheckBox1->isChecked();
+    g.classII = (construction == 0 && arrangement == 1) || arrangement == 2 || (other && konfig->sCheckBox3->isChecked());
+    g.classIFirst = (construction == 0 && arrangement == 0) || arrangement == 2 || (other && konfig->sCheckBox4->isChecked());
+    g.classISecond = construction == 1 || (other && konfig->sCheckBox2->isChecked());
+    g.otherTreatment = (construction == 0 && arrangement == 3) || (other && konfig->sCheckBox5->isChecked());
+    return g;
+}
+
+namespace {
+
+// The fill sequence after the document exists: cover, order check and every
+// section in the report's order, with the progress steps 3 to 13 between them.
+void fillSequence(ReportFill &fill, ProgressDialog &progress)
+{
+    const auto step = [&] { progress.advance(10); };
+    fillCover(fill);
+    step(); // 30
+    fillOrderCheck(fill);
+    fillPipeRouting(fill);
+    fillArrangement(fill);
+    step(); // 40
+    fillSourcesAndRecirculation(fill);
+    step(); // 50
+    fillCleaners(fill);
+    fillPartBlocksFirst(fill);
+    step(); // 60
+    fillPartBlocksRest(fill);
+    fillSizing(fill);
+    step(); // 70
+    fillMaintenance(fill);
+    if (conditionGates(fill.ctx).sludgeTrap)
+        fillConditionSludgeTrap(fill);
+    step(); // 80
+    if (conditionGates(fill.ctx).classII)
+        fillConditionClassII(fill);
+    if (conditionGates(fill.ctx).classIFirst)
+        fillConditionClassI(fill);
+    step(); // 90
+    if (conditionGates(fill.ctx).classISecond)
+        fillConditionClassI(fill);
+    if (conditionGates(fill.ctx).otherTreatment)
+        fillConditionOtherTreatment(fill);
+    fillConditionSampling(fill);
+    step(); // 100
+    fillTightness(fill);
+    step(); // 110
+    fillAppendixInstalled(fill);
+    step(); // 120
+    fillAppendixRest(fill);
+    fillPhotoAppendix(fill);
+    step(); // 130
+}
+
+} // namespace
+} // namespace report
+
+void generateInspectionReport(AppContext &ctx)
+{
+    ProgressDialog &progress = *ctx.forms.Drucken2->JvProgressDialog1;
+    progress.advance(10); // 10
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The hourglass and the progress dialog go whichever way the run ends.
+    const auto restore = [&] {
+        QGuiApplication::restoreOverrideCursor();
+        progress.hideProgress();
+    };
+
+    word::Word *word = ctx.word.get();
+    if (!word || !word->Start()) {
+        ctx.prompt.showMessage(word::kCannotStartMessage);
+        restore();
+        return;
+    }
+    progress.advance(10); // 20
+    try {
+        word->AddDocument(ctx.shared.templateFolder + ctx.shared.reportTemplateFile);
+    } catch (...) {
+        restore();
+        throw;
+    }
+
+    std::exception_ptr failure;
+    QStringList missing;
+    try {
+        ReportFill fill(ctx, *word);
+        report::fillSequence(fill, progress);
+        missing = fill.missing();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Final step: the document is shown also after a failed write, and the
+    // cursor and progress dialog come back even when showing it fails.
+    try {
+        word->MakeVisible();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    restore();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!missing.isEmpty())
+        throw RendalError(missingFieldsMessage(missing, ctx.shared.reportTemplateFile));
+}
+
+} // namespace rendal

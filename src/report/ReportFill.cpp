@@ -1,0 +1,125 @@
+#include "report/ReportFill.h"
+
+#include "app/AppContext.h"
+#include "platform/Formats.h"
+#include "report/Berichtsfelder.h"
+
+namespace rendal {
+
+ReportFill::ReportFill(AppContext &c, word::Word &word) : ctx(c), word_(word) { refreshNames(); }
+
+void ReportFill::refreshNames() { names_ = word_.Names(); }
+
+bool ReportFill::present(const QString &name, bool isCheck)
+{
+    // Every name the report writes is a catalogue field of the right kind; a
+    // name outside it is a fault of the report's tables, not of the template.
+    const ReportField *field = findReportField(name);
+    if (!field || (field->kind == ReportFieldKind::Check) != isCheck)
+        throw RendalError(QStringLiteral("Das Berichtsfeld \"%1\" ist nicht im Feldkatalog.").arg(name));
+    if (!names_)
+        return true;
+    if ((isCheck ? names_->checks : names_->texts).contains(name))
+        return true;
+    if (!missing_.contains(name))
+        missing_ << name;
+    return false;
+}
+
+void ReportFill::text(const char *field, const QString &value)
+{
+    const QString name = QString::fromUtf8(field);
+    if (present(name, false))
+        word_.SetFieldText(name, value);
+}
+
+void ReportFill::check(const char *field, bool value)
+{
+    const QString name = QString::fromUtf8(field);
+    if (present(name, true))
+        word_.SetFieldCheck(name, value);
+}
+
+namespace report {
+namespace {
+
+struct Writer {
+    ReportFill &fill;
+    const AppContext &ctx = fill.ctx;
+
+    void operator()(const TextRow &r) const
+    {
+        if (!r.when || r.when(ctx))
+            fill.text(r.field, r.value(ctx));
+    }
+    void operator()(const TickRow &r) const
+    {
+        if (r.when(ctx))
+            fill.check(r.field, true);
+    }
+    void operator()(const StateRow &r) const { fill.check(r.field, r.state(ctx)); }
+    void operator()(const AnswerRow &r) const
+    {
+        const int i = r.index(ctx);
+        if (i >= 0 && i < int(r.boxes.size()) && r.boxes[size_t(i)])
+            fill.check(r.boxes[size_t(i)], true);
+    }
+    void operator()(const DefectRow &r) const
+    {
+        const int i = r.index(ctx);
+        const Defect d = i >= 0 && i < int(r.byIndex.size()) ? r.byIndex[size_t(i)] : Defect{};
+        if (d.cls > 0) {
+            fill.text(r.classField, ctx.shared.defectClassText(d.cls));
+            fill.text(r.deadlineField,
+                      d.fixedDeadline ? QString::fromUtf8(d.fixedDeadline) : ctx.shared.deadlineText(d.step));
+        } else if (r.emptyWithout) {
+            fill.text(r.classField, QString());
+            fill.text(r.deadlineField, QString());
+        }
+    }
+};
+
+struct Names {
+    QStringList &out;
+    void add(const char *field) const
+    {
+        const QString name = QString::fromUtf8(field);
+        if (!out.contains(name))
+            out << name;
+    }
+    void operator()(const TextRow &r) const { add(r.field); }
+    void operator()(const TickRow &r) const { add(r.field); }
+    void operator()(const StateRow &r) const { add(r.field); }
+    void operator()(const AnswerRow &r) const
+    {
+        for (const char *box : r.boxes)
+            if (box)
+                add(box);
+    }
+    void operator()(const DefectRow &r) const
+    {
+        add(r.classField);
+        add(r.deadlineField);
+    }
+};
+
+} // namespace
+
+void write(ReportFill &fill, const Table &table)
+{
+    const Writer writer{fill};
+    for (const Row &row : table)
+        std::visit(writer, row);
+}
+
+QStringList fieldsOf(const Table &table)
+{
+    QStringList names;
+    const Names collect{names};
+    for (const Row &row : table)
+        std::visit(collect, row);
+    return names;
+}
+
+} // namespace report
+} // namespace rendal

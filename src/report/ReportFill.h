@@ -1,0 +1,99 @@
+#pragma once
+// The report's one field writer and the tables that drive it. Every section
+// of the inspection report is a table of rows: a catalogue field, its write
+// kind (text, tick, state) and where its value comes from. Answer groups (one
+// box per item index) and class/deadline pairs chosen by an answer are rows
+// too, so a section is data that a test can list, not hand-written writes.
+#include "word/Word.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace rendal {
+
+struct AppContext;
+
+// Writes into the open report document. A field the template lacks, or holds
+// as the other kind, is skipped and remembered, so that every field the
+// template has is still filled and the missing ones are named once at the end.
+class ReportFill {
+public:
+    ReportFill(AppContext &ctx, word::Word &word);
+
+    AppContext &ctx;
+
+    void text(const char *field, const QString &value);
+    // Tick and state writes both end here; a tick is a state write of true.
+    void check(const char *field, bool value);
+
+    // Asks the document for its fields again (after an inserted file).
+    void refreshNames();
+    // The fields the template lacked, in the order the report met them.
+    const QStringList &missing() const { return missing_; }
+
+private:
+    bool present(const QString &name, bool isCheck);
+    word::Word &word_;
+    std::optional<word::DocumentNames> names_;
+    QStringList missing_;
+};
+
+namespace report {
+
+using TextOf = std::function<QString(const AppContext &)>;
+using TestOf = std::function<bool(const AppContext &)>;
+using IndexOf = std::function<int(const AppContext &)>;
+
+// Text field := the source's text; with `when`, only when it holds.
+struct TextRow {
+    const char *field;
+    TextOf value;
+    TestOf when = {};
+};
+// Check box ticked when the test holds; never cleared.
+struct TickRow {
+    const char *field;
+    TestOf when;
+};
+// Check box set to the source's state, true or false.
+struct StateRow {
+    const char *field;
+    TestOf state;
+};
+// One box per item index (nullptr: that answer ticks no box); no choice
+// (index -1) or an index past the boxes ticks none.
+struct AnswerRow {
+    std::vector<const char *> boxes;
+    IndexOf index;
+};
+// What a class field and its deadline field receive for one answer: the
+// class text and the deadline text of a step, or a fixed deadline text.
+struct Defect {
+    int cls = 0;  // 0: no defect for this answer
+    int step = 0;
+    const char *fixedDeadline = nullptr;
+};
+// A class field and its deadline field, chosen by an answer's item index.
+// An answer without a defect leaves both untouched, unless `emptyWithout`.
+struct DefectRow {
+    const char *classField;
+    const char *deadlineField;
+    IndexOf index;
+    std::vector<Defect> byIndex;
+    bool emptyWithout = false;
+};
+
+using Row = std::variant<TextRow, TickRow, StateRow, AnswerRow, DefectRow>;
+using Table = std::vector<Row>;
+
+// Writes a table's rows in order.
+void write(ReportFill &fill, const Table &table);
+// Every field a table can write, in table order, each once.
+QStringList fieldsOf(const Table &table);
+
+} // namespace report
+} // namespace rendal

@@ -1,0 +1,46 @@
+#pragma once
+// The sections of the inspection report, each one function that fills its
+// fields into the open report document from the dialogs. The frame
+// (Pruefbericht.cpp) calls them in the report's fixed order; a section that
+// reads nothing yet is an empty function, so adding one never touches the frame.
+#include "report/ReportFill.h"
+
+namespace rendal::report {
+
+// Cover page: report number to the verdict, place and date.
+Table coverTable();
+void fillCover(ReportFill &fill);
+// Section 2, the order check of the operator's documents.
+Table orderCheckTable();
+void fillOrderCheck(ReportFill &fill);
+// Section 3.1, pipe routing (the last step before the continuation).
+void fillPipeRouting(ReportFill &fill);
+// Sections 3.1 arrangement boxes, 3.2 tank construction, 3.3 drainage system.
+void fillArrangement(ReportFill &fill);
+// Sections 3.4 wastewater sources and 3.5 water recirculation.
+void fillSourcesAndRecirculation(ReportFill &fill);
+// Section 3.6, high-pressure cleaners.
+void fillCleaners(ReportFill &fill);
+// Section 3.7, part blocks: the compact and S-II-P cases, then the rest.
+void fillPartBlocksFirst(ReportFill &fill);
+void fillPartBlocksRest(ReportFill &fill);
+// Section 4, sizing.
+void fillSizing(ReportFill &fill);
+// Sections 5, self-monitoring and maintenance, and 6, disposal.
+void fillMaintenance(ReportFill &fill);
+// Section 7, condition: 7.1 sludge trap, 7.2 class II, 7.3 class I or compact
+// system (one pass per opening condition), 7.4 other treatment, 7.5 sampling.
+void fillConditionSludgeTrap(ReportFill &fill);
+void fillConditionClassII(ReportFill &fill);
+void fillConditionClassI(ReportFill &fill);
+void fillConditionOtherTreatment(ReportFill &fill);
+void fillConditionSampling(ReportFill &fill);
+// Sections 8, tightness, and 9, pipes and shafts.
+void fillTightness(ReportFill &fill);
+// Measurement appendix up to the installed sludge-trap volume, then the rest.
+void fillAppendixInstalled(ReportFill &fill);
+void fillAppendixRest(ReportFill &fill);
+// Photo appendix at "NeueSeite"; runs its own gate.
+void fillPhotoAppendix(ReportFill &fill);
+
+} // namespace rendal::report

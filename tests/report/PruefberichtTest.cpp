@@ -1,0 +1,286 @@
+// The inspection report: the frame (progress, cursor, Word missing, template
+// missing, fields the template lacks), the table writer, and the sections
+// read back from a document that DocxWord wrote.
+#include "app/Druck2.h"
+#include "app/ProgressDialog.h"
+#include "capture/Ordnungspruefung.h"
+#include "platform/Formats.h"
+#include "report/Berichtsfelder.h"
+#include "report/Pruefbericht.h"
+#include "report/ReportSections.h"
+#include "support/TestContext.h"
+#include "word/DocxContents.h"
+#include "word/DocxWord.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+using namespace rendal;
+
+namespace {
+
+// Remembers where the progress bar stood when the document was shown.
+struct ShowingWord : word::RecordingWord {
+    ProgressDialog *progress = nullptr;
+    int positionWhenShown = -1;
+    QString MakeVisible() override
+    {
+        positionWhenShown = progress->position();
+        return RecordingWord::MakeVisible();
+    }
+};
+
+// A context whose word processor knows the fields of the one-trap template.
+struct Report {
+    test::TestContext t;
+    ShowingWord *word;
+    ProgressDialog *progress;
+
+    explicit Report(QStringList lacking = {})
+    {
+        auto w = std::make_unique<ShowingWord>();
+        word = w.get();
+        t.ctx->word = std::move(w);
+        progress = t.forms().Drucken2->JvProgressDialog1;
+        word->progress = progress;
+        QSet<QString> known;
+        for (const QString &name : reportTemplateFieldNames(1))
+            if (!lacking.contains(name)) {
+                known.insert(name);
+                if (findReportField(name)->kind == ReportFieldKind::Check)
+                    word->knownChecks.insert(name);
+            }
+        word->knownFields = known;
+        SharedValues &s = t.shared();
+        s.templateFolder = QStringLiteral("/vorlagen");
+        s.reportTemplateFile = QStringLiteral("/BerichtSoloHV.docx");
+        s.defectClassTexts = {QStringLiteral("geringfügiger Mangel"), QStringLiteral("erheblicher Mangel"),
+                              QStringLiteral("gefährlicher Mangel")};
+        s.deadlineTexts = {QStringLiteral("1 Monat"), QStringLiteral("3 Monate"), QStringLiteral("6 Monate"),
+                           QStringLiteral("max. 5 Jahre")};
+    }
+    // As the report options' button: progress shown, then the report.
+    void run()
+    {
+        progress->showProgress();
+        generateInspectionReport(*t.ctx);
+    }
+    TOrdnungspruefungForm &order() { return *t.forms().OrdnungspruefungForm; }
+};
+
+void expectRestored(const Report &r)
+{
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(r.progress->isVisible());
+    EXPECT_EQ(r.progress->position(), 0);
+}
+
+TEST(Pruefbericht, RunsThirteenStepsAndShowsTheDocument)
+{
+    Report r;
+    r.run();
+    EXPECT_EQ(r.word->calls.first(), "Start()");
+    EXPECT_EQ(r.word->calls.at(1), "AddDocument(/vorlagen/BerichtSoloHV.docx)");
+    EXPECT_EQ(r.word->calls.last(), "MakeVisible()");
+    EXPECT_EQ(r.word->positionWhenShown, 130);
+    expectRestored(r);
+    EXPECT_TRUE(r.t.prompt.messages.empty());
+}
+
+TEST(Pruefbericht, WithoutWordProcessorNamesItAndReturnsNormally)
+{
+    Report r;
+    r.word->available = false;
+    EXPECT_NO_THROW(r.run());
+    EXPECT_EQ(r.t.prompt.lastText(), word::kCannotStartMessage);
+    EXPECT_EQ(r.word->calls, QStringList({"Start()"}));
+    expectRestored(r);
+}
+
+TEST(Pruefbericht, MissingTemplateFileRestoresCursorAndProgress)
+{
+    Report r;
+    r.t.system.programs[QStringLiteral(".docx")] = QStringLiteral("Textverarbeitung");
+    r.t.ctx->word = std::make_unique<word::DocxWord>(r.t.system);
+    r.t.shared().templateFolder = r.t.tmp.filePath("leer");
+    EXPECT_THROW(r.run(), RendalError);
+    expectRestored(r);
+    EXPECT_TRUE(r.t.system.opened.isEmpty());
+}
+
+TEST(Pruefbericht, TemplateLackingFieldsGetsEveryOtherFieldAndOneMessage)
+{
+    for (const QStringList &lacking : {QStringList{"Bemerkung2_3"}, QStringList{"BTBMangel2_1", "Frist2_8"}}) {
+        Report r(lacking);
+        r.order().ZustimmungdesBetreibersRadioGroup->setCurrentIndex(1);
+        r.order().EntwaesserungsplanRadioGroup->setCurrentIndex(1);
+        r.order().LabeledEdit3->setText("alt");
+        try {
+            r.run();
+            ADD_FAILURE() << "no error for " << lacking.join(',').toStdString();
+        } catch (const RendalError &e) {
+            for (const QString &name : lacking)
+                EXPECT_TRUE(e.text.contains(name)) << e.text.toStdString();
+            EXPECT_TRUE(e.text.contains("BerichtSoloHV.docx")) << e.text.toStdString();
+        }
+        for (const QString &name : lacking)
+            EXPECT_FALSE(r.word->texts.contains(name) || r.word->checks.contains(name));
+        // Fields before and after the missing ones are written all the same.
+        EXPECT_EQ(r.word->texts.value("Klasse2_3"), "erheblicher Mangel");
+        EXPECT_EQ(r.word->texts.value("Klasse2_8"), "erheblicher Mangel");
+        EXPECT_TRUE(r.word->texts.contains("Bemerkung2_8"));
+        EXPECT_EQ(r.word->calls.last(), "MakeVisible()");
+        EXPECT_EQ(r.word->positionWhenShown, 130);
+        expectRestored(r);
+    }
+}
+
+// A write the word processor refuses ends the fill, yet the document is shown
+// and cursor and progress come back before the error leaves.
+TEST(Pruefbericht, FailedWriteStillShowsDocumentAndRestores)
+{
+    struct RefusingWord : ShowingWord {
+        void SetFieldText(const QString &name, const QString &text) override
+        {
+            if (name == "Bemerkung2_2")
+                throw RendalError("Word antwortet nicht.");
+            RecordingWord::SetFieldText(name, text);
+        }
+    };
+    Report r;
+    auto w = std::make_unique<RefusingWord>();
+    w->progress = r.progress;
+    auto *refusing = w.get();
+    r.t.ctx->word = std::move(w);
+    EXPECT_THROW(r.run(), RendalError);
+    EXPECT_EQ(refusing->calls.last(), "MakeVisible()");
+    EXPECT_TRUE(refusing->texts.contains("BTBMangel2_1"));
+    EXPECT_FALSE(refusing->texts.contains("Bemerkung2_3"));
+    expectRestored(r);
+}
+
+// Every name the built sections' tables write is a catalogue field of the
+// section, and every catalogue field of the section is written.
+TEST(Pruefbericht, TablesWriteExactlyTheirSectionsCatalogueFields)
+{
+    const struct {
+        ReportSection section;
+        report::Table table;
+    } cases[] = {
+        {ReportSection::Ordnungspruefung, report::orderCheckTable()},
+    };
+    for (const auto &c : cases) {
+        QStringList catalogue;
+        for (const ReportField &f : reportFields())
+            if (f.section == c.section)
+                catalogue << f.qname();
+        QStringList written = report::fieldsOf(c.table);
+        written.sort();
+        catalogue.sort();
+        EXPECT_EQ(written, catalogue) << sectionTitle(c.section);
+    }
+}
+
+TEST(Pruefbericht, OrderCheckTicksByAnswerAndWritesClassAndDeadline)
+{
+    struct Case {
+        QComboBox *TOrdnungspruefungForm::*list;
+        int index;
+        QString box, classField, cls, deadlineField, deadline;
+    };
+    const Case cases[] = {
+        {&TOrdnungspruefungForm::BetriebstagebuchRadioGroup, 2, "Ordnung7unrel", "Klasse2_1", "geringfügiger Mangel", "Frist2_1", "3 Monate"},
+        {&TOrdnungspruefungForm::WasserrechtlicheGenehmigungRadioGroup, 2, "Ordnung2unrel", "Klasse2_2", "", "Frist2_2", ""},
+        {&TOrdnungspruefungForm::ZustimmungdesBetreibersRadioGroup, 1, "Ordnung3fehlt", "Klasse2_3", "erheblicher Mangel", "Frist2_3", "1 Monat"},
+        {&TOrdnungspruefungForm::DibtRadioGroup, 2, "Ordnung5fehlt", "Klasse2_4", "erheblicher Mangel", "Frist2_4", "Weitere Vorhergehensweise mit Behörde klären"},
+        {&TOrdnungspruefungForm::DibtRadioGroup, 1, "Ordnung5fehlt", "Klasse2_4", "geringfügiger Mangel", "Frist2_4", "3 Monate"},
+        {&TOrdnungspruefungForm::DibtRadioGroup, 3, "Ordnung5unrel", "Klasse2_4", "", "Frist2_4", ""},
+        {&TOrdnungspruefungForm::BedienungsanleitungRadioGroup, 2, "Ordnung6unrel", "Klasse2_5", "geringfügiger Mangel", "Frist2_5", "3 Monate"},
+        {&TOrdnungspruefungForm::SachkundeRadioGroup, 2, "Sachkundeunrel", "Klasse2_7", "", "Frist2_7", ""},
+        {&TOrdnungspruefungForm::EntwaesserungsplanRadioGroup, 2, "Ordnung4unrel", "Klasse2_8", "erheblicher Mangel", "Frist2_8", "3 Monate"},
+    };
+    for (const Case &c : cases) {
+        Report r;
+        for (QComboBox *list : r.order().findChildren<QComboBox *>())
+            list->setCurrentIndex(-1);
+        (r.order().*c.list)->setCurrentIndex(c.index);
+        r.run();
+        const QString what = c.box + " " + QString::number(c.index);
+        EXPECT_EQ(r.word->checks.value(c.box), true) << what.toStdString();
+        // Exactly one box of the section is ticked: the unanswered points tick none.
+        int ticked = 0;
+        for (auto it = r.word->checks.cbegin(); it != r.word->checks.cend(); ++it)
+            if (findReportField(it.key())->section == ReportSection::Ordnungspruefung)
+                ticked += it.value();
+        EXPECT_EQ(ticked, 1) << what.toStdString();
+        // No defect leaves class and deadline as the template has them.
+        EXPECT_EQ(r.word->texts.contains(c.classField), !c.cls.isEmpty()) << what.toStdString();
+        EXPECT_EQ(r.word->texts.value(c.classField), c.cls) << what.toStdString();
+        EXPECT_EQ(r.word->texts.value(c.deadlineField), c.deadline) << what.toStdString();
+    }
+}
+
+TEST(Pruefbericht, CleaningAgentsDecideOverBothListsAndEmptyWithoutDefect)
+{
+    struct Case {
+        int first, second;
+        QStringList boxes;
+        QString cls;
+    };
+    const Case cases[] = {
+        {3, 1, {"Wasch2fehlt"}, "geringfügiger Mangel"},
+        {3, 3, {}, ""},
+        {2, 0, {"Waschunvol", "Wasch2OK"}, "geringfügiger Mangel"},
+        {0, -1, {"WaschOK"}, ""},
+    };
+    for (const Case &c : cases) {
+        Report r;
+        r.order().WaschmittelRadioGroup->setCurrentIndex(c.first);
+        r.order().Waschmittel2RAdioGroup->setCurrentIndex(c.second);
+        r.run();
+        QStringList ticked;
+        for (const char *box : {"WaschOK", "Waschfehlt", "Waschunvol", "Wasch2OK", "Wasch2fehlt", "Wasch2unvol"})
+            if (r.word->checks.value(box))
+                ticked << box;
+        EXPECT_EQ(ticked, c.boxes) << c.first << c.second;
+        // The one point that empties its fields when there is no defect.
+        ASSERT_TRUE(r.word->texts.contains("Klasse2_6"));
+        EXPECT_EQ(r.word->texts.value("Klasse2_6"), c.cls);
+        EXPECT_EQ(r.word->texts.value("Frist2_6"), c.cls.isEmpty() ? "" : "3 Monate");
+    }
+}
+
+TEST(Pruefbericht, ChangedDeadlineTextsAndCommentsAppearUnchanged)
+{
+    Report r;
+    r.t.shared().deadlineTexts[1] = QStringLiteral("binnen 10 Wochen");
+    r.order().BetriebstagebuchRadioGroup->setCurrentIndex(1);
+    r.order().LabeledEdit1->setText(QStringLiteral("Seiten fehlen"));
+    r.order().LabeledEdit2->setText(QString());
+    r.run();
+    EXPECT_EQ(r.word->texts.value("Frist2_1"), "binnen 10 Wochen");
+    EXPECT_EQ(r.word->texts.value("BTBMangel2_1"), "Seiten fehlen");
+    EXPECT_TRUE(r.word->texts.contains("Bemerkung2_2"));
+    EXPECT_EQ(r.word->texts.value("Bemerkung2_2"), "");
+}
+
+// The report written by DocxWord into the one-trap template and read back.
+TEST(Pruefbericht, DocxReportReadsBack)
+{
+    Report r;
+    r.t.system.programs[QStringLiteral(".docx")] = QStringLiteral("Textverarbeitung");
+    r.t.ctx->word = std::make_unique<word::DocxWord>(r.t.system);
+    r.t.shared().templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
+    r.order().DibtRadioGroup->setCurrentIndex(2);
+    r.order().LabeledEdit4->setText(QStringLiteral("Zulassung nicht auffindbar"));
+    r.run();
+    ASSERT_EQ(r.t.system.opened.size(), 1);
+    const word::DocxContents doc = word::readDocxContents(r.t.system.opened.first());
+    EXPECT_TRUE(doc.checks.value("Ordnung5fehlt"));
+    EXPECT_EQ(doc.texts.value("Bemerkung2_4"), "Zulassung nicht auffindbar");
+    EXPECT_EQ(doc.texts.value("Klasse2_4"), "erheblicher Mangel");
+    EXPECT_EQ(doc.texts.value("Frist2_4"), "Weitere Vorhergehensweise mit Behörde klären");
+    expectRestored(r);
+}
+
+} // namespace
