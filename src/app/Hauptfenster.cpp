@@ -12,6 +12,7 @@
 #include "platform/Prompt.h"
 #include "platform/System.h"
 #include "records/AuftraggeberSQL.h"
+#include "report/Betriebstagebuch.h"
 #include "structure/BautechnFA.h"
 #include "structure/BautechnLFAI.h"
 #include "structure/BautechnLFAII.h"
@@ -492,7 +493,7 @@ void TForm1::buildMenus()
     DatenblattLFAKlII1 = item(elevation, "Datenblatt LFA Kl. II", "DatenblattLFAKlII1", false,
                               sheetOf("UeberhoehungLFAKlasseIIForm"));
     item(reports, "Betriebstagebuch erzeugen", "BetriebstagebuchVorlage1", true,
-         [this] { pending(QStringLiteral("Das Betriebstagebuch")); });
+         [this] { BetriebstagebuchVorlage1Click(); });
 
     QMenu *dp = top("DP-Protokolle", "DPProtokolle1");
     item(dp, "Kompaktanlage", "Kompaktanlage2", true, protocols(&TDichtheitForm::Button4Click));
@@ -656,6 +657,7 @@ void TForm1::SchlammfangSkizzeerstellen1Click() { ctx.forms.BautechnikSF->JvXPBu
 void TForm1::AbscheiderSkizzeerstellen1Click() { ctx.forms.BautechnikFA->JvXPButton1Click(); }
 void TForm1::LFAKlasseIISkizzeerstellen1Click() { ctx.forms.BautechnischLFAII->JvXPButton1Click(); }
 void TForm1::LFAKlasseISkizzeerstellen1Click() { ctx.forms.BautechnischLFAI->JvXPButton1Click(); }
+void TForm1::BetriebstagebuchVorlage1Click() { report::betriebstagebuch(ctx); }
 
 void TForm1::Button2Click()
 {

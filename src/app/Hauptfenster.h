@@ -130,6 +130,7 @@ public:
     void AbscheiderSkizzeerstellen1Click();
     void LFAKlasseIISkizzeerstellen1Click();
     void LFAKlasseISkizzeerstellen1Click();
+    void BetriebstagebuchVorlage1Click();
     void Button2Click();
     void Button3Click();
     void Button4Click();

@@ -142,6 +142,17 @@ QStringList IniDocument::readSection(const QString &section) const
     return keys;
 }
 
+std::vector<std::pair<QString, QString>> IniDocument::readSectionEntries(const QString &section) const
+{
+    std::vector<std::pair<QString, QString>> entries;
+    size_t h, e;
+    if (findSection(section, h, e))
+        for (size_t i = h + 1; i < e; ++i)
+            if (lines_[i].kind == Line::Entry)
+                entries.emplace_back(lines_[i].name, lines_[i].value.left(MaxValueLength));
+    return entries;
+}
+
 QStringList IniDocument::readSections() const
 {
     QStringList names;

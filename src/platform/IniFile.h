@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace rendal {
@@ -27,6 +28,8 @@ public:
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
     QStringList readSection(const QString &section) const;  // key names in file order
+    // Keys and values of one section in file order, in one pass (values capped as readString).
+    std::vector<std::pair<QString, QString>> readSectionEntries(const QString &section) const;
     QStringList readSections() const;
 
     void writeString(const QString &section, const QString &key, const QString &value);

@@ -1,0 +1,544 @@
+#include "project/ProjectFile.h"
+
+#include "platform/Cp1252.h"
+#include "platform/Formats.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rendal::project {
+namespace {
+
+const QString Filler = QStringLiteral("Platzhalter");
+
+QString numbered(const QString &stem, int n, int width = 1)
+{
+    return stem + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
+
+QStringList numberedKeys(const QString &stem, int first, int last, int width = 1)
+{
+    QStringList keys;
+    for (int n = first; n <= last; ++n)
+        keys << numbered(stem, n, width);
+    return keys;
+}
+
+// Keys of one section, looked up without regard to case; the first of equal keys counts.
+class SectionEntries {
+public:
+    SectionEntries(const IniDocument &doc, const QString &section)
+    {
+        const auto entries = doc.readSectionEntries(section);
+        present_ = !entries.empty();
+        // The first of equal keys counts, as the profile calls read them.
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            values_.insert(it->first.toLower(), it->second);
+    }
+    bool present() const { return present_; }
+    QString text(const QString &key) const { return values_.value(key.toLower()); }
+    bool has(const QString &key) const { return values_.contains(key.toLower()); }
+    int integer(const QString &key, int def) const
+    {
+        int v = 0;
+        return fmt::tryToInt(text(key), v) ? v : def;
+    }
+    double real(const QString &key, double def) const
+    {
+        double v = 0;
+        return fmt::tryToFloat(text(key), v) ? v : def;
+    }
+    bool boolean(const QString &key) const { return integer(key, 0) != 0; }
+
+private:
+    bool present_ = false;
+    QHash<QString, QString> values_;
+};
+
+QStringList photoKeys(const QString &suffix)
+{
+    QStringList keys;
+    for (int n = 10; n <= 20; ++n)
+        keys << QStringLiteral("Foto%1%2").arg(n).arg(suffix);
+    return keys;
+}
+
+bool isHeader(const QString &trimmed) { return trimmed.startsWith('[') && trimmed.contains(']'); }
+
+bool isBlockLine(const QString &line)
+{
+    const QString t = line.trimmed();
+    return t.isEmpty() || isHeader(t) || (!t.startsWith('[') && !t.startsWith(';') && t.indexOf('=') > 0);
+}
+
+// Splits at CR LF, LF or a lone CR; a break after the last line adds no line.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == '\r' && i + 1 < n && text.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+QString sectionMessage(const QString &section, const QString &key, const QString &what)
+{
+    return QStringLiteral("Abschnitt [%1], Schlüssel %2: %3").arg(section, key, what);
+}
+
+QString nameError(const QString &name)
+{
+    return QStringLiteral("'%1' ist kein reiner Dateiname.").arg(name);
+}
+
+} // namespace
+
+int indexPlus1Items(int line)
+{
+    return line == 17 ? 4 : 3;
+}
+
+bool isNumberText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (!((c >= '0' && c <= '9') || c == ',' || c == '-'))
+            return false;
+    return true;
+}
+
+QString oneLine(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            out += ' ';
+        else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += '?';
+            ++i;
+        } else if (c.isSurrogate())
+            out += '?';
+        else
+            out += c;
+    }
+    return cp1252::decode(cp1252::encode(out));
+}
+
+QString encodeIndex(int index) { return QString::number(index < 0 ? -1 : index); }
+QString encodeIndexPlus1(int index) { return index < 0 ? QString() : QString::number(index + 1); }
+QString encodeTick(bool checked) { return checked ? QStringLiteral("1") : QString(); }
+QString encodeFlag(bool checked) { return checked ? QStringLiteral("-1") : QStringLiteral("0"); }
+
+QString encodeDate(const QDate &date)
+{
+    // A date picker always holds a date; an invalid one is written as the zero
+    // date of Windows date values, so the line stays readable.
+    return fmt::dateText(date.isValid() ? date : QDate(1899, 12, 30));
+}
+
+QString encodeNumber(double value)
+{
+    // A computation that failed must not leave a line the reader refuses.
+    return fmt::general(std::isfinite(value) ? value : 0.0);
+}
+
+QString fixedLineText(Encoding encoding)
+{
+    return encoding == Encoding::Filler ? Filler : QString();
+}
+
+std::optional<Value> decodeLine(int line, const std::optional<QString> &raw)
+{
+    const LineSpec &spec = lineTable().at(static_cast<size_t>(line));
+    if (spec.encoding == Encoding::Empty || spec.encoding == Encoding::Filler)
+        return std::nullopt;
+    if (line >= 509 && line <= 578 && (!raw || *raw == Filler)) {
+        if (raw && (line == 513 || line == 522))
+            return Value(-1);
+        return std::nullopt;
+    }
+    if (line >= 579 && (!raw || !isNumberText(*raw)))
+        return std::nullopt;
+
+    if (spec.held) {
+        const QString text = raw.value_or(QString());
+        switch (spec.encoding) {
+        case Encoding::Text:
+            if (!raw && line <= 11)
+                return Value(line == 5 ? QStringLiteral("fehlanzeige") : QStringLiteral("Fehlanzeige"));
+            return Value(text);
+        case Encoding::Index:
+            return Value(text.isEmpty() ? -1 : fmt::toInt(text));
+        case Encoding::IndexPlus1:
+            for (int i = 0; i < indexPlus1Items(line); ++i)
+                if (text == QString::number(i + 1))
+                    return Value(i);
+            return std::nullopt;
+        case Encoding::Tick:
+            return Value(text == QLatin1String("1"));
+        case Encoding::Date:
+            if (text.isEmpty())
+                return std::nullopt;
+            return Value(fmt::toDate(text));
+        default:
+            break;
+        }
+        return std::nullopt;
+    }
+
+    if (!raw)
+        return std::nullopt;
+    switch (spec.encoding) {
+    case Encoding::Text:
+        return Value(*raw);
+    case Encoding::Index:
+        return Value(fmt::toInt(*raw));
+    case Encoding::Flag:
+        return Value(fmt::toBool(*raw));
+    case Encoding::Date:
+        return Value(fmt::toDate(*raw));
+    case Encoding::Number:
+        return Value(fmt::toFloat(*raw));
+    default:
+        return std::nullopt;
+    }
+}
+
+int listIndex(int index, int itemCount)
+{
+    return index >= 0 && index < itemCount ? index : -1;
+}
+
+bool isBareFileName(const QString &name)
+{
+    return !name.contains('/') && !name.contains('\\') && !name.contains(':') && name != QLatin1String(".")
+           && name != QLatin1String("..");
+}
+
+QString bareFileName(const QString &path)
+{
+    QString name = path;
+    const qsizetype cut = std::max({name.lastIndexOf('/'), name.lastIndexOf('\\'), name.lastIndexOf(':')});
+    name = name.mid(cut + 1);
+    return isBareFileName(name) ? name : QString();
+}
+
+const std::vector<SectionSpec> &sectionTable()
+{
+    static const std::vector<SectionSpec> table = [] {
+        std::vector<SectionSpec> t;
+        const QStringList items{QStringLiteral("Items")};
+        const std::pair<const char *, const char *> dialogs[] = {{"Sonst", "ZustandSonstigeAnlagen"},
+                                                                {"LFAI", "BaulicherZustandLFAI"},
+                                                                {"LFAII", "BaulicherZustandLFAII"},
+                                                                {"SF", "BaulicherZustandSF"}};
+        const std::pair<const char *, const char *> lists[] = {
+            {"SFIn2", "sfinnenedit2"}, {"SFIn3", "sfinnenedit3"},   {"SFIn4", "sfinnenedit4"}, {"SFIn5", "sfinnenedit5"},
+            {"SFEin2", "sfeinbauedit2"}, {"SFEin3", "sfeinbauedit3"}, {"SFAbd2", "sfabdeckedit2"}};
+        for (const auto &[code, form] : dialogs)
+            for (const auto &[list, control] : lists)
+                t.push_back({QStringLiteral("Zust%1%2").arg(QLatin1String(code), QLatin1String(list)),
+                             SectionKind::ItemList, items,
+                             QStringLiteral("%1.%2").arg(QLatin1String(form), QLatin1String(control))});
+        t.push_back({QStringLiteral("ZustP2"), SectionKind::ItemList, items, QStringLiteral("ZustandForm.sfeinbauedit2")});
+        t.push_back({QStringLiteral("ZustP3"), SectionKind::ItemList, items, QStringLiteral("ZustandForm.sfeinbauedit3")});
+
+        t.push_back({QStringLiteral("PDFKompakt"), SectionKind::FileNames, numberedKeys(QStringLiteral("Kombi"), 1, 4),
+                     QStringLiteral("@Installationsprotokolle Kombi")});
+        t.push_back({QStringLiteral("PDFEinzelbehalter"), SectionKind::FileNames,
+                     numberedKeys(QStringLiteral("SF"), 1, 4) + numberedKeys(QStringLiteral("LFAII"), 1, 4)
+                         + numberedKeys(QStringLiteral("LFAI"), 1, 4),
+                     QStringLiteral("@Installationsprotokolle SF, LFAII, LFAI")});
+        t.push_back({QStringLiteral("PDFZulaufleitung"), SectionKind::FileNames,
+                     numberedKeys(QStringLiteral("Leitung"), 1, 10), QStringLiteral("@Leitungsprotokolle")});
+        t.push_back({QStringLiteral("PDFProbenahme"), SectionKind::FileNames, numberedKeys(QStringLiteral("P"), 1, 4),
+                     QStringLiteral("@Installationsprotokolle P")});
+        t.push_back({QStringLiteral("PDFAblaufleitung"), SectionKind::FileNames, numberedKeys(QStringLiteral("AL"), 1, 4),
+                     QStringLiteral("@Installationsprotokolle AL")});
+        t.push_back({QStringLiteral("PDFBauwerke"), SectionKind::FileNames, numberedKeys(QStringLiteral("Bauwerk"), 1, 10),
+                     QStringLiteral("@Bauwerksprotokolle")});
+        t.push_back({QStringLiteral("Entwaesserungsplan"), SectionKind::FileNames, {QStringLiteral("Name")},
+                     QStringLiteral("@Entwaesserungsplan")});
+        t.push_back({QStringLiteral("Wartung"), SectionKind::Integer, {QStringLiteral("monatlEntleerung")},
+                     QStringLiteral("Wartungform.sComboBox1")});
+        t.push_back({QStringLiteral("Fotos"), SectionKind::Photos,
+                     photoKeys(QStringLiteral("Name")) + photoKeys(QStringLiteral("Beschreibung")),
+                     QStringLiteral("@Fotodatei10-20, BilderForm.sEdit1-sEdit11")});
+        QStringList rain;
+        for (const char *group : {"Höhe", "LängeA", "LängeTasächlichA", "LängeB", "LängeTasächlichB"})
+            rain += numberedKeys(QString::fromUtf8(group), 1, 7, 2);
+        t.push_back({QString::fromUtf8("Schrägregenberechnung"), SectionKind::Floats, rain,
+                     QStringLiteral("@Schraegregen")});
+        t.push_back({QStringLiteral("LFA_Andere_Konfig"), SectionKind::Configuration,
+                     {QStringLiteral("Anordung"), QStringLiteral("SF"), QStringLiteral("Kombi"), QStringLiteral("LFAII"),
+                      QStringLiteral("LFAI"), QStringLiteral("Behandlung")},
+                     QStringLiteral("LFAKonfigForm.sComboBox1, sCheckBox1-sCheckBox5")});
+        t.push_back({QStringLiteral("Eigendichte"), SectionKind::Floats,
+                     {QStringLiteral("KombiundLFAI"), QStringLiteral("LFAII")},
+                     QStringLiteral("KlasseIForm.sEdit1, KombianlageForm.sEdit1, FAForm.sEdit1")});
+        return t;
+    }();
+    return table;
+}
+
+ParsedFile parse(QByteArrayView bytes)
+{
+    ParsedFile f;
+    const QStringList lines = splitLines(cp1252::decode(bytes));
+    qsizetype suffix = lines.size();
+    while (suffix > 0 && isBlockLine(lines.at(suffix - 1)))
+        --suffix;
+    qsizetype block = lines.size();
+    for (qsizetype i = suffix; i < lines.size(); ++i)
+        if (isHeader(lines.at(i).trimmed())) {
+            block = i;
+            break;
+        }
+    f.hasSections = block < lines.size();
+    const qsizetype values = std::min<qsizetype>(block, ValueLineCount);
+    for (qsizetype i = 0; i < values; ++i)
+        f.lines[static_cast<size_t>(i)] = lines.at(i);
+    if (f.hasSections)
+        f.sections.parse(lines.mid(block).join(QStringLiteral("\r\n")));
+    return f;
+}
+
+Sections decodeSections(const IniDocument &doc)
+{
+    Sections s;
+    const auto &table = sectionTable();
+    int list = 0, attachment = 0;
+    for (const SectionSpec &spec : table) {
+        const SectionEntries e(doc, spec.name);
+        switch (spec.kind) {
+        case SectionKind::ItemList: {
+            if (e.present()) {
+                QStringList items;
+                const int n = std::min(e.integer(QStringLiteral("Items"), 0), MaxListItems);
+                for (int i = 0; i < n; ++i)
+                    items << e.text(numbered(QStringLiteral("Item"), i));
+                s.lists[static_cast<size_t>(list)] = items;
+            }
+            ++list;
+            break;
+        }
+        case SectionKind::FileNames:
+            if (spec.name == QLatin1String("Entwaesserungsplan")) {
+                if (e.present())
+                    s.drainagePlan = e.text(spec.keys.front());
+                break;
+            }
+            if (e.present()) {
+                QStringList names;
+                for (const QString &key : spec.keys)
+                    names << e.text(key);
+                s.attachments[static_cast<size_t>(attachment)] = names;
+            }
+            ++attachment;
+            break;
+        case SectionKind::Integer:
+            if (e.present())
+                s.monthlyEmptying = e.integer(spec.keys.front(), 0);
+            break;
+        case SectionKind::Photos:
+            if (e.present()) {
+                Photos p;
+                for (int i = 0; i < PhotoSlotsInSections; ++i) {
+                    p.names[static_cast<size_t>(i)] = e.text(spec.keys.at(i));
+                    p.captions[static_cast<size_t>(i)] = e.text(spec.keys.at(i + PhotoSlotsInSections));
+                }
+                s.photos = p;
+            }
+            break;
+        case SectionKind::Floats:
+            if (!e.present())
+                break;
+            if (spec.keys.size() == ObliqueRainInputs) {
+                std::array<double, ObliqueRainInputs> rain{};
+                for (int i = 0; i < ObliqueRainInputs; ++i)
+                    rain[static_cast<size_t>(i)] = e.real(spec.keys.at(i), 0);
+                s.obliqueRain = rain;
+            } else {
+                s.ownDensity = OwnDensity{e.real(spec.keys.at(0), 0), e.real(spec.keys.at(1), 0)};
+            }
+            break;
+        case SectionKind::Configuration:
+            if (e.present()) {
+                OtherConfiguration c;
+                c.arrangement = e.integer(spec.keys.front(), 3);
+                for (int i = 0; i < 5; ++i)
+                    c.parts[static_cast<size_t>(i)] = e.boolean(spec.keys.at(i + 1));
+                s.otherConfiguration = c;
+            }
+            break;
+        }
+    }
+    return s;
+}
+
+namespace {
+
+// The first fault of the section block, or an empty text.
+QString sectionFault(const IniDocument &doc)
+{
+    for (const SectionSpec &spec : sectionTable()) {
+        const SectionEntries e(doc, spec.name);
+        if (!e.present())
+            continue;
+        if (spec.kind == SectionKind::ItemList) {
+            if (e.integer(QStringLiteral("Items"), 0) > MaxListItems)
+                return sectionMessage(spec.name, QStringLiteral("Items"),
+                                      QStringLiteral("Die Liste hat mehr als %1 Einträge.").arg(MaxListItems));
+            continue;
+        }
+        QStringList names;
+        if (spec.kind == SectionKind::FileNames)
+            names = spec.keys;
+        else if (spec.kind == SectionKind::Photos)
+            names = spec.keys.mid(0, PhotoSlotsInSections);
+        for (const QString &key : names) {
+            const QString name = e.text(key);
+            if (!name.isEmpty() && !isBareFileName(name))
+                return sectionMessage(spec.name, key, nameError(name));
+        }
+    }
+    return QString();
+}
+
+QString damaged(const QString &fileName, const QString &what)
+{
+    return QStringLiteral("Die Projektdatei %1 ist beschädigt und wurde nicht geöffnet.\n%2\nEs wurde nichts geändert.")
+        .arg(fileName, what);
+}
+
+} // namespace
+
+Checked check(QByteArrayView bytes, const QString &fileName)
+{
+    Checked c;
+    auto fail = [&](const QString &what) {
+        c.error = damaged(fileName, what);
+        return c;
+    };
+    if (bytes.isEmpty())
+        return fail(QStringLiteral("Die Datei ist leer."));
+    if (bytes.size() > MaxFileSize)
+        return fail(QStringLiteral("Die Datei ist größer als %1 MB.").arg(MaxFileSize / (1024 * 1024)));
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return fail(QStringLiteral("Die Datei ist in einer falschen Zeichenkodierung gespeichert (Unicode statt Windows-1252)."));
+    if (bytes.contains('\0'))
+        return fail(QStringLiteral("Die Datei enthält Nullzeichen (falsche Zeichenkodierung)."));
+    const char last = bytes.back();
+    if (last != '\n' && last != '\r')
+        return fail(QStringLiteral("Die Datei endet mitten in einer Zeile."));
+
+    c.file = parse(bytes);
+    int present = 0;
+    while (present < ValueLineCount && c.file.lines[static_cast<size_t>(present)])
+        ++present;
+    if (!c.file.hasSections && present < ValueLineCount)
+        return fail(QStringLiteral("Die Datei hat nur %1 von %2 Wertzeilen und keine Abschnitte.")
+                        .arg(present)
+                        .arg(ValueLineCount));
+
+    for (int n = 0; n < ValueLineCount; ++n) {
+        const auto &raw = c.file.lines[static_cast<size_t>(n)];
+        try {
+            c.values[static_cast<size_t>(n)] = decodeLine(n, raw);
+        } catch (const ConvertError &e) {
+            return fail(QStringLiteral("Zeile %1: %2").arg(n + 1).arg(e.text));
+        }
+        if (n >= 180 && n <= 188 && raw && !raw->isEmpty() && !isBareFileName(*raw))
+            return fail(QStringLiteral("Zeile %1: %2").arg(n + 1).arg(nameError(*raw)));
+    }
+    if (const QString fault = sectionFault(c.file.sections); !fault.isEmpty())
+        return fail(fault);
+    c.sections = decodeSections(c.file.sections);
+    return c;
+}
+
+QByteArray compose(const std::array<QString, ValueLineCount> &lines, const Sections &s)
+{
+    QString out;
+    const QString crlf = QStringLiteral("\r\n");
+    for (int n = 0; n < ValueLineCount; ++n) {
+        const QString &l = lines[static_cast<size_t>(n)];
+        out += (n >= 180 && n <= 188 ? bareFileName(l) : oneLine(l)) + crlf;
+    }
+
+    const auto &table = sectionTable();
+    int list = 0, attachment = 0;
+    auto header = [&](const QString &name) { out += QLatin1Char('[') + name + QLatin1Char(']') + crlf; };
+    auto key = [&](const QString &k, const QString &v) { out += k + QLatin1Char('=') + oneLine(v) + crlf; };
+    for (const SectionSpec &spec : table) {
+        header(spec.name);
+        switch (spec.kind) {
+        case SectionKind::ItemList: {
+            // A longer list would make the file one that its own reader refuses.
+            const QStringList items = s.lists[static_cast<size_t>(list++)].value_or(QStringList()).mid(0, MaxListItems);
+            key(QStringLiteral("Items"), QString::number(items.size()));
+            for (qsizetype i = 0; i < items.size(); ++i)
+                key(numbered(QStringLiteral("Item"), static_cast<int>(i)), items.at(i));
+            break;
+        }
+        case SectionKind::FileNames: {
+            QStringList names;
+            if (spec.name == QLatin1String("Entwaesserungsplan"))
+                names << s.drainagePlan.value_or(QString());
+            else
+                names = s.attachments[static_cast<size_t>(attachment++)].value_or(QStringList());
+            for (qsizetype i = 0; i < spec.keys.size(); ++i)
+                key(spec.keys.at(i), bareFileName(names.value(i)));
+            break;
+        }
+        case SectionKind::Integer:
+            key(spec.keys.front(), QString::number(s.monthlyEmptying.value_or(0)));
+            break;
+        case SectionKind::Photos: {
+            const Photos p = s.photos.value_or(Photos{});
+            for (int i = 0; i < PhotoSlotsInSections; ++i)
+                key(spec.keys.at(i), bareFileName(p.names[static_cast<size_t>(i)]));
+            for (int i = 0; i < PhotoSlotsInSections; ++i)
+                key(spec.keys.at(i + PhotoSlotsInSections), p.captions[static_cast<size_t>(i)]);
+            break;
+        }
+        case SectionKind::Floats:
+            if (spec.keys.size() == ObliqueRainInputs) {
+                const auto rain = s.obliqueRain.value_or(std::array<double, ObliqueRainInputs>{});
+                for (int i = 0; i < ObliqueRainInputs; ++i)
+                    key(spec.keys.at(i), encodeNumber(rain[static_cast<size_t>(i)]));
+            } else {
+                const OwnDensity d = s.ownDensity.value_or(OwnDensity{});
+                key(spec.keys.at(0), encodeNumber(d.classIAndCompact));
+                key(spec.keys.at(1), encodeNumber(d.classII));
+            }
+            break;
+        case SectionKind::Configuration: {
+            const OtherConfiguration c = s.otherConfiguration.value_or(OtherConfiguration{});
+            key(spec.keys.front(), QString::number(c.arrangement));
+            for (int i = 0; i < 5; ++i)
+                key(spec.keys.at(i + 1), c.parts[static_cast<size_t>(i)] ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        }
+        }
+    }
+    return cp1252::encode(out);
+}
+
+} // namespace rendal::project
