@@ -41,7 +41,8 @@ void fitIntoScreen(QWidget *window)
     const char *const fitted = "rendalFitted";
     const bool first = !window->property(fitted).toBool();
     window->setProperty(fitted, true);
-    const QSize wanted = first ? window->sizeHint() : window->size();
+    // A size the window gave itself before its first showing counts as its preferred one.
+    const QSize wanted = first && !window->testAttribute(Qt::WA_Resized) ? window->sizeHint() : window->size();
     if (!wanted.isValid())
         return;
     const QSize size = wanted.boundedTo(room).expandedTo(window->minimumSize());

@@ -44,6 +44,7 @@ TInfoForm::TInfoForm(AppContext &ctx)
     Label6->setTextFormat(Qt::RichText);
     Label6->setOpenExternalLinks(true);  // the desktop's mail program
     Label7 = label("Label7", QStringLiteral("Klicken um zu schließen"));
+    Label7->setWordWrap(false);  // one short line, centred: wrapped it lost its second line
     Label8 = label("Label8", QStringLiteral("Kalvorn GmbH, Musterstraße 1, 12345 Musterstadt, Tel. 01234 56789-0, www.kalvorn.example"));
     Label9 = label("Label9", QStringLiteral("Systeminformationen:"));
     QFont bold = Label9->font();

@@ -1,6 +1,7 @@
 #include "app/Pictures.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -86,10 +87,15 @@ QPixmap logoPicture(const QSize &size)
     p.setPen(QColor(0x1f, 0x4e, 0x79));
     p.drawText(QRectF(w * 0.48, h * 0.15, w * 0.5, h * 0.35), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Rendal"));
     f.setBold(false);
-    f.setPixelSize(std::max(8, int(h * 0.065)));
+    // Small enough that the longest word fits the room beside the tank whole.
+    const QRectF room(w * 0.48, h * 0.5, w * 0.5, h * 0.45);
+    int pixels = std::max(8, int(h * 0.065));
+    for (f.setPixelSize(pixels); pixels > 5 && QFontMetricsF(f).horizontalAdvance(QStringLiteral("Leichtflüssigkeitsabscheidern")) > room.width();
+         f.setPixelSize(--pixels)) {
+    }
     p.setFont(f);
     p.setPen(QColor(0x44, 0x44, 0x44));
-    p.drawText(QRectF(w * 0.48, h * 0.5, w * 0.5, h * 0.3), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+    p.drawText(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                QStringLiteral("Generalinspektion von Leichtflüssigkeitsabscheidern"));
     return pm;
 }

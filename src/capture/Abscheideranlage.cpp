@@ -463,7 +463,8 @@ void TAbscheideranlageForm::OKButtonClick()
     }
     if (!answersComplete(ctx.prompt,
                          {{LeitungsverlaufRadioGroup, QStringLiteral("Bitte ergänzen Sie die Angaben unter Leitungsverlauf!")},
-                          {AnordnungCombo, AnordnungCombo->currentIndex() == PleaseChooseArrangement,
+                          {AnordnungCombo,
+                           AnordnungCombo->currentIndex() == PleaseChooseArrangement || AnordnungCombo->currentIndex() < 0,
                            QStringLiteral("Bitte geben Sie die Anordnung der Abscheideranlage an!")},
                           {EntwässerungsystemRadio,
                            QStringLiteral("Bitte geben Sie an ob die Einleitung der Wasserrechtl. Genehmigung entspricht")}}))
@@ -482,7 +483,7 @@ void TAbscheideranlageForm::OKButtonClick()
     static const QString Layouts[] = {QStringLiteral("Anordnung: S - I - P"), QStringLiteral("Anordnung: S - II - P"),
                                       QStringLiteral("Anordnung: S - II - I - P"), QStringLiteral("Anordnung: S - ESP"),
                                       QStringLiteral("Anordnung: Benutzerdefiniert")};
-    main->overviewLabel(8)->setText(Layouts[AnordnungCombo->currentIndex()]);
+    main->overviewLabel(8)->setText(entryAt(Layouts, AnordnungCombo->currentIndex()));
     main->overviewLabel(9)->setText(AnordnungBehälter->currentText());
     main->overviewLabel(10)->setText(QStringLiteral("Nenngröße: NS ") + fmt::general(ctx.shared.installedNominalSize) +
                                      QStringLiteral("  |  SF-Inhalt: ") +

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -51,6 +52,14 @@ enum class MarkMissing { DropDown, PaintRed };
 // the focus into another field) and returns false.
 bool answersComplete(Prompt &prompt, std::initializer_list<RequiredAnswer> answers,
                      MarkMissing mark = MarkMissing::DropDown);
+
+// The entry of a table at a list's index. An index outside the table (a list
+// without a choice, or one that a damaged project file set) reads as no answer.
+template <typename T, std::size_t N>
+T entryAt(const T (&table)[N], int index)
+{
+    return index >= 0 && index < static_cast<int>(N) ? table[index] : T{};
+}
 
 // Puts the done tick on the main window's tool button sButton1..sButton9.
 void setDoneTick(AppContext &ctx, int buttonNumber);

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -58,6 +59,14 @@ void TFAErweitert::zeilenVorCursorEntfernen()
     c.setPosition(0);
     c.setPosition(anfang, QTextCursor::KeepAnchor);
     c.removeSelectedText();
+}
+
+void TFAErweitert::showEvent(QShowEvent *event)
+{
+    FormBase::showEvent(event);
+    // Keeps the cursor where it is, so the next recalculation still replaces the earlier lines.
+    Memo->horizontalScrollBar()->setValue(0);
+    Memo->verticalScrollBar()->setValue(0);
 }
 
 QStringList TFAErweitert::zeilen() const

@@ -28,6 +28,10 @@ public:
     // Removes every line before the line that holds the cursor.
     void zeilenVorCursorEntfernen();
     QStringList zeilen() const;
+
+protected:
+    // Opens at the first line, scrolled to the lines' beginning.
+    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace rendal

@@ -4,6 +4,7 @@
 #include "support/TestContext.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -291,4 +292,20 @@ TEST(InfoBox, ShowsTheVersionOfTheBuild)
     test::TestContext t;
     t.forms().InfoForm->FormShow();
     EXPECT_EQ(t.forms().InfoForm->Label1->text(), "Rendal - Version " RENDAL_VERSION);
+}
+
+TEST(InfoBox, EveryLineShowsWhole)
+{
+    test::TestContext t;
+    TInfoForm *info = t.forms().InfoForm;
+    info->show();
+    QCoreApplication::processEvents();
+    for (QLabel *l : {info->Label1, info->Label2, info->Label7, info->Label8, info->Label11}) {
+        const int needed = l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+        EXPECT_GE(l->height(), needed) << qPrintable(l->objectName());
+        if (!l->wordWrap()) {
+            EXPECT_GE(l->width(), l->sizeHint().width()) << qPrintable(l->objectName());
+        }
+    }
+    info->close();
 }

@@ -267,6 +267,9 @@ TEST(AnlagendatenOk, ReportsTheFirstMissingAnswer)
          "Bitte ergänzen Sie die Angaben unter Leitungsverlauf!", nullptr},
         {"arrangement", [](Forms &f) { f.AbscheideranlageForm->AnordnungCombo->setCurrentIndex(5); },
          "Bitte geben Sie die Anordnung der Abscheideranlage an!", nullptr},
+        // a damaged project file can leave the list without any entry chosen
+        {"arrangement unset", [](Forms &f) { f.AbscheideranlageForm->AnordnungCombo->setCurrentIndex(-1); },
+         "Bitte geben Sie die Anordnung der Abscheideranlage an!", nullptr},
         {"discharge", [](Forms &f) { f.AbscheideranlageForm->EntwässerungsystemRadio->setCurrentIndex(-1); },
          "Bitte geben Sie an ob die Einleitung der Wasserrechtl. Genehmigung entspricht", nullptr},
         {"sources all Nein", [](Forms &f) { f.AbwasseranfallstellenForm->ComboBox1->setCurrentIndex(1); },
@@ -368,4 +371,15 @@ TEST_F(Anlagendaten, PartButtonsOpenTheirDialogs)
         button->click();
         EXPECT_EQ(t.prompt.modalShown.back(), form);
     }
+}
+
+TEST(TableByListIndex, AnIndexOutsideTheTableReadsAsNoAnswer)
+{
+    const QString table[] = {QStringLiteral("S - I - P"), QStringLiteral("S - II - P")};
+    const struct {
+        int index;
+        const char *expected;
+    } cases[] = {{0, "S - I - P"}, {1, "S - II - P"}, {-1, ""}, {2, ""}, {5, ""}, {1000, ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(entryAt(table, c.index), QString::fromUtf8(c.expected)) << c.index;
 }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QSpinBox>
 #include <QTest>
@@ -400,4 +401,22 @@ TEST_F(BautechnikFormTest, KeyboardWalksTheFieldsAndClosesTheDialog)
     taste(durchmesser, Qt::Key_Escape, "\x1b");
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(durchmesser->text(), "2,500");  // closing keeps what was entered
+}
+
+TEST_F(BautechnikFormTest, TraceOpensReadableAtItsBeginning)
+{
+    TFAErweitert &trace = *t.forms().FAErweitert;
+    QStringList lange;
+    for (int i = 0; i < 80; ++i)
+        lange << QStringLiteral("Zeile %1  /  ").arg(i) + QString(300, QLatin1Char('x'));
+    trace.zeilenAnhaengen(lange);
+    trace.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(trace.Memo->viewport()->width(), 80 * trace.Memo->fontMetrics().averageCharWidth());
+    EXPECT_GE(trace.Memo->viewport()->height(), 10 * trace.Memo->fontMetrics().height());
+    EXPECT_EQ(trace.Memo->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(trace.Memo->verticalScrollBar()->value(), 0);
+    // the cursor stays in the last line, so the next recalculation still replaces the lines
+    EXPECT_EQ(trace.Memo->textCursor().block(), trace.Memo->document()->lastBlock());
+    trace.close();
 }
