@@ -2,13 +2,15 @@
 // report templates from the report description.
 //   rendal_templategen <description> <output.docx>
 //   rendal_templategen --report <description> <program folder>
+//   rendal_templategen --pdf <description> <output.pdf>
 #include "ReportTemplateCheck.h"
 #include "TemplateBuilder.h"
+#include "TemplatePdf.h"
 
 #include "platform/Formats.h"
 #include "report/ReportTemplates.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,16 +54,22 @@ void buildReportTemplates(const QString &description, const QString &programFold
 
 int main(int argc, char **argv)
 {
-    // Image plug-ins (for picture sizes) need an application object.
-    QCoreApplication app(argc, argv);
+    // Image plug-ins (for picture sizes) and the PDF's text layout need an
+    // application object; no screen is needed for either.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const bool report = argc == 4 && QByteArray(argv[1]) == "--report";
-    if (argc != 3 && !report) {
+    const bool pdf = argc == 4 && QByteArray(argv[1]) == "--pdf";
+    if (argc != 3 && !report && !pdf) {
         std::fprintf(stderr, "usage: rendal_templategen <description> <output.docx>\n"
-                             "       rendal_templategen --report <description> <program folder>\n");
+                             "       rendal_templategen --report <description> <program folder>\n"
+                             "       rendal_templategen --pdf <description> <output.pdf>\n");
         return 2;
     }
     try {
-        if (report)
+        if (pdf)
+            rendal::templates::writeTemplatePdf(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        else if (report)
             buildReportTemplates(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
         else
             rendal::templates::buildTemplateFile(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));

@@ -13,6 +13,7 @@
 #include "platform/System.h"
 #include "records/AuftraggeberSQL.h"
 #include "report/Betriebstagebuch.h"
+#include "report/Bewertungshilfen.h"
 #include "structure/BautechnFA.h"
 #include "structure/BautechnLFAI.h"
 #include "structure/BautechnLFAII.h"
@@ -516,12 +517,11 @@ void TForm1::buildMenus()
         if (QWidget *w = formNamed("StofflisteForm"))
             w->show();
     });
-    auto wordAid = [this] { pending(QStringLiteral("Die Word-Ausgabe der Bewertungshilfen")); };
     QMenu *aid = sub(help, "Bewertungshilfe", "Bewertungshilfe1");
-    item(aid, "MS Word Export", "MSWordWxport1", true, wordAid);
+    item(aid, "MS Word Export", "MSWordWxport1", true, [this] { MSWordWxport1Click(); });
     item(aid, "PDF Export", "PDFExport1", true, [this] { PDFExport1Click(); });
     QMenu *measures = sub(help, "Massnahmenliste", "Massnahmenliste1");
-    item(measures, "MS Word Export", "MSWordExport1", true, wordAid);
+    item(measures, "MS Word Export", "MSWordExport1", true, [this] { MSWordExport1Click(); });
     item(measures, "PDF Export", "PDFExport2", true, [this] { PDFExport2Click(); });
     item(help, "Online nach Update suchen ...", "NachUpdatesuchen1", true, [this] { NachUpdatesuchen1Click(); });
     Updateinstallieren1 = item(help, "Update installieren", "Updateinstallieren1", false, [this] { Updateinstallieren1Click(); });
@@ -706,9 +706,20 @@ void TForm1::openProgramFile(const QString &relativePath)
         ctx.system.openWithAssociatedProgram(path);
 }
 
+// The help is a plain HTML page: a compiled Windows help file has no viewer here.
 void TForm1::Hilfe2Click()
 {
-    openProgramFile(QStringLiteral("Rendal_Hilfe.chm"));
+    openProgramFile(QStringLiteral("Rendal_Hilfe.html"));
+}
+
+void TForm1::MSWordWxport1Click()
+{
+    showAssessmentAidInWord(ctx, BewertungshilfeWord);
+}
+
+void TForm1::MSWordExport1Click()
+{
+    showAssessmentAidInWord(ctx, MassnahmenlisteWord);
 }
 
 void TForm1::PDFExport1Click()

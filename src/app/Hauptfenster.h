@@ -138,6 +138,8 @@ public:
     void Hilfe2Click();
     void PDFExport1Click();
     void PDFExport2Click();
+    void MSWordWxport1Click();
+    void MSWordExport1Click();
     void NachUpdatesuchen1Click();
     void Updateinstallieren1Click();
 

@@ -1,6 +1,7 @@
 #include "calc/UeberhoehungForm.h"
 
 #include "app/AppContext.h"
+#include "app/WordOutput.h"
 #include "app/Druck2.h"
 #include "app/Hauptfenster.h"
 #include "app/ProgressDialog.h"
@@ -280,11 +281,9 @@ void UeberhoehungForm::Button3Click()
     WaitCursor hourglass;
     ProgressScope progress(ctx.forms.Drucken2->JvProgressDialog1);
     progress.advance(30);
-    word::Word *word = ctx.word.get();
-    if (!word || !word->Start()) {
-        ctx.prompt.showMessage(word::kCannotStartMessage);
+    word::Word *word = startWord(ctx);
+    if (!word)
         return;
-    }
     progress.advance(30);
     // A template folder filled before this template shipped lacks it; the
     // program folder's copy serves then.

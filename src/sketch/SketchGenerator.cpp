@@ -1,6 +1,7 @@
 #include "sketch/SketchGenerator.h"
 
 #include "app/AppContext.h"
+#include "app/WordOutput.h"
 #include "app/Hauptfenster.h"
 #include "app/Settings.h"
 #include "app/WaitCursor.h"
@@ -64,11 +65,9 @@ void generate(AppContext &ctx, const Tank &tank)
     const QString path = templatePath(ctx, *row, settings.readString(SettingsSection, QString::fromLatin1(row->iniKey)));
 
     WaitCursor hourglass;
-    word::Word *word = ctx.word.get();
-    if (!word || !word->Start()) {
-        ctx.prompt.showMessage(word::kCannotStartMessage);
+    word::Word *word = startWord(ctx);
+    if (!word)
         return;
-    }
     word->AddDocument(path);
     try {
         word->SetFieldText(QStringLiteral("Anlage"), tank.anlage);

@@ -1,0 +1,109 @@
+// The assessment aids and the help: Word documents from the shipped templates,
+// the PDFs written at build time, and the help page.
+#include "app/Druck2.h"
+#include "app/Hauptfenster.h"
+#include "app/ProgressDialog.h"
+#include "platform/Formats.h"
+#include "report/Bewertungshilfen.h"
+#include "support/TestContext.h"
+#include "word/DocxContents.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPdfDocument>
+#include <gtest/gtest.h>
+
+using namespace rendal;
+
+namespace {
+
+void expectRestored(test::TestContext &t)
+{
+    EXPECT_FALSE(t.forms().Drucken2->JvProgressDialog1->isVisible());
+    EXPECT_EQ(t.forms().Drucken2->JvProgressDialog1->position(), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+struct Aid {
+    void (TForm1::*handler)();
+    QString file;
+};
+
+TEST(Bewertungshilfen, EachWordEntryOpensItsAidFromTheProgramFolder)
+{
+    const Aid aids[] = {{&TForm1::MSWordWxport1Click, "Anlagen/A10_bewertungshilfe_LFA.docx"},
+                        {&TForm1::MSWordExport1Click, "Anlagen/A10_massnahmenliste_LFA.docx"}};
+    for (const Aid &aid : aids) {
+        test::TestContext t;
+        t.shared().programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
+        (t.forms().Form1->*aid.handler)();
+        EXPECT_EQ(t.word->calls, (QStringList{"Start()", "AddDocument(" + t.shared().programFolder + aid.file + ")",
+                                              "MakeVisible()"}));
+        EXPECT_TRUE(QFileInfo(t.shared().programFolder + aid.file).isFile()) << aid.file.toStdString();
+        EXPECT_TRUE(t.prompt.messages.empty());
+        expectRestored(t);
+    }
+}
+
+TEST(Bewertungshilfen, NoWordProcessorIsNamedAndEverythingIsRestored)
+{
+    test::TestContext t;
+    t.word->available = false;
+    t.forms().Form1->MSWordExport1Click();
+    EXPECT_EQ(t.prompt.texts(), QStringList{"Microsoft Word kann nicht starten. Installiert?"});
+    EXPECT_EQ(t.word->calls, QStringList{"Start()"});
+    expectRestored(t);
+}
+
+TEST(Bewertungshilfen, AnUnreadableTemplateStillRestoresHourglassAndProgress)
+{
+    struct Failing : word::RecordingWord {
+        void AddDocument(const QString &) override { throw RendalError("Die Vorlage kann nicht gelesen werden."); }
+    };
+    test::TestContext t;
+    t.ctx->word = std::make_unique<Failing>();
+    EXPECT_THROW(showAssessmentAidInWord(*t.ctx, BewertungshilfeWord), RendalError);
+    expectRestored(t);
+}
+
+TEST(Bewertungshilfen, TheShippedPdfsOpenAndTheDocumentsHoldTheirHeadings)
+{
+    const struct {
+        const char *name;
+        const char *heading;
+    } aids[] = {{"A10_bewertungshilfe_LFA", "Bewertungshilfe Leichtflüssigkeitsabscheider"},
+                {"A10_massnahmenliste_LFA", "Maßnahmenliste Leichtflüssigkeitsabscheider"}};
+    for (const auto &aid : aids) {
+        const QString base = QStringLiteral(RENDAL_PROGRAM_DIR "/Anlagen/") + aid.name;
+        QPdfDocument pdf;
+        EXPECT_EQ(pdf.load(base + ".pdf"), QPdfDocument::Error::None) << aid.name;
+        EXPECT_GE(pdf.pageCount(), 1);
+        EXPECT_TRUE(pdf.getAllText(0).text().contains(QString::fromUtf8(aid.heading).left(12))) << aid.name;
+        EXPECT_TRUE(word::readDocxContents(base + ".docx").outline.startsWith(QString::fromUtf8(aid.heading)));
+    }
+}
+
+TEST(Hilfe, OpensTheGermanHelpPageWhichNeedsNothingFromOutside)
+{
+    test::TestContext t;
+    t.shared().programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
+    t.forms().Form1->Hilfe2Click();
+    const QString page = QStringLiteral(RENDAL_PROGRAM_DIR "/Rendal_Hilfe.html");
+    EXPECT_EQ(t.system.opened, QStringList{page});
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(html.contains("lang=\"de\""));
+    EXPECT_TRUE(html.contains("Inhalt"));
+    EXPECT_FALSE(html.contains("<script", Qt::CaseInsensitive));
+    EXPECT_FALSE(html.contains("http:", Qt::CaseInsensitive));
+    EXPECT_FALSE(html.contains("https:", Qt::CaseInsensitive));
+    // Every entry of the contents leads to a section of the page.
+    static const QRegularExpression link(QStringLiteral("href=\"#([a-z]+)\""));
+    for (auto it = link.globalMatch(html); it.hasNext();) {
+        const QString id = it.next().captured(1);
+        EXPECT_TRUE(html.contains("id=\"" + id + "\"")) << id.toStdString();
+    }
+}
+
+} // namespace
