@@ -1,9 +1,12 @@
 // Benchmark of the Word layer at the size of the inspection report: a template
 // of 500 text fields, 300 check boxes and 20 pages with a bookmark each; 20
 // times: a document from it, every field and box filled by name, 20 JPEG photos
-// of 320 x 240 pixels at the 20 bookmarks, the document written.
+// of 320 x 240 pixels at the 20 bookmarks, the document written. Then the
+// generated report template for four sludge traps: every one of its 768
+// catalogue fields filled by name and the document written, 20 times.
 // Run by hand: build-…/bench/word_fill
 #include "TemplateBuilder.h"
+#include "report/Berichtsfelder.h"
 #include "word/DocxDocument.h"
 
 #include "Median.h"
@@ -37,6 +40,41 @@ QString reportSizedDescription()
         d += "end\n";
     }
     return d;
+}
+
+void printFigures(const std::vector<double> &times, qint64 written)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("  Median  %.1f ms\n  Höchst  %.1f ms\n  Speicher (Spitze) %.1f MB\n  Dokument %.0f KB\n", rendal::bench::median(times),
+                *std::max_element(times.begin(), times.end()), double(usage.ru_maxrss) / 1024.0, double(written) / 1024.0);
+    std::printf("  Ziel: Median unter 50 ms auf einem Kern, Speicher unter 50 MB\n");
+}
+
+// The report template as the report fills it: every catalogue field it holds.
+void fillReportTemplate(const QTemporaryDir &dir)
+{
+    const QString templatePath = QStringLiteral(RENDAL_PROGRAM_DIR "/BerichtSoloHV-4SF-1.docx");
+    const QStringList names = rendal::reportTemplateFieldNames(4);
+    std::vector<double> times;
+    qint64 written = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        rendal::word::DocxDocument doc(templatePath);
+        for (const QString &name : names) {
+            if (rendal::findReportField(name)->kind == rendal::ReportFieldKind::Text)
+                doc.setFieldText(name, QStringLiteral("Wert für %1").arg(name));
+            else
+                doc.setFieldCheck(name, true);
+        }
+        const QString out = dir.filePath(QStringLiteral("Bericht%1.docx").arg(run));
+        doc.save(out);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        written = QFileInfo(out).size();
+    }
+    std::printf("word_fill: BerichtSoloHV-4SF-1.docx, %lld Felder des Feldkatalogs, %d Läufe\n", qlonglong(names.size()), kRuns);
+    printFigures(times, written);
 }
 
 } // namespace
@@ -79,12 +117,9 @@ int main(int argc, char **argv)
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         written = QFileInfo(out).size();
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("word_fill: %d Textfelder, %d Kontrollkästchen, %d Seiten, %d Bilder 320x240, %d Läufe\n", kTexts, kChecks,
                 kPages, kPages, kRuns);
-    std::printf("  Median  %.1f ms\n  Höchst  %.1f ms\n  Speicher (Spitze) %.1f MB\n  Dokument %.0f KB\n", rendal::bench::median(times),
-                *std::max_element(times.begin(), times.end()), double(usage.ru_maxrss) / 1024.0, double(written) / 1024.0);
-    std::printf("  Ziel: Median unter 50 ms auf einem Kern, Speicher unter 50 MB\n");
+    printFigures(times, written);
+    fillReportTemplate(dir);
     return 0;
 }
