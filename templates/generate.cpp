@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +58,13 @@ int main(int argc, char **argv)
     // Image plug-ins (for picture sizes) and the PDF's text layout need an
     // application object; no screen is needed for either.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Qt asks for a runtime folder even offscreen; a build machine's shell may lack one.
+        const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/rendal-templategen-" + QByteArray::number(getuid());
+        QDir().mkpath(QString::fromLocal8Bit(runtime));
+        QFile::setPermissions(QString::fromLocal8Bit(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    }
     QGuiApplication app(argc, argv);
     const bool report = argc == 4 && QByteArray(argv[1]) == "--report";
     const bool pdf = argc == 4 && QByteArray(argv[1]) == "--pdf";
