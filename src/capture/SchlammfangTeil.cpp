@@ -130,6 +130,16 @@ void TSchlammfangTeilForm::OKButtonClick()
     // Every volume in use is converted before anything is stored: a wrong
     // number leaves the installed volume and the done mark as they were.
     fmt::toFloat(LiterEdit->currentText());
+    // Another trap in use whose volume is no number (left with "Abbrechen"):
+    // named first, so the inspector knows which dialog to correct.
+    for (int k = 1; k <= sludgeTrapCount(ctx); ++k) {
+        double ignored = 0;
+        if (k != trap && !fmt::tryToFloat(sludgeTrap(ctx, k)->LiterEdit->currentText(), ignored)) {
+            ctx.prompt.showMessage(QStringLiteral("Das Schlammfangvolumen von „%1“ ist keine gültige Zahl.")
+                                       .arg(ctx.forms.WievielSFForm->nameEdit(k)->text()));
+            break;
+        }
+    }
     const double volume = sludgeVolumeInUse(ctx);
     ctx.shared.installedSludgeVolume = volume;
     ctx.forms.WievielSFForm->nameEdit(trap)->setRightImage(TWievielSFForm::DoneImage);

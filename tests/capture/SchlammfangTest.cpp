@@ -203,11 +203,18 @@ TEST_F(Schlammfaenge, ATrapsOkWithAVolumeThatIsNoNumberStoresNothing)
         setVolumes({"650", "2500"});
         count->ComboBox1->setCurrentIndex(1);
         trap(c.wrongTrap)->LiterEdit->setEditText(QString::fromUtf8(c.text));
+        count->nameEdit(1)->setText(QStringLiteral("SF Waschhalle"));
         TSchlammfangTeilForm *f = trap(2);
         answerAll(f);
         f->show();
         f->OKButton->click();
         EXPECT_EQ(t.prompt.lastText(), QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(c.text));
+        if (c.wrongTrap != 2) {  // another trap's volume: named by its name first
+            ASSERT_EQ(t.prompt.messages.size(), 2u);
+            EXPECT_EQ(t.prompt.messages[0].text, "Das Schlammfangvolumen von „SF Waschhalle“ ist keine gültige Zahl.");
+        } else {
+            EXPECT_EQ(t.prompt.messages.size(), 1u);
+        }
         EXPECT_EQ(t.shared().installedSludgeVolume, 99);
         EXPECT_EQ(count->nameEdit(2)->rightImage(), TWievielSFForm::ArrowImage);
         EXPECT_TRUE(f->isVisible());
