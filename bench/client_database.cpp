@@ -7,7 +7,7 @@
 #include "app/Forms.h"
 #include "app/Settings.h"
 #include "platform/LinuxSystem.h"
-#include "platform/ScriptedPrompt.h"
+#include "platform/ui/ScriptedPrompt.h"
 #include "records/AuftraggeberSQL.h"
 #include "records/ClientDatabase.h"
 #include "records/RecordList.h"

@@ -9,7 +9,7 @@
 #include "capture/Bilder.h"
 #include "capture/PictureBox.h"
 #include "platform/FakeSystem.h"
-#include "platform/ScriptedPrompt.h"
+#include "platform/ui/ScriptedPrompt.h"
 
 #include <QApplication>
 #include <QDir>

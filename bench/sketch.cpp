@@ -11,7 +11,7 @@
 #include "app/Settings.h"
 #include "platform/FakeSystem.h"
 #include "platform/LinuxSystem.h"
-#include "platform/ScriptedPrompt.h"
+#include "platform/ui/ScriptedPrompt.h"
 #include "sketch/SketchGenerator.h"
 #include "word/DocxWord.h"
 

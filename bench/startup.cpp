@@ -10,7 +10,7 @@
 #include "app/Startup.h"
 #include "platform/FakeSystem.h"
 #include "platform/LinuxSystem.h"
-#include "platform/ScriptedPrompt.h"
+#include "platform/ui/ScriptedPrompt.h"
 
 #include "Median.h"
 

@@ -1,8 +1,8 @@
 #include "app/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "platform/LinuxSystem.h"
-#include "platform/Prompt.h"
 #include "word/DocxWord.h"
+#include "platform/ui/QtPrompt.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -2,7 +2,7 @@
 // Everything the original kept in global variables: the platform services,
 // the shared values of the main window's unit and the windows.
 #include "app/Forms.h"
-#include "app/SharedValues.h"
+#include "state/SharedValues.h"
 #include "word/Word.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/FileControls.h"
-#include "app/FormBase.h"
+#include "widgets/FileControls.h"
+#include "widgets/FormBase.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

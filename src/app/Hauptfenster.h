@@ -1,7 +1,7 @@
 #pragma once
 // The main window: project header, project overview, tool bar and menus.
-#include "app/Controls.h"
-#include "app/Skins.h"
+#include "widgets/Controls.h"
+#include "platform/ui/Skins.h"
 
 #include <QAction>
 #include <QCheckBox>

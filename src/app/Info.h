@@ -1,5 +1,5 @@
 #pragma once
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 #include <QLabel>
 

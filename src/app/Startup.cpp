@@ -9,7 +9,7 @@
 #include "app/OnlineUpdate.h"
 #include "app/Settings.h"
 #include "capture/Dichtheit.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"

@@ -4,7 +4,7 @@
 #include "calc/SchlammVolumen.h"
 #include "calc/SizingControls.h"
 #include "capture/Abscheideranlage.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QApplication>
 #include <QComboBox>

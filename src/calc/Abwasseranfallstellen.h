@@ -2,7 +2,7 @@
 // Which kinds of area and activity drain into the separator: the impact
 // factor of the sizing, plant-data slot 2, the water-recirculation button and
 // the sludge class of a portal car wash.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 #include <array>
 

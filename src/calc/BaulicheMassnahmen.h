@@ -1,7 +1,7 @@
 #pragma once
 // Structural measures that could make an undersized plant sufficient,
 // without and with the FAME factor.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 class QCheckBox;
 class QLabel;

@@ -12,7 +12,7 @@
 #include "calc/Sizing.h"
 #include "calc/SizingControls.h"
 #include "capture/Abscheideranlage.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 
 #include <QCheckBox>

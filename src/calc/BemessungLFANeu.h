@@ -1,7 +1,7 @@
 #pragma once
 // The sizing hub: the required nominal size and sludge-trap volume from the
 // sub-dialogs' values, and the sizing verdict against the installed plant.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 class QComboBox;
 class QLabel;

@@ -8,7 +8,7 @@
 #include "calc/Stoffliste.h"
 #include "capture/Abscheideranlage.h"
 #include "calc/SizingControls.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The light liquids that reach the plant and their FAME share: the liquid
 // density, the density factor fd and the FAME factor ff of the sizing.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 #include <array>
 

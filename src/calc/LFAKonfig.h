@@ -1,7 +1,7 @@
 #pragma once
 // A plant of "andere Konfiguration ...": the standard arrangement whose
 // factors apply and the parts the plant consists of.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 class QCheckBox;
 class QComboBox;

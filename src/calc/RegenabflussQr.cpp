@@ -5,8 +5,8 @@
 #include "calc/Schraegregenbemessung.h"
 #include "calc/Sizing.h"
 #include "calc/SizingControls.h"
-#include "capture/Teildialog.h"
-#include "platform/Events.h"
+#include "capture/TankPartFields.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The precipitation areas that drain into the separator, the local rain
 // intensity and whether rain and wastewater can arrive together.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 #include <array>
 

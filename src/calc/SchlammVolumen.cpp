@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "calc/BemessungLFANeu.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QComboBox>
 #include <QPushButton>

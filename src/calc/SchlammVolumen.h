@@ -1,7 +1,7 @@
 #pragma once
 // The expected sludge load, which sets the sludge factor Fs of the
 // sludge-trap volume.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The maximum wastewater flow Qs: taps (Qs1), vehicle washing plants or a
 // measured flow (Qs2), high-pressure cleaners (Qs3).
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 class QCheckBox;
 class QLabel;

@@ -4,7 +4,7 @@
 #include "calc/RegenabflussQr.h"
 #include "calc/Sizing.h"
 #include "calc/SizingControls.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 
 #include <QGridLayout>

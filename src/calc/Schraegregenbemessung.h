@@ -1,7 +1,7 @@
 #pragma once
 // The area wetted by driving rain under a roof, for one area row of the
 // rain runoff dialog.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 class QLabel;
 class QLineEdit;

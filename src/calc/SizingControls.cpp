@@ -1,7 +1,7 @@
 #include "calc/SizingControls.h"
 
-#include "app/FormBase.h"
-#include "platform/Events.h"
+#include "widgets/FormBase.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 
 #include <QEvent>

@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "calc/SizingControls.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 
 #include <QImageReader>

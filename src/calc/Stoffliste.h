@@ -1,7 +1,7 @@
 #pragma once
 // The substance list: a picture of the light liquids and their densities,
 // shown beside the other windows without blocking them.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 class QLabel;
 

@@ -5,8 +5,8 @@
 #include "calc/SizingControls.h"
 #include "calc/VerdictBanner.h"
 #include "calc/VolumenberechnungForm.h"
-#include "capture/Teildialog.h"
-#include "platform/Events.h"
+#include "capture/TankPartFields.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 
 #include <QComboBox>

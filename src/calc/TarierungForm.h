@@ -3,7 +3,7 @@
 // density by buoyancy or by volume (the two methods exclude each other), its
 // verdict against the governing light liquid and, on "Übernehmen", the
 // density into the part dialogs and the verdict into the tank's condition.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 #include <vector>
 

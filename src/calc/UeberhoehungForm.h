@@ -6,7 +6,7 @@
 // warning device, into the condition dialog; "Datenblatt" fills the elevation
 // data sheet.
 #include "calc/Ueberhoehung.h"
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 class QAction;
 class QComboBox;

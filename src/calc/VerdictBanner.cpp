@@ -1,7 +1,7 @@
 #include "calc/VerdictBanner.h"
 
-#include "app/FormBase.h"
-#include "platform/Events.h"
+#include "widgets/FormBase.h"
+#include "platform/ui/Events.h"
 
 #include <QFont>
 #include <QLabel>

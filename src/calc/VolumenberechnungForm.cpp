@@ -4,7 +4,7 @@
 #include "calc/Schwimmer.h"
 #include "calc/SizingControls.h"
 #include "calc/TarierungForm.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // a measuring vessel, and the rise of the level times the vessel's
 // cross-section is its volume, which "Übernehmen" hands to the volume method
 // of the calibration assistant it serves.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 class QComboBox;
 class QGroupBox;

@@ -1,7 +1,7 @@
 #pragma once
 // The question after an insufficient elevation: is a warning device present?
 // One answer serves all seven elevation checks. Only its two buttons leave it.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 class QPushButton;
 

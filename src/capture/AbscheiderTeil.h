@@ -3,8 +3,8 @@
 // compact system): the tank's product data, its fittings and the float, the
 // catalogue, calibration and elevation buttons. The kinds differ only in a
 // few controls and in which of the neighbouring dialogs they write.
-#include "capture/Checkliste.h"
-#include "capture/Teildialog.h"
+#include "widgets/Checklist.h"
+#include "capture/TankPartFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,11 +13,11 @@
 #include "capture/Schlammfang.h"
 #include "capture/SchlammfangMenge.h"
 #include "capture/SonstigeAnlage.h"
-#include "capture/Teildialog.h"
+#include "capture/TankPartFields.h"
 #include "capture/Wasserkreislauf.h"
 #include "capture/Zustand.h"
 #include "capture/ZustandLFAI.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 
 #include <QApplication>

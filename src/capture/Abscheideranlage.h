@@ -3,7 +3,7 @@
 // picture, the part buttons and the sizing's combination label), the drainage
 // plan, the sewer below the plant and the high-pressure cleaners, three of
 // them rated into the plant-data slots.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "capture/AnlagenGepr.h"
 
 #include "app/AppContext.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

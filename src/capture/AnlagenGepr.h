@@ -1,7 +1,7 @@
 #pragma once
 // Which parts of the plant the inspection covered, with the inspector's own
 // names for them.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -2,10 +2,10 @@
 
 #include "app/AppContext.h"
 #include "app/Hauptfenster.h"
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 #include "capture/GroesserBild.h"
 #include "capture/PictureBox.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // one-line caption. A slot keeps the photo's file bytes and a preview; the
 // project save asks for the full picture (fullPicture) and makes the print
 // copy through the hidden work image Image11 and ResizeImage.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 #include "capture/PhotoImage.h"
 
 #include <array>

@@ -7,7 +7,7 @@
 #include "capture/PrufProtokoll1.h"
 #include "capture/PrufProtokoll2.h"
 #include "capture/PrufProtokoll3.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

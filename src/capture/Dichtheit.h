@@ -4,7 +4,7 @@
 // whether supply pipes, sampling shaft and outlet pipe were tested. The
 // answers are rated into the eight tightness slots; eight launchers open the
 // protocol attachment dialogs.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 #include <QDateEdit>
 

@@ -1,12 +1,12 @@
 #include "capture/Entwaesserungsplan.h"
 
 #include "app/AppContext.h"
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 #include "capture/Dichtheit.h"
 #include "capture/DocumentViewer.h"
 #include "capture/PDFAnzeige.h"
 #include "capture/Zeichnen.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QAction>
 #include <QMenuBar>

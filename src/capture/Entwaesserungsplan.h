@@ -3,7 +3,7 @@
 // to the project, shows and prints it, and opens the drawing editor, whose
 // exported scheme it also shows. The attached file is the shared
 // attachments' drainagePlanFile.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 class QAction;
 class QMenuBar;

@@ -1,7 +1,7 @@
 #include "capture/Fettabscheider.h"
 
 #include "app/AppContext.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 namespace rendal {
 

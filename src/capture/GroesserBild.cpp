@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "capture/PictureBox.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 // "Vergrösserung": one photo enlarged; a click on it closes the window.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 namespace rendal {
 

@@ -1,7 +1,7 @@
 #include "capture/KlasseI.h"
 
 #include "app/AppContext.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 namespace rendal {
 

@@ -1,8 +1,8 @@
 #include "capture/Kombianlage.h"
 
 #include "app/AppContext.h"
-#include "capture/Teildialog.h"
-#include "platform/Events.h"
+#include "capture/TankPartFields.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 
 namespace rendal {

@@ -1,7 +1,7 @@
 #pragma once
 // The order check: whether the operator's documents are present, each answer
 // rated at once into one of eight order-check slots.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 #include <QComboBox>
 #include <QLabel>

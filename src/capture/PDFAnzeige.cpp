@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "capture/DocumentViewer.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QHBoxLayout>
 #include <QPrinter>

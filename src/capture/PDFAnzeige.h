@@ -1,7 +1,7 @@
 #pragma once
 // "Protokoll Ansicht": shows an attached protocol (or a catalogue document)
 // and prints it.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 class QPushButton;
 

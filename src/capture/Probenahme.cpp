@@ -1,9 +1,9 @@
 #include "capture/Probenahme.h"
 
 #include "app/AppContext.h"
-#include "capture/Teildialog.h"
+#include "capture/TankPartFields.h"
 #include "capture/Zustand.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QApplication>
 #include <QGridLayout>

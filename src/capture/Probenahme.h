@@ -2,7 +2,7 @@
 // The sampling facility: whether there is one, of which kind and build, and
 // the shaft's product data. Its answer "Nein" is a finding of the condition
 // hub.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 #include <QComboBox>
 #include <QLineEdit>

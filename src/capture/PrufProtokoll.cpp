@@ -1,10 +1,10 @@
 #include "capture/PrufProtokoll.h"
 
 #include "app/AppContext.h"
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 #include "capture/PDFAnzeige.h"
 #include "capture/DocumentViewer.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // has the document label Label(2k-1), the caption label Label(2k), the choose
 // button Button(2k-1) "Prüfprotokoll auswählen" and the show button Button(2k)
 // "Prüfprotokoll anzeigen"; the entries live in the shared attachment tables.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 #include <vector>
 

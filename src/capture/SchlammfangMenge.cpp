@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "capture/SchlammfangTeil.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 #include "structure/BautechnSF.h"
 #include "structure/BautechnSF2.h"

@@ -2,7 +2,7 @@
 // The sludge-trap count: how many traps the plant has, their names (which
 // head their part and structural dialogs and the selection's buttons), the
 // way into each trap's part dialog, and the installed sludge-trap volume.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 #include <QLineEdit>
 

@@ -11,7 +11,7 @@
 #include "capture/Schlammfang4.h"
 #include "capture/SchlammfangMenge.h"
 #include "capture/ZustandSF.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 
 #include <QStandardItemModel>

@@ -3,8 +3,8 @@
 // data, installation place, type plate and elevation answers, and the
 // elevation check of that trap. The traps differ only in their number, which
 // chooses their elevation dialog and their name edit in the count dialog.
-#include "capture/Checkliste.h"
-#include "capture/Teildialog.h"
+#include "widgets/Checklist.h"
+#include "capture/TankPartFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
 // Another treatment system of the plant (flotation, neutralisation, ...):
 // its product data, place of installation and type plate.
-#include "capture/Checkliste.h"
-#include "capture/Teildialog.h"
+#include "widgets/Checklist.h"
+#include "capture/TankPartFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>

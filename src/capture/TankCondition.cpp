@@ -3,7 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "capture/ZustandEingabeFreieText.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

@@ -6,7 +6,7 @@
 // Each area of a tank has a first list, whose entry 0 "Mängelfrei" alone
 // decides between defect and no defect, and extra lists that name further
 // findings and end with "Freier Text" (own findings, appended after it).
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 #include <QStringList>
 #include <vector>

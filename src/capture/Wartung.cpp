@@ -1,8 +1,8 @@
 #include "capture/Wartung.h"
 
 #include "app/AppContext.h"
-#include "capture/Checkliste.h"
-#include "platform/Events.h"
+#include "widgets/Checklist.h"
+#include "platform/ui/Events.h"
 
 #include <QHBoxLayout>
 

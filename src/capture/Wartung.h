@@ -2,7 +2,7 @@
 // Maintenance and disposal: self-monitoring, proofs of competence,
 // maintenance and the disposal proofs, each answer rated at once into one of
 // seven maintenance slots. No section verdict on the main window.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 #include <QCheckBox>
 #include <QComboBox>

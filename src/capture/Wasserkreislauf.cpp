@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "capture/Abscheideranlage.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QMouseEvent>
 #include <QPushButton>

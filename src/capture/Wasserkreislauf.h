@@ -1,7 +1,7 @@
 #pragma once
 // The water recirculation of a vehicle wash: rated into plant-data slot 3,
 // and deciding whether the plant has a treatment system to describe.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 #include <QComboBox>
 #include <QLabel>

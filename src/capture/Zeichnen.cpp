@@ -1,11 +1,11 @@
 #include "capture/Zeichnen.h"
 
 #include "app/AppContext.h"
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 #include "capture/DocumentViewer.h"
 #include "capture/Entwaesserungsplan.h"
 #include "capture/ZeichnenUserText.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

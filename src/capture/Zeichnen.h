@@ -4,7 +4,7 @@
 // pending shape on an overlay, then taken into the sheet ("Übernehmen") or
 // dropped ("Abbrechen") through a pop-up menu. The export writes the sheet as
 // a JPEG into the template folder and shows it in the drainage plan viewer.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 #include "capture/SchemeDrawing.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "capture/ZeichnenUserText.h"
 
 #include "app/AppContext.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

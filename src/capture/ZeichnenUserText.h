@@ -1,6 +1,6 @@
 #pragma once
 // The small popup that asks for the text of the drawing editor's text tool.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 class QLineEdit;
 class QPushButton;

@@ -8,7 +8,7 @@
 #include "capture/ZustandLFAII.h"
 #include "capture/ZustandSF.h"
 #include "capture/ZustandSonstigeAnlagen.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QComboBox>
 #include <QGridLayout>

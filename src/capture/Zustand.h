@@ -1,7 +1,7 @@
 #pragma once
 // The condition hub: opens the four tank condition dialogs and rates the
 // sampling shaft or sampling facility.
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 class QComboBox;
 class QPushButton;

@@ -2,8 +2,8 @@
 
 #include "app/AppContext.h"
 #include "app/Settings.h"
-#include "capture/Checkliste.h"
-#include "platform/Events.h"
+#include "widgets/Checklist.h"
+#include "platform/ui/Events.h"
 #include "platform/IniFile.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // The inspector's own findings in the thirty condition lists that end with
 // "Freier Text": the small dialog that takes the text, and the one routine
 // that appends it to its list and stores it in the user settings file.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 class QComboBox;
 class QLineEdit;

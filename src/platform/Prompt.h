@@ -1,7 +1,8 @@
 #pragma once
 // Everything that asks the user something: message boxes, a line of input,
 // file and folder choice, and showing a window modally. Tests use
-// ScriptedPrompt, which records and answers from a script.
+// ScriptedPrompt, which records and answers from a script; the real boxes
+// are QtPrompt, in the user-interface glue.
 #include <QFlags>
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,6 @@ class QColor;
 class QDialog;
 class QPoint;
 class QPrinter;
-class QWidget;
 
 namespace rendal {
 
@@ -70,38 +70,5 @@ public:
         return message(text, caption, MsgIcon::Question, MsgButton::Yes | MsgButton::No) == MsgButton::Yes;
     }
 };
-
-// Real message boxes and dialogs. German button texts come from Qt's own
-// translations, which the program loads at start.
-class QtPrompt : public Prompt {
-public:
-    // `parent` owns the messages that no window of the program asks (start-up).
-    explicit QtPrompt(QWidget *parent = nullptr) : parent_(parent) {}
-    void setParent(QWidget *parent) { parent_ = parent; }
-
-    MsgButton message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override;
-    bool inputLine(const QString &caption, const QString &label, QString &value) override;
-    QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
-    QString saveFileName(const QString &caption, const QString &folder, const QString &filter,
-                         const QString &suggested) override;
-    QString folderName(const QString &caption, const QString &folder) override;
-    int showModal(QDialog *dialog) override;
-    bool printDialog(QPrinter &printer) override;
-    bool chooseColor(QColor &colour) override;
-    int popupMenu(const QStringList &entries, const QPoint &globalPos) override;
-
-private:
-    QWidget *parent_;
-};
-
-// The window a message or question belongs to: the window the user works in
-// (a dialog shown modally first), else `fallback`. The box is then modal to that
-// window and comes up above it, instead of raising the main window over it.
-QWidget *messageOwner(QWidget *fallback);
-
-// Converts the original's filter "Rendal Dateien|*.vrx" into Qt's "Rendal Dateien (*.vrx *.VRX *.Vrx)":
-// Linux file names are case-sensitive, and files from Windows machines carry
-// their endings in any case.
-QString qtFilter(const QString &vclFilter);
 
 } // namespace rendal

@@ -8,7 +8,7 @@
 #include "capture/KlasseI.h"
 #include "capture/Kombianlage.h"
 #include "capture/PDFAnzeige.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 #include "platform/Shell.h"
 #include "records/CatalogueDatabase.h"

@@ -3,7 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "app/Settings.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 #include "records/ClientDatabase.h"
 #include "records/RecordList.h"

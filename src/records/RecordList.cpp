@@ -1,6 +1,6 @@
 #include "records/RecordList.h"
 
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QCollator>
 #include <QSignalBlocker>

@@ -1,8 +1,8 @@
 #include "records/RecordsDialog.h"
 
 #include "app/AppContext.h"
-#include "capture/Checkliste.h"
-#include "platform/Events.h"
+#include "widgets/Checklist.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 
 #include <QLabel>

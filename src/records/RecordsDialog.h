@@ -2,7 +2,7 @@
 // What the client dialog and the catalogue dialog share: a showing that
 // refreshes through FormShow, lists under their captions, and the message
 // for a list entry whose record has gone meanwhile.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 namespace rendal {
 

@@ -1,8 +1,7 @@
 #include "structure/BautechnErfass.h"
 
 #include "app/AppContext.h"
-#include "capture/Checkliste.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "structure/BautechnFA.h"
 #include "structure/BautechnLFAI.h"
 #include "structure/BautechnLFAII.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The structural hub: leads to the structural dialog of every tank and, on
 // closing, ticks the main window's "Skizze" section.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 class QLabel;
 class QPushButton;

@@ -1,7 +1,7 @@
 #include "structure/BautechnFAErweitert.h"
 
 #include "app/AppContext.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

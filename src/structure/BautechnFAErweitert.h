@@ -1,7 +1,7 @@
 #pragma once
 // The solution-trace window: one trace that every recalculation of any of the
 // seven structural dialogs appends to.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 #include <QStringList>
 

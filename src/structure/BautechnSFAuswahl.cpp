@@ -1,8 +1,7 @@
 #include "structure/BautechnSFAuswahl.h"
 
 #include "app/AppContext.h"
-#include "capture/Checkliste.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "structure/BautechnSF.h"
 #include "structure/BautechnSF2.h"
 #include "structure/BautechnSF3.h"

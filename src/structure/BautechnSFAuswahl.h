@@ -2,7 +2,7 @@
 // The sludge-trap selection: leads to the structural dialog of one of the
 // four sludge traps. The sludge-trap count dialog enables the buttons of the
 // counted traps and names them.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 class QLabel;
 class QPushButton;

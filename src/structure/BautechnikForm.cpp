@@ -1,9 +1,8 @@
 #include "structure/BautechnikForm.h"
 
 #include "app/AppContext.h"
-#include "capture/Checkliste.h"
 #include "capture/SchlammfangMenge.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
 #include "sketch/SketchGenerator.h"
 #include "structure/BautechnFAErweitert.h"

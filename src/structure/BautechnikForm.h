@@ -4,7 +4,7 @@
 // of one tank and recalculates its geometry on every change; it also holds the
 // tank's record (Werte, Kombination, SchlammfangName) that the elevation check,
 // report, logbook and sketches read.
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 #include "structure/Geometry.h"
 #include "structure/SchachtdeckelKreis.h"
 

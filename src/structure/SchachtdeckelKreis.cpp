@@ -1,6 +1,6 @@
 #include "structure/SchachtdeckelKreis.h"
 
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 #include <QGridLayout>
 #include <QLabel>

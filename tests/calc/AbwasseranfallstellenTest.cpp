@@ -3,7 +3,7 @@
 #include "calc/Abwasseranfallstellen.h"
 #include "calc/BaulicheMassnahmen.h"
 #include "calc/SchlammVolumen.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QLabel>
 #include <QPushButton>

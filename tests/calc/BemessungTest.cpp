@@ -7,7 +7,7 @@
 #include "calc/RegenabflussQr.h"
 #include "calc/SchlammVolumen.h"
 #include "calc/SchmutzwasserQs.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "calc/RegenabflussQr.h"
 #include "calc/Schraegregenbemessung.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QLabel>
 #include <QLineEdit>

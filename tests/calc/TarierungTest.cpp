@@ -8,7 +8,7 @@
 #include "capture/Kombianlage.h"
 #include "capture/ZustandLFAI.h"
 #include "capture/ZustandLFAII.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "calc/UeberhoehungLFAKlasseII.h"
 #include "capture/ZustandLFAI.h"
 #include "capture/ZustandLFAII.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "records/AbscheiderDatenbank.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "capture/Zustand.h"
 #include "capture/ZustandLFAI.h"
 
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

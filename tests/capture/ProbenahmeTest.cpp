@@ -2,7 +2,7 @@
 #include "CaptureTestSupport.h"
 
 #include "capture/Zustand.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <gtest/gtest.h>
 

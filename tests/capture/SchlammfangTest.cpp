@@ -7,7 +7,7 @@
 
 #include "calc/Dichtefaktor.h"
 #include "capture/ZustandSF.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "structure/BautechnSF.h"
 #include "structure/BautechnSF2.h"
 #include "structure/BautechnSF3.h"

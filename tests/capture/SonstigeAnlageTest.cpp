@@ -2,7 +2,7 @@
 #include "capture/SonstigeAnlage.h"
 #include "CaptureTestSupport.h"
 
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QAbstractItemView>
 #include <gtest/gtest.h>

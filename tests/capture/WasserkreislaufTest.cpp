@@ -2,7 +2,7 @@
 #include "CaptureTestSupport.h"
 
 #include "capture/Abscheideranlage.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QAbstractItemView>
 #include <gtest/gtest.h>

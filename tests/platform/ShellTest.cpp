@@ -1,4 +1,4 @@
-#include "platform/ScriptedPrompt.h"
+#include "platform/ui/ScriptedPrompt.h"
 #include "platform/Shell.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/Hauptfenster.h"
 #include "app/Settings.h"
 #include "capture/SchlammfangMenge.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/IniFile.h"
 #include "sketch/SketchGenerator.h"
 #include "structure/BautechnFA.h"

@@ -3,7 +3,7 @@
 // folders in a temporary directory.
 #include "app/AppContext.h"
 #include "platform/FakeSystem.h"
-#include "platform/ScriptedPrompt.h"
+#include "platform/ui/ScriptedPrompt.h"
 #include "word/RecordingWord.h"
 
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
-#include "capture/Teildialog.h"
+#include "capture/TankPartFields.h"
 
 #include "app/AppContext.h"
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 #include "calc/Dichtefaktor.h"
-#include "capture/Checkliste.h"
-#include "platform/Events.h"
+#include "widgets/Checklist.h"
+#include "platform/ui/Events.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "capture/Klassifizierung.h"
+#include "state/Classification.h"
 
-#include "app/SharedValues.h"
+#include "state/SharedValues.h"
 
 #include <algorithm>
 #include <numeric>

@@ -3,7 +3,7 @@
 // Paths end with "/" where the original's ended with a separator.
 #include "calc/SizingValues.h"
 #include "capture/Attachments.h"
-#include "capture/Klassifizierung.h"
+#include "state/Classification.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "app/Controls.h"
+#include "widgets/Controls.h"
 
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include "platform/Formats.h"
 

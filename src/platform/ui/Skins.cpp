@@ -1,4 +1,4 @@
-#include "app/Skins.h"
+#include "platform/ui/Skins.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/Prompt.h"
+#include "platform/ui/QtPrompt.h"
 
 #include <gtest/gtest.h>
 

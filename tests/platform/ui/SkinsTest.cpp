@@ -1,5 +1,5 @@
-#include "app/Skins.h"
-#include "platform/Events.h"
+#include "platform/ui/Skins.h"
+#include "platform/ui/Events.h"
 
 #include <QApplication>
 #include <QImage>

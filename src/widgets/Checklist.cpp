@@ -1,10 +1,9 @@
-#include "capture/Checkliste.h"
+#include "widgets/Checklist.h"
 
 #include "app/AppContext.h"
-#include "app/Controls.h"
-#include "app/FormBase.h"
-#include "app/Hauptfenster.h"
-#include "platform/Events.h"
+#include "widgets/Controls.h"
+#include "widgets/FormBase.h"
+#include "platform/ui/Events.h"
 #include "platform/Prompt.h"
 
 #include <QComboBox>
@@ -12,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -40,32 +38,6 @@ QWidget *headerPanel(QLabel *text)
 }
 
 } // namespace
-
-void centreOnMainWindow(QWidget *dialog, AppContext &ctx)
-{
-    QWidget *main = ctx.forms.Form1;
-    if (!main || !main->isVisible())
-        return;
-    fitIntoScreen(dialog);
-    const QPoint centre = main->frameGeometry().center();
-    QRect placed = dialog->frameGeometry();
-    // Not framed yet: the position given is the inside's, the title bar comes above it.
-    const bool framed = placed.size() != dialog->size();
-    const QPoint inside = framed ? QPoint() : QPoint(WindowFrameAllowance.width() / 2,
-                                                     WindowFrameAllowance.height() - WindowFrameAllowance.width() / 2);
-    if (!framed)
-        placed.setSize(placed.size() + WindowFrameAllowance);
-    placed.moveCenter(centre);
-    // Never beyond the screen's work area, so the title bar stays within reach.
-    if (QScreen *screen = main->screen()) {
-        const QRect area = screen->availableGeometry();
-        placed.moveRight(std::min(placed.right(), area.right()));
-        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
-        placed.moveLeft(std::max(placed.left(), area.left()));
-        placed.moveTop(std::max(placed.top(), area.top()));
-    }
-    dialog->move(placed.topLeft() + inside);
-}
 
 QComboBox *answerList(const char *name, const QStringList &items)
 {
@@ -125,13 +97,6 @@ bool answersComplete(Prompt &prompt, std::initializer_list<RequiredAnswer> answe
         return false;
     }
     return true;
-}
-
-void setDoneTick(AppContext &ctx, int buttonNumber)
-{
-    if (!ctx.forms.Form1)
-        return;
-    ctx.forms.Form1->setDoneTick(buttonNumber);
 }
 
 ChecklistGrid::ChecklistGrid(QWidget *page) : layout(new QGridLayout(page))

@@ -1,6 +1,7 @@
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 #include "platform/Formats.h"
-#include "platform/ScriptedPrompt.h"
+#include "platform/ui/QtPrompt.h"
+#include "platform/ui/ScriptedPrompt.h"
 
 #include <QApplication>
 #include <QDialog>

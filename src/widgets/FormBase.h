@@ -34,6 +34,12 @@ inline constexpr QSize WindowFrameAllowance{16, 40};
 // stay in view). Later showings keep the user's size while it fits.
 void fitIntoScreen(QWidget *window);
 
+// Puts the done tick on the main window's tool button sButton1..sButton9.
+void setDoneTick(AppContext &ctx, int buttonNumber);
+
+// Places a dialog's centre on the main window's centre (when it is shown).
+void centreOnMainWindow(QWidget *dialog, AppContext &ctx);
+
 // Names a control after the original and returns it, for one-line creation:
 //   OKButton = named(new QPushButton("OK", this), "OKButton");
 template <typename W>

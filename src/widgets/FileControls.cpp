@@ -1,4 +1,4 @@
-#include "app/FileControls.h"
+#include "widgets/FileControls.h"
 
 #include "platform/Prompt.h"
 

@@ -1,6 +1,7 @@
-#include "app/FormBase.h"
+#include "widgets/FormBase.h"
 
 #include "app/AppContext.h"
+#include "app/Hauptfenster.h"
 #include "platform/Prompt.h"
 
 #include <QScreen>
@@ -48,6 +49,39 @@ void fitIntoScreen(QWidget *window)
     const QSize size = wanted.boundedTo(room).expandedTo(window->minimumSize());
     if (first || size != window->size())
         window->resize(size);
+}
+
+void centreOnMainWindow(QWidget *dialog, AppContext &ctx)
+{
+    QWidget *main = ctx.forms.Form1;
+    if (!main || !main->isVisible())
+        return;
+    fitIntoScreen(dialog);
+    const QPoint centre = main->frameGeometry().center();
+    QRect placed = dialog->frameGeometry();
+    // Not framed yet: the position given is the inside's, the title bar comes above it.
+    const bool framed = placed.size() != dialog->size();
+    const QPoint inside = framed ? QPoint() : QPoint(WindowFrameAllowance.width() / 2,
+                                                     WindowFrameAllowance.height() - WindowFrameAllowance.width() / 2);
+    if (!framed)
+        placed.setSize(placed.size() + WindowFrameAllowance);
+    placed.moveCenter(centre);
+    // Never beyond the screen's work area, so the title bar stays within reach.
+    if (QScreen *screen = main->screen()) {
+        const QRect area = screen->availableGeometry();
+        placed.moveRight(std::min(placed.right(), area.right()));
+        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+        placed.moveLeft(std::max(placed.left(), area.left()));
+        placed.moveTop(std::max(placed.top(), area.top()));
+    }
+    dialog->move(placed.topLeft() + inside);
+}
+
+void setDoneTick(AppContext &ctx, int buttonNumber)
+{
+    if (!ctx.forms.Form1)
+        return;
+    ctx.forms.Form1->setDoneTick(buttonNumber);
 }
 
 } // namespace rendal

@@ -1,9 +1,9 @@
-#include "capture/Checkliste.h"
-#include "capture/Klassifizierung.h"
-#include "CaptureTestSupport.h"
+#include "widgets/Checklist.h"
+#include "state/Classification.h"
+#include "capture/CaptureTestSupport.h"
 
 #include "app/Hauptfenster.h"
-#include "platform/Events.h"
+#include "platform/ui/Events.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 // section verdict on the main window, the required-answer check with its
 // message and dropped-down list, the done tick, and one grid layout that puts
 // each question, its answer and its classification label on one row.
-#include "app/FormBase.h"
-#include "capture/Klassifizierung.h"
+#include "widgets/FormBase.h"
+#include "state/Classification.h"
 
 #include <QString>
 #include <QStringList>
