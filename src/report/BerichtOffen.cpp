@@ -6,8 +6,6 @@ namespace rendal::report {
 
 Table coverTable() { return {}; }
 void fillCover(ReportFill &) {}
-void fillPipeRouting(ReportFill &) {}
-void fillArrangement(ReportFill &) {}
 void fillSourcesAndRecirculation(ReportFill &) {}
 void fillCleaners(ReportFill &) {}
 void fillPartBlocksFirst(ReportFill &) {}

@@ -14,8 +14,10 @@ void fillCover(ReportFill &fill);
 Table orderCheckTable();
 void fillOrderCheck(ReportFill &fill);
 // Section 3.1, pipe routing (the last step before the continuation).
+Table pipeRoutingTable();
 void fillPipeRouting(ReportFill &fill);
 // Sections 3.1 arrangement boxes, 3.2 tank construction, 3.3 drainage system.
+Table arrangementTable();
 void fillArrangement(ReportFill &fill);
 // Sections 3.4 wastewater sources and 3.5 water recirculation.
 void fillSourcesAndRecirculation(ReportFill &fill);

@@ -2,78 +2,34 @@
 // missing, fields the template lacks), the table writer, and the sections
 // read back from a document that DocxWord wrote.
 #include "app/Druck2.h"
+#include "app/Einstellungen.h"
+#include "app/Hauptfenster.h"
+#include "calc/LFAKonfig.h"
+#include "capture/Abscheideranlage.h"
+#include "capture/AnlagenGepr.h"
 #include "app/ProgressDialog.h"
 #include "capture/Ordnungspruefung.h"
 #include "platform/Formats.h"
 #include "report/Berichtsfelder.h"
 #include "report/Pruefbericht.h"
 #include "report/ReportSections.h"
+#include "report/ReportTestSupport.h"
 #include "support/TestContext.h"
 #include "word/DocxContents.h"
 #include "word/DocxWord.h"
 
+
 #include <QGuiApplication>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rendal;
 
 namespace {
 
-// Remembers where the progress bar stood when the document was shown.
-struct ShowingWord : word::RecordingWord {
-    ProgressDialog *progress = nullptr;
-    int positionWhenShown = -1;
-    QString MakeVisible() override
-    {
-        positionWhenShown = progress->position();
-        return RecordingWord::MakeVisible();
-    }
-};
-
-// A context whose word processor knows the fields of the one-trap template.
-struct Report {
-    test::TestContext t;
-    ShowingWord *word;
-    ProgressDialog *progress;
-
-    explicit Report(QStringList lacking = {})
-    {
-        auto w = std::make_unique<ShowingWord>();
-        word = w.get();
-        t.ctx->word = std::move(w);
-        progress = t.forms().Drucken2->JvProgressDialog1;
-        word->progress = progress;
-        QSet<QString> known;
-        for (const QString &name : reportTemplateFieldNames(1))
-            if (!lacking.contains(name)) {
-                known.insert(name);
-                if (findReportField(name)->kind == ReportFieldKind::Check)
-                    word->knownChecks.insert(name);
-            }
-        word->knownFields = known;
-        SharedValues &s = t.shared();
-        s.templateFolder = QStringLiteral("/vorlagen");
-        s.reportTemplateFile = QStringLiteral("/BerichtSoloHV.docx");
-        s.defectClassTexts = {QStringLiteral("geringfügiger Mangel"), QStringLiteral("erheblicher Mangel"),
-                              QStringLiteral("gefährlicher Mangel")};
-        s.deadlineTexts = {QStringLiteral("1 Monat"), QStringLiteral("3 Monate"), QStringLiteral("6 Monate"),
-                           QStringLiteral("max. 5 Jahre")};
-    }
-    // As the report options' button: progress shown, then the report.
-    void run()
-    {
-        progress->showProgress();
-        generateInspectionReport(*t.ctx);
-    }
-    TOrdnungspruefungForm &order() { return *t.forms().OrdnungspruefungForm; }
-};
-
-void expectRestored(const Report &r)
-{
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(r.progress->isVisible());
-    EXPECT_EQ(r.progress->position(), 0);
-}
+using test::Report;
+using test::expectRestored;
+using test::ShowingWord;
 
 TEST(Pruefbericht, RunsThirteenStepsAndShowsTheDocument)
 {
@@ -262,6 +218,49 @@ TEST(Pruefbericht, ChangedDeadlineTextsAndCommentsAppearUnchanged)
     EXPECT_EQ(r.word->texts.value("BTBMangel2_1"), "Seiten fehlen");
     EXPECT_TRUE(r.word->texts.contains("Bemerkung2_2"));
     EXPECT_EQ(r.word->texts.value("Bemerkung2_2"), "");
+}
+
+TEST(Pruefbericht, PipeRoutingTicksAnswerAndRatesDeviation)
+{
+    const struct {
+        int index;
+        const char *box;
+        bool defect;
+    } cases[] = {{0, "Ja3_1", false}, {1, "Nein3_1", true}, {2, "np3_1", true}, {-1, nullptr, false}};
+    for (const auto &c : cases) {
+        Report r;
+        r.t.forms().AbscheideranlageForm->LeitungsverlaufRadioGroup->setCurrentIndex(c.index);
+        r.t.forms().AbscheideranlageForm->LeitungsverlaufEdit1->setText(QStringLiteral("Bogen fehlt"));
+        r.run();
+        for (const char *box : {"Ja3_1", "Nein3_1", "np3_1"})
+            EXPECT_EQ(r.word->checks.contains(box), c.box && QString(box) == c.box) << c.index << box;
+        EXPECT_EQ(r.word->texts.value("Bemerkung3_1"), "Bogen fehlt");
+        EXPECT_EQ(r.word->texts.value("Klasse3_1"), c.defect ? "erheblicher Mangel" : "") << c.index;
+        EXPECT_EQ(r.word->texts.value("Frist3_1"), c.defect ? "3 Monate" : "") << c.index;
+    }
+}
+
+// Arrangement box by plant arrangement; "andere Konfiguration ..." takes the
+// other-configuration dialog's arrangement; "Bitte wählen ..." ticks none.
+TEST(Pruefbericht, ArrangementBoxFollowsPlantOrOtherConfiguration)
+{
+    const struct {
+        int arrangement, other;
+        const char *box;
+    } cases[] = {{0, 2, "SIP"}, {3, 0, "SESP"}, {4, 1, "SIIP"}, {4, 2, "SIIIP"}, {4, 3, nullptr}, {5, 0, nullptr}};
+    for (const auto &c : cases) {
+        Report r;
+        r.t.forms().AbscheideranlageForm->AnordnungCombo->setCurrentIndex(c.arrangement);
+        r.t.forms().LFAKonfigForm->sComboBox1->setCurrentIndex(c.other);
+        r.t.forms().AbscheideranlageForm->AnordnungBehälter->setCurrentIndex(2);
+        r.t.forms().AbscheideranlageForm->EntwässerungssystemCombo->setCurrentIndex(11);
+        r.run();
+        for (const char *box : {"SIP", "SIIP", "SIIIP", "SESP"})
+            EXPECT_EQ(r.word->checks.contains(box), c.box && QString(box) == c.box) << c.arrangement << c.other << box;
+        EXPECT_TRUE(r.word->checks.value("Stapelbehälter3_2"));
+        EXPECT_TRUE(r.word->checks.value("GW3_3"));
+        EXPECT_FALSE(r.word->checks.contains("Einzelbehälter3_2"));
+    }
 }
 
 // The report written by DocxWord into the one-trap template and read back.
