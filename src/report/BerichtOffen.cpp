@@ -4,8 +4,6 @@
 
 namespace rendal::report {
 
-Table coverTable() { return {}; }
-void fillCover(ReportFill &) {}
 void fillSourcesAndRecirculation(ReportFill &) {}
 void fillCleaners(ReportFill &) {}
 void fillPartBlocksFirst(ReportFill &) {}

@@ -4,20 +4,20 @@
 #include "app/Druck2.h"
 #include "app/Einstellungen.h"
 #include "app/Hauptfenster.h"
+#include "app/ProgressDialog.h"
 #include "calc/LFAKonfig.h"
 #include "capture/Abscheideranlage.h"
 #include "capture/AnlagenGepr.h"
-#include "app/ProgressDialog.h"
 #include "capture/Ordnungspruefung.h"
 #include "platform/Formats.h"
 #include "report/Berichtsfelder.h"
 #include "report/Pruefbericht.h"
 #include "report/ReportSections.h"
 #include "report/ReportTestSupport.h"
+#include "state/Classification.h"
 #include "support/TestContext.h"
 #include "word/DocxContents.h"
 #include "word/DocxWord.h"
-
 
 #include <QGuiApplication>
 #include <functional>
@@ -218,6 +218,63 @@ TEST(Pruefbericht, ChangedDeadlineTextsAndCommentsAppearUnchanged)
     EXPECT_EQ(r.word->texts.value("BTBMangel2_1"), "Seiten fehlen");
     EXPECT_TRUE(r.word->texts.contains("Bemerkung2_2"));
     EXPECT_EQ(r.word->texts.value("Bemerkung2_2"), "");
+}
+
+TEST(Pruefbericht, CoverWritesHeaderScopeAndDates)
+{
+    Report r;
+    TForm1 &main = *r.t.forms().Form1;
+    r.t.shared().reportNumberPrefix = QStringLiteral("20240115");
+    main.Berichtnummeredit->setText(QStringLiteral("-7"));
+    main.AuftraggeberFirmaEdit->setText(QStringLiteral("Müller GmbH"));
+    main.DatumEdit->setDate(QDate(2024, 3, 5));
+    main.PruefungskriterienRadioGroup->setCurrentIndex(2);
+    main.HinweiseMemo->setText(QStringLiteral("Schacht 2 verschlammt"));
+    main.VorschriftSonstige->setChecked(false);
+    main.VorschriftSonstige->setText(QStringLiteral("DWA-A 138"));
+    r.t.forms().AnlagenGepr->CheckBox5->setChecked(false);
+    r.t.forms().AnlagenGepr->Edit1->setText(QStringLiteral("Rinne"));
+    r.t.forms().EinstellungenForm->PruferPLZOrtEdit->setText(QStringLiteral("Kassel"));
+    r.run();
+    const auto &t = r.word->texts;
+    EXPECT_EQ(t.value("Berichtnr1"), "20240115-7");
+    EXPECT_EQ(t.value("AuftraggeberFirma"), "Müller GmbH");
+    EXPECT_EQ(t.value("Datum"), "05.03.2024");
+    EXPECT_EQ(t.value("Datum2"), "05.03.2024");
+    EXPECT_EQ(t.value("Ort150"), "Kassel");
+    EXPECT_EQ(t.value("Bemerkungen"), "Schacht 2 verschlammt");
+    EXPECT_EQ(t.value("VorschriftText"), "DWA-A 138");
+    EXPECT_EQ(t.value("GeprSonstigeText"), "Rinne");
+    const auto &c = r.word->checks;
+    EXPECT_TRUE(c.value("Nachprüfung"));
+    EXPECT_FALSE(c.contains("Erstprüfung") || c.contains("wiederkehrend") || c.contains("bestehend"));
+    EXPECT_EQ(c.value("VorschriftSonstiges", true), false);
+    EXPECT_EQ(c.value("GeprSonstige", true), false);
+}
+
+TEST(Pruefbericht, CoverVerdictFromTheTotals)
+{
+    const struct {
+        const char *what;
+        std::function<void(SharedValues &)> set;
+        bool withDefect, reinspection;
+    } cases[] = {
+        {"nothing recorded", [](SharedValues &) {}, false, false},
+        {"one tank condition flag", [](SharedValues &s) { s.tankConditionFlags[2] = 1; }, true, false},
+        {"a maintenance defect", [](SharedValues &s) { s.ratings.maintenance[3] = {1, 2, 0}; }, true, false},
+        {"a tightness report flag", [](SharedValues &s) { s.ratings.tightness[0] = {3, 1, 1}; }, true, true},
+    };
+    for (const auto &c : cases) {
+        Report r;
+        c.set(r.t.shared());
+        r.run();
+        const auto &k = r.word->checks;
+        EXPECT_EQ(k.contains("MitMangel"), c.withDefect) << c.what;
+        EXPECT_EQ(k.contains("OhneMangel"), !c.withDefect) << c.what;
+        EXPECT_EQ(k.contains("NachprüfungJa"), c.reinspection) << c.what;
+        // The report only reads: the totals are not stored anywhere.
+        EXPECT_EQ(defectTotal(r.t.shared()) > 0, c.withDefect) << c.what;
+    }
 }
 
 TEST(Pruefbericht, PipeRoutingTicksAnswerAndRatesDeviation)

@@ -1,0 +1,80 @@
+// The report's cover page: report number, client, operator, site, inspector,
+// kind and scope of the inspection, rules, dates, continuation, enclosures,
+// deadline proposal, the verdict boxes, place and date.
+#include "app/Druck2.h"
+#include "app/Einstellungen.h"
+#include "app/Hauptfenster.h"
+#include "capture/AnlagenGepr.h"
+#include "state/Classification.h"
+#include "platform/Formats.h"
+#include "report/ReportSections.h"
+#include "report/ReportSources.h"
+
+namespace rendal::report {
+namespace {
+
+constexpr auto Main = &Forms::Form1;
+constexpr auto Scope = &Forms::AnlagenGepr;
+constexpr auto Options = &Forms::Drucken2;
+using M = TForm1;
+using S = TAnlagenGepr;
+using O = TDrucken2;
+
+QString inspectionDate(const AppContext &ctx) { return fmt::dateText(ctx.forms.Form1->DatumEdit->date()); }
+
+} // namespace
+
+Table coverTable()
+{
+    return {
+        TextRow{"Berichtnr1",
+                [](const AppContext &ctx) { return ctx.shared.reportNumberPrefix + ctx.forms.Form1->Berichtnummeredit->text(); }},
+        TextRow{"AuftraggeberFirma", textOf(Main, &M::AuftraggeberFirmaEdit)},
+        TextRow{"AuftraggeberAnsprech", textOf(Main, &M::AuftraggeberAnsprechpartnerEdit)},
+        TextRow{"AuftraggeberStrasse", textOf(Main, &M::AuftraggeberStrasseEdit)},
+        TextRow{"AuftraggeberPLZ", textOf(Main, &M::AuftraggeberPLZEdit)},
+        TextRow{"AuftraggeberOrt", textOf(Main, &M::AuftraggeberOrtEdit)},
+        TextRow{"BetreiberFirma", textOf(Main, &M::BetreiberFirmaEdit)},
+        TextRow{"BetreiberAnsprech", textOf(Main, &M::BetreiberAnsprechpartnerEdit)},
+        TextRow{"BetreiberStrasse", textOf(Main, &M::BetreiberStrasseEdit)},
+        TextRow{"BetreiberPLZ", textOf(Main, &M::BetreiberPLZEdit)},
+        TextRow{"BetreiberOrt", textOf(Main, &M::BetreiberOrtEdit)},
+        TextRow{"Anlagenstandort", textOf(Main, &M::Standortedit)},
+        TextRow{"Prüfer", textOf(Options, &O::ComboBox2)},
+        StateRow{"Sachverständiger", checkedOf(&Forms::EinstellungenForm, &TEinstellungenForm::SachvertändigeStelleCheckBox)},
+        TextRow{"BeiPrüfungAnwesend", textOf(Main, &M::PrüfunganwesendEdit)},
+        AnswerRow{{"Erstprüfung", "wiederkehrend", "Nachprüfung", "bestehend"}, indexOf(Main, &M::PruefungskriterienRadioGroup)},
+        StateRow{"GeprAbscheider", checkedOf(Scope, &S::CheckBox1)},
+        StateRow{"GeprZulauf", checkedOf(Scope, &S::CheckBox2)},
+        StateRow{"GeprAblauf", checkedOf(Scope, &S::CheckBox3)},
+        StateRow{"GeprPunkte", checkedOf(Scope, &S::CheckBox4)},
+        StateRow{"GeprSonstige", checkedOf(Scope, &S::CheckBox5)},
+        TextRow{"GeprSonstigeText", textOf(Scope, &S::Edit1)},
+        StateRow{"GeprBauwerk", checkedOf(Scope, &S::CheckBox6)},
+        TextRow{"GeprBauwerkText", textOf(Scope, &S::Edit2)},
+        TextRow{"GeprAbscheiderBez", textOf(Scope, &S::LabeledEdit1)},
+        TextRow{"GeprZulaufBez", textOf(Scope, &S::LabeledEdit2)},
+        TextRow{"GeprAblaufBez", textOf(Scope, &S::LabeledEdit3)},
+        StateRow{"Vorschrift100", checkedOf(Main, &M::Vorschrift100)},
+        StateRow{"VorschriftM143", checkedOf(Main, &M::VorschriftM143)},
+        StateRow{"Vorschrift1610", checkedOf(Main, &M::Vorschrift1610)},
+        StateRow{"Vorschrift101", checkedOf(Main, &M::Vorschrift101)},
+        StateRow{"VorschriftSonstiges", checkedOf(Main, &M::VorschriftSonstige)},
+        TextRow{"VorschriftText", textOf(Main, &M::VorschriftSonstige)},
+        TextRow{"Datum", inspectionDate},
+        TextRow{"naechstertermin", textOf(Options, &O::ComboBox3)},
+        StateRow{"Ordnungsprüfung", checkedOf(Main, &M::OrdnungspruefungCheckBox)},
+        StateRow{"TechnischePrüfung", checkedOf(Main, &M::TechnischePruefungCheckBox)},
+        StateRow{"Teilprüfung", checkedOf(Main, &M::TeilpruefungCheckBox)},
+        TextRow{"Bemerkungen", textOf(Main, &M::HinweiseMemo)},
+        TickRow{"NachprüfungJa", [](const AppContext &ctx) { return reportFlagTotal(ctx.shared) > 0; }},
+        TickRow{"MitMangel", [](const AppContext &ctx) { return defectTotal(ctx.shared) > 0; }},
+        TickRow{"OhneMangel", [](const AppContext &ctx) { return defectTotal(ctx.shared) <= 0; }},
+        TextRow{"Ort150", textOf(&Forms::EinstellungenForm, &TEinstellungenForm::PruferPLZOrtEdit)},
+        TextRow{"Datum2", inspectionDate},
+    };
+}
+
+void fillCover(ReportFill &fill) { write(fill, coverTable()); }
+
+} // namespace rendal::report
