@@ -1,6 +1,7 @@
 #include "app/Hauptfenster.h"
 
 #include "app/AppContext.h"
+#include "widgets/FileControls.h"
 #include "widgets/FormBase.h"
 #include "app/Pictures.h"
 #include "app/Startup.h"
@@ -11,6 +12,7 @@
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
 #include "platform/System.h"
+#include "project/Transferstickerstellen.h"
 #include "records/AuftraggeberSQL.h"
 #include "report/Betriebstagebuch.h"
 #include "report/Bewertungshilfen.h"
@@ -394,7 +396,7 @@ void TForm1::buildMenus()
     item(datei, "Projekt Speichern unter ...", "Speichern1", true, [this] { Speichern1Click(); });
     item(datei, "Auftraggeber Datenbank ...", "AuftraggeberDatenbank1", true, [this] { Button2Click(); });
     item(datei, "Transferstick erstellen ...", "ransferdiskerstellen1", true, [this] { ransferdiskerstellen1Click(); });
-    item(datei, "Transferstick lesen ...", "ransferdisklesen1", true, form("TransferdisklesenForm"));
+    item(datei, "Transferstick lesen ...", "ransferdisklesen1", true, [this] { ransferdisklesen1Click(); });
     item(datei, "Rendal beenden", "Beenden1", true, [this] { close(); });
 
     QMenu *menu = top("Menü", "Men1");
@@ -639,13 +641,14 @@ void TForm1::Speichern1Click()
 void TForm1::ransferdiskerstellen1Click()
 {
     // Each export starts with an empty selection.
-    if (QWidget *w = formNamed("TransfersdiskerstellenForm"))
-        for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
-            const QString n = e->objectName();
-            if (n == QLatin1String("AdvFileNameEdit1") || n.startsWith(QLatin1String("JvFilenameEdit")))
-                e->clear();
-        }
+    for (FileNameEdit *e : ctx.forms.TransfersdiskerstellenForm->fileEdits())
+        e->edit->clear();
     showForm("TransfersdiskerstellenForm");
+}
+
+void TForm1::ransferdisklesen1Click()
+{
+    showForm("TransferdisklesenForm");
 }
 
 void TForm1::Drucken1Click()

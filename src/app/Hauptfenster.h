@@ -123,6 +123,7 @@ public:
     void Laden1Click();
     void Speichern1Click();
     void ransferdiskerstellen1Click();
+    void ransferdisklesen1Click();
     void Drucken1Click();
     // "Bauteil-Skizze erzeugen": the tank's own sketch handler on the values of
     // its dialog's last computation, without showing the dialog.

@@ -45,6 +45,8 @@ public:
     }
     QString programFolder() const override { return program; }
     QDateTime now() const override { return clock; }
+    QList<Volume> volumes;  // what the machine has mounted
+    QList<Volume> transferVolumes() const override { return volumes; }
 };
 
 } // namespace rendal

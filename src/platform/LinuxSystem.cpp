@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -133,6 +134,55 @@ bool LinuxSystem::startProgram(const QString &program, const QStringList &argume
 QString LinuxSystem::programFolder() const
 {
     return QCoreApplication::applicationDirPath() + '/';
+}
+
+namespace {
+
+bool isNetworkFileSystem(const QByteArray &type)
+{
+    static const QList<QByteArray> kinds = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "sshfs",
+                                            "9p", "afs", "fuse.davfs2", "davfs", "fuse.rclone", "ncpfs"};
+    return kinds.contains(type);
+}
+
+// A block device the kernel flags as removable (a USB stick, a card reader);
+// a partition carries the flag on its disk.
+bool isRemovableDevice(const QByteArray &device)
+{
+    if (!device.startsWith("/dev/"))
+        return false;
+    const QString block = QStringLiteral("/sys/class/block/") + QString::fromLocal8Bit(device.mid(5));
+    const QString real = QFileInfo(block).canonicalFilePath();
+    for (const QString &dir : {real, QFileInfo(real).path()}) {
+        QFile flag(dir + QStringLiteral("/removable"));
+        if (!dir.isEmpty() && flag.open(QIODevice::ReadOnly))
+            return flag.readAll().trimmed() == "1";
+    }
+    return false;
+}
+
+} // namespace
+
+QList<Volume> LinuxSystem::transferVolumes() const
+{
+    QList<Volume> volumes;
+    for (const QStorageInfo &s : QStorageInfo::mountedVolumes()) {
+        if (!s.isValid() || !s.isReady())
+            continue;
+        const QString root = s.rootPath();
+        const bool network = isNetworkFileSystem(s.fileSystemType());
+        const bool removable = root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/"))
+                               || root.startsWith(QLatin1String("/mnt/")) || isRemovableDevice(s.device());
+        if (!network && !removable)
+            continue;
+        Volume v;
+        v.displayName = s.name();
+        v.mountPoint = root;
+        v.writable = !s.isReadOnly();
+        v.network = network;
+        volumes << v;
+    }
+    return volumes;
 }
 
 } // namespace rendal

@@ -19,6 +19,7 @@ public:
     bool startProgram(const QString &program, const QStringList &arguments) override;
     QString programFolder() const override;
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    QList<Volume> transferVolumes() const override;
 
 private:
     static QString findProgramFor(const QString &extension);

@@ -5,8 +5,15 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -35,24 +42,103 @@ bool isRootOrEmpty(const fs::path &p)
     return trimmed == trimmed.root_path() || trimmed.relative_path().empty();
 }
 
+// Copies one regular file in chunks; the target is created, or replaced when
+// `replace`. On failure nothing half-written stays behind.
+bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
+                     const std::function<void(qint64)> &copied, int &err)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        err = errno;
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(in, &st) != 0) {
+        err = errno;
+        ::close(in);
+        return false;
+    }
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
+    const int out = ::open(to.c_str(), flags, (st.st_mode & 0777) | 0600);
+    if (out < 0) {
+        err = errno;
+        ::close(in);
+        return false;
+    }
+    constexpr size_t Chunk = 4 << 20;
+    bool kernelCopy = true;
+    std::vector<char> buffer;
+    err = 0;
+    for (;;) {
+        ssize_t n = -1;
+        if (kernelCopy) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, Chunk, 0);
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                kernelCopy = false;  // another file system or kernel: plain reads and writes
+                buffer.resize(Chunk);
+                continue;
+            }
+        } else {
+            n = ::read(in, buffer.data(), buffer.size());
+            for (ssize_t done = 0; n > 0 && done < n;) {
+                const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+                if (w < 0) {
+                    n = -1;
+                    break;
+                }
+                done += w;
+            }
+        }
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (copied)
+            copied(n);
+    }
+    if (err == 0) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::futimens(out, times);  // the copy compares equal to its master
+    }
+    if (::close(out) != 0 && err == 0)
+        err = errno;
+    ::close(in);
+    if (err != 0)
+        ::unlink(to.c_str());
+    return err == 0;
+}
+
 struct CopyRun {
-    Prompt &prompt;
+    explicit CopyRun(const TreeCopyOptions &o) : options(o) {}
+    const TreeCopyOptions &options;
     bool replaceAll = false;
-    bool cancelled = false;
-    bool ok = true;
+    TreeCopyResult result;
+
+    void fail(const QString &text)
+    {
+        if (result.ok)
+            result.error = text;
+        result.ok = false;
+    }
+    bool cancelRequested() const { return options.cancel && options.cancel->load(); }
 
     void copyFile(const fs::path &from, const fs::path &to)
     {
         std::error_code ec;
-        if (fs::exists(to, ec)) {
+        bool replace = false;
+        if (fs::exists(fs::symlink_status(to, ec)) && options.askBeforeReplacing) {
             if (!replaceAll) {
-                const MsgButton a = prompt.message(
+                const MsgButton a = options.askBeforeReplacing->message(
                     QStringLiteral("Die Datei \"%1\" ist bereits vorhanden.\nMöchten Sie sie ersetzen?")
                         .arg(toQString(to)),
                     QStringLiteral("Ersetzen bestätigen"), MsgIcon::Question,
                     MsgButton::Yes | MsgButton::YesToAll | MsgButton::No | MsgButton::Cancel);
                 if (a == MsgButton::Cancel) {
-                    cancelled = true;
+                    result.cancelled = true;
                     return;
                 }
                 if (a == MsgButton::No)
@@ -60,39 +146,65 @@ struct CopyRun {
                 if (a == MsgButton::YesToAll)
                     replaceAll = true;
             }
+            replace = true;
         }
-        if (!copyFileReplacing(toQString(from), toQString(to)))
-            ok = false;
+        int err = 0;
+        if (!copyFileChunked(from, to, replace, options.copied, err))
+            fail(QStringLiteral("\"%1\" konnte nicht kopiert werden: %2").arg(toQString(from), germanReason(err)));
     }
 
     void copyTree(const fs::path &from, const fs::path &to)
     {
-        std::error_code ec;
-        const auto status = fs::symlink_status(from, ec);
-        if (ec) {
-            ok = false;
+        if (cancelRequested()) {
+            result.cancelled = true;
             return;
         }
-        if (fs::is_symlink(status)) {
+        struct stat st {};
+        if (::lstat(from.c_str(), &st) != 0) {
+            fail(QStringLiteral("\"%1\" konnte nicht gelesen werden: %2").arg(toQString(from), germanReason(errno)));
+            return;
+        }
+        if (S_ISLNK(st.st_mode) && !options.skipLinks) {
+            std::error_code ec;
             fs::remove(to, ec);
             fs::copy_symlink(from, to, ec);
             if (ec)
-                ok = false;
+                fail(QStringLiteral("\"%1\" konnte nicht kopiert werden: %2")
+                         .arg(toQString(from), germanReason(ec.value())));
             return;
         }
-        if (!fs::is_directory(status)) {
+        if (S_ISREG(st.st_mode)) {
             copyFile(from, to);
             return;
         }
-        fs::create_directories(to, ec);
-        if (ec) {
-            ok = false;
+        if (!S_ISDIR(st.st_mode)) {
+            result.skipped << toQString(from);
             return;
         }
-        for (fs::directory_iterator it(from, ec), end; !ec && it != end && !cancelled; it.increment(ec))
-            copyTree(it->path(), to / it->path().filename());
-        if (ec)
-            ok = false;
+        if (::mkdir(to.c_str(), 0755) != 0) {
+            const int err = errno;
+            struct stat existing {};
+            if (err != EEXIST || ::stat(to.c_str(), &existing) != 0 || !S_ISDIR(existing.st_mode)) {
+                fail(QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden: %2")
+                         .arg(toQString(to), germanReason(err == EEXIST ? ENOTDIR : err)));
+                return;
+            }
+        }
+        std::error_code ec;
+        std::vector<fs::path> entries;
+        for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back(it->path());
+        if (ec) {
+            fail(QStringLiteral("Der Ordner \"%1\" konnte nicht gelesen werden: %2")
+                     .arg(toQString(from), germanReason(ec.value())));
+            return;
+        }
+        std::sort(entries.begin(), entries.end());
+        for (const fs::path &e : entries) {
+            if (result.cancelled)
+                return;
+            copyTree(e, to / e.filename());
+        }
     }
 };
 
@@ -100,13 +212,8 @@ struct CopyRun {
 
 bool copyFileReplacing(const QString &from, const QString &to)
 {
-    std::error_code ec;
-    fs::copy_file(toPath(from), toPath(to), fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        return false;
-    // keep the master's time, so that a fresh copy compares equal to it
-    fs::last_write_time(toPath(to), fs::last_write_time(toPath(from), ec), ec);
-    return true;
+    int err = 0;
+    return copyFileChunked(toPath(from), toPath(to), true, {}, err);
 }
 
 bool copyDir(const QString &fromDir, const QString &toDir, Prompt &prompt)
@@ -127,23 +234,100 @@ bool copyDir(const QString &fromDir, const QString &toDir, Prompt &prompt)
     auto [a, b] = std::mismatch(absFrom.begin(), absFrom.end(), absTarget.begin(), absTarget.end());
     if (a == absFrom.end())
         return false;
-    if (!fs::is_directory(from, ec) && !fs::is_directory(to, ec))
-        fs::create_directories(to.parent_path(), ec);
-    CopyRun run{prompt};
-    run.copyTree(from, target);
-    return run.ok && !run.cancelled;
+    fs::create_directories(target.parent_path(), ec);
+    TreeCopyOptions options;
+    options.askBeforeReplacing = &prompt;
+    const TreeCopyResult r = copyTree(toQString(from), toQString(target), options);
+    return r.ok && !r.cancelled;
 }
 
-bool deleteDir(const QString &path)
+TreeCopyResult copyTree(const QString &from, const QString &to, const TreeCopyOptions &options)
 {
+    CopyRun run(options);
+    run.copyTree(toPath(from), toPath(to));
+    return run.result;
+}
+
+qint64 treeBytes(const QString &path)
+{
+    std::error_code ec;
+    const fs::path p = toPath(path);
+    const auto st = fs::symlink_status(p, ec);
+    if (fs::is_regular_file(st))
+        return qint64(fs::file_size(p, ec));
+    qint64 total = 0;
+    if (!fs::is_directory(st))
+        return 0;
+    for (fs::recursive_directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e2;
+        if (it->is_regular_file(e2) && !it->is_symlink(e2))
+            total += qint64(it->file_size(e2));
+    }
+    return total;
+}
+
+QString germanReason(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC: case EDQUOT: return QStringLiteral("kein Platz mehr auf dem Datenträger");
+    case EACCES: case EPERM: return QStringLiteral("Zugriff verweigert");
+    case EROFS: return QStringLiteral("der Datenträger ist schreibgeschützt");
+    case ENOENT: return QStringLiteral("nicht vorhanden");
+    case EEXIST: return QStringLiteral("ein Eintrag dieses Namens ist bereits vorhanden");
+    case ENOTDIR: return QStringLiteral("an dieser Stelle steht eine Datei statt eines Ordners");
+    case EISDIR: return QStringLiteral("an dieser Stelle steht ein Ordner statt einer Datei");
+    case EINVAL: case EILSEQ: return QStringLiteral("der Name ist auf dem Datenträger nicht zulässig");
+    case ENAMETOOLONG: return QStringLiteral("der Name ist zu lang");
+    case EIO: return QStringLiteral("Lese- oder Schreibfehler des Datenträgers");
+    case ENODEV: case ENXIO: case ENOTCONN: return QStringLiteral("der Datenträger ist nicht mehr verbunden");
+    case EFBIG: return QStringLiteral("die Datei ist für den Datenträger zu groß");
+    case ENOTEMPTY: return QStringLiteral("der Ordner ist nicht leer");
+    case EBUSY: return QStringLiteral("wird gerade benutzt");
+    default: return QStringLiteral("Systemfehler %1").arg(errorNumber);
+    }
+}
+
+bool flushFileSystem(const QString &path, QString *reason)
+{
+    const int fd = ::open(toPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::syncfs(fd) != 0)
+            err = errno;
+        ::close(fd);
+    }
+    if (err != 0 && reason)
+        *reason = germanReason(err);
+    return err == 0;
+}
+
+bool deleteDir(const QString &path, QString *reason)
+{
+    auto failed = [reason](int err) {
+        if (reason)
+            *reason = germanReason(err);
+        return false;
+    };
     fs::path p = toPath(path);
     if (isRootOrEmpty(p))
-        return false;
+        return failed(EINVAL);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(p, ec)))
-        return false;
+        return failed(ENOENT);
     // remove_all removes links themselves, never what they point to
     fs::remove_all(p, ec);
+    return ec ? failed(ec.value()) : true;
+}
+
+bool makeFolder(const QString &path, QString *reason)
+{
+    std::error_code ec;
+    const fs::path p = toPath(path);
+    fs::create_directories(p, ec);
+    if (!ec && !fs::is_directory(p, ec))
+        ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec && reason)
+        *reason = germanReason(ec.value());
     return !ec;
 }
 

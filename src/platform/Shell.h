@@ -1,10 +1,44 @@
 #pragma once
 // Whole-folder copy and delete, with the answers the original's shell gave.
 #include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
 
 namespace rendal {
 
 class Prompt;
+
+// How one tree copy treats what it meets. Without a prompt an existing file is
+// never replaced (the copy of it fails); links are copied as links unless skipped.
+struct TreeCopyOptions {
+    Prompt *askBeforeReplacing = nullptr;   // user-interface thread only
+    bool skipLinks = false;                 // links and special files are listed, not copied
+    const std::atomic<bool> *cancel = nullptr;  // looked at between files
+    std::function<void(qint64 bytes)> copied;   // bytes written since the last call, also inside large files
+};
+
+struct TreeCopyResult {
+    bool ok = true;           // everything asked for arrived
+    bool cancelled = false;   // stopped after a file by the cancel flag or the user
+    QString error;            // the first failure in German: what and why
+    QStringList skipped;      // links and special files left out, with their paths
+};
+
+// The one tree copy: `from` (a folder or a file) becomes `to` exactly. Files are
+// copied in chunks, so memory stays flat and progress moves inside large files.
+TreeCopyResult copyTree(const QString &from, const QString &to, const TreeCopyOptions &options);
+
+// Bytes of the regular files below a folder (or of one file); links not followed.
+qint64 treeBytes(const QString &path);
+
+// A system error number as a German reason ("kein Platz mehr auf dem Datenträger").
+QString germanReason(int errorNumber);
+
+// Writes everything cached for the file system that holds `path` to the device,
+// so that a stick pulled afterwards holds it. False with a German reason.
+bool flushFileSystem(const QString &path, QString *reason = nullptr);
 
 // Copies fromDir (a folder or a single file) into toDir: an existing toDir
 // receives toDir/<last name of fromDir>; a missing toDir is created as the copy
@@ -15,7 +49,11 @@ bool copyDir(const QString &fromDir, const QString &toDir, Prompt &prompt);
 // Deletes a folder with all its content, or a file, without asking and without
 // a wastebasket. Refuses an empty or relative path and a filesystem root;
 // symbolic links are removed, never followed.
-bool deleteDir(const QString &path);
+// `reason` receives why it failed, in German.
+bool deleteDir(const QString &path, QString *reason = nullptr);
+
+// Creates a folder with missing parents; false with a German reason.
+bool makeFolder(const QString &path, QString *reason = nullptr);
 
 // Copies one file, replacing the target; the copy keeps the source's modification time.
 bool copyFileReplacing(const QString &from, const QString &to);

@@ -3,6 +3,7 @@
 // tests can pretend to be another machine.
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,16 @@ enum class OsFamily { WindowsXP, Modern, Unsupported };
 
 // CSIDL numbers the program asks for.
 enum Csidl : int { CSIDL_APPDATA = 26, CSIDL_COMMON_APPDATA = 35, CSIDL_COMMON_DOCUMENTS = 46 };
+
+// A mounted volume that can carry transfer data: a removable or network one.
+struct Volume {
+    QString displayName;  // label of the volume; empty when it has none
+    QString mountPoint;   // its root folder
+    bool writable = false;
+    bool network = false;
+    // How messages name it: the label, else the mount point.
+    QString shownName() const { return displayName.isEmpty() ? mountPoint : displayName; }
+};
 
 class System {
 public:
@@ -32,6 +43,8 @@ public:
     // Folder of the program file, ending with "/".
     virtual QString programFolder() const = 0;
     virtual QDateTime now() const = 0;
+    // The ready removable and network volumes, asked afresh at each call.
+    virtual QList<Volume> transferVolumes() const = 0;
     QDate today() const { return now().date(); }
 };
 

@@ -1,10 +1,162 @@
 #include "project/Transferstickerstellen.h"
 
+#include "app/AppContext.h"
+#include "widgets/FileControls.h"
+#include "widgets/Checklist.h"
+#include "platform/ui/Events.h"
+#include "platform/Prompt.h"
+#include "platform/Shell.h"
+#include "project/TransferWidgets.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
 namespace rendal {
 
 TTransfersdiskerstellenForm::TTransfersdiskerstellenForm(AppContext &ctx)
     : FormBase(ctx, "TransfersdiskerstellenForm", QStringLiteral("Transferstick erstellen..."))
 {
+    setWindowFlag(Qt::Tool);
+    auto *header = new QLabel(QStringLiteral("Transferstick zum Übertragen auf weiteren Arbeitsplatz"));
+    Panel7 = named(headerPanel(header), "Panel7");
+    Label1 = named(new QLabel(QStringLiteral("Ziel USB-Stick auswählen:")), "Label1");
+    JvDriveCombo1 = named(new VolumeCombo(ctx.system, ctx.prompt, true), "JvDriveCombo1");
+    JvDriveCombo1->setToolTip(QStringLiteral("Wählen Sie hier den Ziel-USB-Stick aus."));
+    Label1->setBuddy(JvDriveCombo1);
+    Label2 = named(new QLabel(QStringLiteral("Zu transferierende Projektdateien auswählen-")), "Label2");
+
+    FileNameEdit **places[] = {&AdvFileNameEdit1, &JvFilenameEdit1, &JvFilenameEdit2, &JvFilenameEdit3, &JvFilenameEdit4,
+                              &JvFilenameEdit5, &JvFilenameEdit6, &JvFilenameEdit7, &JvFilenameEdit8, &JvFilenameEdit9};
+    auto *files = new QVBoxLayout;
+    files->setSpacing(3);
+    for (int i = 0; i < 10; ++i) {
+        auto *e = new FileNameEdit(ctx.prompt, QStringLiteral("Projektdatei auswählen..."),
+                                   QStringLiteral("Halvik Dateien|*.vrx"));
+        e->setObjectName(i == 0 ? QStringLiteral("AdvFileNameEdit1") : QStringLiteral("JvFilenameEdit%1").arg(i));
+        e->edit->setToolTip(QStringLiteral(
+            "Öffnen Sie hier die Halvik Datei die Sie auf einem weiteren Arbeistplatz übertragen möchten."));
+        onChange(e->edit, ctx.prompt, [this] { AdvFileNameEdit1Change(); });
+        *places[i] = e;
+        files->addWidget(e);
+    }
+
+    Button1 = named(new QPushButton(QStringLiteral("Transferstick erstellen")), "Button1");
+    Button1->setToolTip(QStringLiteral("Zum Übertragen der ausgewählten Projekt Halvik Datei hier klicken"));
+    Button1->setEnabled(false);
+    Button1->setDefault(true);
+    Button2 = named(new QPushButton(QStringLiteral("Abbrechen")), "Button2");
+    Button2->setToolTip(QStringLiteral("Zum Abbrechen hier klicken"));
+    onPress(Button1, ctx.prompt, [this] { Button1Click(); });
+    onPress(Button2, ctx.prompt, [this] { Button2Click(); });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto *body = new QVBoxLayout;
+    body->addWidget(Label1);
+    body->addWidget(JvDriveCombo1);
+    body->addSpacing(6);
+    body->addWidget(Label2);
+    body->addLayout(files);
+    body->addSpacing(6);
+    body->addLayout(buttons);
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->addWidget(Panel7);
+    auto *inner = new QWidget;
+    inner->setLayout(body);
+    main->addWidget(inner);
+    setMinimumWidth(520);
+}
+
+QList<FileNameEdit *> TTransfersdiskerstellenForm::fileEdits() const
+{
+    return {AdvFileNameEdit1, JvFilenameEdit1, JvFilenameEdit2, JvFilenameEdit3, JvFilenameEdit4,
+            JvFilenameEdit5, JvFilenameEdit6, JvFilenameEdit7, JvFilenameEdit8, JvFilenameEdit9};
+}
+
+void TTransfersdiskerstellenForm::showEvent(QShowEvent *event)
+{
+    FormBase::showEvent(event);
+    if (event->spontaneous())
+        return;
+    JvDriveCombo1->refresh();
+    centreOnMainWindow(this, ctx);
+}
+
+void TTransfersdiskerstellenForm::AdvFileNameEdit1Change()
+{
+    bool any = false;
+    for (const FileNameEdit *e : fileEdits())
+        any = any || !e->text().isEmpty();
+    Button1->setEnabled(any);
+}
+
+void TTransfersdiskerstellenForm::Button1Click()
+{
+    QStringList files;
+    for (const FileNameEdit *e : fileEdits())
+        if (!e->text().isEmpty())
+            files << e->text();
+    Volume volume;
+    if (!JvDriveCombo1->chosen(volume)) {
+        ctx.prompt.message(QStringLiteral("Bitte wählen Sie den Ziel-USB-Stick aus."), QString(), MsgIcon::Warning,
+                           MsgButton::Ok);
+        return;
+    }
+    const QString name = volume.shownName();
+    if (!QFileInfo(volume.mountPoint).isDir()) {
+        ctx.prompt.message(QStringLiteral("Der Datenträger %1 ist nicht mehr verfügbar.").arg(name), QString(),
+                           MsgIcon::Error, MsgButton::Ok);
+        return;
+    }
+    const QString transfer = QDir(volume.mountPoint).filePath(TransferFolderName);
+    const QFileInfo existing(transfer);
+    QString reason;
+    if (existing.exists() || existing.isSymLink()) {
+        if (ctx.prompt.message(QStringLiteral("Es sind bereits Rendal Transferdaten auf dem Datenträger. Diese müssen "
+                                              "vor dem erneuten Erstellen eines Transferdatenträger gelöscht werden. "
+                                              "Daten löschen?"),
+                               QString(), MsgIcon::Warning, MsgButton::Yes | MsgButton::No) != MsgButton::Yes)
+            return;
+        if (!deleteDir(transfer, &reason)) {
+            ctx.prompt.message(QStringLiteral("Die Rendal Transferdaten auf dem Datenträger %1 konnten nicht gelöscht "
+                                              "werden: %2.").arg(name, reason),
+                               QString(), MsgIcon::Error, MsgButton::Ok);
+            return;
+        }
+    }
+    for (const char *sub : {"Fotos", "Projekte"}) {
+        const QString folder = QDir(transfer).filePath(QString::fromLatin1(sub));
+        if (!makeFolder(folder, &reason)) {
+            ctx.prompt.message(QStringLiteral("Auf dem Datenträger %1 konnte der Ordner \"%2\" nicht angelegt werden: "
+                                              "%3.").arg(name, QDir::toNativeSeparators(folder), reason),
+                               QString(), MsgIcon::Error, MsgButton::Ok);
+            return;
+        }
+    }
+    ExportResult result;
+    const QString photoRoot = ctx.shared.photoRoot;
+    runTransfer(this, windowTitle(), [&](const TransferProgress &progress) {
+        result = exportProjects(files, photoRoot, transfer, progress);
+    });
+    const QString text = QStringLiteral("Es wurden %1 Projekte auf Laufwerk %2 übertragen.").arg(result.count).arg(name)
+                         + listedBelow(QStringLiteral("Nicht übertragen:"), result.notTransferred);
+    ctx.prompt.message(text, QString(), result.notTransferred.isEmpty() ? MsgIcon::None : MsgIcon::Warning,
+                       MsgButton::Ok);
+    accept();
+}
+
+void TTransfersdiskerstellenForm::Button2Click()
+{
+    reject();
 }
 
 } // namespace rendal

@@ -17,9 +17,7 @@
 #include <QVariant>
 
 namespace rendal {
-namespace {
 
-// The header panel of a data-entry dialog: a picture and the title, in bold.
 QWidget *headerPanel(QLabel *text)
 {
     auto *panel = new QWidget;
@@ -36,6 +34,8 @@ QWidget *headerPanel(QLabel *text)
     setBackground(panel, vcl::clWhite);
     return panel;
 }
+
+namespace {
 
 } // namespace
 

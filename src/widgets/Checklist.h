@@ -67,6 +67,9 @@ void setDoneTick(AppContext &ctx, int buttonNumber);
 // Places a dialog's centre on the main window's centre (when it is shown).
 void centreOnMainWindow(QWidget *dialog, AppContext &ctx);
 
+// The header panel of a dialog: a picture and the title, in bold.
+QWidget *headerPanel(QLabel *text);
+
 // The rows of a checklist, top to bottom: a question with its answer and
 // classification label, remark edits under it, section titles between groups.
 // Tab order follows the rows.

@@ -4,12 +4,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QStyle>
 
 namespace rendal {
 
-DirectoryEdit::DirectoryEdit(Prompt &prompt, QWidget *parent) : QWidget(parent), prompt_(prompt)
+BrowseEdit::BrowseEdit(Prompt &prompt, QWidget *parent) : QWidget(parent), prompt_(prompt)
 {
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -17,15 +18,35 @@ DirectoryEdit::DirectoryEdit(Prompt &prompt, QWidget *parent) : QWidget(parent),
     edit = new QLineEdit(this);
     browse = new QToolButton(this);
     browse->setText(QStringLiteral("..."));
-    browse->setToolTip(QStringLiteral("Ordner wählen"));
     l->addWidget(edit, 1);
     l->addWidget(browse);
     setFocusProxy(edit);
     connect(browse, &QToolButton::clicked, this, [this] {
-        const QString chosen = prompt_.folderName(QStringLiteral("Ordner wählen"), edit->text());
+        const QString chosen = choose(edit->text());
         if (!chosen.isEmpty())
             edit->setText(QDir::cleanPath(chosen));
     });
+}
+
+DirectoryEdit::DirectoryEdit(Prompt &prompt, QWidget *parent) : BrowseEdit(prompt, parent)
+{
+    browse->setToolTip(QStringLiteral("Ordner wählen"));
+}
+
+QString DirectoryEdit::choose(const QString &current)
+{
+    return prompt_.folderName(dialogCaption, current);
+}
+
+FileNameEdit::FileNameEdit(Prompt &prompt, const QString &dialogCaption, const QString &filter, QWidget *parent)
+    : BrowseEdit(prompt, parent), caption_(dialogCaption), filter_(filter)
+{
+    browse->setToolTip(dialogCaption);
+}
+
+QString FileNameEdit::choose(const QString &current)
+{
+    return prompt_.openFileName(caption_, current.isEmpty() ? QString() : QFileInfo(current).path(), filter_);
 }
 
 FileListBox::FileListBox(const QStringList &masks, QWidget *parent) : QListWidget(parent), masks_(masks)

@@ -12,16 +12,41 @@ namespace rendal {
 
 class Prompt;
 
-class DirectoryEdit : public QWidget {
+// A text edit with a browse button that fills it from a chooser.
+class BrowseEdit : public QWidget {
 public:
-    DirectoryEdit(Prompt &prompt, QWidget *parent = nullptr);
     QLineEdit *edit;
     QToolButton *browse;
     QString text() const { return edit->text(); }
     void setText(const QString &t) { edit->setText(t); }
 
-private:
+protected:
+    BrowseEdit(Prompt &prompt, QWidget *parent);
+    // The choice for the current text; empty when cancelled.
+    virtual QString choose(const QString &current) = 0;
     Prompt &prompt_;
+};
+
+class DirectoryEdit : public BrowseEdit {
+public:
+    DirectoryEdit(Prompt &prompt, QWidget *parent = nullptr);
+    QString dialogCaption = QStringLiteral("Ordner wählen");
+
+protected:
+    QString choose(const QString &current) override;
+};
+
+// A file-name edit: the browse button opens a file dialog with a title and a filter
+// in the original's form ("Halvik Dateien|*.vrx").
+class FileNameEdit : public BrowseEdit {
+public:
+    FileNameEdit(Prompt &prompt, const QString &dialogCaption, const QString &filter, QWidget *parent = nullptr);
+
+protected:
+    QString choose(const QString &current) override;
+
+private:
+    QString caption_, filter_;
 };
 
 class FileListBox : public QListWidget {

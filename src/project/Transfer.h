@@ -1,0 +1,53 @@
+#pragma once
+// The transfer stick's copies, apart from the dialogs: an export writes projects
+// with their project folders into a transfer folder, an import reads them into
+// the photo root and a chosen folder. Both run off the user-interface thread and
+// never ask anything; what went wrong comes back as German lines.
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+namespace rendal {
+
+inline const QString TransferFolderName = QStringLiteral("RendalTransfer");
+
+// What a running transfer tells its progress window; called from the worker thread.
+struct TransferProgress {
+    std::function<void(const QString &project)> project;  // the project in hand
+    std::function<void(qint64 done, qint64 total)> bytes;
+    const std::atomic<bool> *cancel = nullptr;            // looked at between files
+};
+
+struct ExportResult {
+    int count = 0;                // projects whose folder and file both arrived
+    QStringList notTransferred;   // "Name: Grund"
+    bool cancelled = false;
+};
+
+// Copies each project file (full paths, in order) to transferRoot/Projekte and its
+// folder photoRoot + file name to transferRoot/Fotos; both subfolders exist.
+// A file chosen twice is taken once; another file of a taken name is listed.
+// Flushes what it wrote before it returns.
+ExportResult exportProjects(const QStringList &projectFiles, const QString &photoRoot, const QString &transferRoot,
+                            const TransferProgress &progress);
+
+struct ImportResult {
+    int read = 0;               // projects and other entries that arrived
+    QStringList renamed;        // "Alt als Neu"
+    QStringList notRead;        // "Name: Grund"
+    bool cancelled = false;
+};
+
+// Reads transferRoot/Projekte/*.vrx into targetFolder and their folders from
+// transferRoot/Fotos into photoRoot, then the other entries of Fotos into the
+// photo root. Nothing is replaced: a name taken in either place gives file and
+// folder together the first name free in both ("Muster (2).vrx").
+ImportResult importTransfer(const QString &transferRoot, const QString &photoRoot, const QString &targetFolder,
+                            const TransferProgress &progress);
+
+// Whether a name can stand on a FAT or exFAT stick.
+bool nameFitsStick(const QString &name);
+
+} // namespace rendal

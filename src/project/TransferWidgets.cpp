@@ -1,0 +1,156 @@
+#include "project/TransferWidgets.h"
+
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <thread>
+
+namespace rendal {
+
+VolumeCombo::VolumeCombo(System &system, Prompt &prompt, bool writableOnly, QWidget *parent)
+    : QComboBox(parent), system_(system), prompt_(prompt), writableOnly_(writableOnly)
+{
+    setIconSize(QSize(32, 32));
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(30);
+    connect(this, &QComboBox::activated, this, [this](int index) { choose(index); });
+    refresh();
+}
+
+void VolumeCombo::refresh()
+{
+    volumes_.clear();
+    for (const Volume &v : system_.transferVolumes())
+        if (v.writable || !writableOnly_)
+            volumes_ << v;
+    if (!folder_.isEmpty() && QFileInfo(folder_).isDir())
+        volumes_.append({QString(), folder_, QFileInfo(folder_).isWritable(), false});
+    QSignalBlocker block(this);
+    clear();
+    const QIcon removable = QIcon::fromTheme(QStringLiteral("drive-removable-media"),
+                                             style()->standardIcon(QStyle::SP_DriveHDIcon));
+    const QIcon network = QIcon::fromTheme(QStringLiteral("network-server"), style()->standardIcon(QStyle::SP_DriveNetIcon));
+    const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
+    int current = -1;
+    for (const Volume &v : volumes_) {
+        const bool isFolder = !folder_.isEmpty() && v.mountPoint == folder_ && v.displayName.isEmpty();
+        const QString text = v.displayName.isEmpty()
+                                 ? QDir::toNativeSeparators(v.mountPoint)
+                                 : QStringLiteral("%1 (%2)").arg(v.displayName, QDir::toNativeSeparators(v.mountPoint));
+        addItem(isFolder ? folder : v.network ? network : removable, text);
+        if (v.mountPoint == last_)
+            current = count() - 1;
+    }
+    addItem(folder, OtherFolder);
+    setCurrentIndex(current >= 0 ? current : volumes_.isEmpty() ? -1 : 0);
+}
+
+bool VolumeCombo::chosen(Volume &volume) const
+{
+    const int i = currentIndex();
+    if (i < 0 || i >= volumes_.size())
+        return false;
+    volume = volumes_[i];
+    return true;
+}
+
+void VolumeCombo::choose(int index)
+{
+    if (index == count() - 1)
+        chooseOtherFolder();
+    else if (index >= 0 && index < volumes_.size())
+        last_ = volumes_[index].mountPoint;
+}
+
+void VolumeCombo::chooseOtherFolder()
+{
+    const QString picked = prompt_.folderName(QStringLiteral("Ordner für die Transferdaten wählen"),
+                                              folder_.isEmpty() ? QDir::homePath() : folder_);
+    if (!picked.isEmpty()) {
+        folder_ = QDir::cleanPath(picked);
+        last_ = folder_;
+    }
+    refresh();  // a cancelled choice goes back to the last one
+}
+
+namespace {
+
+// The modal progress window of a running transfer.
+class TransferProgressWindow : public QDialog {
+public:
+    TransferProgressWindow(QWidget *owner, const QString &caption, std::atomic<bool> &cancel)
+        : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint), cancel_(cancel)
+    {
+        setObjectName(QStringLiteral("TransferProgress"));
+        setWindowTitle(caption);
+        setWindowModality(Qt::ApplicationModal);
+        auto *layout = new QVBoxLayout(this);
+        project = new QLabel(QStringLiteral("Die Daten werden vorbereitet ..."), this);
+        project->setMinimumWidth(360);
+        bar = new QProgressBar(this);
+        bar->setRange(0, 1000);
+        bar->setValue(0);
+        auto *cancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+        cancelButton->setObjectName(QStringLiteral("AbbrechenButton"));
+        layout->addWidget(project);
+        layout->addWidget(bar);
+        layout->addWidget(cancelButton, 0, Qt::AlignRight);
+        connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
+    }
+    void reject() override  // Escape and the button: stop after the current file
+    {
+        cancel_ = true;
+        project->setText(QStringLiteral("Wird nach der laufenden Datei abgebrochen ..."));
+    }
+    QLabel *project;
+    QProgressBar *bar;
+
+private:
+    std::atomic<bool> &cancel_;
+};
+
+} // namespace
+
+void runTransfer(QWidget *owner, const QString &caption, const std::function<void(const TransferProgress &)> &work)
+{
+    std::atomic<bool> cancel{false};
+    TransferProgressWindow window(owner, caption, cancel);
+    QEventLoop loop;
+    TransferProgress progress;
+    progress.cancel = &cancel;
+    progress.project = [&window](const QString &name) {
+        QMetaObject::invokeMethod(&window, [&window, name] {
+            if (!window.project->text().startsWith(QLatin1String("Wird")))
+                window.project->setText(QStringLiteral("Projekt: %1").arg(name));
+        }, Qt::QueuedConnection);
+    };
+    progress.bytes = [&window](qint64 done, qint64 total) {
+        const int value = total > 0 ? int(qMin<qint64>(1000, done * 1000 / total)) : 1000;
+        QMetaObject::invokeMethod(&window, [&window, value] { window.bar->setValue(value); }, Qt::QueuedConnection);
+    };
+    window.show();
+    std::thread worker([&] {
+        work(progress);
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    window.hide();
+}
+
+QString listedBelow(const QString &heading, const QStringList &lines)
+{
+    return lines.isEmpty() ? QString() : QStringLiteral("\n\n%1\n%2").arg(heading, lines.join('\n'));
+}
+
+} // namespace rendal
