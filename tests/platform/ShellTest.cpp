@@ -95,3 +95,39 @@ TEST_F(ShellTest, DeleteRemovesTreeButNeverARootOrALinkTarget)
     EXPECT_TRUE(deleteDir(p("single.txt")));
     EXPECT_FALSE(QFileInfo::exists(p("single.txt")));
 }
+
+TEST_F(ShellTest, TreeCopyReportsBytesInsideLargeFilesAndNeverReplacesWithoutPrompt)
+{
+    writeFile(p("A/RUDErazoderoz/gross.bin"), QByteArray(10 << 20, 'x'));
+    writeFile(p("B/RUDErazoderoz/a.pdf"), "alt");
+    TreeCopyOptions options;
+    qint64 bytes = 0;
+    int calls = 0;
+    options.copied = [&](qint64 n) { bytes += n; ++calls; };
+    const TreeCopyResult r = copyTree(p("A/RUDErazoderoz"), p("B/RUDErazoderoz"), options);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QString("\"%1\" konnte nicht kopiert werden: ein Eintrag dieses Namens ist bereits vorhanden")
+                           .arg(p("A/RUDErazoderoz/a.pdf")));
+    EXPECT_EQ(readFile(p("B/RUDErazoderoz/a.pdf")), "alt");
+    EXPECT_EQ(readFile(p("B/RUDErazoderoz/gross.bin")).size(), 10 << 20);
+    EXPECT_EQ(bytes, (10 << 20) + 1);  // b.pdf arrives too
+    EXPECT_GT(calls, 2);
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(ShellTest, TreeCopySkipsLinksOnRequestAndStopsOnCancel)
+{
+    QFile::link(p("A/RUDErazoderoz/a.pdf"), p("A/RUDErazoderoz/verweis.pdf"));
+    TreeCopyOptions options;
+    options.skipLinks = true;
+    TreeCopyResult r = copyTree(p("A/RUDErazoderoz"), p("B"), options);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.skipped, QStringList{p("A/RUDErazoderoz/verweis.pdf")});
+    EXPECT_FALSE(QFileInfo(p("B/verweis.pdf")).exists() || QFileInfo(p("B/verweis.pdf")).isSymLink());
+
+    std::atomic<bool> cancel{true};
+    options.cancel = &cancel;
+    r = copyTree(p("A/RUDErazoderoz"), p("C"), options);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(QFileInfo::exists(p("C")));
+}

@@ -1,0 +1,335 @@
+#include "app/FileControls.h"
+#include "app/Hauptfenster.h"
+#include "project/Transfer.h"
+#include "project/TransferWidgets.h"
+#include "project/Transferstickerstellen.h"
+#include "project/Transfersticklesen.h"
+#include "support/TestContext.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace rendal;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+// Every file below a folder as "relative/path=content", sorted.
+QStringList tree(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        out << QDir(folder).relativeFilePath(f) + "=" + QString::fromUtf8(readFile(f));
+    }
+    out.sort();
+    return out;
+}
+
+// A workstation with a photo root, a folder of project files and a stick "TESTSTICK".
+struct Transfer : ::testing::Test {
+    test::TestContext tc;
+    QString stick = tc.tmp.filePath("stick");
+    QString photoRoot = tc.tmp.filePath("Fotos/");
+    QString projects = tc.tmp.filePath("Projekte");
+
+    void SetUp() override
+    {
+        QDir().mkpath(stick);
+        QDir().mkpath(photoRoot);
+        tc.system.volumes = {{QStringLiteral("TESTSTICK"), stick, true, false}};
+        tc.shared().photoRoot = photoRoot;
+        tc.forms().TransfersdiskerstellenForm->JvDriveCombo1->refresh();
+        tc.forms().TransferdisklesenForm->JvDriveCombo1->refresh();
+    }
+    // A project file in the projects folder and its project folder in the photo root.
+    void project(const QString &name, bool withFolder = true)
+    {
+        writeFile(QDir(projects).filePath(name), "datei " + name.toUtf8());
+        if (withFolder)
+            writeFile(QDir(photoRoot).filePath(name + "/Foto1.jpg"), "foto " + name.toUtf8());
+    }
+};
+
+struct ExportCase {
+    const char *name;
+    std::function<void(Transfer &)> prepare;
+    QStringList chosen;               // relative to the test folder
+    std::deque<MsgButton> answers;
+    QStringList stickAfter;           // files below the stick
+    QString message;                  // the last message, from its start
+    QString listed;                   // a line below "Nicht übertragen:"
+};
+
+const QString OneProject = "Es wurden 1 Projekte auf Laufwerk TESTSTICK übertragen.";
+const QString OldData = "Es sind bereits Rendal Transferdaten auf dem Datenträger. Diese müssen vor dem erneuten "
+                        "Erstellen eines Transferdatenträger gelöscht werden. Daten löschen?";
+
+const ExportCase exportCases[] = {
+    {"OneProject", [](Transfer &t) { t.project("Muster.vrx"); }, {"Projekte/Muster.vrx"}, {},
+     {"RendalTransfer/Fotos/Muster.vrx/Foto1.jpg=foto Muster.vrx", "RendalTransfer/Projekte/Muster.vrx=datei Muster.vrx"},
+     OneProject, {}},
+    {"OldDataKeptOnNein",
+     [](Transfer &t) { t.project("Muster.vrx"); writeFile(t.stick + "/RendalTransfer/Projekte/Alt.vrx", "alt"); },
+     {"Projekte/Muster.vrx"}, {MsgButton::No}, {"RendalTransfer/Projekte/Alt.vrx=alt"}, OldData, {}},
+    {"OldDataDeletedOnJa",
+     [](Transfer &t) { t.project("Muster.vrx"); writeFile(t.stick + "/RendalTransfer/Projekte/Alt.vrx", "alt"); },
+     {"Projekte/Muster.vrx"}, {MsgButton::Yes},
+     {"RendalTransfer/Fotos/Muster.vrx/Foto1.jpg=foto Muster.vrx", "RendalTransfer/Projekte/Muster.vrx=datei Muster.vrx"},
+     OneProject, {}},
+    {"NoProjectFolder", [](Transfer &t) { t.project("Ohne.vrx", false); }, {"Projekte/Ohne.vrx"}, {}, {},
+     "Es wurden 0 Projekte auf Laufwerk TESTSTICK übertragen.\n\nNicht übertragen:\n", "Ohne.vrx: kein Projektordner"},
+    {"OneFileInTwoEdits", [](Transfer &t) { t.project("Muster.vrx"); }, {"Projekte/Muster.vrx", "Projekte/Muster.vrx"},
+     {}, {"RendalTransfer/Fotos/Muster.vrx/Foto1.jpg=foto Muster.vrx", "RendalTransfer/Projekte/Muster.vrx=datei Muster.vrx"},
+     OneProject, {}},
+    {"TwoFilesOfOneName",
+     [](Transfer &t) { t.project("Muster.vrx"); writeFile(t.tc.tmp.filePath("Anders/muster.VRX"), "anderes"); },
+     {"Projekte/Muster.vrx", "Anders/muster.VRX"}, {},
+     {"RendalTransfer/Fotos/Muster.vrx/Foto1.jpg=foto Muster.vrx", "RendalTransfer/Projekte/Muster.vrx=datei Muster.vrx"},
+     OneProject + "\n\nNicht übertragen:\n", "Anders/muster.VRX: eine andere Projektdatei dieses Namens"},
+    {"NameTheStickRefuses", [](Transfer &t) { t.project("Wer?.vrx"); }, {"Projekte/Wer?.vrx"}, {}, {},
+     "Es wurden 0 Projekte", "Wer?.vrx: der Name enthält ein Zeichen"},
+    {"CountZero", [](Transfer &) {}, {"Projekte/Fehlt.vrx"}, {}, {},
+     "Es wurden 0 Projekte auf Laufwerk TESTSTICK übertragen.", "Fehlt.vrx: die Projektdatei ist nicht vorhanden"},
+};
+
+struct ExportTable : Transfer, ::testing::WithParamInterface<ExportCase> {};
+
+} // namespace
+
+TEST_P(ExportTable, WritesTheStickAndNamesTheOutcome)
+{
+    const ExportCase &c = GetParam();
+    c.prepare(*this);
+    auto *form = tc.forms().TransfersdiskerstellenForm;
+    const auto edits = form->fileEdits();
+    for (int i = 0; i < c.chosen.size(); ++i)
+        edits[i * 3]->setText(tc.tmp.filePath(c.chosen[i]));  // not only the first edits count
+    ASSERT_TRUE(form->Button1->isEnabled());
+    tc.prompt.answers = c.answers;
+    form->Button1->click();
+    EXPECT_EQ(tree(stick), c.stickAfter);
+    EXPECT_TRUE(tc.prompt.lastText().startsWith(c.message)) << tc.prompt.lastText().toStdString();
+    if (!c.listed.isEmpty())
+        EXPECT_TRUE(tc.prompt.lastText().contains(c.listed)) << tc.prompt.lastText().toStdString();
+    else
+        EXPECT_FALSE(tc.prompt.lastText().contains("Nicht übertragen"));
+    EXPECT_EQ(form->result(), c.answers == std::deque{MsgButton::No} ? QDialog::Rejected : QDialog::Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportTable, ::testing::ValuesIn(exportCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Transfer, ExportButtonFollowsTheTenEditsAlsoAfterTheMenuClearedThem)
+{
+    auto *form = tc.forms().TransfersdiskerstellenForm;
+    EXPECT_FALSE(form->Button1->isEnabled());
+    form->JvFilenameEdit9->setText("a.vrx");
+    EXPECT_TRUE(form->Button1->isEnabled());
+    form->AdvFileNameEdit1->setText("b.vrx");
+    form->JvFilenameEdit9->setText("");
+    EXPECT_TRUE(form->Button1->isEnabled());
+    form->JvFilenameEdit9->setText("a.vrx");
+    tc.forms().Form1->ransferdiskerstellen1Click();
+    for (const FileNameEdit *e : form->fileEdits())
+        EXPECT_TRUE(e->text().isEmpty());
+    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_EQ(tc.prompt.modalShown.back(), "TransfersdiskerstellenForm");
+}
+
+TEST_F(Transfer, FailedDeleteStopsWithVolumeAndReason)
+{
+    // the old transfer folder cannot be deleted: its parent refuses changes
+    writeFile(stick + "/RendalTransfer/Projekte/Alt.vrx", "alt");
+    project("Muster.vrx");
+    QFile::setPermissions(stick + "/RendalTransfer/Projekte", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(stick + "/RendalTransfer/Projekte").isWritable())
+        GTEST_SKIP() << "running as root: permissions do not stop the delete";
+    auto *form = tc.forms().TransfersdiskerstellenForm;
+    form->AdvFileNameEdit1->setText(QDir(projects).filePath("Muster.vrx"));
+    form->Button1->click();
+    QFile::setPermissions(stick + "/RendalTransfer/Projekte", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                 QFileDevice::ExeOwner);
+    EXPECT_EQ(tc.prompt.lastText(), "Die Rendal Transferdaten auf dem Datenträger TESTSTICK konnten nicht gelöscht "
+                                    "werden: Zugriff verweigert.");
+}
+
+namespace {
+
+struct ImportCase {
+    const char *name;
+    std::function<void(Transfer &)> prepare;  // the stick and what stands already
+    QStringList targetAfter;                   // files of the chosen folder
+    QStringList photoRootAfter;                // files of the photo root
+    QString message;                           // from its start
+    QString listed;                            // a line further down, if any
+};
+
+void stickProject(Transfer &t, const QString &name)
+{
+    writeFile(t.stick + "/RendalTransfer/Projekte/" + name, "neu " + name.toUtf8());
+    writeFile(t.stick + "/RendalTransfer/Fotos/" + name + "/Foto1.jpg", "neues foto");
+}
+
+const ImportCase importCases[] = {
+    {"EmptyTargets", [](Transfer &t) { stickProject(t, "Muster.vrx"); },
+     {"Muster.vrx=neu Muster.vrx"}, {"Muster.vrx/Foto1.jpg=neues foto"}, "Transferdisk gelesen.", {}},
+    {"CollisionInPhotoRoot",
+     [](Transfer &t) { stickProject(t, "Muster.vrx"); writeFile(t.photoRoot + "Muster.vrx/Foto1.jpg", "altes foto"); },
+     {"Muster (2).vrx=neu Muster.vrx"}, {"Muster (2).vrx/Foto1.jpg=neues foto", "Muster.vrx/Foto1.jpg=altes foto"},
+     "Transferdisk gelesen.\n\nUnter neuem Namen gelesen:\nMuster.vrx als Muster (2).vrx", {}},
+    {"CollisionInFolder",
+     [](Transfer &t) { stickProject(t, "Muster.vrx"); writeFile(t.tc.tmp.filePath("Ziel/muster.vrx"), "alt"); },
+     {"Muster (2).vrx=neu Muster.vrx", "muster.vrx=alt"}, {"Muster (2).vrx/Foto1.jpg=neues foto"},
+     "Transferdisk gelesen.\n\nUnter neuem Namen gelesen:\nMuster.vrx als Muster (2).vrx", {}},
+    {"CollisionInBoth",
+     [](Transfer &t) {
+         stickProject(t, "Muster.vrx");
+         writeFile(t.tc.tmp.filePath("Ziel/Muster.vrx"), "alt");
+         writeFile(t.photoRoot + "Muster (2).vrx/Foto1.jpg", "altes foto");
+     },
+     {"Muster (3).vrx=neu Muster.vrx", "Muster.vrx=alt"},
+     {"Muster (2).vrx/Foto1.jpg=altes foto", "Muster (3).vrx/Foto1.jpg=neues foto"},
+     "Transferdisk gelesen.\n\nUnter neuem Namen gelesen:\nMuster.vrx als Muster (3).vrx", {}},
+    {"UpperCaseEndingReadOtherFilesNot",
+     [](Transfer &t) {
+         stickProject(t, "GROSS.VRX");
+         writeFile(t.stick + "/RendalTransfer/Projekte/notiz.txt", "x");
+         writeFile(t.stick + "/RendalTransfer/Fotos/Logo.png", "logo");
+     },
+     {"GROSS.VRX=neu GROSS.VRX"}, {"GROSS.VRX/Foto1.jpg=neues foto", "Logo.png=logo"}, "Transferdisk gelesen.", {}},
+    {"NoTransferFolder", [](Transfer &t) { writeFile(t.stick + "/anderes.txt", "x"); }, {}, {},
+     "Auf dem Datenträger TESTSTICK sind keine Rendal Transferdaten (Ordner \"RendalTransfer\") vorhanden.", {}},
+    {"LinkOutsideAndBackslashNameSkipped",
+     [](Transfer &t) {
+         stickProject(t, "Muster.vrx");
+         writeFile(t.tc.tmp.filePath("geheim/passwort.txt"), "geheim");
+         QFile::link(t.tc.tmp.filePath("geheim"), t.stick + "/RendalTransfer/Fotos/Muster.vrx/Verweis");
+         QFile::link(t.tc.tmp.filePath("geheim"), t.stick + "/RendalTransfer/Fotos/Draussen");
+         writeFile(t.stick + "/RendalTransfer/Projekte/..\\..\\boese.vrx", "boese");
+     },
+     {"Muster.vrx=neu Muster.vrx"}, {"Muster.vrx/Foto1.jpg=neues foto"}, "Transferdisk gelesen.\n\nNicht gelesen:\n",
+     "Projekte/..\\..\\boese.vrx: der Name enthält \"\\\""},
+    {"NothingReadIsNoSuccess",
+     [](Transfer &t) { writeFile(t.stick + "/RendalTransfer/Projekte/a\\b.vrx", "x"); }, {}, {},
+     "Vom Datenträger TESTSTICK wurde nichts gelesen.\n\nNicht gelesen:\nProjekte/a\\b.vrx", {}},
+};
+
+struct ImportTable : Transfer, ::testing::WithParamInterface<ImportCase> {};
+
+} // namespace
+
+TEST_P(ImportTable, ReadsIntoPhotoRootAndFolderReplacingNothing)
+{
+    const ImportCase &c = GetParam();
+    c.prepare(*this);
+    auto *form = tc.forms().TransferdisklesenForm;
+    form->AdvDirectoryEdit1->setText(tc.tmp.filePath("Ziel"));
+    ASSERT_TRUE(form->Button1->isEnabled());
+    form->Button1->click();
+    EXPECT_EQ(tree(tc.tmp.filePath("Ziel")), c.targetAfter);
+    EXPECT_EQ(tree(photoRoot), c.photoRootAfter);
+    EXPECT_TRUE(tc.prompt.lastText().startsWith(c.message)) << tc.prompt.lastText().toStdString();
+    if (!c.listed.isEmpty()) {
+        EXPECT_TRUE(tc.prompt.lastText().contains("\n" + c.listed)) << tc.prompt.lastText().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(tc.tmp.filePath("boese.vrx")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportTable, ::testing::ValuesIn(importCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Transfer, ImportRefusesThePhotoRootAsTargetAndKeepsItsChoices)
+{
+    stickProject(*this, "Muster.vrx");
+    auto *form = tc.forms().TransferdisklesenForm;
+    EXPECT_FALSE(form->Button1->isEnabled());
+    form->AdvDirectoryEdit1->setText(QDir::cleanPath(photoRoot));
+    form->Button1->click();
+    EXPECT_EQ(tc.prompt.lastText(),
+              QString("Der Ordner \"%1\" ist der Fotoordner. Dort können eine Projektdatei und ihr gleichnamiger "
+                      "Projektordner nicht nebeneinander stehen. Bitte wählen Sie einen anderen Zielordner.")
+                  .arg(QDir::cleanPath(photoRoot)));
+    EXPECT_EQ(tree(photoRoot), QStringList{});
+    tc.forms().Form1->ransferdisklesen1Click();
+    EXPECT_EQ(form->AdvDirectoryEdit1->text(), QDir::cleanPath(photoRoot));
+    Volume v;
+    ASSERT_TRUE(form->JvDriveCombo1->chosen(v));
+    EXPECT_EQ(v.mountPoint, stick);
+}
+
+TEST_F(Transfer, CancelAfterTheFirstFileRemovesTheProjectCutShort)
+{
+    stickProject(*this, "A.vrx");
+    writeFile(stick + "/RendalTransfer/Fotos/A.vrx/Foto2.jpg", "zwei");
+    stickProject(*this, "B.vrx");
+    QDir().mkpath(tc.tmp.filePath("Ziel"));
+    std::atomic<bool> cancel{false};
+    TransferProgress progress;
+    progress.cancel = &cancel;
+    progress.bytes = [&](qint64, qint64) { cancel = true; };
+    const ImportResult r = importTransfer(stick + "/RendalTransfer", photoRoot, tc.tmp.filePath("Ziel"), progress);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.read, 0);
+    EXPECT_EQ(r.notRead, (QStringList{"A.vrx: abgebrochen", "B.vrx: abgebrochen"}));
+    EXPECT_EQ(tree(tc.tmp.filePath("Ziel")), QStringList{});
+    EXPECT_EQ(tree(photoRoot), QStringList{});
+}
+
+TEST_F(Transfer, VolumesWritableForTheExportAndAnOtherFolder)
+{
+    tc.system.volumes << Volume{QStringLiteral("CDROM"), tc.tmp.filePath("cd"), false, false};
+    auto *out = tc.forms().TransfersdiskerstellenForm->JvDriveCombo1;
+    auto *in = tc.forms().TransferdisklesenForm->JvDriveCombo1;
+    out->refresh();
+    in->refresh();
+    EXPECT_EQ(out->count(), 2);  // TESTSTICK, Anderer Ordner ...
+    EXPECT_EQ(in->count(), 3);
+    EXPECT_EQ(out->itemText(1), VolumeCombo::OtherFolder);
+    const QString other = tc.tmp.filePath("anders");
+    QDir().mkpath(other);
+    tc.prompt.fileAnswers = {other};
+    out->chooseOtherFolder();
+    out->refresh();
+    Volume v;
+    ASSERT_TRUE(out->chosen(v));
+    EXPECT_EQ(v.mountPoint, other);
+    EXPECT_EQ(v.shownName(), other);
+    tc.prompt.fileAnswers = {};
+    out->chooseOtherFolder();  // cancelled: the choice stays
+    ASSERT_TRUE(out->chosen(v));
+    EXPECT_EQ(v.mountPoint, other);
+}
+
+TEST_F(Transfer, ACopyThatFailsIsNotCountedAndLeavesNothingHalf)
+{
+    // a file stands where the project folder's subfolder must go: the copy fails by structure, also as root
+    project("Muster.vrx");
+    writeFile(photoRoot + "Muster.vrx/Skizzen/a.png", "a");
+    QDir().mkpath(stick + "/RendalTransfer/Projekte");
+    writeFile(stick + "/RendalTransfer/Fotos/Muster.vrx/Skizzen", "im Weg");
+    const ExportResult r =
+        exportProjects({QDir(projects).filePath("Muster.vrx")}, photoRoot, stick + "/RendalTransfer", {});
+    EXPECT_EQ(r.count, 0);
+    ASSERT_EQ(r.notTransferred.size(), 1);
+    EXPECT_TRUE(r.notTransferred[0].startsWith("Muster.vrx: Der Ordner"));
+    EXPECT_TRUE(r.notTransferred[0].endsWith("an dieser Stelle steht eine Datei statt eines Ordners"));
+    EXPECT_EQ(tree(stick), QStringList{});
+}
