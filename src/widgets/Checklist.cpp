@@ -35,10 +35,6 @@ QWidget *headerPanel(QLabel *text)
     return panel;
 }
 
-namespace {
-
-} // namespace
-
 QComboBox *answerList(const char *name, const QStringList &items)
 {
     auto *list = named(new QComboBox, name);

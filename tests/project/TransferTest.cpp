@@ -1,4 +1,4 @@
-#include "app/FileControls.h"
+#include "widgets/FileControls.h"
 #include "app/Hauptfenster.h"
 #include "project/Transfer.h"
 #include "project/TransferWidgets.h"
