@@ -25,6 +25,9 @@ TDrucken2::TDrucken2(AppContext &ctx)
     ComboBox3->setEditable(true);
     ComboBox3->setToolTip(proposal);
     form->addRow(QStringLiteral("Nächster Prüftermin"), ComboBox3);
+    FotoAnlageCheckBox = named(new QCheckBox(QStringLiteral("Fotodokumentation der Anlage")), "FotoAnlageCheckBox");
+    FotoAnlageCheckBox->setChecked(true);
+    form->addRow(FotoAnlageCheckBox);
     JvProgressDialog1 = new ProgressDialog(this, "JvProgressDialog1", QStringLiteral("MS Word Dokument vorbereiten"),
                                            QStringLiteral("Daten werden an MS Word übertragen..."), ctx.forms.Form1);
 }

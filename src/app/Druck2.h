@@ -1,6 +1,7 @@
 #pragma once
 #include "widgets/FormBase.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 
 namespace rendal {
@@ -16,6 +17,7 @@ public:
     QComboBox *ComboBox1;  // report variant
     QComboBox *ComboBox2;  // inspector
     QComboBox *ComboBox3;  // next inspection
+    QCheckBox *FotoAnlageCheckBox;  // photo documentation of the plant; kept in the project file
 
     // The progress of the Word outputs.
     ProgressDialog *JvProgressDialog1;

@@ -1,0 +1,265 @@
+#include "project/ProjectBinding.h"
+
+#include "app/AppContext.h"
+#include "app/Controls.h"
+#include "capture/Bilder.h"
+#include "platform/Formats.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QDoubleSpinBox>
+
+namespace rendal::project {
+namespace {
+
+QString source(int line) { return QString::fromUtf8(lineTable().at(static_cast<size_t>(line)).source); }
+Encoding encoding(int line) { return lineTable().at(static_cast<size_t>(line)).encoding; }
+
+// A shared value of the main window's unit, by its name in the line table.
+struct Shared {
+    QString *text = nullptr;
+    double *number = nullptr;
+    QDate *date = nullptr;
+};
+
+Shared shared(AppContext &ctx, const QString &name)
+{
+    SharedValues &s = ctx.shared;
+    if (name == QLatin1String("@Berichtnummerpraefix"))
+        return {&s.reportNumberPrefix};
+    if (name.startsWith(QLatin1String("@Fotodatei")) && ctx.forms.BilderForm) {
+        const int k = name.mid(10).toInt();
+        return {&ctx.forms.BilderForm->photoFileNames.at(static_cast<size_t>(k - 1))};
+    }
+    if (name == QLatin1String("@NaechstePruefung"))
+        return {nullptr, nullptr, &s.nextInspectionDate};
+    if (name == QLatin1String("@NenngroesseEingebaut"))
+        return {nullptr, &s.installedNominalSize};
+    if (name == QLatin1String("@NenngroesseOhneFAME"))
+        return {nullptr, &s.sizing.nominalSizeWithoutFame};
+    if (name == QLatin1String("@SchlammfangvolumenEingebaut"))
+        return {nullptr, &s.installedSludgeVolume};
+    return {};
+}
+
+QObject *resolve(AppContext &ctx, const QString &path)
+{
+    const QStringList parts = path.split('.');
+    QObject *at = nullptr;
+    for (QWidget *form : ctx.forms.all())
+        if (form->objectName() == parts.front())
+            at = form;
+    for (qsizetype i = 1; at && i < parts.size(); ++i)
+        at = at->findChild<QObject *>(parts.at(i));
+    return at;
+}
+
+QString textOf(QObject *o)
+{
+    if (auto *c = dynamic_cast<CheckedEdit *>(o))
+        return c->text();
+    if (auto *m = dynamic_cast<MemoEdit *>(o))
+        return m->text();
+    if (auto *e = qobject_cast<QLineEdit *>(o))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(o))
+        return c->currentText();
+    if (auto *s = qobject_cast<QAbstractSpinBox *>(o))
+        return s->text();
+    if (auto *l = qobject_cast<QLabel *>(o))
+        return l->text();
+    return QString();
+}
+
+bool hasText(QObject *o)
+{
+    return dynamic_cast<CheckedEdit *>(o) || dynamic_cast<MemoEdit *>(o) || qobject_cast<QLineEdit *>(o)
+           || qobject_cast<QComboBox *>(o) || qobject_cast<QAbstractSpinBox *>(o) || qobject_cast<QLabel *>(o);
+}
+
+void setText(QObject *o, const QString &text)
+{
+    if (auto *c = dynamic_cast<CheckedEdit *>(o))
+        c->setText(text);
+    else if (auto *m = dynamic_cast<MemoEdit *>(o)) {
+        if (m->text() != text)
+            m->setText(text);
+    } else if (auto *e = qobject_cast<QLineEdit *>(o))
+        e->setText(text);
+    else if (auto *c = qobject_cast<QComboBox *>(o)) {
+        if (c->isEditable())
+            c->setEditText(text);
+        else
+            c->setCurrentIndex(c->findText(text, Qt::MatchExactly));
+    } else if (auto *s = qobject_cast<QSpinBox *>(o)) {
+        int v = 0;
+        if (fmt::tryToInt(text, v))
+            s->setValue(v);
+    } else if (auto *d = qobject_cast<QDoubleSpinBox *>(o)) {
+        double v = 0;
+        if (fmt::tryToFloat(text, v))
+            d->setValue(v);
+    } else if (auto *l = qobject_cast<QLabel *>(o))
+        l->setText(text);
+}
+
+int indexOf(QObject *o)
+{
+    if (auto *g = dynamic_cast<RadioGroup *>(o))
+        return g->itemIndex();
+    if (auto *c = qobject_cast<QComboBox *>(o))
+        return c->currentIndex();
+    return -1;
+}
+
+bool hasIndex(QObject *o) { return dynamic_cast<RadioGroup *>(o) || qobject_cast<QComboBox *>(o); }
+
+void setIndex(QObject *o, int index)
+{
+    if (auto *g = dynamic_cast<RadioGroup *>(o))
+        g->setItemIndex(listIndex(index, g->count()));
+    else if (auto *c = qobject_cast<QComboBox *>(o)) {
+        const QSignalBlocker quiet(c);
+        c->setCurrentIndex(listIndex(index, c->count()));
+    }
+}
+
+QAbstractButton *button(QObject *o)
+{
+    if (auto *c = dynamic_cast<CheckedEdit *>(o))
+        return c->check;
+    return qobject_cast<QAbstractButton *>(o);
+}
+
+void setChecked(QObject *o, bool on)
+{
+    QAbstractButton *b = button(o);
+    if (!b || b->isChecked() == on)
+        return;
+    // A radio button of a group is unchecked like a check box, as the file says.
+    const bool exclusive = b->autoExclusive();
+    if (!on && exclusive)
+        b->setAutoExclusive(false);
+    b->setChecked(on);
+    b->setAutoExclusive(exclusive);
+}
+
+QDate dateOf(QObject *o)
+{
+    if (auto *d = qobject_cast<QDateTimeEdit *>(o))
+        return d->date();
+    return QDate();
+}
+
+} // namespace
+
+QObject *lineControl(AppContext &ctx, int line)
+{
+    const QString s = source(line);
+    if (s.isEmpty() || s.startsWith('@'))
+        return nullptr;
+    return resolve(ctx, s);
+}
+
+bool lineResolves(AppContext &ctx, int line)
+{
+    const QString s = source(line);
+    const Encoding e = encoding(line);
+    if (s.isEmpty())
+        return e == Encoding::Empty || e == Encoding::Filler;
+    if (s.startsWith('@')) {
+        const Shared v = shared(ctx, s);
+        return (e == Encoding::Text && v.text) || (e == Encoding::Number && v.number) || (e == Encoding::Date && v.date);
+    }
+    QObject *o = resolve(ctx, s);
+    switch (e) {
+    case Encoding::Text: return hasText(o);
+    case Encoding::Index:
+    case Encoding::IndexPlus1: return hasIndex(o);
+    case Encoding::Tick:
+    case Encoding::Flag: return button(o) != nullptr;
+    case Encoding::Date: return qobject_cast<QDateTimeEdit *>(o) != nullptr;
+    default: return false;
+    }
+}
+
+QString gatherLine(AppContext &ctx, int line)
+{
+    const QString s = source(line);
+    const Encoding e = encoding(line);
+    if (s.isEmpty())
+        return fixedLineText(e);
+    if (s.startsWith('@')) {
+        const Shared v = shared(ctx, s);
+        if (v.text)
+            return *v.text;
+        if (v.number)
+            return encodeNumber(*v.number);
+        if (v.date)
+            return encodeDate(*v.date);
+        return QString();
+    }
+    QObject *o = resolve(ctx, s);
+    switch (e) {
+    case Encoding::Text: return textOf(o);
+    case Encoding::Index: return encodeIndex(indexOf(o));
+    case Encoding::IndexPlus1: return encodeIndexPlus1(indexOf(o));
+    case Encoding::Tick: return encodeTick(button(o) && button(o)->isChecked());
+    case Encoding::Flag: return encodeFlag(button(o) && button(o)->isChecked());
+    case Encoding::Date: return encodeDate(dateOf(o));
+    default: return fixedLineText(e);
+    }
+}
+
+std::array<QString, ValueLineCount> gatherLines(AppContext &ctx)
+{
+    std::array<QString, ValueLineCount> lines;
+    for (int n = 0; n < ValueLineCount; ++n)
+        lines[static_cast<size_t>(n)] = gatherLine(ctx, n);
+    return lines;
+}
+
+void applyLine(AppContext &ctx, int line, const Value &value)
+{
+    const QString s = source(line);
+    if (s.startsWith('@')) {
+        const Shared v = shared(ctx, s);
+        if (v.text && std::holds_alternative<QString>(value))
+            *v.text = std::get<QString>(value);
+        else if (v.number && std::holds_alternative<double>(value))
+            *v.number = std::get<double>(value);
+        else if (v.date && std::holds_alternative<QDate>(value))
+            *v.date = std::get<QDate>(value);
+        return;
+    }
+    QObject *o = resolve(ctx, s);
+    if (!o)
+        return;
+    if (const auto *t = std::get_if<QString>(&value))
+        setText(o, *t);
+    else if (const auto *i = std::get_if<int>(&value))
+        setIndex(o, *i);
+    else if (const auto *b = std::get_if<bool>(&value))
+        setChecked(o, *b);
+    else if (const auto *d = std::get_if<QDate>(&value)) {
+        if (auto *edit = qobject_cast<QDateTimeEdit *>(o))
+            edit->setDate(*d);
+    }
+}
+
+void applyPass(AppContext &ctx, const Checked &checked, int pass)
+{
+    for (int n = 0; n < ValueLineCount; ++n) {
+        const bool held = lineTable()[static_cast<size_t>(n)].held;
+        const auto &value = checked.values[static_cast<size_t>(n)];
+        if (value && held == (pass == 2))
+            applyLine(ctx, n, *value);
+    }
+}
+
+} // namespace rendal::project

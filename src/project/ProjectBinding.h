@@ -1,0 +1,35 @@
+#pragma once
+// The project file's value lines bound to the program's windows: each line's
+// source in the line table names a control ("Form.Control",
+// "Form.Frame.Control") or a shared value ("@Name"); gathering and applying go
+// through that table only.
+#include "project/ProjectFile.h"
+
+class QObject;
+
+namespace rendal {
+struct AppContext;
+}
+
+namespace rendal::project {
+
+// The control a line's source names, or nullptr (shared values and fixed lines).
+QObject *lineControl(AppContext &ctx, int line);
+// Whether the source of a line exists in the program, as a control of the kind
+// its encoding needs or as a shared value.
+bool lineResolves(AppContext &ctx, int line);
+
+// The encoded text of line n as the save writes it.
+QString gatherLine(AppContext &ctx, int line);
+std::array<QString, ValueLineCount> gatherLines(AppContext &ctx);
+
+// Puts a decoded value into line n's control or shared value: setting a text
+// or check state that differs runs the control's handler, setting an item
+// index runs none; an index outside the list selects nothing.
+void applyLine(AppContext &ctx, int line, const Value &value);
+
+// Applies the checked file's lines of one pass in ascending order: pass 1 the
+// lines that are not held, pass 2 the held ones.
+void applyPass(AppContext &ctx, const Checked &checked, int pass);
+
+} // namespace rendal::project
