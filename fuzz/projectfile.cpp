@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Checked checked = check(bytes, QStringLiteral("fuzz.vrx"));
     const bool whole = std::all_of(checked.file.lines.begin(), checked.file.lines.end(),
                                    [](const auto &line) { return line.has_value(); });
-    if (checked.error.isEmpty() && whole) {
+    // The writer's last line is always a check state, which ends the value lines.
+    const QString last = checked.file.lines.back().value_or(QString());
+    if (checked.error.isEmpty() && whole && (last == QLatin1String("-1") || last == QLatin1String("0"))) {
         // A complete file the check accepted is written again and must pass once more.
         std::array<QString, ValueLineCount> lines;
         for (int n = 0; n < ValueLineCount; ++n)
