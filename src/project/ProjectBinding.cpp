@@ -1,7 +1,7 @@
 #include "project/ProjectBinding.h"
 
 #include "app/AppContext.h"
-#include "app/Controls.h"
+#include "widgets/Controls.h"
 #include "capture/Bilder.h"
 #include "platform/Formats.h"
 
