@@ -16,6 +16,7 @@
 #include "word/DocxWord.h"
 
 #include "Median.h"
+#include "state/Paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,8 +46,8 @@ int main(int argc, char **argv)
     rendal::AppContext ctx(prompt, system);
     ctx.forms.createAll(ctx);
     ctx.word = std::make_unique<rendal::word::DocxWord>(system);
-    ctx.shared.programFolder = system.program;
-    ctx.shared.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
+    ctx.shared.paths.programFolder = system.program;
+    ctx.shared.paths.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
     rendal::chooseSettingsFolders(ctx);
     rendal::WriteDefaultUserSettings(ctx);
     ctx.forms.Form1->Standortedit->setText(QStringLiteral("Tankstelle Muster - Waschplatz"));

@@ -20,6 +20,8 @@
 #include "structure/BautechnLFAI.h"
 #include "structure/BautechnLFAII.h"
 #include "structure/BautechnSF.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -202,8 +204,8 @@ void TForm1::FormCreate()
     // date text goes through fmt, never through the system locale.
     const QDate today = ctx.system.today();
     DatumEdit->setDate(today);
-    ctx.shared.nextInspectionDate = fmt::incMonth(today, 60);
-    Label1->setText(fmt::dateText(ctx.shared.nextInspectionDate));
+    ctx.shared.project.nextInspectionDate = fmt::incMonth(today, 60);
+    Label1->setText(fmt::dateText(ctx.shared.project.nextInspectionDate));
     setToolTipDuration(10000);
 }
 
@@ -228,7 +230,7 @@ void TForm1::ArrangePanels()
 
 bool TForm1::FormClose()
 {
-    if (ctx.shared.closeWithoutAsking)
+    if (ctx.shared.project.closeWithoutAsking)
         return true;
     return ctx.prompt.message(QStringLiteral("Wollen sie das Programm beenden?"),
                               QStringLiteral("Haben Sie das Projekt gespeichert?"), MsgIcon::Question,
@@ -627,8 +629,8 @@ void TForm1::BemessungButtonClick()
 
 void TForm1::Laden1Click()
 {
-    const QString file = ctx.shared.commandLineLoad && !ctx.arguments.isEmpty() ? ctx.arguments.first() : QString();
-    ctx.shared.commandLineLoad = false;
+    const QString file = ctx.shared.project.commandLineLoad && !ctx.arguments.isEmpty() ? ctx.arguments.first() : QString();
+    ctx.shared.project.commandLineLoad = false;
     pending(file.isEmpty() ? QStringLiteral("Das Öffnen von Projekten")
                            : QStringLiteral("Das Öffnen des Projekts \"%1\"").arg(file));
 }
@@ -704,7 +706,7 @@ void TForm1::offerToClientDatabase(const QString &value, const QString &missingM
 // Opens a file of the program folder with its program; a missing file opens nothing, silently.
 void TForm1::openProgramFile(const QString &relativePath)
 {
-    const QString path = ctx.shared.programFolder + relativePath;
+    const QString path = ctx.shared.paths.programFolder + relativePath;
     if (QFileInfo(path).isFile())
         ctx.system.openWithAssociatedProgram(path);
 }

@@ -7,6 +7,9 @@
 #include "platform/IniFile.h"
 #include "platform/System.h"
 #include "sketch/SketchTable.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
+#include "state/Ratings.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -34,12 +37,12 @@ QString defaultPhotoRoot(const AppContext &ctx)
 
 QString userSettingsFile(const AppContext &ctx)
 {
-    return ctx.shared.userSettingsFolder + QStringLiteral("Rendal.ini");
+    return ctx.shared.paths.userSettingsFolder + QStringLiteral("Rendal.ini");
 }
 
 QString machineSettingsFile(const AppContext &ctx)
 {
-    return ctx.shared.machineSettingsFolder + QStringLiteral("ProductID.ini");
+    return ctx.shared.paths.machineSettingsFolder + QStringLiteral("ProductID.ini");
 }
 
 QString pathFromSettings(const QString &stored)
@@ -52,16 +55,16 @@ bool chooseSettingsFolders(AppContext &ctx)
     SharedValues &s = ctx.shared;
     switch (ctx.system.osFamily()) {
     case OsFamily::WindowsXP:
-        s.userSettingsFolder = s.programFolder;
-        s.machineSettingsFolder = s.programFolder;
+        s.paths.userSettingsFolder = s.paths.programFolder;
+        s.paths.machineSettingsFolder = s.paths.programFolder;
         return true;
     case OsFamily::Modern: {
         const QString user = ctx.system.specialFolder(CSIDL_APPDATA) + QStringLiteral("/Kalvorn/Rendal");
         const QString machine = ctx.system.specialFolder(CSIDL_COMMON_APPDATA) + QStringLiteral("/Kalvorn");
         QDir().mkpath(user);
         QDir().mkpath(machine);
-        s.userSettingsFolder = user + '/';
-        s.machineSettingsFolder = machine + '/';
+        s.paths.userSettingsFolder = user + '/';
+        s.paths.machineSettingsFolder = machine + '/';
         return true;
     }
     case OsFamily::Unsupported:
@@ -119,7 +122,7 @@ void WriteDefaultMachineSettings(AppContext &ctx)
 {
     const QString photos = defaultPhotoRoot(ctx);
     QDir().mkpath(photos);
-    ctx.shared.photoRoot = photos;  // read back with its separator by start-up
+    ctx.shared.paths.photoRoot = photos;  // read back with its separator by start-up
     IniFile ini(machineSettingsFile(ctx));
     IniFile::Batch batch(ini);
     ini.writeString(QStringLiteral("FotoPfad"), QStringLiteral("Pfad"), photos);
@@ -142,7 +145,7 @@ void readUserSettings(AppContext &ctx)
     e->FileListBox1Click();
 
     for (int step = 1; step <= 4; ++step)
-        ctx.shared.deadlineTexts[step - 1] = ini.readString(QStringLiteral("Befristung"), QStringLiteral("Frist%1").arg(step));
+        ctx.shared.ratings.deadlineTexts[step - 1] = ini.readString(QStringLiteral("Befristung"), QStringLiteral("Frist%1").arg(step));
 
     for (int n = 1; n <= 30; ++n) {
         const FreeTextList &target = freeTextLists()[n - 1];
@@ -166,12 +169,12 @@ void readMachineSettings(AppContext &ctx)
     QString photos = pathFromSettings(ini.readString(QStringLiteral("FotoPfad"), QStringLiteral("Pfad")));
     if (photos.trimmed().isEmpty())
         photos = defaultPhotoRoot(ctx);
-    s.photoRoot = photos + '/';
+    s.paths.photoRoot = photos + '/';
 
     for (int v = 1; v <= 3; ++v)
-        s.reportVariantNames[v - 1] = ini.readString(WordVorlage, QStringLiteral("Vorlage%1").arg(v));
-    s.templateFolder = pathFromSettings(ini.readString(WordVorlage, QStringLiteral("Pfad")));
-    s.updateOnStart = ini.readBool(QStringLiteral("Update"), QStringLiteral("OnStart"), true);
+        s.paths.reportVariantNames[v - 1] = ini.readString(WordVorlage, QStringLiteral("Vorlage%1").arg(v));
+    s.paths.templateFolder = pathFromSettings(ini.readString(WordVorlage, QStringLiteral("Pfad")));
+    s.project.updateOnStart = ini.readBool(QStringLiteral("Update"), QStringLiteral("OnStart"), true);
 
     QComboBox *inspectors = ctx.forms.Drucken2->ComboBox2;
     inspectors->clear();

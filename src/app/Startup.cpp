@@ -16,6 +16,8 @@
 #include "platform/System.h"
 #include "report/BerichtsvorlageBearbeiten.h"
 #include "report/ReportTemplates.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,12 +47,12 @@ void fillReportOptions(AppContext &ctx)
     const SharedValues &s = ctx.shared;
     TDrucken2 *d = ctx.forms.Drucken2;
     d->ComboBox1->clear();
-    for (const QString &name : s.reportVariantNames)
+    for (const QString &name : s.paths.reportVariantNames)
         d->ComboBox1->addItem(name);
     TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;
     QLabel *labels[] = {t->Label2, t->Label3, t->Label4};
     for (int v = 0; v < 3; ++v)
-        labels[v]->setText(QStringLiteral("MS Word Prüfberichtsvorlage: \"%1\" bearbeiten:").arg(s.reportVariantNames[v]));
+        labels[v]->setText(QStringLiteral("MS Word Prüfberichtsvorlage: \"%1\" bearbeiten:").arg(s.paths.reportVariantNames[v]));
     d->ComboBox1->setCurrentIndex(0);
 
     d->ComboBox3->addItems({ctx.forms.Form1->Label1->text(), QStringLiteral("nach Mängelbeseitigung"),
@@ -62,14 +64,14 @@ void setUpTemplates(AppContext &ctx)
 {
     SharedValues &s = ctx.shared;
     TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;
-    if (s.templateFolder.isEmpty()) {
-        s.templateSourceFolder = QDir::cleanPath(s.programFolder);
-        s.templateFolder = companyDataFolder(ctx) + QStringLiteral("/Berichtsvorlagen");
-        QDir().mkpath(s.templateFolder);
-        t->JvDirectoryEdit1->setText(s.templateFolder);
+    if (s.paths.templateFolder.isEmpty()) {
+        s.paths.templateSourceFolder = QDir::cleanPath(s.paths.programFolder);
+        s.paths.templateFolder = companyDataFolder(ctx) + QStringLiteral("/Berichtsvorlagen");
+        QDir().mkpath(s.paths.templateFolder);
+        t->JvDirectoryEdit1->setText(s.paths.templateFolder);
         reportedStep(ctx, [&] { InstallReportTemplates(ctx); });
     } else {
-        t->JvDirectoryEdit1->setText(s.templateFolder);
+        t->JvDirectoryEdit1->setText(s.paths.templateFolder);
     }
     reportedStep(ctx, [&] { UpdateReportTemplates(ctx); });
     reportedStep(ctx, [&] { UpdateSkizzenTemplates(ctx); });
@@ -80,7 +82,7 @@ void setUpTemplates(AppContext &ctx)
 void copyProductData(AppContext &ctx)
 {
     const QString company = companyDataFolder(ctx);
-    const QString anlagen = ctx.shared.programFolder + QStringLiteral("Anlagen/");
+    const QString anlagen = ctx.shared.paths.programFolder + QStringLiteral("Anlagen/");
     const QString documents = company + QStringLiteral("/RUDErazoderoz");
     if (!QFileInfo(documents).isDir() && QFileInfo(anlagen + QStringLiteral("RUDErazoderoz")).isDir())
         copyDir(anlagen + QStringLiteral("RUDErazoderoz"), documents, ctx.prompt);
@@ -99,13 +101,13 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
     if (options.splashMillis > 0)
         ctx.forms.Form2->showFor(options.splashMillis);
     main->ArrangePanels();
-    s.commandLineLoad = false;
-    s.programFolder = ctx.system.programFolder();
-    s.skinsFolder = s.programFolder + QStringLiteral("Skins");
-    s.loading = false;
+    s.project.commandLineLoad = false;
+    s.paths.programFolder = ctx.system.programFolder();
+    s.paths.skinsFolder = s.paths.programFolder + QStringLiteral("Skins");
+    s.project.loading = false;
 
-    main->sSkinManager1.setSkinDirectory(s.skinsFolder);
-    ctx.forms.EinstellungenForm->FileListBox1->setDirectory(s.skinsFolder);
+    main->sSkinManager1.setSkinDirectory(s.paths.skinsFolder);
+    ctx.forms.EinstellungenForm->FileListBox1->setDirectory(s.paths.skinsFolder);
 
     TDichtheitForm *tight = ctx.forms.DichtheitForm;
     for (QDateEdit *picker : {tight->DateTimePicker1, tight->DateTimePicker2, tight->DateTimePicker3}) {
@@ -113,14 +115,14 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
         picker->setDate(main->DatumEdit->date());
     }
 
-    s.defectClassTexts = {QStringLiteral("geringfügiger Mangel"), QStringLiteral("erheblicher Mangel"),
+    s.ratings.defectClassTexts = {QStringLiteral("geringfügiger Mangel"), QStringLiteral("erheblicher Mangel"),
                           QStringLiteral("gefährlicher Mangel")};
     setAboutBoxLines(ctx);
 
     if (!chooseSettingsFolders(ctx)) {
         ctx.prompt.showMessage(
             QStringLiteral("Sie haben kein unterstütztes Betriebssystem installiert!! Die Anwendung wird nun geschlossen."));
-        s.closeWithoutAsking = true;
+        s.project.closeWithoutAsking = true;
         main->close();
         return;
     }
@@ -136,7 +138,7 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
     copyProductData(ctx);
 
     TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;
-    t->JvFileListBox1->setDirectory(s.templateFolder + QStringLiteral("/Skizzen"));
+    t->JvFileListBox1->setDirectory(s.paths.templateFolder + QStringLiteral("/Skizzen"));
     t->JvFileListBox1->setItemIndex(0);
 
     if (ctx.forms.EinstellungenForm->PruferEdit->text().isEmpty()) {
@@ -145,7 +147,7 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
     }
 
     if (!ctx.arguments.isEmpty() && QFileInfo(ctx.arguments.first()).isFile()) {
-        s.commandLineLoad = true;
+        s.project.commandLineLoad = true;
         main->Laden1Click();
     }
 

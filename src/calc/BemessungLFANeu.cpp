@@ -14,6 +14,7 @@
 #include "capture/Abscheideranlage.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
+#include "state/ProjectState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,18 +163,18 @@ void TBemessungLFAForm::NenngroesseBerechnen()
     const int fame = ctx.forms.DichtefaktorForm->RadioGroup1->currentIndex();
     const bool simultaneous = ctx.forms.RegenabflussForm->RadioGroup2->currentIndex() == 0;
     const sizing::Requirement req = sizing::computeRequirement(ctx.shared.sizing, impact, fame, simultaneous);
-    ctx.shared.requiredNominalSize = req.nominalSize.size;
+    ctx.shared.sizing.requiredNominalSize = req.nominalSize.size;
     if (req.sludgeVolumeComputed) {
-        ctx.shared.requiredSludgeVolume = req.sludgeVolume.size;
+        ctx.shared.sizing.requiredSludgeVolume = req.sludgeVolume.size;
         sludgeBeyondStandard_ = req.sludgeVolume.beyondStandard;
     }
     const bool nominalBeyond = req.nominalSize.beyondStandard;
     showLine(JvgLabel13,
-             QStringLiteral("Geforderte Nenngröße: NS ") + fmt::general(ctx.shared.requiredNominalSize) +
+             QStringLiteral("Geforderte Nenngröße: NS ") + fmt::general(ctx.shared.sizing.requiredNominalSize) +
                  (nominalBeyond ? BeyondStandard : QString()),
              nominalBeyond);
     showLine(JvgLabel14,
-             QStringLiteral("Geforderte Schlammfanggröße: ") + fmt::general(ctx.shared.requiredSludgeVolume) +
+             QStringLiteral("Geforderte Schlammfanggröße: ") + fmt::general(ctx.shared.sizing.requiredSludgeVolume) +
                  QStringLiteral(" Liter") + (sludgeBeyondStandard_ ? BeyondStandard : QString()),
              sludgeBeyondStandard_);
 }
@@ -186,7 +187,7 @@ bool TBemessungLFAForm::otherArrangementChosen()
         return true;
     QComboBox *other = ctx.forms.LFAKonfigForm->sComboBox1;
     const auto chosen = [other] { return other->currentIndex() >= 0 && other->currentIndex() <= 2; };
-    if (!chosen() && !ctx.shared.loading)
+    if (!chosen() && !ctx.shared.project.loading)
         ctx.forms.LFAKonfigForm->showModalForm();
     if (!chosen())
         return false;
@@ -203,7 +204,7 @@ bool TBemessungLFAForm::densityKnown()
     const auto known = [&v] { return v.liquidDensity > 0 && v.fd > 0; };
     if (known())
         return true;
-    if (!ctx.shared.loading)
+    if (!ctx.shared.project.loading)
         ctx.prompt.showMessage(QStringLiteral("Bitte geben Sie den Dichtefaktor an"));
     ctx.forms.DichtefaktorForm->showModalForm();
     return known();
@@ -232,7 +233,7 @@ void TBemessungLFAForm::rateNominalSize()
     const SharedValues &s = ctx.shared;
     Rating &slot = ctx.shared.ratings.sizing[2];
     QLabel *verdict = ctx.forms.Form1->overviewLabel(12);
-    if (s.installedNominalSize >= s.requiredNominalSize) {
+    if (s.sizing.installedNominalSize >= s.sizing.requiredNominalSize) {
         slot = Rating{};
         showClassification(verdict, QStringLiteral("Vorhandene Nenngröße ausreichend"), vcl::clGreen);
         return;
@@ -240,18 +241,18 @@ void TBemessungLFAForm::rateNominalSize()
     slot = Rating{2, 3, 1};
     showClassification(verdict,
                        QStringLiteral("Vorhandene NS zu klein - Erforderlich: NS ") +
-                           fmt::general(s.requiredNominalSize),
+                           fmt::general(s.sizing.requiredNominalSize),
                        vcl::clRed);
     TBaulicheMaßnahmenForm *measures = ctx.forms.BaulicheMaßnahmenForm;
     if (ctx.forms.DichtefaktorForm->RadioGroup1->currentIndex() > NoFame) {
         measures->sPanel2->setVisible(true);
-        const bool withoutFameTooSmall = s.sizing.nominalSizeWithoutFame > s.installedNominalSize;
+        const bool withoutFameTooSmall = s.sizing.nominalSizeWithoutFame > s.sizing.installedNominalSize;
         measures->Label1->setText(withoutFameTooSmall
                                       ? QStringLiteral("Die Nenngröße OHNE Berücksichtigung des FAMEfaktors ist NICHT ausreichend")
                                       : QStringLiteral("Die Nenngröße OHNE Berücksichtigung des FAMEfaktors ist AUSREICHEND"));
         measures->CheckBox1->setEnabled(withoutFameTooSmall);
     }
-    if (!s.loading)
+    if (!s.project.loading)
         measures->showModalForm();
     setDoneTick(ctx, SizingButton);
     accept();
@@ -262,7 +263,7 @@ void TBemessungLFAForm::rateSludgeVolume()
     const SharedValues &s = ctx.shared;
     Rating &slot = ctx.shared.ratings.sizing[3];
     QLabel *verdict = ctx.forms.Form1->overviewLabel(11);
-    if (s.requiredSludgeVolume > s.installedSludgeVolume) {
+    if (s.sizing.requiredSludgeVolume > s.sizing.installedSludgeVolume) {
         slot = Rating{2, 3, 1};
         showClassification(verdict, QStringLiteral("Vorhandene Schlammfanggröße nicht ausreichend"), vcl::clRed);
     } else {

@@ -250,7 +250,7 @@ void TRegenabflussForm::Button1Click(int number)
     QLineEdit *const inputs[ObliqueInputs] = {oblique->sEdit6, oblique->LabeledEdit1, oblique->sEdit1, oblique->sEdit2,
                                               oblique->sEdit3};
     for (int k = 0; k < ObliqueInputs; ++k) {
-        const double stored = ctx.shared.obliqueRain[(number - 1) * ObliqueInputs + k];
+        const double stored = ctx.shared.sizing.obliqueRain[(number - 1) * ObliqueInputs + k];
         if (stored > 0)
             inputs[k]->setText(fmt::fixed(stored, 4, 2));
     }
@@ -269,7 +269,7 @@ void TRegenabflussForm::setObliqueRainRow(int number, bool oblique)
 void TRegenabflussForm::restoreObliqueRainRows()
 {
     for (int number = 1; number <= 7; ++number)
-        setObliqueRainRow(number, ctx.shared.obliqueRain[(number - 1) * ObliqueInputs] > 0);
+        setObliqueRainRow(number, ctx.shared.sizing.obliqueRain[(number - 1) * ObliqueInputs] > 0);
 }
 
 } // namespace rendal

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "calc/BemessungLFANeu.h"
 #include "platform/ui/Events.h"
+#include "state/SizingValues.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -210,7 +210,7 @@ void TSchraegregenForm::OKButtonClick()
     rain->setObliqueRainRow(number, true);
     r.length->setText(LabeledEdit1->text());
     r.width->setText(sEdit2->text());
-    std::copy(inputs.begin(), inputs.end(), ctx.shared.obliqueRain.begin() + (number - 1) * 5);
+    std::copy(inputs.begin(), inputs.end(), ctx.shared.sizing.obliqueRain.begin() + (number - 1) * 5);
     accept();
 }
 

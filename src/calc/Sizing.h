@@ -3,7 +3,7 @@
 // oblique rain, wastewater flow, density and FAME factors, the required
 // nominal size and sludge-trap volume. No windows; the dialogs read their
 // inputs from their controls, call these and show the results.
-#include "calc/SizingValues.h"
+#include "state/SizingValues.h"
 
 #include <array>
 #include <span>

@@ -4,6 +4,7 @@
 #include "calc/SizingControls.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
+#include "state/Paths.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -33,7 +34,7 @@ void TStofflisteForm::showEvent(QShowEvent *event)
 
 void TStofflisteForm::FormShow()
 {
-    const QString file = ctx.shared.programFolder + QStringLiteral("Anlagen/Stoffliste.png");
+    const QString file = ctx.shared.paths.programFolder + QStringLiteral("Anlagen/Stoffliste.png");
     QImageReader reader(file);
     const QImage picture = reader.read();
     if (picture.isNull()) {

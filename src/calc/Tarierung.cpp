@@ -5,6 +5,7 @@
 #include "capture/KlasseI.h"
 #include "capture/Kombianlage.h"
 #include "capture/ZustandLFAI.h"
+#include "state/SizingValues.h"
 
 namespace rendal {
 

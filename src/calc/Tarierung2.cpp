@@ -4,6 +4,7 @@
 #include "calc/Volumenberechnung2.h"
 #include "capture/Fettabscheider.h"
 #include "capture/ZustandLFAII.h"
+#include "state/SizingValues.h"
 
 namespace rendal {
 

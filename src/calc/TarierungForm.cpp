@@ -8,6 +8,8 @@
 #include "capture/TankPartFields.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
+#include "state/SizingValues.h"
+#include "state/ProjectState.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -153,7 +155,7 @@ void TarierungForm::OKButtonClick()
     for (QLineEdit *e : partDensityEdits())
         e->setText(fmt::fixed(own, 2, 2));
     const bool good = schwimmer::sufficient(own, ctx.shared.sizing.liquidDensity);
-    if (!ctx.shared.loading)
+    if (!ctx.shared.project.loading)
         ctx.prompt.showMessage(good ? Sufficient : QStringLiteral("Die Eigendichte des Schwimmers ist zu Gering"));
     conditionCombo()->setCurrentIndex(good ? 0 : 1);  // "Mängelfrei" or "nicht Stimmig"
     close();

@@ -27,6 +27,8 @@
 #include "structure/BautechnSF3.h"
 #include "structure/BautechnSF4.h"
 #include "word/DocxWord.h"
+#include "state/SizingValues.h"
+#include "state/Paths.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -287,9 +289,9 @@ void UeberhoehungForm::Button3Click()
     progress.advance(30);
     // A template folder filled before this template shipped lacks it; the
     // program folder's copy serves then.
-    QString path = ctx.shared.templateFolder + QChar('/') + SheetTemplate;
+    QString path = ctx.shared.paths.templateFolder + QChar('/') + SheetTemplate;
     if (!QFileInfo(word::documentPath(path)).isFile()) {
-        const QString shipped = ctx.shared.programFolder + SheetTemplate;
+        const QString shipped = ctx.shared.paths.programFolder + SheetTemplate;
         if (!QFileInfo(word::documentPath(shipped)).isFile())
             throw RendalError(QStringLiteral("Die Vorlage des Datenblatts fehlt: %1")
                                   .arg(QDir::toNativeSeparators(word::documentPath(path))));

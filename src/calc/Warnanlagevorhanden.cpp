@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"
+#include "state/SizingValues.h"
 
 #include <QCloseEvent>
 #include <QFont>

@@ -12,6 +12,8 @@
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
 #include "records/AbscheiderDatenbank.h"
+#include "state/SizingValues.h"
+#include "state/ProjectState.h"
 
 #include <QLabel>
 
@@ -195,7 +197,7 @@ void TAbscheiderTeilForm::sEdit1Exit()
     if (!liquidDensityKnown(ctx, QStringLiteral("Bitte machen Sie NUN Angaben über die maßgebende Leichtflüssigkeit!")))
         return;
     const bool sufficient = own > ctx.shared.sizing.liquidDensity;
-    if (!ctx.shared.loading)
+    if (!ctx.shared.project.loading)
         ctx.prompt.showMessage(sufficient ? QStringLiteral("Die Eigendichte des Schwimmers ist ausreichend")
                                           : QStringLiteral("Die Eigendichte des Schwimmers ist zu Gering"));
     conditionCalibration()->setCurrentIndex(sufficient ? 0 : 1);
@@ -218,7 +220,7 @@ void TAbscheiderTeilForm::separatorOK(QComboBox *overallElevation)
                           {VerschlusseinrichtungRadioGroup, missed + QStringLiteral("Verschlusseinrichtung ...!")}},
                          MarkMissing::PaintRed))
         return;
-    ctx.shared.installedNominalSize = fmt::toFloat(NenngroesseComboBox->currentText());
+    ctx.shared.sizing.installedNominalSize = fmt::toFloat(NenngroesseComboBox->currentText());
     accept();
 }
 

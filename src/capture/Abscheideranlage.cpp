@@ -19,6 +19,8 @@
 #include "capture/ZustandLFAI.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
+#include "state/ProjectState.h"
+#include "state/SizingValues.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -376,7 +378,7 @@ void TAbscheideranlageForm::AnordnungComboChange()
             enablePartButton(buttons[i], choice.buttons[i]);
     } else if (arrangement == OtherConfiguration) {
         TLFAKonfigForm *configuration = ctx.forms.LFAKonfigForm;
-        if (!ctx.shared.loading)
+        if (!ctx.shared.project.loading)
             configuration->showModalForm();
         const int chosen = configuration->sComboBox1->currentIndex();
         if (chosen >= 0 && chosen <= 2)
@@ -403,7 +405,7 @@ void TAbscheideranlageForm::relabelConditionDialogs()
 
 bool TAbscheideranlageForm::partDataComplete()
 {
-    const bool loading = ctx.shared.loading;
+    const bool loading = ctx.shared.project.loading;
     const bool compactGiven = manufacturerGiven(ctx.forms.KombianlageForm->HerstellerComboBox, loading);
     const auto given = [&](QComboBox *manufacturer) { return compactGiven || manufacturerGiven(manufacturer, loading); };
     TPForm *sampling = ctx.forms.PForm;
@@ -485,9 +487,9 @@ void TAbscheideranlageForm::OKButtonClick()
                                       QStringLiteral("Anordnung: Benutzerdefiniert")};
     main->overviewLabel(8)->setText(entryAt(Layouts, AnordnungCombo->currentIndex()));
     main->overviewLabel(9)->setText(AnordnungBehälter->currentText());
-    main->overviewLabel(10)->setText(QStringLiteral("Nenngröße: NS ") + fmt::general(ctx.shared.installedNominalSize) +
+    main->overviewLabel(10)->setText(QStringLiteral("Nenngröße: NS ") + fmt::general(ctx.shared.sizing.installedNominalSize) +
                                      QStringLiteral("  |  SF-Inhalt: ") +
-                                     fmt::general(ctx.shared.installedSludgeVolume) + QStringLiteral(" Liter"));
+                                     fmt::general(ctx.shared.sizing.installedSludgeVolume) + QStringLiteral(" Liter"));
     setDoneTick(ctx, 3);
     accept();
 }

@@ -8,6 +8,7 @@
 #include "capture/PrufProtokoll2.h"
 #include "capture/PrufProtokoll3.h"
 #include "platform/ui/Events.h"
+#include "state/Attachments.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

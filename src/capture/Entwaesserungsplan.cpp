@@ -7,6 +7,7 @@
 #include "capture/PDFAnzeige.h"
 #include "capture/Zeichnen.h"
 #include "platform/ui/Events.h"
+#include "state/Attachments.h"
 
 #include <QAction>
 #include <QMenuBar>

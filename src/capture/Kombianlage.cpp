@@ -4,6 +4,7 @@
 #include "capture/TankPartFields.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
+#include "state/SizingValues.h"
 
 namespace rendal {
 
@@ -42,8 +43,8 @@ void TKombianlageForm::OKButtonClick()
     // the shared values as they were.
     const double volume = fmt::toFloat(LiterEdit->currentText());
     const double nominalSize = fmt::toFloat(NenngroesseComboBox->currentText());
-    ctx.shared.installedSludgeVolume = volume;
-    ctx.shared.installedNominalSize = nominalSize;
+    ctx.shared.sizing.installedSludgeVolume = volume;
+    ctx.shared.sizing.installedNominalSize = nominalSize;
     accept();
 }
 

@@ -4,6 +4,7 @@
 #include "app/Hauptfenster.h"
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"
+#include "state/ProjectState.h"
 
 
 namespace rendal {
@@ -132,7 +133,7 @@ void TOrdnungspruefungForm::ratePoint(int slot, QComboBox *list, QLabel *label, 
 // answers as they were stored.
 void TOrdnungspruefungForm::downgradeOperatingLog()
 {
-    if (ctx.shared.loading || BetriebstagebuchRadioGroup->currentIndex() != 0)
+    if (ctx.shared.project.loading || BetriebstagebuchRadioGroup->currentIndex() != 0)
         return;
     BetriebstagebuchRadioGroup->setCurrentIndex(2);
     BetriebstagebuchRadioGroupClick();
@@ -143,7 +144,7 @@ void TOrdnungspruefungForm::BetriebstagebuchRadioGroupClick()
     ratePoint(0, BetriebstagebuchRadioGroup, Label1, {{}, {Minor}, {Minor}});
     // A complete operating log vouches for the other documents; an opened
     // project keeps its stored answers.
-    if (BetriebstagebuchRadioGroup->currentIndex() != 0 || ctx.shared.loading)
+    if (BetriebstagebuchRadioGroup->currentIndex() != 0 || ctx.shared.project.loading)
         return;
     const std::pair<QComboBox *, void (TOrdnungspruefungForm::*)()> reset[] = {
         {WasserrechtlicheGenehmigungRadioGroup, &TOrdnungspruefungForm::WasserrechtlicheGenehmigungRadioGroupClick},

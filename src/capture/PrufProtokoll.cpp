@@ -5,6 +5,9 @@
 #include "capture/PDFAnzeige.h"
 #include "capture/DocumentViewer.h"
 #include "platform/ui/Events.h"
+#include "state/Attachments.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -124,7 +127,7 @@ void ProtocolAttachmentForm::showFile(int k)
     if (!e)
         return;
     // After a save the entry is the bare name of the project folder's copy.
-    const QString path = attachmentPath(*e, ctx.shared.photoRoot, ctx.shared.projectFileName);
+    const QString path = attachmentPath(*e, ctx.shared.paths.photoRoot, ctx.shared.project.projectFileName);
     if (!QFileInfo(path).isFile()) {
         ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(path)));
         return;

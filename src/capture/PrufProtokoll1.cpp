@@ -1,6 +1,7 @@
 #include "capture/PrufProtokoll1.h"
 
 #include "app/AppContext.h"
+#include "state/Attachments.h"
 
 namespace rendal {
 

@@ -10,6 +10,7 @@
 #include "structure/BautechnSF4.h"
 #include "structure/BautechnSFAuswahl.h"
 #include "structure/BautechnikForm.h"
+#include "state/SizingValues.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -176,7 +177,7 @@ void TWievielSFForm::ButtonedEditRightButtonClick(int trap)
 
 void TWievielSFForm::AbbrechenButtonClick()
 {
-    ctx.shared.installedSludgeVolume = sludgeVolumeInUse(ctx);
+    ctx.shared.sizing.installedSludgeVolume = sludgeVolumeInUse(ctx);
     ComboBox1Change();
     close();
 }
@@ -188,7 +189,7 @@ void TWievielSFForm::countChosen()
     // A volume that is no number is reported by "Fertig"; until then the
     // installed volume stays as it was.
     try {
-        ctx.shared.installedSludgeVolume = sludgeVolumeInUse(ctx);
+        ctx.shared.sizing.installedSludgeVolume = sludgeVolumeInUse(ctx);
     } catch (const ConvertError &) {
     }
 }

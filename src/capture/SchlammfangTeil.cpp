@@ -13,6 +13,7 @@
 #include "capture/ZustandSF.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
+#include "state/SizingValues.h"
 
 #include <QStandardItemModel>
 
@@ -141,7 +142,7 @@ void TSchlammfangTeilForm::OKButtonClick()
         }
     }
     const double volume = sludgeVolumeInUse(ctx);
-    ctx.shared.installedSludgeVolume = volume;
+    ctx.shared.sizing.installedSludgeVolume = volume;
     ctx.forms.WievielSFForm->nameEdit(trap)->setRightImage(TWievielSFForm::DoneImage);
     accept();
 }

@@ -217,8 +217,8 @@ QString TankConditionForm::defectText() const { return QString::fromUtf8(kind.de
 void TankConditionForm::updateTankCondition()
 {
     const bool defect = hasDefect();
-    ctx.shared.tankConditionFlags[kind.tank] = defect ? 1 : 0;
-    ctx.shared.tankConditionSteps[kind.tank] = defect ? 2 : 0;
+    ctx.shared.ratings.tankConditionFlags[kind.tank] = defect ? 1 : 0;
+    ctx.shared.ratings.tankConditionSteps[kind.tank] = defect ? 2 : 0;
 }
 
 void TankConditionForm::OKButtonClick()

@@ -5,6 +5,8 @@
 #include "calc/Dichtefaktor.h"
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"
+#include "state/SizingValues.h"
+#include "state/ProjectState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,7 +151,7 @@ bool liquidDensityKnown(AppContext &ctx, const QString &request)
     TDichtefaktorForm *density = ctx.forms.DichtefaktorForm;
     if (ctx.shared.sizing.liquidDensity != 0)
         return true;
-    if (!ctx.shared.loading)
+    if (!ctx.shared.project.loading)
         ctx.prompt.showMessage(request);
     density->showModalForm();
     return ctx.shared.sizing.liquidDensity != 0;

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"
+#include "state/ProjectState.h"
 
 #include <QHBoxLayout>
 
@@ -147,7 +148,7 @@ void TWartungform::rateSlot(int slot, const Rating &value, QLabel *label)
 
 TWartungform::Coupling TWartungform::coupling() const
 {
-    return ctx.shared.loading ? Coupling::FillEmpty : Coupling::Follow;
+    return ctx.shared.project.loading ? Coupling::FillEmpty : Coupling::Follow;
 }
 
 void TWartungform::WartungRadioGroupClick()

@@ -6,6 +6,7 @@
 #include "capture/Entwaesserungsplan.h"
 #include "capture/ZeichnenUserText.h"
 #include "platform/ui/Events.h"
+#include "state/Paths.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -256,7 +257,7 @@ QImage TZeichnenForm::shownPicture() const
 
 QString TZeichnenForm::exportFile() const
 {
-    return ctx.shared.templateFolder + QStringLiteral("/TempImageZeichnung.jpg");
+    return ctx.shared.paths.templateFolder + QStringLiteral("/TempImageZeichnung.jpg");
 }
 
 // The pending shape of the current tool for the point: figures from the

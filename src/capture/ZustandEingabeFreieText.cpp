@@ -5,6 +5,7 @@
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"
 #include "platform/IniFile.h"
+#include "state/ProjectState.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -59,8 +60,8 @@ TFreierTextForm::TFreierTextForm(AppContext &c) : FormBase(c, "FreierTextForm", 
 void TFreierTextForm::Button1Click()
 {
     const QString text = LabeledEdit1->text().trimmed();
-    if (!text.isEmpty() && ctx.shared.freeTextTarget)
-        ctx.shared.freeTextTarget->addItem(text);
+    if (!text.isEmpty() && ctx.shared.project.freeTextTarget)
+        ctx.shared.project.freeTextTarget->addItem(text);
     accept();
 }
 
@@ -85,7 +86,7 @@ void TFreierTextForm::showEvent(QShowEvent *event)
 void freeTextListChange(AppContext &ctx, QComboBox *list, int number, int previous)
 {
     const FreeTextList &entry = freeTextLists().at(number - 1);
-    ctx.shared.freeTextTarget = list;
+    ctx.shared.project.freeTextTarget = list;
     const int freeText = entry.firstKey - 1;
     if (list->currentIndex() != freeText)
         return;  // a finding of the list: only the choice itself

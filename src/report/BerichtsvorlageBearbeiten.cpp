@@ -8,6 +8,7 @@
 #include "platform/Prompt.h"
 #include "platform/System.h"
 #include "report/ReportTemplates.h"
+#include "state/Paths.h"
 
 #include <QDir>
 #include <algorithm>
@@ -152,8 +153,8 @@ void TBerichtsVorlageBearbeitenForm::FormShow()
     const SharedValues &s = ctx.shared;
     for (int k = 0; k < 12; ++k) {
         const QString file = templateFileOf(k);
-        const QString copy = s.templateFolder + '/' + file;
-        const QString master = QDir(s.programFolder).filePath(file);
+        const QString copy = s.paths.templateFolder + '/' + file;
+        const QString master = QDir(s.paths.programFolder).filePath(file);
         QString status;
         if (!QFileInfo(copy).isFile())
             status = MissingStatus;
@@ -171,7 +172,7 @@ void TBerichtsVorlageBearbeitenForm::sButton1Click(QPushButton *sender)
     const int k = int(std::find(sButtons.begin(), sButtons.end(), sender) - sButtons.begin());
     if (k >= 12)
         return;
-    const QString path = ctx.shared.templateFolder + '/' + templateFileOf(k);
+    const QString path = ctx.shared.paths.templateFolder + '/' + templateFileOf(k);
     if (!QFileInfo(path).isFile()) {
         ctx.prompt.message(QStringLiteral("Die Vorlage %1 ist nicht vorhanden.").arg(QDir::toNativeSeparators(path)),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
@@ -183,7 +184,7 @@ void TBerichtsVorlageBearbeitenForm::sButton1Click(QPushButton *sender)
 void TBerichtsVorlageBearbeitenForm::JvFileListBox1Change()
 {
     const int index = JvFileListBox1->itemIndex();
-    const QString skizzen = ctx.shared.templateFolder + QStringLiteral("/Skizzen");
+    const QString skizzen = ctx.shared.paths.templateFolder + QStringLiteral("/Skizzen");
     if (sameFolderKey(JvFileListBox1->directory()) != sameFolderKey(skizzen))
         JvFileListBox1->setDirectory(skizzen);
     JvFileListBox1->setItemIndex(index);
@@ -203,21 +204,21 @@ bool TBerichtsVorlageBearbeitenForm::moveTemplateFolder(const QString &folder, c
         return false;
     }
     SharedValues &s = ctx.shared;
-    s.templateSourceFolder = source;
-    s.templateFolder = target;
+    s.paths.templateSourceFolder = source;
+    s.paths.templateFolder = target;
     InstallReportTemplates(ctx);
     return true;
 }
 
 void TBerichtsVorlageBearbeitenForm::Button1Click()
 {
-    moveTemplateFolder(JvDirectoryEdit1->text(), ctx.shared.templateFolder);
+    moveTemplateFolder(JvDirectoryEdit1->text(), ctx.shared.paths.templateFolder);
 }
 
 void TBerichtsVorlageBearbeitenForm::Button2Click()
 {
     const QString folder = companyDataFolder(ctx) + QStringLiteral("/Berichtsvorlagen");
-    if (moveTemplateFolder(folder, QDir::cleanPath(ctx.shared.programFolder)))
+    if (moveTemplateFolder(folder, QDir::cleanPath(ctx.shared.paths.programFolder)))
         JvDirectoryEdit1->setText(folder);
 }
 

@@ -24,6 +24,8 @@
 #include "structure/BautechnLFAII.h"
 #include "structure/BautechnSF.h"
 #include "word/DocxWord.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,9 +111,9 @@ void sources(Word &word, const TAbwasseranfallstellenForm &a)
 QString firstPhoto(const AppContext &ctx)
 {
     const QString file = ctx.forms.BilderForm->photoFileNames.at(0);
-    if (file.isEmpty() || ctx.shared.projectFileName.isEmpty())
+    if (file.isEmpty() || ctx.shared.project.projectFileName.isEmpty())
         return {};
-    const QString path = ctx.shared.photoRoot + ctx.shared.projectFileName + QStringLiteral("/Full_") + file;
+    const QString path = ctx.shared.paths.photoRoot + ctx.shared.project.projectFileName + QStringLiteral("/Full_") + file;
     return QFileInfo(path).isFile() ? path : QString();
 }
 
@@ -301,7 +303,7 @@ QString fill(AppContext &ctx)
         return {};
     }
     progress.advance(30);
-    const QString path = ctx.shared.templateFolder + QChar('/') + LogbookTemplate;
+    const QString path = ctx.shared.paths.templateFolder + QChar('/') + LogbookTemplate;
     const auto missing = [&path](const QString &why) {
         return RendalError(QStringLiteral("Die Vorlage des Betriebstagebuchs \"%1\" %2")
                                .arg(QDir::toNativeSeparators(path), why));

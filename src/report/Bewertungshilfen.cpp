@@ -7,6 +7,7 @@
 #include "app/WaitCursor.h"
 #include "platform/Prompt.h"
 #include "word/Word.h"
+#include "state/Paths.h"
 
 namespace rendal {
 
@@ -19,7 +20,7 @@ void showAssessmentAidInWord(AppContext &ctx, const QString &relativePath)
     if (!word)
         return;
     progress.advance(70);
-    word->AddDocument(ctx.shared.programFolder + relativePath);
+    word->AddDocument(ctx.shared.paths.programFolder + relativePath);
     progress.advance(40);
     word->MakeVisible();
 }

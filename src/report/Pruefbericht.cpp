@@ -8,6 +8,7 @@
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
 #include "report/ReportSections.h"
+#include "state/Paths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,7 +112,7 @@ void generateInspectionReport(AppContext &ctx)
     }
     progress.advance(10); // 20
     try {
-        word->AddDocument(ctx.shared.templateFolder + ctx.shared.reportTemplateFile);
+        word->AddDocument(ctx.shared.paths.templateFolder + ctx.shared.paths.reportTemplateFile);
     } catch (...) {
         restore();
         throw;
@@ -138,7 +139,7 @@ void generateInspectionReport(AppContext &ctx)
     if (failure)
         std::rethrow_exception(failure);
     if (!missing.isEmpty())
-        throw RendalError(missingFieldsMessage(missing, ctx.shared.reportTemplateFile));
+        throw RendalError(missingFieldsMessage(missing, ctx.shared.paths.reportTemplateFile));
 }
 
 } // namespace rendal

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "platform/Formats.h"
 #include "report/Berichtsfelder.h"
+#include "state/Ratings.h"
 
 namespace rendal {
 
@@ -69,9 +70,9 @@ struct Writer {
         const int i = r.index(ctx);
         const Defect d = i >= 0 && i < int(r.byIndex.size()) ? r.byIndex[size_t(i)] : Defect{};
         if (d.cls > 0) {
-            fill.text(r.classField, ctx.shared.defectClassText(d.cls));
+            fill.text(r.classField, ctx.shared.ratings.defectClassText(d.cls));
             fill.text(r.deadlineField,
-                      d.fixedDeadline ? QString::fromUtf8(d.fixedDeadline) : ctx.shared.deadlineText(d.step));
+                      d.fixedDeadline ? QString::fromUtf8(d.fixedDeadline) : ctx.shared.ratings.deadlineText(d.step));
         } else if (r.emptyWithout) {
             fill.text(r.classField, QString());
             fill.text(r.deadlineField, QString());

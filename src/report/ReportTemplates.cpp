@@ -8,6 +8,7 @@
 #include "platform/Shell.h"
 #include "platform/System.h"
 #include "report/BerichtsvorlageBearbeiten.h"
+#include "state/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,37 +64,37 @@ bool IsWordInstalled(const System &system)
 void InstallReportTemplates(AppContext &ctx)
 {
     SharedValues &s = ctx.shared;
-    QStringList failed = copyMissingTemplates(s.templateSourceFolder, s.templateFolder);
+    QStringList failed = copyMissingTemplates(s.paths.templateSourceFolder, s.paths.templateFolder);
 
-    const QString skizzen = s.templateFolder + QStringLiteral("/Skizzen");
-    const QString masterSkizzen = s.templateSourceFolder + QStringLiteral("/Skizzen");
+    const QString skizzen = s.paths.templateFolder + QStringLiteral("/Skizzen");
+    const QString masterSkizzen = s.paths.templateSourceFolder + QStringLiteral("/Skizzen");
     if (!QFileInfo(skizzen).isDir() && QFileInfo(masterSkizzen).isDir() && !copyDir(masterSkizzen, skizzen, ctx.prompt))
         failed << QStringLiteral("Skizzen");
 
     if (!failed.isEmpty()) {
         // Not recorded, so that the next start tries again.
-        ctx.prompt.message(failedCopiesText(failed, s.templateFolder), QString(), MsgIcon::Error, MsgButton::Ok);
+        ctx.prompt.message(failedCopiesText(failed, s.paths.templateFolder), QString(), MsgIcon::Error, MsgButton::Ok);
         return;
     }
     ctx.prompt.showMessage(QStringLiteral("Die Berichtsvorlagen wurden in folgenden Ordner installiert: ") +
-                           QDir::toNativeSeparators(s.templateFolder));
+                           QDir::toNativeSeparators(s.paths.templateFolder));
     IniFile ini(machineSettingsFile(ctx));
-    ini.writeString(QStringLiteral("WordVorlage"), QStringLiteral("Pfad"), s.templateFolder);
+    ini.writeString(QStringLiteral("WordVorlage"), QStringLiteral("Pfad"), s.paths.templateFolder);
 }
 
 void UpdateReportTemplates(AppContext &ctx)
 {
     const SharedValues &s = ctx.shared;
-    const QString programFolder = QDir::cleanPath(s.programFolder);
+    const QString programFolder = QDir::cleanPath(s.paths.programFolder);
 
     // Masters the template folder lacks are installed before anything is compared.
     bool added = false;
-    const QStringList failed = copyMissingTemplates(programFolder, s.templateFolder, &added);
+    const QStringList failed = copyMissingTemplates(programFolder, s.paths.templateFolder, &added);
     if (!failed.isEmpty())
-        ctx.prompt.message(failedCopiesText(failed, s.templateFolder), QString(), MsgIcon::Error, MsgButton::Ok);
+        ctx.prompt.message(failedCopiesText(failed, s.paths.templateFolder), QString(), MsgIcon::Error, MsgButton::Ok);
     else if (added)
         ctx.prompt.showMessage(QStringLiteral("Die Berichtsvorlagen wurden in folgenden Ordner installiert: ") +
-                               QDir::toNativeSeparators(s.templateFolder));
+                               QDir::toNativeSeparators(s.paths.templateFolder));
 
     // Offered variant by variant, one to four sludge traps in each.
     const std::array<int, 12> offerOrder{0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11};
@@ -101,7 +102,7 @@ void UpdateReportTemplates(AppContext &ctx)
         const ReportTemplate &t = reportTemplates()[i];
         const QString file = QString::fromLatin1(t.file);
         const QString master = programFolder + '/' + file;
-        const QString copy = s.templateFolder + '/' + file;
+        const QString copy = s.paths.templateFolder + '/' + file;
         if (!isFile(master) || !isFile(copy))
             continue;
         if (TBerichtsVorlageBearbeitenForm::CompareFileCreationTimeUtc(master, copy) != 1)
@@ -115,7 +116,7 @@ void UpdateReportTemplates(AppContext &ctx)
         if (copyFileReplacing(master, copy))
             ctx.prompt.showMessage(QStringLiteral("Die MS Word-Vorlage \"%1\" wurde aktualisiert!").arg(base));
         else
-            ctx.prompt.message(failedCopiesText({file}, s.templateFolder), QString(), MsgIcon::Error, MsgButton::Ok);
+            ctx.prompt.message(failedCopiesText({file}, s.paths.templateFolder), QString(), MsgIcon::Error, MsgButton::Ok);
     }
 }
 
@@ -130,8 +131,8 @@ void UpdateSkizzenTemplates(AppContext &ctx)
     };
     const SharedValues &s = ctx.shared;
     for (const Entry &e : entries) {
-        const QString t = s.templateFolder + QStringLiteral("/Skizzen/") + QString::fromLatin1(e.file);
-        const QString p = QDir::cleanPath(s.programFolder) + QStringLiteral("/Skizzen/") + QString::fromLatin1(e.file);
+        const QString t = s.paths.templateFolder + QStringLiteral("/Skizzen/") + QString::fromLatin1(e.file);
+        const QString p = QDir::cleanPath(s.paths.programFolder) + QStringLiteral("/Skizzen/") + QString::fromLatin1(e.file);
         if (!isFile(p))
             continue;  // nothing shipped, nothing to add or offer
         const QString added =

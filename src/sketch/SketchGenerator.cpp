@@ -9,6 +9,7 @@
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"
 #include "word/DocxWord.h"
+#include "state/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,9 +39,9 @@ QString templatePath(const AppContext &ctx, const Row &row, const QString &setti
     const QString relative = pathFromSettings(value);
     if (isAbsolute(relative))
         return relative;
-    const QString inTemplateFolder = ctx.shared.templateFolder + QChar('/') + relative;
+    const QString inTemplateFolder = ctx.shared.paths.templateFolder + QChar('/') + relative;
     if (!templateExists(inTemplateFolder)) {
-        const QString shipped = ctx.shared.programFolder + relative;
+        const QString shipped = ctx.shared.paths.programFolder + relative;
         if (templateExists(shipped))
             return shipped;
     }

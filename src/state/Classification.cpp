@@ -25,14 +25,14 @@ void forEachDialog(const Ratings &r, F f)
 
 QString defectLabelText(int cls, const QString &remedy, const SharedValues &shared)
 {
-    return shared.defectClassText(cls) + QStringLiteral(", ") + remedy;
+    return shared.ratings.defectClassText(cls) + QStringLiteral(", ") + remedy;
 }
 
 QString ratingText(const Rating &rating, const SharedValues &shared)
 {
     if (rating.cls == 0)
         return NoDefectsText;
-    return defectLabelText(rating.cls, shared.deadlineText(rating.step) + QStringLiteral(" Frist"), shared);
+    return defectLabelText(rating.cls, shared.ratings.deadlineText(rating.step) + QStringLiteral(" Frist"), shared);
 }
 
 int ratingColour(const Rating &rating, int noDefectColour)
@@ -65,7 +65,7 @@ int verdictColour(int sectionClass)
 
 int deadlineMaximum(const SharedValues &shared)
 {
-    int highest = *std::max_element(shared.tankConditionSteps.begin(), shared.tankConditionSteps.end());
+    int highest = *std::max_element(shared.ratings.tankConditionSteps.begin(), shared.ratings.tankConditionSteps.end());
     forEachDialog(shared.ratings, [&](std::span<const Rating> points) {
         for (const Rating &r : points)
             highest = std::max(highest, r.step);
@@ -75,7 +75,7 @@ int deadlineMaximum(const SharedValues &shared)
 
 int defectTotal(const SharedValues &shared)
 {
-    int total = std::accumulate(shared.tankConditionFlags.begin(), shared.tankConditionFlags.end(), 0);
+    int total = std::accumulate(shared.ratings.tankConditionFlags.begin(), shared.ratings.tankConditionFlags.end(), 0);
     forEachDialog(shared.ratings, [&](std::span<const Rating> points) { total += sectionClass(points); });
     return total;
 }

@@ -6,31 +6,14 @@
 // The ratings live in the shared values (ctx.shared.ratings) for the whole
 // program run; only the dialogs' own handlers write them, and opening a
 // project rates them anew by replaying those handlers.
+#include "state/Ratings.h"
+
 #include <QString>
-#include <array>
 #include <span>
 
 namespace rendal {
 
 struct SharedValues;
-
-// One assessed point. Class 0 (no defect) goes with step 0 and flag 0; a
-// class above 0 with a step above 0.
-struct Rating {
-    int cls = 0;   // 0 none, 1 "geringfügiger Mangel", 2 "erheblicher Mangel", 3 "gefährlicher Mangel"
-    int step = 0;  // 0 none, 1..4 the configured deadline texts (Frist1..Frist4)
-    int flag = 0;  // 1: the report asks for a re-inspection
-    bool operator==(const Rating &) const = default;
-};
-
-// The slots of the five checklist dialogs; all 0 when the program starts.
-struct Ratings {
-    std::array<Rating, 8> orderCheck{};    // TOrdnungspruefungForm
-    std::array<Rating, 7> maintenance{};   // TWartungform
-    std::array<Rating, 11> plantData{};    // TAbscheideranlageForm
-    std::array<Rating, 8> tightness{};     // TDichtheitForm
-    std::array<Rating, 4> sizing{};        // TBemessungLFAForm
-};
 
 inline const QString NoDefectsText = QStringLiteral("Keine Mängel");
 // What a classification label shows before its point is first rated.

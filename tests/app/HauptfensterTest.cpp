@@ -1,6 +1,7 @@
 #include "app/Hauptfenster.h"
 #include "capture/Abscheideranlage.h"
 #include "support/TestContext.h"
+#include "state/ProjectState.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,7 +19,7 @@ TEST(Hauptfenster, CreationSetsDatesAndDefaults)
     TForm1 *f = t.forms().Form1;
     EXPECT_EQ(f->DatumEdit->date(), QDate(2024, 2, 29));
     EXPECT_EQ(f->DatumEdit->displayFormat(), "dd.MM.yyyy");
-    EXPECT_EQ(t.shared().nextInspectionDate, QDate(2029, 2, 28));
+    EXPECT_EQ(t.shared().project.nextInspectionDate, QDate(2029, 2, 28));
     EXPECT_EQ(f->Label1->text(), "28.02.2029");
     EXPECT_FALSE(f->Label1->isVisibleTo(f));
     EXPECT_EQ(f->Berichtnummeredit->text(), "01");
@@ -62,7 +63,7 @@ TEST(Hauptfenster, ExitQuestionAnsweredNoKeepsEverything)
 TEST(Hauptfenster, ClosesWithoutAskingWhenTheFlagIsSet)
 {
     test::TestContext t;
-    t.shared().closeWithoutAsking = true;
+    t.shared().project.closeWithoutAsking = true;
     t.forms().Form1->show();
     EXPECT_TRUE(t.forms().Form1->close());
     EXPECT_TRUE(t.prompt.messages.empty());

@@ -2,6 +2,7 @@
 #include "app/Info.h"
 #include "app/Startup.h"
 #include "support/TestContext.h"
+#include "state/Paths.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -274,7 +275,7 @@ TEST(Hauptfenster, PressingTheUntickedTechnicalInspectionAsksForTheScope)
 TEST(Hauptfenster, HelpAndAssessmentAidsOpenOnlyWhatExists)
 {
     test::TestContext t;
-    t.shared().programFolder = t.tmp.filePath("program") + '/';
+    t.shared().paths.programFolder = t.tmp.filePath("program") + '/';
     QDir().mkpath(t.tmp.filePath("program/Anlagen"));
     QFile pdf(t.tmp.filePath("program/Anlagen/A10_bewertungshilfe_LFA.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));

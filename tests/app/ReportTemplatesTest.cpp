@@ -5,6 +5,7 @@
 #include "report/ReportTemplates.h"
 #include "support/TestContext.h"
 #include "support/TestFiles.h"
+#include "state/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,10 +34,10 @@ struct Templates {
         QDir().mkpath(program);
         QDir().mkpath(t.tmp.filePath("machine"));
         SharedValues &s = t.shared();
-        s.programFolder = program + '/';
-        s.templateSourceFolder = program;
-        s.templateFolder = folder;
-        s.machineSettingsFolder = t.tmp.filePath("machine") + '/';
+        s.paths.programFolder = program + '/';
+        s.paths.templateSourceFolder = program;
+        s.paths.templateFolder = folder;
+        s.paths.machineSettingsFolder = t.tmp.filePath("machine") + '/';
     }
     void master(const QString &file, const QDateTime &when) { writeFile(program + '/' + file, "master " + file.toUtf8(), when); }
     void copy(const QString &file, const QDateTime &when) { writeFile(folder + '/' + file, "copy " + file.toUtf8(), when); }

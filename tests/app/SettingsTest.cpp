@@ -7,6 +7,8 @@
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 #include "support/TestContext.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -52,11 +54,11 @@ TEST(Settings, FreshStartWritesBothDefaultFilesAsWindowsWouldAndReadsThemBack)
     EXPECT_EQ(IniFile(machine).readString("WordVorlage", "Pfad"), t.tmp.filePath("documents/Kalvorn/Berichtsvorlagen"));
 
     const SharedValues &s = t.shared();
-    EXPECT_EQ(s.deadlineTexts, (std::array<QString, 4>{"1 Monat", "3 Monate", "6 Monate", "max. 5 Jahre"}));
-    EXPECT_EQ(s.photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
+    EXPECT_EQ(s.ratings.deadlineTexts, (std::array<QString, 4>{"1 Monat", "3 Monate", "6 Monate", "max. 5 Jahre"}));
+    EXPECT_EQ(s.paths.photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
     EXPECT_TRUE(QFileInfo(t.tmp.filePath("documents/Kalvorn/Rendal Fotos")).isDir());
-    EXPECT_EQ(s.reportVariantNames, (std::array<QString, 3>{"Vorlage 1", "Vorlage 2", "Vorlage 3"}));
-    EXPECT_TRUE(s.updateOnStart);
+    EXPECT_EQ(s.paths.reportVariantNames, (std::array<QString, 3>{"Vorlage 1", "Vorlage 2", "Vorlage 3"}));
+    EXPECT_TRUE(s.project.updateOnStart);
     QComboBox *inspectors = t.forms().Drucken2->ComboBox2;
     ASSERT_EQ(inspectors->count(), 7);
     for (int i = 0; i < 7; ++i)
@@ -66,13 +68,13 @@ TEST(Settings, FreshStartWritesBothDefaultFilesAsWindowsWouldAndReadsThemBack)
 TEST(Settings, DefaultMachineFileHasTheDocumentedBytes)
 {
     test::TestContext t;
-    t.shared().machineSettingsFolder = t.tmp.filePath("m") + '/';
+    t.shared().paths.machineSettingsFolder = t.tmp.filePath("m") + '/';
     QDir().mkpath(t.tmp.filePath("m"));
     WriteDefaultMachineSettings(*t.ctx);
     QByteArray expected = readBytes(RENDAL_FIXTURES "/app/ProductID.ini");
     expected.replace("%DOCUMENTS%", t.tmp.filePath("documents").toUtf8());
     EXPECT_EQ(readBytes(t.tmp.filePath("m/ProductID.ini")), expected);
-    EXPECT_EQ(t.shared().photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos"));
+    EXPECT_EQ(t.shared().paths.photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos"));
 }
 
 TEST(Settings, ExistingFilesAreReadAndLeftAsTheyAre)
@@ -106,16 +108,16 @@ TEST(Settings, ExistingFilesAreReadAndLeftAsTheyAre)
     EXPECT_EQ(e->PruferFirmaEdit->text(), "Prüf GmbH");
     EXPECT_EQ(e->Edit7->text(), "12345");
     EXPECT_TRUE(e->SachvertändigeStelleCheckBox->isChecked());
-    EXPECT_EQ(t.shared().deadlineTexts, (std::array<QString, 4>{"sofort", "", "", "1 Jahr"}));
+    EXPECT_EQ(t.shared().ratings.deadlineTexts, (std::array<QString, 4>{"sofort", "", "", "1 Jahr"}));
     EXPECT_EQ(list->count(), 5);
     EXPECT_EQ(list->itemText(3), "Riss im Gerinne");
     EXPECT_EQ(list->itemText(4), "Schieber fehlt");
     EXPECT_EQ(list30->count(), 3);
 
     // An empty photo folder falls back to the default photo root, never to the filesystem root.
-    EXPECT_EQ(t.shared().photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
-    EXPECT_EQ(t.shared().templateFolder, t.tmp.filePath("vorlagen"));
-    EXPECT_FALSE(t.shared().updateOnStart);
+    EXPECT_EQ(t.shared().paths.photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
+    EXPECT_EQ(t.shared().paths.templateFolder, t.tmp.filePath("vorlagen"));
+    EXPECT_FALSE(t.shared().project.updateOnStart);
     const TDrucken2 *d = t.forms().Drucken2;
     EXPECT_EQ(d->ComboBox1->count(), 3);
     EXPECT_EQ(d->ComboBox1->itemText(2), "Prüfer");
@@ -148,14 +150,14 @@ TEST(Settings, FoldersFollowTheKindOfSystem)
         if (!c.supported) {
             EXPECT_EQ(t.prompt.texts(), QStringList{"Sie haben kein unterstütztes Betriebssystem installiert!! "
                                                     "Die Anwendung wird nun geschlossen."});
-            EXPECT_TRUE(t.shared().closeWithoutAsking);
+            EXPECT_TRUE(t.shared().project.closeWithoutAsking);
             EXPECT_FALSE(t.forms().Form1->isVisible());
             EXPECT_FALSE(QFileInfo::exists(t.tmp.filePath("appdata")));
             EXPECT_FALSE(QFileInfo::exists(t.tmp.filePath("commonappdata")));
             continue;
         }
-        EXPECT_EQ(t.shared().userSettingsFolder, t.tmp.filePath(c.user));
-        EXPECT_EQ(t.shared().machineSettingsFolder, t.tmp.filePath(c.machine));
+        EXPECT_EQ(t.shared().paths.userSettingsFolder, t.tmp.filePath(c.user));
+        EXPECT_EQ(t.shared().paths.machineSettingsFolder, t.tmp.filePath(c.machine));
         EXPECT_TRUE(QFileInfo::exists(t.tmp.filePath(c.user + "Rendal.ini")));
         EXPECT_TRUE(QFileInfo::exists(t.tmp.filePath(c.machine + "ProductID.ini")));
     }
@@ -175,7 +177,7 @@ TEST(Settings, UnwritableSettingsAreReportedAndStartUpGoesOnWithTheDefaults)
     EXPECT_EQ(t.prompt.messages[0].icon, MsgIcon::Error);
     // Start-up went on to its last steps.
     EXPECT_TRUE(texts.contains("Bitte machen Sie Angaben zum Prüfer."));
-    EXPECT_EQ(t.shared().photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
-    EXPECT_TRUE(t.shared().updateOnStart);
+    EXPECT_EQ(t.shared().paths.photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
+    EXPECT_TRUE(t.shared().project.updateOnStart);
     EXPECT_EQ(t.forms().Drucken2->ComboBox2->count(), 7);
 }

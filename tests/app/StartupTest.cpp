@@ -6,6 +6,8 @@
 #include "capture/Dichtheit.h"
 #include "report/BerichtsvorlageBearbeiten.h"
 #include "support/TestContext.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,11 +60,11 @@ TEST(Startup, FirstStartPreparesEverythingAndAsksForTheInspector)
     EXPECT_FALSE(QFileInfo::exists(docs + "/AbscheiderHV.db"));  // not shipped yet: skipped silently
 
     const SharedValues &s = t.shared();
-    EXPECT_EQ(s.programFolder, t.tmp.filePath("program/"));
-    EXPECT_EQ(s.skinsFolder, t.tmp.filePath("program/Skins"));
-    EXPECT_EQ(s.templateFolder, docs + "/Berichtsvorlagen");
-    EXPECT_EQ(s.defectClassTexts, (std::array<QString, 3>{"geringfügiger Mangel", "erheblicher Mangel", "gefährlicher Mangel"}));
-    EXPECT_FALSE(s.commandLineLoad);
+    EXPECT_EQ(s.paths.programFolder, t.tmp.filePath("program/"));
+    EXPECT_EQ(s.paths.skinsFolder, t.tmp.filePath("program/Skins"));
+    EXPECT_EQ(s.paths.templateFolder, docs + "/Berichtsvorlagen");
+    EXPECT_EQ(s.ratings.defectClassTexts, (std::array<QString, 3>{"geringfügiger Mangel", "erheblicher Mangel", "gefährlicher Mangel"}));
+    EXPECT_FALSE(s.project.commandLineLoad);
 
     const TDichtheitForm *d = t.forms().DichtheitForm;
     for (QDateEdit *p : {d->DateTimePicker1, d->DateTimePicker2, d->DateTimePicker3}) {
@@ -130,6 +132,6 @@ TEST(Startup, ACommandLineFileIsOpenedAndAnythingElseIgnored)
         runStartup(*t.ctx, {0, false});
         const bool asked = t.prompt.lastText().contains(project);
         EXPECT_EQ(asked, c.opened) << t.prompt.lastText().toStdString();
-        EXPECT_FALSE(t.shared().commandLineLoad);  // the reader clears it
+        EXPECT_FALSE(t.shared().project.commandLineLoad);  // the reader clears it
     }
 }

@@ -4,6 +4,7 @@
 #include "calc/BaulicheMassnahmen.h"
 #include "calc/SchlammVolumen.h"
 #include "platform/ui/Events.h"
+#include "state/SizingValues.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -95,5 +96,5 @@ TEST_F(Abwasseranfallstellen, LargeSludgeLoadNeedsFiveThousandLitres)
     sludge->CheckBox1Click();
     t.shared().sizing.Qs = 2;
     sludge->OKButtonClick();  // 300 × 3 / 1 = 900 l
-    EXPECT_DOUBLE_EQ(t.shared().requiredSludgeVolume, 5000);
+    EXPECT_DOUBLE_EQ(t.shared().sizing.requiredSludgeVolume, 5000);
 }

@@ -8,6 +8,8 @@
 #include "calc/SchlammVolumen.h"
 #include "calc/SchmutzwasserQs.h"
 #include "platform/ui/Events.h"
+#include "state/SizingValues.h"
+#include "state/ProjectState.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -50,15 +52,15 @@ TEST_F(Bemessung, RequiredSizesAndTheirLines)
     wastewater(2);  // fx 1, fd 1: NS 2 -> 3; sludge 100 × 3 / 1 = 300 -> 650
     EXPECT_EQ(hub->JvgLabel13->text(), "Geforderte Nenngröße: NS 3");
     EXPECT_EQ(hub->JvgLabel14->text(), "Geforderte Schlammfanggröße: 650 Liter");
-    EXPECT_DOUBLE_EQ(s.requiredNominalSize, 3);
-    EXPECT_DOUBLE_EQ(s.requiredSludgeVolume, 650);
+    EXPECT_DOUBLE_EQ(s.sizing.requiredNominalSize, 3);
+    EXPECT_DOUBLE_EQ(s.sizing.requiredSludgeVolume, 650);
 }
 
 TEST_F(Bemessung, BeyondTheStandardSizesTheValueItselfInRed)
 {
     t.plantWithPetrol();
     wastewater(1200);
-    EXPECT_DOUBLE_EQ(s.requiredNominalSize, 1200);
+    EXPECT_DOUBLE_EQ(s.sizing.requiredNominalSize, 1200);
     EXPECT_EQ(hub->JvgLabel13->text(), "Geforderte Nenngröße: NS 1200 (größer als die Standardgrößen)");
     EXPECT_EQ(textColour(hub->JvgLabel13), vcl::clRed);
     EXPECT_EQ(hub->JvgLabel14->text(), "Geforderte Schlammfanggröße: 120000 Liter (größer als die Standardgrößen)");
@@ -77,8 +79,8 @@ TEST_F(Bemessung, SludgeClassNoneKeepsTheRequiredVolume)
     wastewater(20);
     sludge->OKButtonClick();
     EXPECT_DOUBLE_EQ(s.sizing.Fs, 0);
-    EXPECT_DOUBLE_EQ(s.requiredNominalSize, 30);
-    EXPECT_DOUBLE_EQ(s.requiredSludgeVolume, 650);
+    EXPECT_DOUBLE_EQ(s.sizing.requiredNominalSize, 30);
+    EXPECT_DOUBLE_EQ(s.sizing.requiredSludgeVolume, 650);
     EXPECT_EQ(hub->JvgLabel9->text(), "Einstufung des Schlammanfalls: keiner");
     EXPECT_TRUE(sludge->Label4->isVisibleTo(sludge));
     EXPECT_FALSE(sludge->Label1->isVisibleTo(sludge));
@@ -103,8 +105,8 @@ TEST_F(Bemessung, EachSlotKeepsItsOwnReportFlag)
         test::SizingContext fresh;
         fresh.plantWithPetrol();
         fresh.answerQuestions(0, 1);
-        fresh.shared().installedNominalSize = c.installedNS;
-        fresh.shared().installedSludgeVolume = c.installedVolume;
+        fresh.shared().sizing.installedNominalSize = c.installedNS;
+        fresh.shared().sizing.installedSludgeVolume = c.installedVolume;
         fresh.shared().sizing.Qs = 2;
         fresh.hub->NenngroesseBerechnen();
         fresh.hub->OKButtonClick();
@@ -129,8 +131,8 @@ TEST_F(Bemessung, SoundPlantIsFreeOfDefects)
 {
     t.plantWithPetrol();
     t.answerQuestions(0, 1);
-    s.installedNominalSize = 3;
-    s.installedSludgeVolume = 650;
+    s.sizing.installedNominalSize = 3;
+    s.sizing.installedSludgeVolume = 650;
     wastewater(2);
     hub->OKButtonClick();
     EXPECT_EQ(label(14)->text(), "Mängelfrei");
@@ -158,7 +160,7 @@ TEST_F(Bemessung, QuestionsRateSlotsZeroAndOne)
 TEST_F(Bemessung, MissingAnswersStopAlsoWhileLoading)
 {
     t.plantWithPetrol();
-    s.loading = true;
+    s.project.loading = true;
     hub->OKButtonClick();
     EXPECT_EQ(t.prompt.texts(), QStringList{"Bitte ergänzen Sie die Einagbe: ... behandelnde Abwasser..!"});
     hub->RadioGroup1->setCurrentIndex(0);
@@ -178,7 +180,7 @@ TEST_F(Bemessung, MissingDensityAsksAndRatesNothing)
 
     // While loading: no message, the density dialog still
     test::SizingContext loading;
-    loading.shared().loading = true;
+    loading.shared().project.loading = true;
     loading.answerQuestions(0, 1);
     loading.hub->OKButtonClick();
     EXPECT_TRUE(loading.prompt.messages.empty());
@@ -198,7 +200,7 @@ TEST_F(Bemessung, NoMeasuresDialogWhileLoading)
 {
     t.plantWithPetrol();
     t.answerQuestions(0, 1);
-    s.loading = true;
+    s.project.loading = true;
     wastewater(2);
     hub->OKButtonClick();
     EXPECT_EQ(s.ratings.sizing[2], (Rating{2, 3, 1}));
@@ -212,7 +214,7 @@ TEST_F(Bemessung, FameShareFillsTheMeasuresDialog)
     t.density->RadioGroup1->setCurrentIndex(3);  // "10 - 40%": ff 1.5 for S-I-P
     t.density->OKButtonClick();
     t.answerQuestions(0, 1);
-    s.installedNominalSize = 3;
+    s.sizing.installedNominalSize = 3;
     wastewater(2.5);  // NS 3.75 -> 6; without FAME 2.5 < 3
     hub->OKButtonClick();
     TBaulicheMaßnahmenForm *m = t.forms().BaulicheMaßnahmenForm;
@@ -237,8 +239,8 @@ TEST_F(Bemessung, OtherArrangementWithoutChoiceAsksAndRatesNothing)
             t.forms().LFAKonfigForm->sComboBox1->setCurrentIndex(1);  // S-II-P
         return QDialog::Accepted;
     };
-    s.installedNominalSize = 100;
-    s.installedSludgeVolume = 100000;
+    s.sizing.installedNominalSize = 100;
+    s.sizing.installedSludgeVolume = 100000;
     hub->OKButtonClick();
     EXPECT_DOUBLE_EQ(s.sizing.fd, 1.0) << "S-II-P factors for a light liquid";
     EXPECT_TRUE(test::hasDoneTick(t, 4));
@@ -265,10 +267,10 @@ TEST_F(Bemessung, WorkedNominalSizeThroughTheDialogs)
     t.forms().RegenabflussForm->RadioGroup2->setCurrentIndex(0);
     wastewater(2);
     EXPECT_NEAR(s.sizing.calculatedNominalSize, 10.5, 1e-9);
-    EXPECT_DOUBLE_EQ(s.requiredNominalSize, 15);
+    EXPECT_DOUBLE_EQ(s.sizing.requiredNominalSize, 15);
     t.forms().RegenabflussForm->RadioGroup2->setCurrentIndex(1);
     wastewater(2);
-    EXPECT_DOUBLE_EQ(s.requiredNominalSize, 8);
+    EXPECT_DOUBLE_EQ(s.sizing.requiredNominalSize, 8);
 }
 
 TEST_F(Bemessung, OtherArrangementChosenLaterSetsTheFactorsBeforeRating)
@@ -279,7 +281,7 @@ TEST_F(Bemessung, OtherArrangementChosenLaterSetsTheFactorsBeforeRating)
     t.forms().AbscheideranlageForm->AnordnungCombo->setCurrentIndex(4);
     t.forms().LFAKonfigForm->sComboBox1->setCurrentIndex(1);  // S-II-P, chosen in its own dialog
     t.answerQuestions(0, 1);
-    s.installedNominalSize = 100;
+    s.sizing.installedNominalSize = 100;
     hub->OKButtonClick();
     EXPECT_DOUBLE_EQ(s.sizing.fd, 3.0);
     EXPECT_TRUE(t.prompt.modalShown.empty());

@@ -4,6 +4,8 @@
 #include "calc/LFAKonfig.h"
 #include "calc/Stoffliste.h"
 #include "platform/Formats.h"
+#include "state/SizingValues.h"
+#include "state/Paths.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -105,7 +107,7 @@ TEST_F(Dichtefaktor, OtherArrangementDialog)
 
 TEST_F(Dichtefaktor, SubstanceListLoadsItsPictureAndClosesOnAClick)
 {
-    t.shared().programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
+    t.shared().paths.programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
     TStofflisteForm *list = t.forms().StofflisteForm;
     f->Button1Click();
     EXPECT_TRUE(list->isVisible());
@@ -119,7 +121,7 @@ TEST_F(Dichtefaktor, SubstanceListLoadsItsPictureAndClosesOnAClick)
 
 TEST_F(Dichtefaktor, SubstanceListWithoutItsPictureSaysSo)
 {
-    t.shared().programFolder = t.tmp.path() + "/";
+    t.shared().paths.programFolder = t.tmp.path() + "/";
     TStofflisteForm *list = t.forms().StofflisteForm;
     list->show();
     EXPECT_TRUE(list->image1->pixmap().isNull());

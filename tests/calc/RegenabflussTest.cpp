@@ -3,6 +3,7 @@
 #include "calc/RegenabflussQr.h"
 #include "calc/Schraegregenbemessung.h"
 #include "platform/ui/Events.h"
+#include "state/SizingValues.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -113,7 +114,7 @@ TEST_F(Regenabfluss, ObliqueRainWorkedCaseIntoRowTwo)
     EXPECT_DOUBLE_EQ(v.A, 20);
     EXPECT_TRUE(v.obliqueRainRows[1]);
     const std::array<double, 5> stored = {5, 10, 1, 4, 3};
-    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), t.shared().obliqueRain.begin() + 5));
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), t.shared().sizing.obliqueRain.begin() + 5));
 
     // the row keeps its oblique area when its width changes
     f->LabeledEdit5->setText("8");
@@ -130,8 +131,8 @@ TEST_F(Regenabfluss, ObliqueRainWorkedCaseIntoRowTwo)
 TEST_F(Regenabfluss, AProjectOpenedLaterSetsTheRowsFromItsInputs)
 {
     f->setObliqueRainRow(2, true);
-    t.shared().obliqueRain.fill(0);
-    t.shared().obliqueRain[4 * 5] = 3.5;  // row 5 has a roof height
+    t.shared().sizing.obliqueRain.fill(0);
+    t.shared().sizing.obliqueRain[4 * 5] = 3.5;  // row 5 has a roof height
     f->restoreObliqueRainRows();
     EXPECT_FALSE(v.obliqueRainRows[1]);
     EXPECT_TRUE(f->LabeledEdit4->isEnabled());

@@ -1,6 +1,7 @@
 #include "SizingTestSupport.h"
 
 #include "calc/SchmutzwasserQs.h"
+#include "state/SizingValues.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

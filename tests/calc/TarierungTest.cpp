@@ -9,6 +9,8 @@
 #include "capture/ZustandLFAI.h"
 #include "capture/ZustandLFAII.h"
 #include "platform/ui/Events.h"
+#include "state/SizingValues.h"
+#include "state/ProjectState.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -112,7 +114,7 @@ TEST_F(Tarierung, WithoutLiquidTheDensityDialogOpensAlsoWhileLoading)
     EXPECT_EQ(f1->Panel3->text(), "Bitte machen Sie Angaben über den Schwimmer") << "no verdict without liquid";
 
     t.prompt.messages.clear();
-    t.shared().loading = true;
+    t.shared().project.loading = true;
     f1->BerechnungdurchAuftrieb();
     EXPECT_TRUE(t.prompt.messages.empty());
     EXPECT_EQ(t.prompt.modalShown.size(), 2u);
@@ -173,7 +175,7 @@ TEST_F(Tarierung, TakeOverWithoutOwnDensityChangesNothing)
 TEST_F(Tarierung, TakeOverWhileLoadingShowsNoVerdictMessage)
 {
     v.liquidDensity = 0.85;
-    t.shared().loading = true;
+    t.shared().project.loading = true;
     f1->LabeledEdit3->setText("270");
     f1->LabeledEdit4->setText("300");
     f1->BerechnungdurchVolumen();

@@ -18,6 +18,8 @@
 #include "structure/BautechnikForm.h"
 #include "word/DocxContents.h"
 #include "word/DocxWord.h"
+#include "state/SizingValues.h"
+#include "state/Paths.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -184,7 +186,7 @@ TEST_F(Ueberhoehung, TakeOverWritesPartAndConditionDialogs)
             EXPECT_EQ(c.fittings->currentIndex(), c.defect ? 11 : 0) << c.name;
             // The tank condition flag follows the fittings list at once.
             const int tankFlag = c.fittings == f.BaulicherZustandLFAII->sfeinbauedit1 ? 1 : 0;
-            EXPECT_EQ(t.shared().tankConditionFlags[tankFlag], c.defect ? 1 : 0) << c.name;
+            EXPECT_EQ(t.shared().ratings.tankConditionFlags[tankFlag], c.defect ? 1 : 0) << c.name;
             EXPECT_EQ(t.shared().sizing.warningDevice, c.warningDevice ? 1 : 0) << c.name;
         }
         EXPECT_EQ(t.prompt.lastText(), c.message) << c.name;
@@ -298,8 +300,8 @@ protected:
     {
         Ueberhoehung::SetUp();
         t.system.programs[".docx"] = "LibreOffice";
-        t.shared().programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
-        t.shared().templateFolder = t.tmp.filePath("Vorlagen");  // an older folder without the sheet
+        t.shared().paths.programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
+        t.shared().paths.templateFolder = t.tmp.filePath("Vorlagen");  // an older folder without the sheet
         t.ctx->word = std::make_unique<word::DocxWord>(t.system);
         f.Form1->Standortedit->setText("Waschplatz Nord");
     }
@@ -347,7 +349,7 @@ TEST_F(Datenblatt, DensityRectangularBodyAndTheTrapsDefaultName)
 
 TEST_F(Datenblatt, AMissingTemplateIsNamedAndLeavesNothingBehind)
 {
-    t.shared().programFolder = t.tmp.filePath("leer") + '/';
+    t.shared().paths.programFolder = t.tmp.filePath("leer") + '/';
     TUeberhoehungLFAKlasseIForm *d = f.UeberhoehungLFAKlasseIForm;
     prepare(d, "3000");
     d->Button2Click();

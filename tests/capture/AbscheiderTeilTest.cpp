@@ -11,6 +11,7 @@
 #include "capture/ZustandLFAII.h"
 #include "platform/ui/Events.h"
 #include "records/AbscheiderDatenbank.h"
+#include "state/SizingValues.h"
 
 #include <gtest/gtest.h>
 
@@ -92,10 +93,10 @@ TEST_F(Abscheiderteile, SeparatorOkStoresTheNominalSize)
     classI->UberhöhungRadioGroup->setCurrentIndex(1);
     classI->OKButtonClick();
     EXPECT_TRUE(t.prompt.messages.empty());
-    EXPECT_EQ(t.shared().installedNominalSize, 2);
+    EXPECT_EQ(t.shared().sizing.installedNominalSize, 2);
     classI->NenngroesseComboBox->setEditText(QStringLiteral("6,5"));
     classI->OKButtonClick();
-    EXPECT_EQ(t.shared().installedNominalSize, 6.5);
+    EXPECT_EQ(t.shared().sizing.installedNominalSize, 6.5);
 }
 
 TEST_F(Abscheiderteile, CompactOkChecksTheVolumeFirstAndStoresNothingOnAWrongNumber)
@@ -113,15 +114,15 @@ TEST_F(Abscheiderteile, CompactOkChecksTheVolumeFirstAndStoresNothingOnAWrongNum
     compact->ÜberhöhungAblaufRadioGroup->setCurrentIndex(0);
     compact->NenngroesseComboBox->setEditText(QStringLiteral("zehn"));
     EXPECT_FALSE(runHandler(t.prompt, [&] { compact->OKButtonClick(); }));
-    EXPECT_EQ(t.shared().installedSludgeVolume, 0) << "a wrong nominal size stores no volume either";
-    EXPECT_EQ(t.shared().installedNominalSize, 0);
+    EXPECT_EQ(t.shared().sizing.installedSludgeVolume, 0) << "a wrong nominal size stores no volume either";
+    EXPECT_EQ(t.shared().sizing.installedNominalSize, 0);
 
     compact->NenngroesseComboBox->setEditText(QStringLiteral("10"));
     t.prompt.messages.clear();
     compact->OKButtonClick();
     EXPECT_TRUE(t.prompt.messages.empty());
-    EXPECT_EQ(t.shared().installedSludgeVolume, 2500);
-    EXPECT_EQ(t.shared().installedNominalSize, 10);
+    EXPECT_EQ(t.shared().sizing.installedSludgeVolume, 2500);
+    EXPECT_EQ(t.shared().sizing.installedNominalSize, 10);
 }
 
 TEST_F(Abscheiderteile, OverallElevationYesFillsBothSides)

@@ -15,6 +15,8 @@
 #include "capture/ZustandLFAI.h"
 
 #include "platform/ui/Events.h"
+#include "state/ProjectState.h"
+#include "state/SizingValues.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -142,7 +144,7 @@ TEST_F(Anlagendaten, OtherConfigurationAsksUnlessLoadingAndTakesItsCombination)
     choose(4, 2);
     EXPECT_EQ(t.prompt.modalShown.size(), 2u);
 
-    t.shared().loading = true;
+    t.shared().project.loading = true;
     t.forms().LFAKonfigForm->sComboBox1->setCurrentIndex(3);  // "Bitte wählen ...": label stays
     choose(4, 0);
     EXPECT_EQ(t.prompt.modalShown.size(), 2u);
@@ -329,7 +331,7 @@ TEST_F(Anlagendaten, OpenedProjectsKeepTheirOldPartCheck)
 {
     answerAll();
     t.forms().KlasseIForm->HerstellerComboBox->setEditText(QStringLiteral("Bitte wählen..."));
-    t.shared().loading = true;
+    t.shared().project.loading = true;
     f->OKButtonClick();
     EXPECT_TRUE(t.prompt.messages.empty());
     EXPECT_TRUE(test::hasDoneTick(t, 3));
@@ -349,8 +351,8 @@ TEST_F(Anlagendaten, OkWritesTheOverview)
     EXPECT_EQ(main->overviewLabel(10)->text(), "Nenngröße: NS 0  |  SF-Inhalt: 0 Liter");
     EXPECT_TRUE(test::hasDoneTick(t, 3));
 
-    t.shared().installedNominalSize = 2.5;
-    t.shared().installedSludgeVolume = 10000;
+    t.shared().sizing.installedNominalSize = 2.5;
+    t.shared().sizing.installedSludgeVolume = 10000;
     userChooses(f->LeitungsverlaufRadioGroup, 0);
     f->AnordnungBehälter->setCurrentIndex(2);
     f->OKButtonClick();

@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "support/TestContext.h"
+#include "state/Ratings.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,9 +14,9 @@ namespace rendal::test {
 
 inline void setDefaultClassificationTexts(SharedValues &shared)
 {
-    shared.defectClassTexts = {QStringLiteral("geringfügiger Mangel"), QStringLiteral("erheblicher Mangel"),
+    shared.ratings.defectClassTexts = {QStringLiteral("geringfügiger Mangel"), QStringLiteral("erheblicher Mangel"),
                                QStringLiteral("gefährlicher Mangel")};
-    shared.deadlineTexts = {QStringLiteral("1 Monat"), QStringLiteral("3 Monate"), QStringLiteral("6 Monate"),
+    shared.ratings.deadlineTexts = {QStringLiteral("1 Monat"), QStringLiteral("3 Monate"), QStringLiteral("6 Monate"),
                             QStringLiteral("max. 5 Jahre")};
 }
 

@@ -3,6 +3,7 @@
 
 #include "capture/Abscheideranlage.h"
 #include "capture/Kombianlage.h"
+#include "state/ProjectState.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -283,7 +284,7 @@ TEST_F(Dichtheit, OkWritesTheOverview)
 // read; "liegen vor" with "Nein" must still be a defect after the replay.
 TEST_F(Dichtheit, ReplayKeepsTheLateProtocolDefect)
 {
-    t.shared().loading = true;
+    t.shared().project.loading = true;
     f->AdvOfficeRadioGroup1->setCurrentIndex(1);
     f->AdvOfficeRadioGroup1Click();
     f->AdvOfficeRadioGroup7->setCurrentIndex(0);
@@ -292,7 +293,7 @@ TEST_F(Dichtheit, ReplayKeepsTheLateProtocolDefect)
     for (QComboBox *page : {f->AdvOfficeRadioGroup11, f->AdvOfficeRadioGroup9, f->AdvOfficeRadioGroup10})
         page->setCurrentIndex(0);
     f->OKButtonClick();
-    t.shared().loading = false;
+    t.shared().project.loading = false;
     EXPECT_EQ(slot[4], Defect);
     EXPECT_EQ(main->overviewLabel(25)->text(), "gefährliche Mängel");
 

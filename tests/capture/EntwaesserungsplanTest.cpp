@@ -2,6 +2,7 @@
 #include "CaptureTestSupport.h"
 
 #include "capture/DocumentViewer.h"
+#include "state/Attachments.h"
 
 #include <QAction>
 #include <QImageWriter>

@@ -6,6 +6,8 @@
 #include "capture/ZustandLFAI.h"
 #include "capture/ZustandSF.h"
 #include "platform/IniFile.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +27,7 @@ const QString LastOne = QStringLiteral("Max. noch 1 weiterer Eintrag möglich!")
 struct FreeTextContext : test::ChecklistContext {
     FreeTextContext(const QString &folder)
     {
-        shared().userSettingsFolder = folder + '/';
+        shared().paths.userSettingsFolder = folder + '/';
         QDir().mkpath(folder);
     }
 };
@@ -77,7 +79,7 @@ TEST_F(FreierText, FirstOwnFindingIsChosenStoredInWindowsBytesAndComesBackAfterA
     EXPECT_EQ(inner->currentText(), "Rost am Überlauf");
     EXPECT_TRUE(dialog->LabeledEdit1->text().isEmpty());
     EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"FreierTextForm"});
-    EXPECT_EQ(t.shared().freeTextTarget, inner);
+    EXPECT_EQ(t.shared().project.freeTextTarget, inner);
 
     QFile f(file());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -2,6 +2,7 @@
 #include "CaptureTestSupport.h"
 
 #include "app/Hauptfenster.h"
+#include "state/ProjectState.h"
 
 #include <QAbstractItemView>
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
     // The replay of an opened project: answers restored, then the nine handlers.
     void replay()
     {
-        t.shared().loading = true;
+        t.shared().project.loading = true;
         f->BetriebstagebuchRadioGroupClick();
         f->WasserrechtlicheGenehmigungRadioGroupClick();
         f->ZustimmungdesBetreibersRadioGroupClick();
@@ -37,7 +38,7 @@ protected:
         f->Waschmittel2RAdioGroupClick();
         f->BedienungsanleitungRadioGroupClick();
         f->SachkundeRadioGroupClick();
-        t.shared().loading = false;
+        t.shared().project.loading = false;
     }
 };
 
@@ -104,7 +105,7 @@ TEST_F(Ordnungspruefung, EachAnswerRatesItsSlotAndLabel)
 
 TEST_F(Ordnungspruefung, LabelsUseTheConfiguredDeadlineTexts)
 {
-    t.shared().deadlineTexts[0] = QStringLiteral("2 Wochen");
+    t.shared().ratings.deadlineTexts[0] = QStringLiteral("2 Wochen");
     userChooses(f->ZustimmungdesBetreibersRadioGroup, 1);
     EXPECT_EQ(f->Label3->text(), "erheblicher Mangel, 2 Wochen Frist");
 }

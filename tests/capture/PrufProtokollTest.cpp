@@ -5,6 +5,9 @@
 #include "capture/PrufProtokoll2.h"
 #include "capture/PrufProtokoll3.h"
 #include "CaptureTestSupport.h"
+#include "state/Attachments.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,8 +114,8 @@ TEST_F(Protokolle, AChosenFileFillsOnlyItsRowAndSlot)
 // After a save the entry is a bare name: it means the project folder's copy.
 TEST_F(Protokolle, ABareNameOpensTheProjectFoldersCopy)
 {
-    t.shared().photoRoot = t.tmp.filePath("Fotos") + "/";
-    t.shared().projectFileName = "Anlage.vrx";
+    t.shared().paths.photoRoot = t.tmp.filePath("Fotos") + "/";
+    t.shared().project.projectFileName = "Anlage.vrx";
     QDir().mkpath(t.tmp.filePath("Fotos/Anlage.vrx"));
     const QString copy = writePdf(t.tmp.filePath("Fotos/Anlage.vrx/Leitung.pdf"), 2);
     a.pipeProtocols[0] = "Leitung.pdf";

@@ -13,6 +13,8 @@
 #include "structure/BautechnSF3.h"
 #include "structure/BautechnSF4.h"
 #include "structure/BautechnSFAuswahl.h"
+#include "state/SizingValues.h"
+#include "state/ProjectState.h"
 
 #include <QAction>
 #include <QStandardItemModel>
@@ -149,25 +151,25 @@ TEST_F(Schlammfaenge, FertigSumsTheTrapsInUseOnly)
     count->ComboBox1->setCurrentIndex(2);
     count->show();
     count->AbbrechenButton->click();
-    EXPECT_EQ(t.shared().installedSludgeVolume, 6150);
+    EXPECT_EQ(t.shared().sizing.installedSludgeVolume, 6150);
     EXPECT_FALSE(count->isVisible());
     EXPECT_FALSE(selectionButton(4)->isEnabled()) << "Fertig also sets the selection to the count";
     EXPECT_TRUE(selectionButton(3)->isEnabled());
 
     trap(2)->LiterEdit->setEditText(QStringLiteral("2500,5"));
     count->AbbrechenButtonClick();
-    EXPECT_EQ(t.shared().installedSludgeVolume, 6150.5) << "decimal comma";
+    EXPECT_EQ(t.shared().sizing.installedSludgeVolume, 6150.5) << "decimal comma";
 }
 
 TEST_F(Schlammfaenge, FertigWithAVolumeThatIsNoNumberStoresNothingAndStaysOpen)
 {
-    t.shared().installedSludgeVolume = 1234;
+    t.shared().sizing.installedSludgeVolume = 1234;
     setVolumes({"650", "viel"});
     count->ComboBox1->setCurrentIndex(1);
     count->show();
     count->AbbrechenButton->click();
     EXPECT_EQ(t.prompt.lastText(), "'viel' ist kein gültiger Gleitkommawert");
-    EXPECT_EQ(t.shared().installedSludgeVolume, 1234);
+    EXPECT_EQ(t.shared().sizing.installedSludgeVolume, 1234);
     EXPECT_TRUE(count->isVisible());
     count->hide();
 }
@@ -179,14 +181,14 @@ TEST_F(Schlammfaenge, ATrapsOkStoresTheSumOverTheTrapsInUse)
     answerAll(trap(2));
     trap(2)->OKButtonClick();
     EXPECT_TRUE(t.prompt.messages.empty());
-    EXPECT_EQ(t.shared().installedSludgeVolume, 3150) << "not the second trap's volume alone";
+    EXPECT_EQ(t.shared().sizing.installedSludgeVolume, 3150) << "not the second trap's volume alone";
     EXPECT_EQ(count->nameEdit(2)->rightImage(), TWievielSFForm::DoneImage);
     EXPECT_EQ(count->nameEdit(1)->rightImage(), TWievielSFForm::ArrowImage);
 
     userChooses(count->ComboBox1, 2);
-    EXPECT_EQ(t.shared().installedSludgeVolume, 6150) << "a new count sums the traps now in use";
+    EXPECT_EQ(t.shared().sizing.installedSludgeVolume, 6150) << "a new count sums the traps now in use";
     userChooses(count->ComboBox1, 0);
-    EXPECT_EQ(t.shared().installedSludgeVolume, 650);
+    EXPECT_EQ(t.shared().sizing.installedSludgeVolume, 650);
 }
 
 TEST_F(Schlammfaenge, ATrapsOkWithAVolumeThatIsNoNumberStoresNothing)
@@ -199,7 +201,7 @@ TEST_F(Schlammfaenge, ATrapsOkWithAVolumeThatIsNoNumberStoresNothing)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         t.prompt.messages.clear();
-        t.shared().installedSludgeVolume = 99;
+        t.shared().sizing.installedSludgeVolume = 99;
         setVolumes({"650", "2500"});
         count->ComboBox1->setCurrentIndex(1);
         trap(c.wrongTrap)->LiterEdit->setEditText(QString::fromUtf8(c.text));
@@ -215,7 +217,7 @@ TEST_F(Schlammfaenge, ATrapsOkWithAVolumeThatIsNoNumberStoresNothing)
         } else {
             EXPECT_EQ(t.prompt.messages.size(), 1u);
         }
-        EXPECT_EQ(t.shared().installedSludgeVolume, 99);
+        EXPECT_EQ(t.shared().sizing.installedSludgeVolume, 99);
         EXPECT_EQ(count->nameEdit(2)->rightImage(), TWievielSFForm::ArrowImage);
         EXPECT_TRUE(f->isVisible());
         f->hide();
@@ -242,11 +244,11 @@ TEST_F(Schlammfaenge, OkReportsTheFirstMissingAnswerInOrder)
         for (size_t i = 0; i < steps.size(); ++i) {
             for (size_t j = 0; j < steps.size(); ++j)
                 steps[j].first->setCurrentIndex(j < i ? 0 : -1);
-            t.shared().installedSludgeVolume = 7;
+            t.shared().sizing.installedSludgeVolume = 7;
             f->OKButtonClick();
             EXPECT_EQ(t.prompt.lastText(), missed + QString::fromUtf8(steps[i].second));
             EXPECT_EQ(steps[i].first->palette().color(QPalette::Base), vclColor(vcl::clRed));
-            EXPECT_EQ(t.shared().installedSludgeVolume, 7);
+            EXPECT_EQ(t.shared().sizing.installedSludgeVolume, 7);
         }
         EXPECT_EQ(count->nameEdit(k)->rightImage(), TWievielSFForm::ArrowImage);
     }
@@ -297,7 +299,7 @@ TEST_F(Schlammfaenge, ElevationCheckAsksForTheLiquidFirst)
 
     t.prompt.modalShown.clear();
     t.prompt.messages.clear();
-    t.shared().loading = true;
+    t.shared().project.loading = true;
     t.prompt.onModal = [&](QDialog *d) {
         if (d->objectName() == "DichtefaktorForm")
             t.shared().sizing.liquidDensity = 0.85;

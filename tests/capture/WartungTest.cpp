@@ -1,5 +1,6 @@
 #include "capture/Wartung.h"
 #include "CaptureTestSupport.h"
+#include "state/ProjectState.h"
 
 #include <QAbstractItemView>
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
     // The replays of an opened project, in the reader's order.
     void replay()
     {
-        t.shared().loading = true;
+        t.shared().project.loading = true;
         f->RadioGroup1Click();
         f->CheckBox1Click();
         f->RadioGroup2Click();
@@ -34,7 +35,7 @@ protected:
         f->EntsorgungRadioGroupClick();
         f->EntsorgungsTurnusRadioGroupClick();
         f->EntsorgungsnachweisRadioGroupClick();
-        t.shared().loading = false;
+        t.shared().project.loading = false;
     }
 };
 

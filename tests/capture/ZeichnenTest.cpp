@@ -4,6 +4,8 @@
 #include "capture/DocumentViewer.h"
 #include "capture/Entwaesserungsplan.h"
 #include "capture/ZeichnenUserText.h"
+#include "state/Attachments.h"
+#include "state/Paths.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -134,7 +136,7 @@ TEST_F(Zeichnen, NewDrawingEmptiesTheSheet)
 // it attaches no plan.
 TEST_F(Zeichnen, ExportIsABaselineJpegShownInThePlanViewer)
 {
-    t.shared().templateFolder = t.tmp.path();
+    t.shared().paths.templateFolder = t.tmp.path();
     f->SpeedButtonClick(3);
     click({200, 200});
     f->SaveButtonClick();
@@ -156,7 +158,7 @@ TEST_F(Zeichnen, ExportIsABaselineJpegShownInThePlanViewer)
 
 TEST_F(Zeichnen, AnExportThatCannotBeWrittenIsReported)
 {
-    t.shared().templateFolder = t.tmp.filePath("fehlt");
+    t.shared().paths.templateFolder = t.tmp.filePath("fehlt");
     f->SaveButtonClick();
     EXPECT_TRUE(t.prompt.lastText().contains("TempImageZeichnung.jpg"));
     EXPECT_TRUE(t.forms().EntwasserungsplanForm->WebBrowser1->location().isEmpty());

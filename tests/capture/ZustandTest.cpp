@@ -48,8 +48,8 @@ protected:
     {
         EXPECT_EQ(line(c.line)->text(), defect ? c.defect : c.sound) << c.name;
         EXPECT_EQ(textColour(line(c.line)), defect ? 255 : 32768) << c.name;
-        EXPECT_EQ(t.shared().tankConditionFlags[c.tank], defect ? 1 : 0) << c.name;
-        EXPECT_EQ(t.shared().tankConditionSteps[c.tank], defect ? 2 : 0) << c.name;
+        EXPECT_EQ(t.shared().ratings.tankConditionFlags[c.tank], defect ? 1 : 0) << c.name;
+        EXPECT_EQ(t.shared().ratings.tankConditionSteps[c.tank], defect ? 2 : 0) << c.name;
     }
 };
 
@@ -67,7 +67,7 @@ TEST_F(Zustand, EachDecidingFirstListAloneMakesTheTankDefectiveExtraListsNever)
                 expectVerdict(c, true);
                 first->setCurrentIndex(0);
                 // The flag follows the list at once; the line waits for "OK".
-                EXPECT_EQ(t.shared().tankConditionFlags[c.tank], 0) << c.name;
+                EXPECT_EQ(t.shared().ratings.tankConditionFlags[c.tank], 0) << c.name;
                 EXPECT_EQ(line(c.line)->text(), c.defect);
             }
         }
@@ -87,7 +87,7 @@ TEST_F(Zustand, ClassIDialogNamesTheCompactSystemWhileThePlantIsOne)
     d->ComboBox1->setCurrentIndex(1);
     d->OKButton->click();
     EXPECT_EQ(line(18)->text(), "Kompaktanlage hat Mängel");
-    EXPECT_EQ(t.shared().tankConditionFlags[TankClassI], 1);
+    EXPECT_EQ(t.shared().ratings.tankConditionFlags[TankClassI], 1);
     d->ComboBox1->setCurrentIndex(0);
     d->OKButton->click();
     EXPECT_EQ(line(18)->text(), "Kompaktanlage Mängelfrei");
@@ -99,19 +99,19 @@ TEST_F(Zustand, FlagsFollowWhatOtherDialogsAndAnOpenedProjectWrite)
     // A nameplate "Nein" in the sludge-trap part dialog is a fittings finding.
     userChooses(t.forms().SFForm->TypenschildRadioGroup, 1);
     EXPECT_EQ(t.forms().BaulicherZustandSF->sfeinbauedit1->currentIndex(), 6);
-    EXPECT_EQ(t.shared().tankConditionFlags[TankSludgeTrap], 1);
-    EXPECT_EQ(t.shared().tankConditionSteps[TankSludgeTrap], 2);
+    EXPECT_EQ(t.shared().ratings.tankConditionFlags[TankSludgeTrap], 1);
+    EXPECT_EQ(t.shared().ratings.tankConditionSteps[TankSludgeTrap], 2);
     EXPECT_EQ(line(20)->text(), "Zustand Schlammfang");
 
     // A project whose tanks are sound clears a flag confirmed before.
     TBaulicherZustandLFAII *d = t.forms().BaulicherZustandLFAII;
     d->ComboBox1->setCurrentIndex(1);
     d->OKButton->click();
-    EXPECT_EQ(t.shared().tankConditionFlags[TankClassII], 1);
+    EXPECT_EQ(t.shared().ratings.tankConditionFlags[TankClassII], 1);
     d->ComboBox1->setCurrentIndex(0);
     t.forms().BaulicherZustandSF->sfeinbauedit1->setCurrentIndex(0);
-    EXPECT_EQ(t.shared().tankConditionFlags, (std::array<int, 4>{}));
-    EXPECT_EQ(t.shared().tankConditionSteps, (std::array<int, 4>{}));
+    EXPECT_EQ(t.shared().ratings.tankConditionFlags, (std::array<int, 4>{}));
+    EXPECT_EQ(t.shared().ratings.tankConditionSteps, (std::array<int, 4>{}));
 }
 
 TEST_F(Zustand, HubWritesTheSamplingVerdictAndTheDoneTick)
@@ -171,7 +171,7 @@ TEST_F(Zustand, ClearButtonsEmptyTheirListAndNothingElse)
     EXPECT_EQ(hub->sfeinbauedit3->currentIndex(), -1);
     EXPECT_TRUE(t.prompt.modalShown.empty());
     EXPECT_TRUE(t.prompt.messages.empty());
-    EXPECT_EQ(t.shared().tankConditionFlags, (std::array<int, 4>{}));
+    EXPECT_EQ(t.shared().ratings.tankConditionFlags, (std::array<int, 4>{}));
 }
 
 // The report reads the findings by position: every list holds its entries

@@ -6,6 +6,7 @@
 #include "report/ReportTemplates.h"
 #include "support/TestContext.h"
 #include "support/TestFiles.h"
+#include "state/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,10 +31,10 @@ struct Dialog {
         folder = t.tmp.filePath("vorlagen");
         QDir().mkpath(t.tmp.filePath("machine"));
         SharedValues &s = t.shared();
-        s.programFolder = program + '/';
-        s.templateSourceFolder = program;
-        s.templateFolder = folder;
-        s.machineSettingsFolder = t.tmp.filePath("machine") + '/';
+        s.paths.programFolder = program + '/';
+        s.paths.templateSourceFolder = program;
+        s.paths.templateFolder = folder;
+        s.paths.machineSettingsFolder = t.tmp.filePath("machine") + '/';
         for (const ReportTemplate &r : reportTemplates())
             writeFile(program + '/' + r.file, QByteArray("master ") + r.file, old);
         writeFile(program + "/Skizzen/Deckel.docx", "Deckel", old);
@@ -104,7 +105,7 @@ TEST(BerichtsvorlageBearbeiten, SkizzenListOpensFromTheTemplateFolderAndAnEmptyL
     EXPECT_EQ(d.t.system.opened, QStringList{d.folder + "/Skizzen/Fotodokumentation.docx"});
 
     d.t.system.opened.clear();
-    d.t.shared().templateFolder = d.t.tmp.filePath("leer");
+    d.t.shared().paths.templateFolder = d.t.tmp.filePath("leer");
     QDir().mkpath(d.t.tmp.filePath("leer/Skizzen"));
     d.form->JvFileListBox1Change();
     EXPECT_TRUE(d.t.system.opened.isEmpty());
@@ -122,8 +123,8 @@ TEST(BerichtsvorlageBearbeiten, SpeichernCopiesEverythingIntoANewFolderAndRecord
         EXPECT_TRUE(QFileInfo(target + '/' + r.file).isFile()) << r.file;
     EXPECT_EQ(content(target + "/BerichtSoloHV2.docx"), "bearbeitet");
     EXPECT_EQ(content(target + "/Skizzen/Deckel.docx"), "Deckel");
-    EXPECT_EQ(d.t.shared().templateFolder, target);
-    EXPECT_EQ(d.t.shared().templateSourceFolder, d.folder);
+    EXPECT_EQ(d.t.shared().paths.templateFolder, target);
+    EXPECT_EQ(d.t.shared().paths.templateSourceFolder, d.folder);
     EXPECT_EQ(IniFile(machineSettingsFile(*d.t.ctx)).readString("WordVorlage", "Pfad"), target);
     EXPECT_EQ(d.t.prompt.texts(), QStringList{"Die Berichtsvorlagen wurden in folgenden Ordner installiert: " + target});
 }
@@ -137,8 +138,8 @@ TEST(BerichtsvorlageBearbeiten, AFolderThatCannotBeCreatedChangesNothing)
         d.t.prompt.messages.clear();
         d.form->JvDirectoryEdit1->setText(wanted);
         d.form->Button1->click();
-        EXPECT_EQ(d.t.shared().templateFolder, d.folder);
-        EXPECT_EQ(d.t.shared().templateSourceFolder, d.program);
+        EXPECT_EQ(d.t.shared().paths.templateFolder, d.folder);
+        EXPECT_EQ(d.t.shared().paths.templateSourceFolder, d.program);
         EXPECT_EQ(IniFile(machineSettingsFile(*d.t.ctx)).readString("WordVorlage", "Pfad"), d.folder);
         ASSERT_EQ(d.t.prompt.texts().size(), 1);
         EXPECT_TRUE(d.t.prompt.texts()[0].startsWith("Verzeichnis kann nicht erstellt werden")) << wanted.toStdString();
@@ -147,7 +148,7 @@ TEST(BerichtsvorlageBearbeiten, AFolderThatCannotBeCreatedChangesNothing)
     d.t.prompt.messages.clear();
     writeFile(d.t.tmp.filePath("documents"), "x", d.old);
     d.form->Button2->click();
-    EXPECT_EQ(d.t.shared().templateFolder, d.folder);
+    EXPECT_EQ(d.t.shared().paths.templateFolder, d.folder);
     ASSERT_EQ(d.t.prompt.texts().size(), 1);
     EXPECT_TRUE(d.t.prompt.texts()[0].startsWith("Verzeichnis kann nicht erstellt werden"));
 }
@@ -161,5 +162,5 @@ TEST(BerichtsvorlageBearbeiten, StandardordnerKeepsEditedTemplatesAndFillsWhatIs
     EXPECT_EQ(content(standard + "/BerichtSoloHV.docx"), "bearbeitet");
     EXPECT_EQ(content(standard + "/BerichtSoloHV-4SF-1.docx"), "master BerichtSoloHV-4SF-1.docx");
     EXPECT_EQ(d.form->JvDirectoryEdit1->text(), standard);
-    EXPECT_EQ(d.t.shared().templateFolder, standard);
+    EXPECT_EQ(d.t.shared().paths.templateFolder, standard);
 }

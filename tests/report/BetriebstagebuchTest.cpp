@@ -20,6 +20,8 @@
 #include "structure/BautechnSF.h"
 #include "support/TestContext.h"
 #include "word/DocxWord.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -55,8 +57,8 @@ protected:
 
     void SetUp() override
     {
-        t.shared().templateFolder = ProgramDir;  // the built template
-        t.shared().photoRoot = t.tmp.filePath("Fotos") + '/';
+        t.shared().paths.templateFolder = ProgramDir;  // the built template
+        t.shared().paths.photoRoot = t.tmp.filePath("Fotos") + '/';
     }
     void run() { f.Form1->findChild<QAction *>(QStringLiteral("BetriebstagebuchVorlage1"))->trigger(); }
     // Field and box names in the order written.
@@ -289,12 +291,12 @@ TEST_F(Betriebstagebuch, EachSourceBoxFromOneJa)
 
 TEST_F(Betriebstagebuch, PhotoAfterText2WhenTheSavedCopyIsThere)
 {
-    t.shared().projectFileName = "Projekt1";
+    t.shared().project.projectFileName = "Projekt1";
     f.BilderForm->photoFileNames[0] = "0001.jpg";
     run();
     EXPECT_FALSE(word.calls.join('\n').contains("InsertPicture")) << "not saved yet";
-    QDir().mkpath(t.shared().photoRoot + "Projekt1");
-    const QString photo = t.shared().photoRoot + "Projekt1/Full_0001.jpg";
+    QDir().mkpath(t.shared().paths.photoRoot + "Projekt1");
+    const QString photo = t.shared().paths.photoRoot + "Projekt1/Full_0001.jpg";
     QImage(40, 30, QImage::Format_RGB32).save(photo, "JPG");
     word.calls.clear();
     run();
@@ -305,7 +307,7 @@ TEST_F(Betriebstagebuch, PhotoAfterText2WhenTheSavedCopyIsThere)
     EXPECT_TRUE(calls.value(text2 + 3).startsWith("SetFieldText(Text4"));
     // Never the photo root itself for a project never saved, nor an empty slot.
     for (auto [project, file] : {std::pair{"", "0001.jpg"}, std::pair{"Projekt1", ""}}) {
-        t.shared().projectFileName = project;
+        t.shared().project.projectFileName = project;
         f.BilderForm->photoFileNames[0] = file;
         word.calls.clear();
         run();
@@ -325,7 +327,7 @@ TEST_F(Betriebstagebuch, NoWordProcessor)
 
 TEST_F(Betriebstagebuch, MissingTemplateRestoresCursorAndDialogAndNamesTheFile)
 {
-    t.shared().templateFolder = t.tmp.filePath("Vorlagen");
+    t.shared().paths.templateFolder = t.tmp.filePath("Vorlagen");
     run();
     EXPECT_TRUE(lastMessage().contains(QDir::toNativeSeparators(t.tmp.filePath("Vorlagen/Skizzen/Betriebstagebuch_LFA.docx"))))
         << lastMessage().toStdString();
@@ -377,10 +379,10 @@ TEST_F(Betriebstagebuch, TemplateHoldsExactlyTheNamesTheProgramWrites)
         EXPECT_FALSE(v);
     // A full run with every box ticked somewhere finds every name.
     plant(0, 2, 0);
-    t.shared().projectFileName = "P";
+    t.shared().project.projectFileName = "P";
     f.BilderForm->photoFileNames[0] = "0001.jpg";
-    QDir().mkpath(t.shared().photoRoot + "P");
-    QImage(4, 3, QImage::Format_RGB32).save(t.shared().photoRoot + "P/Full_0001.jpg", "JPG");
+    QDir().mkpath(t.shared().paths.photoRoot + "P");
+    QImage(4, 3, QImage::Format_RGB32).save(t.shared().paths.photoRoot + "P/Full_0001.jpg", "JPG");
     run();
     plant(1, 2, 0);
     run();
@@ -411,10 +413,10 @@ TEST_F(BetriebstagebuchDocx, FullRunWithThePhotoInParagraph13)
     f.FAForm->WarnanlageRadiogroup->setCurrentIndex(0);
     f.KlasseIForm->ÜberhöhungZulaufRadiGroup->setCurrentIndex(1);
     f.AbscheideranlageForm->EntwässerungssystemCombo->setCurrentIndex(4);
-    t.shared().projectFileName = "Projekt1";
+    t.shared().project.projectFileName = "Projekt1";
     f.BilderForm->photoFileNames[0] = "0001.jpg";
-    QDir().mkpath(t.shared().photoRoot + "Projekt1");
-    QImage(40, 30, QImage::Format_RGB32).save(t.shared().photoRoot + "Projekt1/Full_0001.jpg", "JPG");
+    QDir().mkpath(t.shared().paths.photoRoot + "Projekt1");
+    QImage(40, 30, QImage::Format_RGB32).save(t.shared().paths.photoRoot + "Projekt1/Full_0001.jpg", "JPG");
     run();
     const auto doc = document();
     EXPECT_EQ(doc.texts.value("Text1"), "Betrieb KG");
@@ -432,15 +434,15 @@ TEST_F(BetriebstagebuchDocx, FullRunWithThePhotoInParagraph13)
 
 TEST_F(BetriebstagebuchDocx, NoPhotoAndAnUnreadablePhoto)
 {
-    t.shared().projectFileName = "Projekt1";
+    t.shared().project.projectFileName = "Projekt1";
     f.Form1->BetreiberFirmaEdit->setText("Betrieb KG");
     run();  // never saved with a photo
     EXPECT_FALSE(document().outline.contains("[Bild]"));
     EXPECT_TRUE(t.prompt.messages.empty());
     // A broken copy: the book is made without it, and the file is named after it is shown.
     f.BilderForm->photoFileNames[0] = "0001.jpg";
-    QDir().mkpath(t.shared().photoRoot + "Projekt1");
-    QFile broken(t.shared().photoRoot + "Projekt1/Full_0001.jpg");
+    QDir().mkpath(t.shared().paths.photoRoot + "Projekt1");
+    QFile broken(t.shared().paths.photoRoot + "Projekt1/Full_0001.jpg");
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("kein Bild");
     broken.close();

@@ -7,6 +7,7 @@
 #include "report/Bewertungshilfen.h"
 #include "support/TestContext.h"
 #include "word/DocxContents.h"
+#include "state/Paths.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -35,11 +36,11 @@ TEST(Bewertungshilfen, EachWordEntryOpensItsAidFromTheProgramFolder)
                         {&TForm1::MSWordExport1Click, "Anlagen/A10_massnahmenliste_LFA.docx"}};
     for (const Aid &aid : aids) {
         test::TestContext t;
-        t.shared().programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
+        t.shared().paths.programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
         (t.forms().Form1->*aid.handler)();
-        EXPECT_EQ(t.word->calls, (QStringList{"Start()", "AddDocument(" + t.shared().programFolder + aid.file + ")",
+        EXPECT_EQ(t.word->calls, (QStringList{"Start()", "AddDocument(" + t.shared().paths.programFolder + aid.file + ")",
                                               "MakeVisible()"}));
-        EXPECT_TRUE(QFileInfo(t.shared().programFolder + aid.file).isFile()) << aid.file.toStdString();
+        EXPECT_TRUE(QFileInfo(t.shared().paths.programFolder + aid.file).isFile()) << aid.file.toStdString();
         EXPECT_TRUE(t.prompt.messages.empty());
         expectRestored(t);
     }
@@ -86,7 +87,7 @@ TEST(Bewertungshilfen, TheShippedPdfsOpenAndTheDocumentsHoldTheirHeadings)
 TEST(Hilfe, OpensTheGermanHelpPageWhichNeedsNothingFromOutside)
 {
     test::TestContext t;
-    t.shared().programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
+    t.shared().paths.programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
     t.forms().Form1->Hilfe2Click();
     const QString page = QStringLiteral(RENDAL_PROGRAM_DIR "/Rendal_Hilfe.html");
     EXPECT_EQ(t.system.opened, QStringList{page});

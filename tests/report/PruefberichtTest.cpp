@@ -18,6 +18,7 @@
 #include "support/TestContext.h"
 #include "word/DocxContents.h"
 #include "word/DocxWord.h"
+#include "state/Paths.h"
 
 #include <QGuiApplication>
 #include <functional>
@@ -58,7 +59,7 @@ TEST(Pruefbericht, MissingTemplateFileRestoresCursorAndProgress)
     Report r;
     r.t.system.programs[QStringLiteral(".docx")] = QStringLiteral("Textverarbeitung");
     r.t.ctx->word = std::make_unique<word::DocxWord>(r.t.system);
-    r.t.shared().templateFolder = r.t.tmp.filePath("leer");
+    r.t.shared().paths.templateFolder = r.t.tmp.filePath("leer");
     EXPECT_THROW(r.run(), RendalError);
     expectRestored(r);
     EXPECT_TRUE(r.t.system.opened.isEmpty());
@@ -209,7 +210,7 @@ TEST(Pruefbericht, CleaningAgentsDecideOverBothListsAndEmptyWithoutDefect)
 TEST(Pruefbericht, ChangedDeadlineTextsAndCommentsAppearUnchanged)
 {
     Report r;
-    r.t.shared().deadlineTexts[1] = QStringLiteral("binnen 10 Wochen");
+    r.t.shared().ratings.deadlineTexts[1] = QStringLiteral("binnen 10 Wochen");
     r.order().BetriebstagebuchRadioGroup->setCurrentIndex(1);
     r.order().LabeledEdit1->setText(QStringLiteral("Seiten fehlen"));
     r.order().LabeledEdit2->setText(QString());
@@ -326,7 +327,7 @@ TEST(Pruefbericht, DocxReportReadsBack)
     Report r;
     r.t.system.programs[QStringLiteral(".docx")] = QStringLiteral("Textverarbeitung");
     r.t.ctx->word = std::make_unique<word::DocxWord>(r.t.system);
-    r.t.shared().templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
+    r.t.shared().paths.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
     r.order().DibtRadioGroup->setCurrentIndex(2);
     r.order().LabeledEdit4->setText(QStringLiteral("Zulassung nicht auffindbar"));
     r.run();

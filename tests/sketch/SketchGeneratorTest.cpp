@@ -11,6 +11,7 @@
 #include "structure/BautechnSF2.h"
 #include "support/TestContext.h"
 #include "word/DocxWord.h"
+#include "state/Paths.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -51,9 +52,9 @@ protected:
 
     void SetUp() override
     {
-        t.shared().userSettingsFolder = t.tmp.filePath("user") + '/';
-        QDir().mkpath(t.shared().userSettingsFolder);
-        t.shared().templateFolder = t.tmp.filePath("Vorlagen");
+        t.shared().paths.userSettingsFolder = t.tmp.filePath("user") + '/';
+        QDir().mkpath(t.shared().paths.userSettingsFolder);
+        t.shared().paths.templateFolder = t.tmp.filePath("Vorlagen");
         t.forms().Form1->Standortedit->setText("Waschplatz Nord");
     }
     // Runs the handler as a click does: an error ends in the default error box.
@@ -256,12 +257,12 @@ TEST_F(SketchGeneratorTest, TheHourglassShowsWhileTheDocumentIsMade)
 TEST_F(SketchGeneratorTest, TemplatePathsFromTheSettings)
 {
     const QString program = t.tmp.filePath("programm") + '/';
-    t.shared().programFolder = program;
+    t.shared().paths.programFolder = program;
     QDir().mkpath(program + "Skizzen");
     QFile(program + "Skizzen/Deckel.docx").open(QIODevice::WriteOnly);
-    QDir().mkpath(t.shared().templateFolder + "/Skizzen");
-    QFile(t.shared().templateFolder + "/Skizzen/DeckelKonus.docx").open(QIODevice::WriteOnly);
-    const QString folder = t.shared().templateFolder;
+    QDir().mkpath(t.shared().paths.templateFolder + "/Skizzen");
+    QFile(t.shared().paths.templateFolder + "/Skizzen/DeckelKonus.docx").open(QIODevice::WriteOnly);
+    const QString folder = t.shared().paths.templateFolder;
     {
         IniFile ini(userSettingsFile(*t.ctx));
         ini.writeString(SettingsSection, "HalsKonus", "");
@@ -291,7 +292,7 @@ TEST_F(SketchGeneratorTest, TemplatePathsFromTheSettings)
 TEST_F(SketchGeneratorTest, AMissingTemplateIsTheWordLayersMessageAndNothingElse)
 {
     t.system.programs[".docx"] = "LibreOffice";
-    t.shared().programFolder = t.tmp.filePath("leer") + '/';
+    t.shared().paths.programFolder = t.tmp.filePath("leer") + '/';
     t.ctx->word = std::make_unique<word::DocxWord>(t.system);
     skizze(*t.forms().BautechnikFA, "00000000010", beispiel());
     ASSERT_EQ(t.prompt.messages.size(), 1u);

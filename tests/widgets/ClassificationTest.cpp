@@ -21,18 +21,16 @@ struct LabelCase {
     const char *text;
 };
 
-SharedValues defaultTexts()
-{
-    SharedValues s;
-    test::setDefaultClassificationTexts(s);
-    return s;
-}
+// Shared values with the classification texts a fresh settings file gives.
+struct DefaultTexts : SharedValues {
+    DefaultTexts() { test::setDefaultClassificationTexts(*this); }
+};
 
 } // namespace
 
 TEST(Klassifizierung, LabelTextFollowsClassAndDeadline)
 {
-    const SharedValues s = defaultTexts();
+    const DefaultTexts s;
     const LabelCase cases[] = {
         {{0, 0, 0}, "Keine Mängel"},
         {{1, 2, 0}, "geringfügiger Mangel, 3 Monate Frist"},
@@ -48,10 +46,10 @@ TEST(Klassifizierung, LabelTextFollowsClassAndDeadline)
 
 TEST(Klassifizierung, LabelUsesTheConfiguredDeadlineTexts)
 {
-    SharedValues s = defaultTexts();
-    s.deadlineTexts[1] = QStringLiteral("4 Wochen");
+    DefaultTexts s;
+    s.ratings.deadlineTexts[1] = QStringLiteral("4 Wochen");
     EXPECT_EQ(ratingText({1, 2, 0}, s), "geringfügiger Mangel, 4 Wochen Frist");
-    s.deadlineTexts[1].clear();  // key missing in the settings file
+    s.ratings.deadlineTexts[1].clear();  // key missing in the settings file
     EXPECT_EQ(ratingText({1, 2, 0}, s), "geringfügiger Mangel,  Frist");
 }
 
@@ -78,9 +76,9 @@ TEST(Klassifizierung, DeadlineMaximumTakesTheHighestStepOfAllDialogsAndTanks)
     s.ratings.orderCheck[2] = {2, 1, 0};
     s.ratings.sizing[3] = {1, 3, 0};
     EXPECT_EQ(deadlineMaximum(s), 3);
-    s.tankConditionSteps[3] = 4;
+    s.ratings.tankConditionSteps[3] = 4;
     EXPECT_EQ(deadlineMaximum(s), 4);
-    s.tankConditionSteps[3] = 0;
+    s.ratings.tankConditionSteps[3] = 0;
     s.ratings.tightness[7] = {3, 4, 1};
     EXPECT_EQ(deadlineMaximum(s), 4);
 }
@@ -95,7 +93,7 @@ TEST(Klassifizierung, DefectTotalAddsSectionClassesAndTankFlags)
     s.ratings.plantData[10] = {1, 2, 0};
     s.ratings.tightness[0] = {3, 3, 1};
     s.ratings.sizing[1] = {1, 2, 1};
-    s.tankConditionFlags = {1, 0, 1, 0};
+    s.ratings.tankConditionFlags = {1, 0, 1, 0};
     EXPECT_EQ(defectTotal(s), 2 + 2 + 1 + 3 + 1 + 2);
     EXPECT_EQ(reportFlagTotal(s), 4);
 }
@@ -155,7 +153,7 @@ TEST_F(RequiredAnswers, AllGivenShowsNothing)
 
 TEST(Klassifizierung, RatingStoresTheSlotAndWritesTheLabel)
 {
-    const SharedValues s = defaultTexts();
+    const DefaultTexts s;
     Rating slot;
     QLabel *label = classificationLabel("Label1");
     EXPECT_EQ(label->text(), "Klassifizierung und Frist zur Mängelbehebung");

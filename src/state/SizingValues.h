@@ -42,6 +42,13 @@ struct SizingValues {
     double calculatedNominalSize = 0;   // before the standard-size ladder
     double nominalSizeWithoutFame = 0;  // calculated nominal size / ff
     double calculatedSludgeVolume = 0;  // litres, before the volume ladder
+
+    // The installed plant against what the sizing requires.
+    double installedNominalSize = 0;
+    double installedSludgeVolume = 0;
+    double requiredNominalSize = 0;
+    double requiredSludgeVolume = 0;
+    std::array<double, 35> obliqueRain{};  // the oblique-rain dialog's seven rows of five inputs
 };
 
 } // namespace rendal
