@@ -25,6 +25,8 @@
 #include "word/DocxWord.h"
 
 #include "Median.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -119,15 +121,15 @@ int main(int argc, char **argv)
     rendal::AppContext ctx(prompt, system);
     ctx.forms.createAll(ctx);
     ctx.word = std::make_unique<rendal::word::DocxWord>(system);
-    ctx.shared.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
-    ctx.shared.photoRoot = tmp.filePath("Fotos") + '/';
-    ctx.shared.projectFileName = QStringLiteral("Muster");
+    ctx.shared.paths.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
+    ctx.shared.paths.photoRoot = tmp.filePath("Fotos") + '/';
+    ctx.shared.project.projectFileName = QStringLiteral("Muster");
     ctx.forms.BilderForm->photoFileNames[0] = QStringLiteral("0001.jpg");
-    QDir().mkpath(ctx.shared.photoRoot + "Muster");
+    QDir().mkpath(ctx.shared.paths.photoRoot + "Muster");
     QImage photo(4000, 3000, QImage::Format_RGB32);
     photo.fill(QColor(90, 120, 150));
     QPainter(&photo).fillRect(800, 900, 2400, 1400, QColor(200, 200, 190));
-    photo.save(ctx.shared.photoRoot + "Muster/Full_0001.jpg", "JPG", 90);
+    photo.save(ctx.shared.paths.photoRoot + "Muster/Full_0001.jpg", "JPG", 90);
     fill(ctx.forms);
 
     const Figures fake = measure(ctx);

@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
 #include "project/TransferWidgets.h"
+#include "state/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -143,7 +144,7 @@ void TTransfersdiskerstellenForm::Button1Click()
         }
     }
     ExportResult result;
-    const QString photoRoot = ctx.shared.photoRoot;
+    const QString photoRoot = ctx.shared.paths.photoRoot;
     runTransfer(this, windowTitle(), [&](const TransferProgress &progress) {
         result = exportProjects(files, photoRoot, transfer, progress);
     });

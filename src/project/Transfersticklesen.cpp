@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
 #include "project/TransferWidgets.h"
+#include "state/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,7 +95,7 @@ void TTransferdisklesenForm::Button1Click()
     if (!QFileInfo(transfer).isDir())
         return refuse(QStringLiteral("Auf dem Datenträger %1 sind keine Rendal Transferdaten (Ordner \"%2\") vorhanden.")
                           .arg(name, TransferFolderName));
-    const QString photoRoot = ctx.shared.photoRoot;
+    const QString photoRoot = ctx.shared.paths.photoRoot;
     QString reason;
     if (!makeFolder(photoRoot, &reason))
         return refuse(QStringLiteral("Der Fotoordner \"%1\" konnte nicht angelegt werden: %2.")

@@ -9,6 +9,7 @@
 #include "platform/Formats.h"
 #include "report/ReportSections.h"
 #include "report/ReportSources.h"
+#include "state/ProjectState.h"
 
 namespace rendal::report {
 namespace {
@@ -28,7 +29,7 @@ Table coverTable()
 {
     return {
         TextRow{"Berichtnr1",
-                [](const AppContext &ctx) { return ctx.shared.reportNumberPrefix + ctx.forms.Form1->Berichtnummeredit->text(); }},
+                [](const AppContext &ctx) { return ctx.shared.project.reportNumberPrefix + ctx.forms.Form1->Berichtnummeredit->text(); }},
         TextRow{"AuftraggeberFirma", textOf(Main, &M::AuftraggeberFirmaEdit)},
         TextRow{"AuftraggeberAnsprech", textOf(Main, &M::AuftraggeberAnsprechpartnerEdit)},
         TextRow{"AuftraggeberStrasse", textOf(Main, &M::AuftraggeberStrasseEdit)},

@@ -5,6 +5,7 @@
 #include "project/Transferstickerstellen.h"
 #include "project/Transfersticklesen.h"
 #include "support/TestContext.h"
+#include "state/Paths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -55,7 +56,7 @@ struct Transfer : ::testing::Test {
         QDir().mkpath(stick);
         QDir().mkpath(photoRoot);
         tc.system.volumes = {{QStringLiteral("TESTSTICK"), stick, true, false}};
-        tc.shared().photoRoot = photoRoot;
+        tc.shared().paths.photoRoot = photoRoot;
         tc.forms().TransfersdiskerstellenForm->JvDriveCombo1->refresh();
         tc.forms().TransferdisklesenForm->JvDriveCombo1->refresh();
     }

@@ -19,6 +19,7 @@
 #include "word/DocxContents.h"
 #include "word/DocxWord.h"
 #include "state/Paths.h"
+#include "state/ProjectState.h"
 
 #include <QGuiApplication>
 #include <functional>
@@ -225,7 +226,7 @@ TEST(Pruefbericht, CoverWritesHeaderScopeAndDates)
 {
     Report r;
     TForm1 &main = *r.t.forms().Form1;
-    r.t.shared().reportNumberPrefix = QStringLiteral("20240115");
+    r.t.shared().project.reportNumberPrefix = QStringLiteral("20240115");
     main.Berichtnummeredit->setText(QStringLiteral("-7"));
     main.AuftraggeberFirmaEdit->setText(QStringLiteral("Müller GmbH"));
     main.DatumEdit->setDate(QDate(2024, 3, 5));
@@ -261,7 +262,7 @@ TEST(Pruefbericht, CoverVerdictFromTheTotals)
         bool withDefect, reinspection;
     } cases[] = {
         {"nothing recorded", [](SharedValues &) {}, false, false},
-        {"one tank condition flag", [](SharedValues &s) { s.tankConditionFlags[2] = 1; }, true, false},
+        {"one tank condition flag", [](SharedValues &s) { s.ratings.tankConditionFlags[2] = 1; }, true, false},
         {"a maintenance defect", [](SharedValues &s) { s.ratings.maintenance[3] = {1, 2, 0}; }, true, false},
         {"a tightness report flag", [](SharedValues &s) { s.ratings.tightness[0] = {3, 1, 1}; }, true, true},
     };

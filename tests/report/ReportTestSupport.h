@@ -8,6 +8,7 @@
 #include "report/Berichtsfelder.h"
 #include "report/Pruefbericht.h"
 #include "support/TestContext.h"
+#include "state/Paths.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -48,11 +49,11 @@ struct Report {
             }
         word->knownFields = known;
         SharedValues &s = t.shared();
-        s.templateFolder = QStringLiteral("/vorlagen");
-        s.reportTemplateFile = QStringLiteral("/BerichtSoloHV.docx");
-        s.defectClassTexts = {QStringLiteral("geringfügiger Mangel"), QStringLiteral("erheblicher Mangel"),
+        s.paths.templateFolder = QStringLiteral("/vorlagen");
+        s.paths.reportTemplateFile = QStringLiteral("/BerichtSoloHV.docx");
+        s.ratings.defectClassTexts = {QStringLiteral("geringfügiger Mangel"), QStringLiteral("erheblicher Mangel"),
                               QStringLiteral("gefährlicher Mangel")};
-        s.deadlineTexts = {QStringLiteral("1 Monat"), QStringLiteral("3 Monate"), QStringLiteral("6 Monate"),
+        s.ratings.deadlineTexts = {QStringLiteral("1 Monat"), QStringLiteral("3 Monate"), QStringLiteral("6 Monate"),
                            QStringLiteral("max. 5 Jahre")};
     }
     // As the report options' button: progress shown, then the report.
