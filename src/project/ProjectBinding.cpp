@@ -4,6 +4,8 @@
 #include "widgets/Controls.h"
 #include "capture/Bilder.h"
 #include "platform/Formats.h"
+#include "state/SizingValues.h"
+#include "state/ProjectState.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -31,19 +33,19 @@ Shared shared(AppContext &ctx, const QString &name)
 {
     SharedValues &s = ctx.shared;
     if (name == QLatin1String("@Berichtnummerpraefix"))
-        return {&s.reportNumberPrefix};
+        return {&s.project.reportNumberPrefix};
     if (name.startsWith(QLatin1String("@Fotodatei")) && ctx.forms.BilderForm) {
         const int k = name.mid(10).toInt();
         return {&ctx.forms.BilderForm->photoFileNames.at(static_cast<size_t>(k - 1))};
     }
     if (name == QLatin1String("@NaechstePruefung"))
-        return {nullptr, nullptr, &s.nextInspectionDate};
+        return {nullptr, nullptr, &s.project.nextInspectionDate};
     if (name == QLatin1String("@NenngroesseEingebaut"))
-        return {nullptr, &s.installedNominalSize};
+        return {nullptr, &s.sizing.installedNominalSize};
     if (name == QLatin1String("@NenngroesseOhneFAME"))
         return {nullptr, &s.sizing.nominalSizeWithoutFame};
     if (name == QLatin1String("@SchlammfangvolumenEingebaut"))
-        return {nullptr, &s.installedSludgeVolume};
+        return {nullptr, &s.sizing.installedSludgeVolume};
     return {};
 }
 
