@@ -31,6 +31,7 @@ int main(int argc, char *argv[])
     rendal::AppContext ctx(prompt, system);
     ctx.arguments = QApplication::arguments().mid(1);
     ctx.word = std::make_unique<rendal::word::DocxWord>(system);
+    ctx.http = std::make_unique<rendal::QtHttp>();
     ctx.forms.createAll(ctx);
     prompt.setParent(ctx.forms.Form1);
     // Without a window manager (remote desktops, kiosk sessions) maximising alone does nothing.

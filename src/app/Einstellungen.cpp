@@ -1,44 +1,121 @@
 #include "app/Einstellungen.h"
 
 #include "app/AppContext.h"
+#include "app/Druck2.h"
 #include "app/Hauptfenster.h"
+#include "app/Settings.h"
+#include "platform/ui/Events.h"
+#include "platform/IniFile.h"
+#include "platform/System.h"
 
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace rendal {
+
+namespace {
+
+const QString Prufer = QStringLiteral("Prufer");
+const QString WordVorlage = QStringLiteral("WordVorlage");
+const QString FotoPfad = QStringLiteral("FotoPfad");
+
+} // namespace
 
 TEinstellungenForm::TEinstellungenForm(AppContext &ctx)
     : FormBase(ctx, "EinstellungenForm", QStringLiteral("Einstellungen"))
 {
-    auto *layout = new QVBoxLayout(this);
+    auto *columns = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+
     auto *group = named(new QGroupBox(QStringLiteral("Prüfer / Firma"), this), "GroupBox1");
     auto *form = new QFormLayout(group);
-    auto edit = [&](const char *label, const char *name) {
+    auto edit = [](QFormLayout *into, const char *label, const char *name) {
         auto *e = named(new QLineEdit, name);
-        form->addRow(QString::fromUtf8(label), e);
+        into->addRow(QString::fromUtf8(label), e);
         return e;
     };
-    PruferEdit = edit("Prüfer / Fachkundiger", "PruferEdit");
+    PruferEdit = edit(form, "Prüfer / Fachkundiger", "PruferEdit");
     PruferEdit->setToolTip(QStringLiteral("Geben Sie hier den Namen des Fachkundigen ein."));
-    PruferFirmaEdit = edit("Firma", "PruferFirmaEdit");
-    PruferStrasseEdit = edit("Straße", "PruferStrasseEdit");
-    Edit7 = edit("PLZ", "Edit7");
-    PruferPLZOrtEdit = edit("Ort", "PruferPLZOrtEdit");
-    PruferTelefonEdit = edit("Telefon", "PruferTelefonEdit");
-    PruferFAxEdit = edit("Fax", "PruferFAxEdit");
-    PruferemailEdit = edit("e-Mail", "PruferemailEdit");
+    PruferFirmaEdit = edit(form, "Firma", "PruferFirmaEdit");
+    PruferStrasseEdit = edit(form, "Straße", "PruferStrasseEdit");
+    Edit7 = edit(form, "PLZ", "Edit7");
+    PruferPLZOrtEdit = edit(form, "Ort", "PruferPLZOrtEdit");
+    PruferTelefonEdit = edit(form, "Telefon", "PruferTelefonEdit");
+    PruferFAxEdit = edit(form, "Fax", "PruferFAxEdit");
+    PruferemailEdit = edit(form, "e-Mail", "PruferemailEdit");
     SachvertändigeStelleCheckBox =
         named(new QCheckBox(QStringLiteral("Sachverständige Stelle")), "SachvertändigeStelleCheckBox");
     form->addRow(QString(), SachvertändigeStelleCheckBox);
-    layout->addWidget(group);
+    left->addWidget(group);
 
-    layout->addWidget(new QLabel(QStringLiteral("Rendal Design ändern:"), this));
+    left->addWidget(new QLabel(QStringLiteral("Rendal Design ändern:"), this));
     FileListBox1 = named(new FileListBox({QStringLiteral("*.qss")}, this), "FileListBox1");
-    FileListBox1->setMaximumHeight(90);
-    layout->addWidget(FileListBox1);
+    FileListBox1->setMaximumHeight(120);
+    left->addWidget(FileListBox1);
+    left->addStretch();
+
+    right->addWidget(new QLabel(QStringLiteral("Speicherort für die Fotos / Prüfprotokolle / Entw.plan"), this));
+    JvDirectoryEdit1 = named(new DirectoryEdit(ctx.prompt, this), "JvDirectoryEdit1");
+    JvDirectoryEdit1->setText(QStringLiteral("JvDirectoryEdit1"));
+    JvDirectoryEdit1->setMinimumWidth(320);
+    right->addWidget(JvDirectoryEdit1);
+
+    // A group of numbered edits: "<label> k" named "<name>k".
+    auto numbered = [&](const char *title, const char *label, const char *name, int first, int count) {
+        auto *group = new QGroupBox(QString::fromUtf8(title), this);
+        auto *rows = new QFormLayout(group);
+        std::vector<QLineEdit *> edits;
+        for (int k = 0; k < count; ++k) {
+            auto *e = new QLineEdit;
+            e->setObjectName(QString::fromUtf8(name) + QString::number(k + 1));
+            rows->addRow(QString::fromUtf8(label) + QString::number(first + k), e);
+            edits.push_back(e);
+        }
+        right->addWidget(group);
+        return edits;
+    };
+    const auto variants = numbered("Individuelle Bezeichnung der Prüfberichtsvorlagen", "Vorlage ", "LabeledEdit", 1, 3);
+    LabeledEdit1 = variants[0];
+    LabeledEdit2 = variants[1];
+    LabeledEdit3 = variants[2];
+    for (int v = 0; v < 3; ++v)
+        variants[v]->setText(QStringLiteral("Firma %1").arg(v + 1));
+    const auto inspectors = numbered("Mehrere Prüfer / Fachkundige anlegen", "Prüfer / Fachkundiger ", "Edit", 2, 6);
+    Edit1 = inspectors[0];
+    Edit2 = inspectors[1];
+    Edit3 = inspectors[2];
+    Edit4 = inspectors[3];
+    Edit5 = inspectors[4];
+    Edit6 = inspectors[5];
+    right->addStretch();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    SpeichernButton = named(new QPushButton(QStringLiteral("Speichern")), "SpeichernButton");
+    SpeichernButton->setToolTip(
+        QStringLiteral("Speichern Sie die Daten. Somit müssen Sie diese nicht wieder erneut eingeben."));
+    SpeichernButton->setDefault(true);
+    Button1 = named(new QPushButton(QStringLiteral("Abbruch")), "Button1");
+    Button1->setToolTip(QStringLiteral(
+        "klicken Sie hier um abzubrechen. Die getätigten Eingabem bleiben in dieser Sitzung erhalten"));
+    buttons->addWidget(SpeichernButton);
+    buttons->addWidget(Button1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addLayout(buttons);
+
+    onPress(SpeichernButton, ctx.prompt, [this] { SpeichernButtonClick(); });
+    onPress(Button1, ctx.prompt, [this] { Button1Click(); });
+    connect(FileListBox1, &QListWidget::itemClicked, this, [this] { runHandler(this->ctx.prompt, [this] { FileListBox1Click(); }); });
 }
 
 std::array<std::pair<const char *, QLineEdit *>, 8> TEinstellungenForm::userFields() const
@@ -53,11 +130,91 @@ std::array<std::pair<const char *, QLineEdit *>, 8> TEinstellungenForm::userFiel
              {"Email", PruferemailEdit}}};
 }
 
+void TEinstellungenForm::showEvent(QShowEvent *event)
+{
+    FormBase::showEvent(event);
+    runHandler(ctx.prompt, [this] { FormShow(); });
+}
+
+void TEinstellungenForm::FormShow()
+{
+    {
+        const IniFile ini(machineSettingsFile(ctx));
+        const auto edits = inspectorEdits();
+        for (int i = 0; i < 6; ++i)
+            edits[i]->setText(ini.readString(Prufer, QStringLiteral("Prufer%1").arg(i + 2)));
+        JvDirectoryEdit1->setText(pathFromSettings(ini.readString(FotoPfad, QStringLiteral("Pfad"))));
+    }
+    JvDirectoryEdit1->setEnabled(ctx.system.isAdministrator());
+    const auto variants = variantEdits();
+    for (int v = 0; v < 3; ++v)
+        variants[v]->setText(ctx.shared.reportVariantNames[v]);
+}
+
 void TEinstellungenForm::FileListBox1Click()
 {
     const QString file = FileListBox1->fileName();
     if (!file.isEmpty())
         ctx.forms.Form1->sSkinManager1.setSkinName(file);
+}
+
+void TEinstellungenForm::SpeichernButtonClick()
+{
+    const QString folder = JvDirectoryEdit1->text().trimmed();
+    // An empty folder would make the filesystem root the photo root.
+    if (folder.isEmpty() && JvDirectoryEdit1->isEnabled()) {
+        ctx.prompt.message(QStringLiteral("Bitte geben Sie einen Speicherort für die Fotos an."), QString(),
+                           MsgIcon::Warning, MsgButton::Ok);
+        return;
+    }
+    const bool admin = ctx.system.isAdministrator();
+    {
+        IniFile ini(userSettingsFile(ctx));
+        IniFile::Batch batch(ini);
+        const QString user = QStringLiteral("User");
+        for (const auto &[key, field] : userFields())
+            ini.writeString(user, QString::fromLatin1(key), field->text());
+        ini.writeBool(user, QStringLiteral("SachverständigeStelle"), SachvertändigeStelleCheckBox->isChecked());
+        ini.writeInteger(QStringLiteral("Einstellungen"), QStringLiteral("Hintergrundbild"), FileListBox1->itemIndex());
+    }
+    if (admin) {
+        IniFile ini(machineSettingsFile(ctx));
+        IniFile::Batch batch(ini);
+        ini.writeString(FotoPfad, QStringLiteral("Pfad"), JvDirectoryEdit1->text());
+        const auto variants = variantEdits();
+        for (int v = 0; v < 3; ++v)
+            ini.writeString(WordVorlage, QStringLiteral("Vorlage%1").arg(v + 1), variants[v]->text());
+        ini.writeString(Prufer, QStringLiteral("Prufer1"), PruferEdit->text());
+        const auto edits = inspectorEdits();
+        for (int i = 0; i < 6; ++i)
+            ini.writeString(Prufer, QStringLiteral("Prufer%1").arg(i + 2), edits[i]->text());
+    }
+
+    const auto variants = variantEdits();
+    for (int v = 0; v < 3; ++v)
+        ctx.shared.reportVariantNames[v] = variants[v]->text();
+    TDrucken2 *report = ctx.forms.Drucken2;
+    report->ComboBox1->clear();
+    for (QLineEdit *e : variants)
+        report->ComboBox1->addItem(e->text());
+    report->ComboBox1->setCurrentIndex(0);
+    report->ComboBox2->clear();
+    report->ComboBox2->addItem(PruferEdit->text());
+    for (QLineEdit *e : inspectorEdits())
+        report->ComboBox2->addItem(e->text());
+    report->ComboBox2->setCurrentIndex(0);
+
+    if (!folder.isEmpty()) {
+        const QString root = pathFromSettings(JvDirectoryEdit1->text());
+        ctx.shared.photoRoot = root + '/';
+        QDir().mkpath(root);
+    }
+    close();
+}
+
+void TEinstellungenForm::Button1Click()
+{
+    close();
 }
 
 } // namespace rendal

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <array>
 #include <utility>
 
@@ -24,12 +25,26 @@ public:
     QLineEdit *PruferemailEdit;
     QCheckBox *SachvertändigeStelleCheckBox;
     FileListBox *FileListBox1;  // skin files
+    DirectoryEdit *JvDirectoryEdit1;  // photo root
+    QLineEdit *LabeledEdit1, *LabeledEdit2, *LabeledEdit3;  // report variant names
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6;  // inspectors 2 to 7
+    QPushButton *SpeichernButton;
+    QPushButton *Button1;  // "Abbruch"
 
     // [User] keys of the user settings file and their fields, in the order the defaults are written.
     std::array<std::pair<const char *, QLineEdit *>, 8> userFields() const;
+    std::array<QLineEdit *, 3> variantEdits() const { return {LabeledEdit1, LabeledEdit2, LabeledEdit3}; }
+    // Inspectors 2 to 7.
+    std::array<QLineEdit *, 6> inspectorEdits() const { return {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6}; }
 
+    void FormShow();
     // Applies the skin file selected in the list.
     void FileListBox1Click();
+    void SpeichernButtonClick();
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace rendal

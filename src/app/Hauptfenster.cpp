@@ -3,11 +3,17 @@
 #include "app/AppContext.h"
 #include "widgets/FileControls.h"
 #include "widgets/FormBase.h"
+#include "app/Druck2.h"
+#include "widgets/FormBase.h"
+#include "app/OnlineUpdate.h"
+#include "app/ProgressDialog.h"
 #include "app/Pictures.h"
 #include "app/Startup.h"
 #include "calc/UeberhoehungForm.h"
 #include "capture/Abscheideranlage.h"
 #include "capture/Dichtheit.h"
+#include "platform/ui/Events.h"
+#include "state/Classification.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
@@ -655,7 +661,16 @@ void TForm1::ransferdisklesen1Click()
 
 void TForm1::Drucken1Click()
 {
+    // The highest step of the whole inspection, not the most urgent deadline.
+    ctx.forms.Drucken2->proposeDeadline(deadlineMaximum(ctx.shared));
     showForm("Drucken2");
+}
+
+void TForm1::SendennachMSWordnurBericht()
+{
+    // The report is written by the report generator; until it is built the progress ends here.
+    pending(QStringLiteral("Der Prüfbericht"));
+    ctx.forms.Drucken2->JvProgressDialog1->hideProgress();
 }
 
 void TForm1::SchlammfangSkizzeerstellen1Click() { ctx.forms.BautechnikSF->JvXPButton1Click(); }
@@ -748,12 +763,13 @@ void TForm1::openAssessmentPdf(const QString &relativePath)
 
 void TForm1::NachUpdatesuchen1Click()
 {
-    pending(QStringLiteral("Die Suche nach Updates"));
+    runUpdateCheck(ctx, QStringLiteral(RENDAL_VERSION), true);
 }
 
 void TForm1::Updateinstallieren1Click()
 {
-    pending(QStringLiteral("Das Installieren von Updates"));
+    if (askToRunUpdate(ctx))
+        startInstaller(ctx, ctx.forms.OnlineUpdateForm->sEdit2->text());
 }
 
 } // namespace rendal

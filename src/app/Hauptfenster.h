@@ -125,6 +125,8 @@ public:
     void ransferdiskerstellen1Click();
     void ransferdisklesen1Click();
     void Drucken1Click();
+    // The report generator, started by the report options' "Prüfbericht erzeugen".
+    void SendennachMSWordnurBericht();
     // "Bauteil-Skizze erzeugen": the tank's own sketch handler on the values of
     // its dialog's last computation, without showing the dialog.
     void SchlammfangSkizzeerstellen1Click();

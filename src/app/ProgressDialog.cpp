@@ -16,7 +16,8 @@ ProgressDialog::ProgressDialog(QWidget *owner, const char *name, const QString &
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(text));
+    text_ = new QLabel(text);
+    layout->addWidget(text_);
     bar_ = new QProgressBar;
     bar_->setRange(0, Maximum);
     bar_->setTextVisible(false);
@@ -27,7 +28,7 @@ ProgressDialog::ProgressDialog(QWidget *owner, const char *name, const QString &
 void ProgressDialog::showProgress()
 {
     shownAt_ = position_;
-    bar_->setValue(std::min(position_, Maximum));
+    bar_->setValue(std::clamp(position_, 0, Maximum));
     show();
     if (mainWindow_ && mainWindow_->isVisible())
         move(mainWindow_->frameGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -36,17 +37,40 @@ void ProgressDialog::showProgress()
 
 void ProgressDialog::advance(int step)
 {
-    position_ += step;
-    bar_->setValue(std::min(position_, Maximum));
+    setPosition(position_ + step);
+}
+
+// The work runs on the user-interface thread: each change is painted before it goes on.
+void ProgressDialog::setPosition(int position)
+{
+    position_ = position;
+    bar_->setValue(std::clamp(position_, 0, Maximum));
     if (isVisible())
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ProgressDialog::setText(const QString &text)
+{
+    text_->setText(text);
+    if (isVisible())
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString ProgressDialog::text() const
+{
+    return text_->text();
+}
+
+int ProgressDialog::barValue() const
+{
+    return bar_->value();
 }
 
 void ProgressDialog::hideProgress()
 {
     hide();
     position_ = shownAt_;
-    bar_->setValue(std::min(position_, Maximum));
+    bar_->setValue(std::clamp(position_, 0, Maximum));
 }
 
 } // namespace rendal

@@ -21,9 +21,16 @@ public:
     void advance(int step); // a position beyond the end shows a full bar
     void hideProgress();
     int position() const { return position_; }
+    void setPosition(int position);
+    void setCaption(const QString &caption) { setWindowTitle(caption); }
+    void setText(const QString &text);
+    QString text() const;
+    // What the bar shows: the position, at most the maximum.
+    int barValue() const;
 
 private:
     QWidget *mainWindow_;
+    QLabel *text_;
     QProgressBar *bar_;
     int position_ = 0;
     int shownAt_ = 0;

@@ -15,6 +15,8 @@ public:
     QMap<QString, QString> programs;  // extension -> program name
     QStringList opened;               // files opened with their program
     QList<QStringList> started;       // program followed by its arguments
+    QStringList startedIn;            // the working folder of each started program
+    bool programsStart = true;        // false: every start fails
     QString program;                  // program folder, ending with "/"
     QDateTime clock = QDateTime(QDate(2026, 12, 12), QTime(9, 30));
 
@@ -38,9 +40,12 @@ public:
         opened << path;
         return true;
     }
-    bool startProgram(const QString &p, const QStringList &args) override
+    bool startProgram(const QString &p, const QStringList &args, const QString &workingFolder) override
     {
+        if (!programsStart)
+            return false;
         started << (QStringList{p} + args);
+        startedIn << workingFolder;
         return true;
     }
     QString programFolder() const override { return program; }

@@ -126,9 +126,9 @@ bool LinuxSystem::openWithAssociatedProgram(const QString &path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-bool LinuxSystem::startProgram(const QString &program, const QStringList &arguments)
+bool LinuxSystem::startProgram(const QString &program, const QStringList &arguments, const QString &workingFolder)
 {
-    return QProcess::startDetached(program, arguments);
+    return QProcess::startDetached(program, arguments, workingFolder);
 }
 
 QString LinuxSystem::programFolder() const

@@ -16,7 +16,7 @@ public:
     bool hasProgramFor(const QString &extension) const override;
     QString programNameFor(const QString &extension) const override;
     bool openWithAssociatedProgram(const QString &path) override;
-    bool startProgram(const QString &program, const QStringList &arguments) override;
+    bool startProgram(const QString &program, const QStringList &arguments, const QString &workingFolder) override;
     QString programFolder() const override;
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     QList<Volume> transferVolumes() const override;

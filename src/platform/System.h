@@ -39,7 +39,9 @@ public:
     // Name of that program for display; empty when none.
     virtual QString programNameFor(const QString &extension) const = 0;
     virtual bool openWithAssociatedProgram(const QString &path) = 0;
-    virtual bool startProgram(const QString &program, const QStringList &arguments) = 0;
+    // Starts a program without waiting for it, in `workingFolder` when one is given; false when it did not start.
+    virtual bool startProgram(const QString &program, const QStringList &arguments,
+                              const QString &workingFolder = QString()) = 0;
     // Folder of the program file, ending with "/".
     virtual QString programFolder() const = 0;
     virtual QDateTime now() const = 0;

@@ -1,0 +1,144 @@
+#include "app/Druck2.h"
+#include "app/Hauptfenster.h"
+#include "app/ProgressDialog.h"
+#include "capture/SchlammfangMenge.h"
+#include "support/TestContext.h"
+
+#include <gtest/gtest.h>
+
+using namespace rendal;
+
+namespace {
+
+struct ProposalCase {
+    const char *what;
+    std::function<void(SharedValues &)> set;
+    const char *proposed;
+};
+
+class DeadlineProposal : public ::testing::TestWithParam<ProposalCase> {};
+
+TEST_P(DeadlineProposal, FollowsTheHighestStepOfTheWholeInspection)
+{
+    test::TestContext t;
+    GetParam().set(t.shared());
+    t.forms().Form1->Drucken1Click();
+    EXPECT_EQ(t.forms().Drucken2->BefristungComboBox->currentText(), GetParam().proposed);
+    ASSERT_EQ(t.prompt.modalShown.size(), 1u);
+    EXPECT_EQ(t.prompt.modalShown[0], "Drucken2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, DeadlineProposal,
+    ::testing::Values(
+        ProposalCase{"nothing", [](SharedValues &) {}, "keine Mängel"},
+        ProposalCase{"tank step 2", [](SharedValues &s) { s.tankConditionSteps[2] = 2; }, "3 Monate"},
+        ProposalCase{"steps 1 and 3",
+                     [](SharedValues &s) {
+                         s.ratings.orderCheck[0] = {1, 1, 0};
+                         s.ratings.maintenance[6] = {2, 3, 0};
+                     },
+                     "6 Monate"},
+        ProposalCase{"step 1 and tightness step 4",
+                     [](SharedValues &s) {
+                         s.ratings.orderCheck[3] = {1, 1, 0};
+                         s.ratings.tightness[7] = {1, 4, 1};
+                     },
+                     "max. 5 Jahre"},
+        ProposalCase{"sizing step 1", [](SharedValues &s) { s.ratings.sizing[3] = {1, 1, 1}; }, "1 Monat"},
+        ProposalCase{"plant data step 2", [](SharedValues &s) { s.ratings.plantData[10] = {2, 2, 0}; }, "3 Monate"}));
+
+TEST(Drucken2, ReopeningReplacesATypedProposal)
+{
+    test::TestContext t;
+    TDrucken2 *d = t.forms().Drucken2;
+    t.shared().tankConditionSteps[0] = 1;
+    t.forms().Form1->Drucken1Click();
+    d->BefristungComboBox->setEditText(QStringLiteral("bis Ende März"));
+    t.forms().Form1->Drucken1Click();
+    EXPECT_EQ(d->BefristungComboBox->currentText(), "1 Monat");
+}
+
+TEST(Drucken2, ControlsStartAsTheReportExpects)
+{
+    test::TestContext t;
+    TDrucken2 *d = t.forms().Drucken2;
+    EXPECT_EQ(d->BefristungComboBox->count(), 7);
+    EXPECT_EQ(d->BefristungComboBox->currentIndex(), -1);
+    EXPECT_TRUE(d->BedenkenCheckBox->isChecked());
+    EXPECT_FALSE(d->StillegenCheckBox->isChecked());
+    for (QCheckBox *b : {d->PlanCheckBox, d->FotoCheckBox, d->BemessungCheckBox, d->FotoAnlageCheckBox,
+                         d->ProtokolleCheckbox, d->FachkundeCheckBox, d->KalibrierCheckBox})
+        EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
+}
+
+TEST(Drucken2, TemplateAndStartPageByTrapCountAndVariant)
+{
+    const char *expected[4][3] = {
+        {"/BerichtSoloHV.docx", "/BerichtSoloHV2.docx", "/BerichtSoloHV3.docx"},
+        {"/BerichtSoloHV-2SF-1.docx", "/BerichtSoloHV-2SF-2.docx", "/BerichtSoloHV-2SF-3.docx"},
+        {"/BerichtSoloHV-3SF-1.docx", "/BerichtSoloHV-3SF-2.docx", "/BerichtSoloHV-3SF-3.docx"},
+        {"/BerichtSoloHV-4SF-1.docx", "/BerichtSoloHV-4SF-2.docx", "/BerichtSoloHV-4SF-3.docx"},
+    };
+    test::TestContext t;
+    TDrucken2 *d = t.forms().Drucken2;
+    for (int n = 1; n <= 4; ++n)
+        for (int v = 0; v < 3; ++v) {
+            t.forms().WievielSFForm->ComboBox1->setCurrentIndex(n - 1);
+            d->ComboBox1->setCurrentIndex(v);
+            d->Button1->click();
+            EXPECT_EQ(t.shared().reportTemplateFile, expected[n - 1][v]) << n << " " << v;
+            EXPECT_EQ(t.shared().photoAppendixStartPage, n == 1 ? "16" : "17");
+        }
+}
+
+TEST(Drucken2, WithoutATrapCountNeitherValueChanges)
+{
+    test::TestContext t;
+    t.shared().reportTemplateFile = QStringLiteral("/BerichtSoloHV2.docx");
+    t.shared().photoAppendixStartPage = QStringLiteral("16");
+    t.forms().WievielSFForm->ComboBox1->setCurrentIndex(-1);
+    t.forms().Drucken2->Button1Click();
+    EXPECT_EQ(t.shared().reportTemplateFile, "/BerichtSoloHV2.docx");
+    EXPECT_EQ(t.shared().photoAppendixStartPage, "16");
+    // A variant outside the list keeps the template but sets the start page.
+    t.forms().WievielSFForm->ComboBox1->setCurrentIndex(2);
+    t.forms().Drucken2->ComboBox1->setCurrentIndex(-1);
+    t.forms().Drucken2->Button1Click();
+    EXPECT_EQ(t.shared().reportTemplateFile, "/BerichtSoloHV2.docx");
+    EXPECT_EQ(t.shared().photoAppendixStartPage, "17");
+}
+
+TEST(Drucken2, TheReportRunLeavesTheWordProgressAtZero)
+{
+    test::TestContext t;
+    TDrucken2 *d = t.forms().Drucken2;
+    t.forms().WievielSFForm->ComboBox1->setCurrentIndex(0);
+    d->Button1Click();
+    EXPECT_FALSE(d->JvProgressDialog1->isVisible());
+    EXPECT_EQ(d->JvProgressDialog1->position(), 0);
+}
+
+TEST(ProgressDialog, HidingPutsTheBarBackAndAFullBarStaysFull)
+{
+    test::TestContext t;
+    ProgressDialog *p = t.forms().Drucken2->JvProgressDialog3;
+    EXPECT_EQ(p->windowTitle(), "Projekt speichern");
+    EXPECT_EQ(p->text(), "Daten werden gespeichert");
+    p->showProgress();
+    EXPECT_TRUE(p->isVisible());
+    for (int i = 0; i < 14; ++i)
+        p->advance(10);
+    EXPECT_EQ(p->position(), 140);
+    EXPECT_EQ(p->barValue(), ProgressDialog::Maximum);
+    p->setText(QStringLiteral("Fotos werden gespeichert"));
+    EXPECT_EQ(p->text(), "Fotos werden gespeichert");
+    p->hideProgress();
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(p->position(), 0);
+    EXPECT_EQ(p->barValue(), 0);
+    EXPECT_EQ(t.forms().Drucken2->JvProgressDialog1->windowTitle(), "MS Word Dokument vorbereiten");
+    EXPECT_EQ(t.forms().Drucken2->JvProgressDialog2->text(), "Daten werden geladen");
+}
+
+} // namespace

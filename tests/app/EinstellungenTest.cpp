@@ -1,0 +1,141 @@
+#include "app/Druck2.h"
+#include "app/Einstellungen.h"
+#include "app/Settings.h"
+#include "app/Startup.h"
+#include "platform/IniFile.h"
+#include "support/TestContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace rendal;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct SettingsDialog : ::testing::Test {
+    test::TestContext t;
+    TEinstellungenForm *e = nullptr;
+
+    void SetUp() override
+    {
+        QDir().mkpath(t.tmp.filePath("program"));
+        t.system.program = t.tmp.filePath("program") + '/';
+        runStartup(*t.ctx, {0, false});
+        e = t.forms().EinstellungenForm;
+    }
+    void type()
+    {
+        e->PruferEdit->setText(QStringLiteral("Jörg Prüfer"));
+        e->Edit7->setText(QStringLiteral("12345"));
+        e->PruferPLZOrtEdit->setText(QStringLiteral("Köln"));
+        e->Edit3->setText(QStringLiteral("Anna Vier"));
+        e->LabeledEdit2->setText(QStringLiteral("Hausvorlage"));
+        e->JvDirectoryEdit1->setText(t.tmp.filePath("neue Fotos"));
+    }
+};
+
+TEST_F(SettingsDialog, AnAdministratorSavesBothFilesAndTheLists)
+{
+    t.system.admin = true;
+    e->show();
+    EXPECT_TRUE(e->JvDirectoryEdit1->isEnabled());
+    EXPECT_EQ(e->LabeledEdit1->text(), "Vorlage 1");
+    type();
+    e->SpeichernButton->click();
+
+    const IniFile user(userSettingsFile(*t.ctx));
+    EXPECT_EQ(user.readString("User", "Fachkundiger"), "Jörg Prüfer");
+    EXPECT_EQ(user.readString("User", "PLZ"), "12345");
+    EXPECT_EQ(user.readString("User", "Ort"), "Köln");
+    const IniFile machine(machineSettingsFile(*t.ctx));
+    EXPECT_EQ(machine.readString("Prufer", "Prufer1"), "Jörg Prüfer");
+    EXPECT_EQ(machine.readString("Prufer", "Prufer4"), "Anna Vier");
+    EXPECT_EQ(machine.readString("WordVorlage", "Vorlage2"), "Hausvorlage");
+    EXPECT_EQ(pathFromSettings(machine.readString("FotoPfad", "Pfad")), t.tmp.filePath("neue Fotos"));
+    // Files from Windows machines keep Windows-1252.
+    EXPECT_TRUE(readBytes(machineSettingsFile(*t.ctx)).contains("J\xF6rg Pr\xFC" "fer"));
+
+    TDrucken2 *d = t.forms().Drucken2;
+    ASSERT_EQ(d->ComboBox2->count(), 7);
+    EXPECT_EQ(d->ComboBox2->itemText(0), "Jörg Prüfer");
+    EXPECT_EQ(d->ComboBox2->itemText(3), "Anna Vier");
+    EXPECT_EQ(d->ComboBox2->itemText(6), "");
+    EXPECT_EQ(d->ComboBox2->currentIndex(), 0);
+    EXPECT_EQ(d->ComboBox1->itemText(1), "Hausvorlage");
+    EXPECT_EQ(t.shared().photoRoot, t.tmp.filePath("neue Fotos") + "/");
+    EXPECT_TRUE(QFileInfo(t.tmp.filePath("neue Fotos")).isDir());
+    EXPECT_FALSE(e->isVisible());
+}
+
+TEST_F(SettingsDialog, OtherUsersLeaveTheMachineFileUntouched)
+{
+    t.system.admin = false;
+    const QByteArray before = readBytes(machineSettingsFile(*t.ctx));
+    const QString root = t.shared().photoRoot;
+    e->show();
+    EXPECT_FALSE(e->JvDirectoryEdit1->isEnabled());
+    type();
+    e->SpeichernButtonClick();
+    EXPECT_EQ(readBytes(machineSettingsFile(*t.ctx)), before);
+    EXPECT_EQ(IniFile(userSettingsFile(*t.ctx)).readString("User", "Fachkundiger"), "Jörg Prüfer");
+    EXPECT_EQ(t.forms().Drucken2->ComboBox2->itemText(0), "Jörg Prüfer");
+    EXPECT_EQ(t.shared().reportVariantNames[1], "Hausvorlage");
+    // The disabled field still sets the photo root for this run.
+    EXPECT_EQ(t.shared().photoRoot, t.tmp.filePath("neue Fotos") + "/");
+
+    // Shown again, the stored inspectors come back, the unsaved own fields stay.
+    e->hide();
+    e->show();
+    EXPECT_EQ(e->Edit3->text(), "");
+    EXPECT_EQ(e->PruferPLZOrtEdit->text(), "Köln");
+    (void)root;
+}
+
+TEST_F(SettingsDialog, AnEmptyPhotoFolderIsRefusedWhereItCanBeTyped)
+{
+    t.system.admin = true;
+    e->show();
+    type();
+    e->JvDirectoryEdit1->setText(QString());
+    const QByteArray user = readBytes(userSettingsFile(*t.ctx));
+    const QString root = t.shared().photoRoot;
+    e->SpeichernButtonClick();
+    EXPECT_EQ(t.prompt.lastText(), "Bitte geben Sie einen Speicherort für die Fotos an.");
+    EXPECT_EQ(readBytes(userSettingsFile(*t.ctx)), user);
+    EXPECT_EQ(t.shared().photoRoot, root);
+    EXPECT_TRUE(e->isVisible());
+}
+
+TEST_F(SettingsDialog, AnEmptyDisabledPhotoFolderKeepsThePhotoRoot)
+{
+    t.system.admin = false;
+    e->show();
+    e->JvDirectoryEdit1->setText(QString());
+    const QString root = t.shared().photoRoot;
+    e->SpeichernButtonClick();
+    EXPECT_EQ(t.shared().photoRoot, root);
+    EXPECT_NE(root, "/");
+}
+
+TEST_F(SettingsDialog, AnUnwritableFileKeepsTheDialogOpen)
+{
+    t.system.admin = true;
+    e->show();
+    type();
+    QFile::remove(machineSettingsFile(*t.ctx));
+    QDir().mkpath(machineSettingsFile(*t.ctx));  // a folder where the file should be
+    e->SpeichernButton->click();
+    EXPECT_TRUE(t.prompt.lastText().startsWith("In ")) << t.prompt.lastText().toStdString();
+    EXPECT_TRUE(t.prompt.lastText().endsWith("kann nicht geschrieben werden"));
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(IniFile(userSettingsFile(*t.ctx)).readString("User", "Fachkundiger"), "Jörg Prüfer");
+}
+
+} // namespace
