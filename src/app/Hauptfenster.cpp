@@ -6,7 +6,6 @@
 #include "app/Druck2.h"
 #include "widgets/FormBase.h"
 #include "app/OnlineUpdate.h"
-#include "app/ProgressDialog.h"
 #include "app/Pictures.h"
 #include "app/Startup.h"
 #include "calc/UeberhoehungForm.h"
@@ -22,6 +21,7 @@
 #include "records/AuftraggeberSQL.h"
 #include "report/Betriebstagebuch.h"
 #include "report/Bewertungshilfen.h"
+#include "report/Pruefbericht.h"
 #include "structure/BautechnFA.h"
 #include "structure/BautechnLFAI.h"
 #include "structure/BautechnLFAII.h"
@@ -668,9 +668,7 @@ void TForm1::Drucken1Click()
 
 void TForm1::SendennachMSWordnurBericht()
 {
-    // The report is written by the report generator; until it is built the progress ends here.
-    pending(QStringLiteral("Der Prüfbericht"));
-    ctx.forms.Drucken2->JvProgressDialog1->hideProgress();
+    generateInspectionReport(ctx);
 }
 
 void TForm1::SchlammfangSkizzeerstellen1Click() { ctx.forms.BautechnikSF->JvXPButton1Click(); }
