@@ -1,6 +1,8 @@
 #include "app/Druck2.h"
 
 #include "app/AppContext.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 #include "app/Hauptfenster.h"
 #include "app/ProgressDialog.h"
 #include "capture/SchlammfangMenge.h"
@@ -104,8 +106,8 @@ void TDrucken2::Button1Click()
     if (traps >= 1 && traps <= 4) {
         const QString file = reportTemplateFileFor(traps, ComboBox1->currentIndex());
         if (!file.isEmpty())
-            ctx.shared.reportTemplateFile = file;
-        ctx.shared.photoAppendixStartPage = traps == 1 ? QStringLiteral("16") : QStringLiteral("17");
+            ctx.shared.paths.reportTemplateFile = file;
+        ctx.shared.paths.photoAppendixStartPage = traps == 1 ? QStringLiteral("16") : QStringLiteral("17");
     }
     JvProgressDialog1->showProgress();
     // An error of the report leaves this handler here: the dialog stays open.

@@ -1,6 +1,8 @@
 #include "app/Einstellungen.h"
 
 #include "app/AppContext.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 #include "app/Druck2.h"
 #include "app/Hauptfenster.h"
 #include "app/Settings.h"
@@ -148,7 +150,7 @@ void TEinstellungenForm::FormShow()
     JvDirectoryEdit1->setEnabled(ctx.system.isAdministrator());
     const auto variants = variantEdits();
     for (int v = 0; v < 3; ++v)
-        variants[v]->setText(ctx.shared.reportVariantNames[v]);
+        variants[v]->setText(ctx.shared.paths.reportVariantNames[v]);
 }
 
 void TEinstellungenForm::FileListBox1Click()
@@ -192,7 +194,7 @@ void TEinstellungenForm::SpeichernButtonClick()
 
     const auto variants = variantEdits();
     for (int v = 0; v < 3; ++v)
-        ctx.shared.reportVariantNames[v] = variants[v]->text();
+        ctx.shared.paths.reportVariantNames[v] = variants[v]->text();
     TDrucken2 *report = ctx.forms.Drucken2;
     report->ComboBox1->clear();
     for (QLineEdit *e : variants)
@@ -206,7 +208,7 @@ void TEinstellungenForm::SpeichernButtonClick()
 
     if (!folder.isEmpty()) {
         const QString root = pathFromSettings(JvDirectoryEdit1->text());
-        ctx.shared.photoRoot = root + '/';
+        ctx.shared.paths.photoRoot = root + '/';
         QDir().mkpath(root);
     }
     close();

@@ -1,6 +1,8 @@
 #include "app/OnlineUpdate.h"
 
 #include "app/AppContext.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 #include "app/Hauptfenster.h"
 #include "app/Settings.h"
 #include "platform/Cp1252.h"
@@ -117,7 +119,7 @@ void startInstaller(AppContext &ctx, const QString &version)
     }
     // The program ends with the update dialog, without the exit question.
     ctx.forms.OnlineUpdateForm->close();
-    ctx.shared.closeWithoutAsking = true;
+    ctx.shared.project.closeWithoutAsking = true;
     ctx.forms.Form1->close();
 }
 
@@ -183,7 +185,7 @@ void runUpdateCheck(AppContext &ctx, const QString &ownVersion, bool fromMenu)
 
 void UpdateCheckOnStart(AppContext &ctx)
 {
-    if (ctx.shared.updateOnStart)
+    if (ctx.shared.project.updateOnStart)
         runUpdateCheck(ctx, QStringLiteral(RENDAL_VERSION), false);
 }
 
@@ -262,7 +264,7 @@ void TOnlineUpdateForm::FormShow()
         Label1->setText(OfferText);
     }
     ctx.forms.Form1->Updateinstallieren1->setEnabled(downloaded);
-    sCheckBox1->setChecked(ctx.shared.updateOnStart);
+    sCheckBox1->setChecked(ctx.shared.project.updateOnStart);
 }
 
 void TOnlineUpdateForm::IdHTTP1WorkBegin(qint64 expected)
@@ -346,7 +348,7 @@ void TOnlineUpdateForm::sCheckBox1Click()
 {
     IniFile ini(machineSettingsFile(ctx));
     ini.writeBool(QStringLiteral("Update"), QStringLiteral("OnStart"), sCheckBox1->isChecked());
-    ctx.shared.updateOnStart = sCheckBox1->isChecked();
+    ctx.shared.project.updateOnStart = sCheckBox1->isChecked();
 }
 
 } // namespace rendal

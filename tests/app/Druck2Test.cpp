@@ -3,6 +3,9 @@
 #include "app/ProgressDialog.h"
 #include "capture/SchlammfangMenge.h"
 #include "support/TestContext.h"
+#include "state/Paths.h"
+#include "state/Ratings.h"
+#include "state/ProjectState.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, DeadlineProposal,
     ::testing::Values(
         ProposalCase{"nothing", [](SharedValues &) {}, "keine Mängel"},
-        ProposalCase{"tank step 2", [](SharedValues &s) { s.tankConditionSteps[2] = 2; }, "3 Monate"},
+        ProposalCase{"tank step 2", [](SharedValues &s) { s.ratings.tankConditionSteps[2] = 2; }, "3 Monate"},
         ProposalCase{"steps 1 and 3",
                      [](SharedValues &s) {
                          s.ratings.orderCheck[0] = {1, 1, 0};
@@ -52,7 +55,7 @@ TEST(Drucken2, ReopeningReplacesATypedProposal)
 {
     test::TestContext t;
     TDrucken2 *d = t.forms().Drucken2;
-    t.shared().tankConditionSteps[0] = 1;
+    t.shared().ratings.tankConditionSteps[0] = 1;
     t.forms().Form1->Drucken1Click();
     d->BefristungComboBox->setEditText(QStringLiteral("bis Ende März"));
     t.forms().Form1->Drucken1Click();
@@ -87,26 +90,26 @@ TEST(Drucken2, TemplateAndStartPageByTrapCountAndVariant)
             t.forms().WievielSFForm->ComboBox1->setCurrentIndex(n - 1);
             d->ComboBox1->setCurrentIndex(v);
             d->Button1->click();
-            EXPECT_EQ(t.shared().reportTemplateFile, expected[n - 1][v]) << n << " " << v;
-            EXPECT_EQ(t.shared().photoAppendixStartPage, n == 1 ? "16" : "17");
+            EXPECT_EQ(t.shared().paths.reportTemplateFile, expected[n - 1][v]) << n << " " << v;
+            EXPECT_EQ(t.shared().paths.photoAppendixStartPage, n == 1 ? "16" : "17");
         }
 }
 
 TEST(Drucken2, WithoutATrapCountNeitherValueChanges)
 {
     test::TestContext t;
-    t.shared().reportTemplateFile = QStringLiteral("/BerichtSoloHV2.docx");
-    t.shared().photoAppendixStartPage = QStringLiteral("16");
+    t.shared().paths.reportTemplateFile = QStringLiteral("/BerichtSoloHV2.docx");
+    t.shared().paths.photoAppendixStartPage = QStringLiteral("16");
     t.forms().WievielSFForm->ComboBox1->setCurrentIndex(-1);
     t.forms().Drucken2->Button1Click();
-    EXPECT_EQ(t.shared().reportTemplateFile, "/BerichtSoloHV2.docx");
-    EXPECT_EQ(t.shared().photoAppendixStartPage, "16");
+    EXPECT_EQ(t.shared().paths.reportTemplateFile, "/BerichtSoloHV2.docx");
+    EXPECT_EQ(t.shared().paths.photoAppendixStartPage, "16");
     // A variant outside the list keeps the template but sets the start page.
     t.forms().WievielSFForm->ComboBox1->setCurrentIndex(2);
     t.forms().Drucken2->ComboBox1->setCurrentIndex(-1);
     t.forms().Drucken2->Button1Click();
-    EXPECT_EQ(t.shared().reportTemplateFile, "/BerichtSoloHV2.docx");
-    EXPECT_EQ(t.shared().photoAppendixStartPage, "17");
+    EXPECT_EQ(t.shared().paths.reportTemplateFile, "/BerichtSoloHV2.docx");
+    EXPECT_EQ(t.shared().paths.photoAppendixStartPage, "17");
 }
 
 TEST(Drucken2, TheReportRunLeavesTheWordProgressAtZero)

@@ -4,6 +4,8 @@
 #include "app/Startup.h"
 #include "platform/IniFile.h"
 #include "support/TestContext.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +71,7 @@ TEST_F(SettingsDialog, AnAdministratorSavesBothFilesAndTheLists)
     EXPECT_EQ(d->ComboBox2->itemText(6), "");
     EXPECT_EQ(d->ComboBox2->currentIndex(), 0);
     EXPECT_EQ(d->ComboBox1->itemText(1), "Hausvorlage");
-    EXPECT_EQ(t.shared().photoRoot, t.tmp.filePath("neue Fotos") + "/");
+    EXPECT_EQ(t.shared().paths.photoRoot, t.tmp.filePath("neue Fotos") + "/");
     EXPECT_TRUE(QFileInfo(t.tmp.filePath("neue Fotos")).isDir());
     EXPECT_FALSE(e->isVisible());
 }
@@ -78,7 +80,7 @@ TEST_F(SettingsDialog, OtherUsersLeaveTheMachineFileUntouched)
 {
     t.system.admin = false;
     const QByteArray before = readBytes(machineSettingsFile(*t.ctx));
-    const QString root = t.shared().photoRoot;
+    const QString root = t.shared().paths.photoRoot;
     e->show();
     EXPECT_FALSE(e->JvDirectoryEdit1->isEnabled());
     type();
@@ -86,9 +88,9 @@ TEST_F(SettingsDialog, OtherUsersLeaveTheMachineFileUntouched)
     EXPECT_EQ(readBytes(machineSettingsFile(*t.ctx)), before);
     EXPECT_EQ(IniFile(userSettingsFile(*t.ctx)).readString("User", "Fachkundiger"), "Jörg Prüfer");
     EXPECT_EQ(t.forms().Drucken2->ComboBox2->itemText(0), "Jörg Prüfer");
-    EXPECT_EQ(t.shared().reportVariantNames[1], "Hausvorlage");
+    EXPECT_EQ(t.shared().paths.reportVariantNames[1], "Hausvorlage");
     // The disabled field still sets the photo root for this run.
-    EXPECT_EQ(t.shared().photoRoot, t.tmp.filePath("neue Fotos") + "/");
+    EXPECT_EQ(t.shared().paths.photoRoot, t.tmp.filePath("neue Fotos") + "/");
 
     // Shown again, the stored inspectors come back, the unsaved own fields stay.
     e->hide();
@@ -105,11 +107,11 @@ TEST_F(SettingsDialog, AnEmptyPhotoFolderIsRefusedWhereItCanBeTyped)
     type();
     e->JvDirectoryEdit1->setText(QString());
     const QByteArray user = readBytes(userSettingsFile(*t.ctx));
-    const QString root = t.shared().photoRoot;
+    const QString root = t.shared().paths.photoRoot;
     e->SpeichernButtonClick();
     EXPECT_EQ(t.prompt.lastText(), "Bitte geben Sie einen Speicherort für die Fotos an.");
     EXPECT_EQ(readBytes(userSettingsFile(*t.ctx)), user);
-    EXPECT_EQ(t.shared().photoRoot, root);
+    EXPECT_EQ(t.shared().paths.photoRoot, root);
     EXPECT_TRUE(e->isVisible());
 }
 
@@ -118,9 +120,9 @@ TEST_F(SettingsDialog, AnEmptyDisabledPhotoFolderKeepsThePhotoRoot)
     t.system.admin = false;
     e->show();
     e->JvDirectoryEdit1->setText(QString());
-    const QString root = t.shared().photoRoot;
+    const QString root = t.shared().paths.photoRoot;
     e->SpeichernButtonClick();
-    EXPECT_EQ(t.shared().photoRoot, root);
+    EXPECT_EQ(t.shared().paths.photoRoot, root);
     EXPECT_NE(root, "/");
 }
 

@@ -6,6 +6,8 @@
 #include "platform/IniFile.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestContext.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 
 #include <QAction>
 #include <QDir>
@@ -137,10 +139,10 @@ TEST_F(Update, AServerThatNeverAnswersCountsAsNoConnection)
 TEST_F(Update, StartUpChecksOnlyWhenTheSwitchIsOn)
 {
     offer("99999");
-    t.shared().updateOnStart = false;
+    t.shared().project.updateOnStart = false;
     UpdateCheckOnStart(*t.ctx);
     EXPECT_TRUE(server.requested.isEmpty());
-    t.shared().updateOnStart = true;
+    t.shared().project.updateOnStart = true;
     UpdateCheckOnStart(*t.ctx);
     EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"OnlineUpdateForm"});
     EXPECT_EQ(u->sEdit1->text(), RENDAL_VERSION);
@@ -188,7 +190,7 @@ TEST_F(Download, ACompleteDownloadStartsTheInstallerAndEndsTheProgram)
     ASSERT_EQ(t.system.started.size(), 1);
     EXPECT_EQ(t.system.started[0], QStringList{installer("1.0.0.19")});
     EXPECT_EQ(t.system.startedIn[0], companyDataFolder(*t.ctx));
-    EXPECT_TRUE(t.shared().closeWithoutAsking);
+    EXPECT_TRUE(t.shared().project.closeWithoutAsking);
 }
 
 TEST_F(Download, AnsweringNoEnablesUpdateInstallierenForLater)
@@ -209,7 +211,7 @@ TEST_F(Download, AnsweringNoEnablesUpdateInstallierenForLater)
     t.prompt.answers = {MsgButton::Yes};
     install->trigger();
     ASSERT_EQ(t.system.started.size(), 1);
-    EXPECT_TRUE(t.shared().closeWithoutAsking);
+    EXPECT_TRUE(t.shared().project.closeWithoutAsking);
 }
 
 TEST_F(Download, AnInstallerThatDoesNotStartKeepsTheProgramOpen)
@@ -219,7 +221,7 @@ TEST_F(Download, AnInstallerThatDoesNotStartKeepsTheProgramOpen)
     t.prompt.answers = {MsgButton::Yes};
     u->sButton1Click();
     EXPECT_TRUE(t.prompt.lastText().contains("konnte nicht gestartet werden"));
-    EXPECT_FALSE(t.shared().closeWithoutAsking);
+    EXPECT_FALSE(t.shared().project.closeWithoutAsking);
 }
 
 TEST_F(Download, ADownloadCutShortLeavesNoInstaller)
@@ -254,12 +256,12 @@ TEST_F(Download, AnInstallerFileThatCannotBeCreatedLeavesTheDialogClosable)
 
 TEST_F(Update, UntickingTheSwitchWritesZeroAtOnce)
 {
-    t.shared().updateOnStart = true;
+    t.shared().project.updateOnStart = true;
     u->show();
     EXPECT_TRUE(u->sCheckBox1->isChecked());
     u->sCheckBox1->click();
     EXPECT_EQ(IniFile(machineSettingsFile(*t.ctx)).readString("Update", "OnStart"), "0");
-    EXPECT_FALSE(t.shared().updateOnStart);
+    EXPECT_FALSE(t.shared().project.updateOnStart);
 }
 
 } // namespace
