@@ -264,4 +264,18 @@ void applyPass(AppContext &ctx, const Checked &checked, int pass)
     }
 }
 
+// The sections' windows are bound one by one; until a section is bound, it
+// is written empty and read into nothing.
+Sections gatherSections(AppContext &)
+{
+    return {};
+}
+
+void applySections(AppContext &, const Sections &) {}
+
+QByteArray composeProject(AppContext &ctx)
+{
+    return compose(gatherLines(ctx), gatherSections(ctx));
+}
+
 } // namespace rendal::project

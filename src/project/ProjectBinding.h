@@ -32,4 +32,13 @@ void applyLine(AppContext &ctx, int line, const Value &value);
 // lines that are not held, pass 2 the held ones.
 void applyPass(AppContext &ctx, const Checked &checked, int pass);
 
+// The sections as the save writes them, gathered from their windows and
+// shared values.
+Sections gatherSections(AppContext &ctx);
+// Puts the checked file's sections into their windows and shared values; a
+// section the file lacks leaves its targets as they are.
+void applySections(AppContext &ctx, const Sections &sections);
+// The whole file as the save writes it: the gathered lines, then the sections.
+QByteArray composeProject(AppContext &ctx);
+
 } // namespace rendal::project

@@ -1,0 +1,9 @@
+// Filled section by section; until a section is built, the document keeps
+// what the template holds there.
+#include "report/ReportSections.h"
+
+namespace rendal::report {
+
+void fillPhotoAppendix(ReportFill &) {}
+
+} // namespace rendal::report
