@@ -58,7 +58,11 @@ struct Writer {
         if (r.when(ctx))
             fill.check(r.field, true);
     }
-    void operator()(const StateRow &r) const { fill.check(r.field, r.state(ctx)); }
+    void operator()(const StateRow &r) const
+    {
+        if (!r.when || r.when(ctx))
+            fill.check(r.field, r.state(ctx));
+    }
     void operator()(const AnswerRow &r) const
     {
         const int i = r.index(ctx);

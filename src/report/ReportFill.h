@@ -59,10 +59,12 @@ struct TickRow {
     const char *field;
     TestOf when;
 };
-// Check box set to the source's state, true or false.
+// Check box set to the source's state, true or false; with `when`, only
+// when it holds.
 struct StateRow {
     const char *field;
     TestOf state;
+    TestOf when = {};
 };
 // One box per item index (nullptr: that answer ticks no box); no choice
 // (index -1) or an index past the boxes ticks none.
