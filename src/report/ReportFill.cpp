@@ -65,12 +65,16 @@ struct Writer {
     }
     void operator()(const AnswerRow &r) const
     {
+        if (r.when && !r.when(ctx))
+            return;
         const int i = r.index(ctx);
         if (i >= 0 && i < int(r.boxes.size()) && r.boxes[size_t(i)])
             fill.check(r.boxes[size_t(i)], true);
     }
     void operator()(const DefectRow &r) const
     {
+        if (r.when && !r.when(ctx))
+            return;
         const int i = r.index(ctx);
         const Defect d = i >= 0 && i < int(r.byIndex.size()) ? r.byIndex[size_t(i)] : Defect{};
         if (d.cls > 0) {
@@ -109,6 +113,18 @@ struct Names {
 };
 
 } // namespace
+
+Table onlyWhen(const TestOf &when, Table rows)
+{
+    for (Row &row : rows)
+        std::visit(
+            [&](auto &r) {
+                const TestOf own = r.when;
+                r.when = own ? TestOf([when, own](const AppContext &ctx) { return when(ctx) && own(ctx); }) : when;
+            },
+            row);
+    return rows;
+}
 
 void write(ReportFill &fill, const Table &table)
 {

@@ -67,10 +67,12 @@ struct StateRow {
     TestOf when = {};
 };
 // One box per item index (nullptr: that answer ticks no box); no choice
-// (index -1) or an index past the boxes ticks none.
+// (index -1) or an index past the boxes ticks none. With `when`, only when
+// it holds.
 struct AnswerRow {
     std::vector<const char *> boxes;
     IndexOf index;
+    TestOf when = {};
 };
 // What a class field and its deadline field receive for one answer: the
 // class text and the deadline text of a step, or a fixed deadline text.
@@ -81,16 +83,23 @@ struct Defect {
 };
 // A class field and its deadline field, chosen by an answer's item index.
 // An answer without a defect leaves both untouched, unless `emptyWithout`.
+// With `when`, only when it holds.
 struct DefectRow {
     const char *classField;
     const char *deadlineField;
     IndexOf index;
     std::vector<Defect> byIndex;
     bool emptyWithout = false;
+    TestOf when = {};
 };
 
 using Row = std::variant<TextRow, TickRow, StateRow, AnswerRow, DefectRow>;
 using Table = std::vector<Row>;
+
+// The rows of a block that the report writes only under one condition (a
+// branch of an answer, a part in use): each row keeps its own condition and
+// is written only when the block's condition holds as well.
+Table onlyWhen(const TestOf &when, Table rows);
 
 // Writes a table's rows in order.
 void write(ReportFill &fill, const Table &table);

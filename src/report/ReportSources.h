@@ -4,10 +4,12 @@
 // control and nothing else.
 #include "app/AppContext.h"
 #include "app/Forms.h"
+#include "platform/Formats.h"
 #include "report/ReportFill.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 
 namespace rendal::report {
@@ -42,6 +44,20 @@ template <class Form, class Control>
 TestOf checkedOf(Form *Forms::*form, Control *Form::*box)
 {
     return [=](const AppContext &ctx) { return controlOf(ctx, form, box)->isChecked(); };
+}
+
+// Whether a list holds the given item index.
+template <class Form>
+TestOf indexIs(Form *Forms::*form, QComboBox *Form::*list, int index)
+{
+    return [=](const AppContext &ctx) { return controlOf(ctx, form, list)->currentIndex() == index; };
+}
+
+// A date picker's date as the report prints dates ("dd.MM.yyyy").
+template <class Form>
+TextOf dateOf(Form *Forms::*form, QDateEdit *Form::*picker)
+{
+    return [=](const AppContext &ctx) { return fmt::dateText(controlOf(ctx, form, picker)->date()); };
 }
 
 } // namespace rendal::report
