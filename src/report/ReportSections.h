@@ -38,6 +38,7 @@ void fillConditionClassI(ReportFill &fill);
 void fillConditionOtherTreatment(ReportFill &fill);
 void fillConditionSampling(ReportFill &fill);
 // Sections 8, tightness, and 9, pipes and shafts.
+Table tightnessTable();
 void fillTightness(ReportFill &fill);
 // Measurement appendix up to the installed sludge-trap volume, then the rest.
 void fillAppendixInstalled(ReportFill &fill);
