@@ -2,12 +2,22 @@
 
 #include "app/AppContext.h"
 #include "widgets/Controls.h"
+#include "calc/LFAKonfig.h"
 #include "capture/Bilder.h"
+#include "capture/DocumentViewer.h"
+#include "capture/Entwaesserungsplan.h"
+#include "capture/Fettabscheider.h"
+#include "capture/KlasseI.h"
+#include "capture/Kombianlage.h"
+#include "capture/Wartung.h"
 #include "platform/Formats.h"
+#include "state/Attachments.h"
+#include "state/Paths.h"
 #include "state/SizingValues.h"
 #include "state/ProjectState.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -264,14 +274,164 @@ void applyPass(AppContext &ctx, const Checked &checked, int pass)
     }
 }
 
-// The sections' windows are bound one by one; until a section is bound, it
-// is written empty and read into nothing.
-Sections gatherSections(AppContext &)
+namespace {
+
+// The sections' lists of attachments, in the order of Sections::attachments,
+// each a run of slots of the shared attachments.
+std::array<std::vector<QString *>, AttachmentSectionCount> attachmentSlots(Attachments &a)
 {
-    return {};
+    auto run = [](auto &...rows) {
+        std::vector<QString *> out;
+        (..., [&](auto &row) {
+            for (QString &entry : row)
+                out.push_back(&entry);
+        }(rows));
+        return out;
+    };
+    auto &ip = a.installationProtocols;
+    return {run(ip[0]), run(ip[1], ip[2], ip[3]), run(a.pipeProtocols), run(ip[4]), run(ip[5]),
+            run(a.structureProtocols)};
 }
 
-void applySections(AppContext &, const Sections &) {}
+// Where a name read from the file lies: in the project folder, photo root +
+// project file name. A name with a folder part never leaves that folder: it
+// counts as no name (the check refuses such files before).
+QString inProjectFolder(const AppContext &ctx, const QString &name)
+{
+    if (name.isEmpty() || !isBareFileName(name))
+        return QString();
+    return ctx.shared.paths.photoRoot + ctx.shared.project.projectFileName + '/' + name;
+}
+
+// The oblique-rain inputs are kept row by row (height, length A, actual
+// overhang A, width B, actual overhang B); the file holds them group by group.
+constexpr int ObliqueRows = 7;
+constexpr int ObliqueGroups = 5;
+size_t obliqueRainSlot(int keyIndex)
+{
+    return static_cast<size_t>((keyIndex % ObliqueRows) * ObliqueGroups + keyIndex / ObliqueRows);
+}
+
+std::array<QCheckBox *, 5> configurationParts(TLFAKonfigForm *f)
+{
+    return {f->sCheckBox1, f->sCheckBox2, f->sCheckBox3, f->sCheckBox4, f->sCheckBox5};
+}
+
+QComboBox *conditionList(AppContext &ctx, int list)
+{
+    return qobject_cast<QComboBox *>(resolve(ctx, sectionTable().at(static_cast<size_t>(list)).target));
+}
+
+} // namespace
+
+Sections gatherSections(AppContext &ctx)
+{
+    Sections s;
+    for (int i = 0; i < ListSectionCount; ++i)
+        if (QComboBox *list = conditionList(ctx, i)) {
+            QStringList items;
+            for (int k = 0; k < list->count(); ++k)
+                items << list->itemText(k);
+            s.lists[static_cast<size_t>(i)] = items;
+        }
+
+    Attachments &a = ctx.shared.attachments;
+    const auto runs = attachmentSlots(a);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        QStringList names;
+        for (const QString *entry : runs[i])
+            names << *entry;
+        s.attachments[i] = names;
+    }
+    s.drainagePlan = a.drainagePlanFile;
+
+    Forms &f = ctx.forms;
+    s.monthlyEmptying = f.Wartungform->sComboBox1->currentIndex();
+
+    Photos photos;
+    for (int i = 0; i < PhotoSlotsInSections; ++i) {
+        photos.names[static_cast<size_t>(i)] = f.BilderForm->photoFileNames.at(static_cast<size_t>(9 + i));
+        photos.captions[static_cast<size_t>(i)] = f.BilderForm->slotEdit(10 + i)->text();
+    }
+    s.photos = photos;
+
+    std::array<double, ObliqueRainInputs> rain{};
+    for (int i = 0; i < ObliqueRainInputs; ++i)
+        rain[static_cast<size_t>(i)] = ctx.shared.sizing.obliqueRain.at(obliqueRainSlot(i));
+    s.obliqueRain = rain;
+
+    OtherConfiguration other;
+    other.arrangement = f.LFAKonfigForm->sComboBox1->currentIndex();
+    const auto parts = configurationParts(f.LFAKonfigForm);
+    for (size_t i = 0; i < parts.size(); ++i)
+        other.parts[i] = parts[i]->isChecked();
+    s.otherConfiguration = other;
+
+    s.ownDensity = OwnDensity{ctx.shared.sizing.floatDensityClassI, ctx.shared.sizing.floatDensityClassII};
+    return s;
+}
+
+void applySections(AppContext &ctx, const Sections &s)
+{
+    for (int i = 0; i < ListSectionCount; ++i) {
+        const auto &items = s.lists[static_cast<size_t>(i)];
+        QComboBox *list = conditionList(ctx, i);
+        if (!items || !list)
+            continue;
+        // Refilling a list chooses nothing in it; the value lines choose afterwards.
+        const QSignalBlocker quiet(list);
+        list->clear();
+        list->addItems(*items);
+        list->setCurrentIndex(-1);
+    }
+
+    Attachments &a = ctx.shared.attachments;
+    const auto runs = attachmentSlots(a);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (!s.attachments[i])
+            continue;
+        for (size_t k = 0; k < runs[i].size(); ++k)
+            *runs[i][k] = inProjectFolder(ctx, s.attachments[i]->value(static_cast<qsizetype>(k)));
+    }
+    Forms &f = ctx.forms;
+    if (s.drainagePlan) {
+        a.drainagePlanFile = inProjectFolder(ctx, *s.drainagePlan);
+        if (!a.drainagePlanFile.isEmpty())
+            f.EntwasserungsplanForm->WebBrowser1->navigate(a.drainagePlanFile);
+    }
+
+    if (s.monthlyEmptying)
+        setIndex(f.Wartungform->sComboBox1, *s.monthlyEmptying);
+
+    if (s.photos) {
+        for (int i = 0; i < PhotoSlotsInSections; ++i) {
+            const QString &name = s.photos->names[static_cast<size_t>(i)];
+            f.BilderForm->photoFileNames.at(static_cast<size_t>(9 + i)) = isBareFileName(name) ? name : QString();
+        }
+        for (int i = 0; i < PhotoSlotsInSections; ++i)
+            f.BilderForm->slotEdit(10 + i)->setText(s.photos->captions[static_cast<size_t>(i)]);
+    }
+
+    if (s.obliqueRain)
+        for (int i = 0; i < ObliqueRainInputs; ++i)
+            ctx.shared.sizing.obliqueRain.at(obliqueRainSlot(i)) = (*s.obliqueRain)[static_cast<size_t>(i)];
+
+    if (s.otherConfiguration) {
+        setIndex(f.LFAKonfigForm->sComboBox1, s.otherConfiguration->arrangement);
+        const auto parts = configurationParts(f.LFAKonfigForm);
+        for (size_t i = 0; i < parts.size(); ++i)
+            parts[i]->setChecked(s.otherConfiguration->parts[i]);
+    }
+
+    // Only the "Eigendichte:" edits show the densities again; the densities
+    // themselves come back when the float calibration is replayed.
+    if (s.ownDensity) {
+        const QString classI = encodeNumber(s.ownDensity->classIAndCompact);
+        f.KlasseIForm->sEdit1->setText(classI);
+        f.KombianlageForm->sEdit1->setText(classI);
+        f.FAForm->sEdit1->setText(encodeNumber(s.ownDensity->classII));
+    }
+}
 
 QByteArray composeProject(AppContext &ctx)
 {

@@ -36,7 +36,9 @@ void applyPass(AppContext &ctx, const Checked &checked, int pass);
 // shared values.
 Sections gatherSections(AppContext &ctx);
 // Puts the checked file's sections into their windows and shared values; a
-// section the file lacks leaves its targets as they are.
+// section the file lacks leaves its targets as they are, a key it lacks gives
+// the key's default. Attachment names become paths in the project folder
+// (photo root + project file name), so both must be set before.
 void applySections(AppContext &ctx, const Sections &sections);
 // The whole file as the save writes it: the gathered lines, then the sections.
 QByteArray composeProject(AppContext &ctx);

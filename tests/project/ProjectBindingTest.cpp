@@ -1,9 +1,26 @@
 #include "project/ProjectBinding.h"
 
+#include "calc/LFAKonfig.h"
+#include "capture/Bilder.h"
+#include "capture/Fettabscheider.h"
+#include "capture/KlasseI.h"
+#include "capture/Kombianlage.h"
+#include "capture/Wartung.h"
+#include "platform/Cp1252.h"
+#include "state/Attachments.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
+#include "state/SizingValues.h"
+#include "support/FilledProject.h"
 #include "support/TestContext.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QObject>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -23,63 +40,197 @@ TEST(ProjectBinding, EveryLineResolvesToAControlOfItsKind)
     EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
 }
 
-namespace {
-
-// A value for every line that differs from a fresh window's state where the
-// control allows it; texts are number texts so that lines 579-694 take them.
-std::optional<Value> filled(AppContext &ctx, int n)
-{
-    const LineSpec &s = lineTable()[static_cast<size_t>(n)];
-    QObject *o = lineControl(ctx, n);
-    switch (s.encoding) {
-    case Encoding::Text:
-        if (auto *c = qobject_cast<QComboBox *>(o); c && !c->isEditable())
-            return c->count() > 1 ? Value(c->itemText(1)) : std::optional<Value>();
-        return Value(QStringLiteral("%1,5").arg(n));
-    case Encoding::Index:
-    case Encoding::IndexPlus1: return Value(1);
-    case Encoding::Tick:
-    case Encoding::Flag: return Value(n % 2 == 0);
-    case Encoding::Date: return Value(QDate(2019, 1, 1).addDays(n));
-    case Encoding::Number: return Value(n + 0.25);
-    default: return std::nullopt;
-    }
-}
-
-} // namespace
-
+// Every line written, applied in a fresh program and written again gives the
+// same file; only the float densities come back later, through the replayed
+// float calibration.
 TEST(ProjectBinding, AFilledProjectWritesTheSameFileAfterOpening)
 {
     test::TestContext first;
-    for (int n = 0; n < ValueLineCount; ++n)
-        if (auto v = filled(*first.ctx, n))
-            applyLine(*first.ctx, n, *v);
-    const auto written = gatherLines(*first.ctx);
-    EXPECT_EQ(written[17], "2");
-    EXPECT_EQ(written[381], "381,25");
-    EXPECT_EQ(written[19], "20.01.2019");
-    EXPECT_EQ(written[367], "Platzhalter");
+    test::fillProject(*first.ctx);
+    const QByteArray written = composeProject(*first.ctx);
+    const auto lines = gatherLines(*first.ctx);
+    EXPECT_EQ(lines[17], "2");
+    EXPECT_EQ(lines[381], "381,25");
+    EXPECT_EQ(lines[19], "20.01.2019");
+    EXPECT_EQ(lines[367], "Platzhalter");
     // The filled values reached their controls: nearly every line differs from a fresh project's.
     test::TestContext fresh;
     const auto untouched = gatherLines(*fresh.ctx);
     QStringList same;
     for (int n = 0; n < ValueLineCount; ++n)
-        if (untouched[static_cast<size_t>(n)] == written[static_cast<size_t>(n)]
+        if (untouched[static_cast<size_t>(n)] == lines[static_cast<size_t>(n)]
             && !QByteArray(lineTable()[static_cast<size_t>(n)].source).isEmpty())
             same << QString::number(n);
     // Alternating check states leave half the boxes as a fresh project has them.
     EXPECT_LT(same.size(), ValueLineCount / 4) << same.join(' ').toStdString();
-    const QByteArray bytes = compose(written, Sections{});
-    const Checked checked = check(bytes, QStringLiteral("voll.vrx"));
-    ASSERT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
+    EXPECT_NE(composeProject(*fresh.ctx).mid(written.indexOf("\r\n[")), written.mid(written.indexOf("\r\n[")));
 
     test::TestContext second;
+    second.shared().paths.photoRoot = second.tmp.filePath("Fotos") + '/';
+    second.shared().project.projectFileName = QStringLiteral("voll.vrx");
+    const Checked checked = check(written, QStringLiteral("voll.vrx"));
+    ASSERT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
+    applySections(*second.ctx, checked.sections);
     applyPass(*second.ctx, checked, 1);
     applyPass(*second.ctx, checked, 2);
-    const auto again = gatherLines(*second.ctx);
+    const QByteArray again = composeProject(*second.ctx);
+    EXPECT_EQ(second.shared().attachments.installationProtocols[1][0], second.tmp.filePath("Fotos/voll.vrx/Installation 5.pdf"));
+
+    const QByteArray densities = "[Eigendichte]\r\nKombiundLFAI=0,93\r\nLFAII=0,85\r\n";
+    ASSERT_TRUE(written.endsWith(densities));
+    ASSERT_TRUE(again.endsWith("[Eigendichte]\r\nKombiundLFAI=0\r\nLFAII=0\r\n"));
+    const QList<QByteArray> a = written.chopped(densities.size()).split('\n');
+    const QList<QByteArray> b = again.left(again.lastIndexOf("[Eigendichte]")).split('\n');
+    ASSERT_EQ(a.size(), b.size());
     QStringList differing;
-    for (int n = 0; n < ValueLineCount; ++n)
-        if (again[static_cast<size_t>(n)] != written[static_cast<size_t>(n)])
-            differing << QStringLiteral("%1: '%2' != '%3'").arg(n).arg(again[static_cast<size_t>(n)], written[static_cast<size_t>(n)]);
+    for (qsizetype n = 0; n < a.size(); ++n)
+        if (a[n] != b[n])
+            differing << QStringLiteral("%1: '%2' != '%3'").arg(n).arg(QString::fromLatin1(b[n]), QString::fromLatin1(a[n]));
     EXPECT_TRUE(differing.isEmpty()) << differing.join('\n').toStdString();
+}
+
+namespace {
+
+// The condition list a list section names ("Form.list").
+QComboBox *list(test::TestContext &t, int section)
+{
+    const QStringList path = sectionTable()[static_cast<size_t>(section)].target.split('.');
+    for (QWidget *form : t.forms().all())
+        if (form->objectName() == path[0])
+            return form->findChild<QComboBox *>(path[1]);
+    return nullptr;
+}
+
+// An untouched project's value lines followed by the given section block.
+QByteArray withSections(test::TestContext &t, const QString &block)
+{
+    QByteArray bytes = composeProject(*t.ctx);
+    bytes.truncate(bytes.indexOf("[ZustSonstSFIn2]"));
+    return bytes + cp1252::encode(block);
+}
+
+void openInto(test::TestContext &t, const QByteArray &bytes)
+{
+    const Checked c = check(bytes, QStringLiteral("Muster.vrx"));
+    ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
+    applySections(*t.ctx, c.sections);
+    applyPass(*t.ctx, c, 1);
+    applyPass(*t.ctx, c, 2);
+}
+
+} // namespace
+
+// Each case opens a file whose only section is the given block into a
+// project that already holds other values, as a second open in one run does.
+TEST(ProjectSections, ApplyWithTheDefaultsOfMissingKeys)
+{
+    struct Case {
+        const char *block;
+        std::function<void(test::TestContext &)> expect;
+    };
+    const QStringList before{QStringLiteral("alt 1"), QStringLiteral("alt 2")};
+    const Case cases[] = {
+        {"[ZustSonstSFIn2]\r\nItems=0\r\n", [](test::TestContext &t) { EXPECT_EQ(list(t, 0)->count(), 0); }},
+        {"[ZustSonstSFIn2]\r\nItem0=a\r\n", [](test::TestContext &t) { EXPECT_EQ(list(t, 0)->count(), 0); }},
+        {"[ZustSonstSFIn2]\r\nItems=-3\r\n", [](test::TestContext &t) { EXPECT_EQ(list(t, 0)->count(), 0); }},
+        {"[ZustSFSFAbd2]\r\nItems=3\r\nItem0=a\r\nItem2=c\r\n",
+         [&](test::TestContext &t) {
+             QComboBox *l = list(t, 27);
+             ASSERT_EQ(l->count(), 3);
+             EXPECT_EQ(l->itemText(0), "a");
+             EXPECT_EQ(l->itemText(1), "");
+             EXPECT_EQ(l->itemText(2), "c");
+             EXPECT_EQ(l->currentIndex(), -1);
+             // Lists the file does not name keep what they held.
+             EXPECT_EQ(list(t, 0)->itemText(0), before[0]);
+         }},
+        {"[Wartung]\r\nx=1\r\n", [](test::TestContext &t) { EXPECT_EQ(t.forms().Wartungform->sComboBox1->currentIndex(), 0); }},
+        {"[Wartung]\r\nmonatlEntleerung=7\r\n",
+         [](test::TestContext &t) { EXPECT_EQ(t.forms().Wartungform->sComboBox1->currentIndex(), -1); }},
+        {"[LFA_Andere_Konfig]\r\nSF=1\r\n",
+         [](test::TestContext &t) {
+             TLFAKonfigForm *f = t.forms().LFAKonfigForm;
+             EXPECT_EQ(f->sComboBox1->currentIndex(), 3);
+             EXPECT_EQ(f->sComboBox1->currentText(), QString::fromUtf8("Bitte wählen ..."));
+             EXPECT_TRUE(f->sCheckBox1->isChecked());
+             EXPECT_FALSE(f->sCheckBox2->isChecked());
+         }},
+        {"[Eigendichte]\r\nKombiundLFAI=0,93\r\n",
+         [](test::TestContext &t) {
+             EXPECT_EQ(t.forms().KlasseIForm->sEdit1->text(), "0,93");
+             EXPECT_EQ(t.forms().KombianlageForm->sEdit1->text(), "0,93");
+             EXPECT_EQ(t.forms().FAForm->sEdit1->text(), "0");
+             // The densities themselves wait for the float calibration.
+             EXPECT_EQ(t.shared().sizing.floatDensityClassI, 0.5);
+         }},
+        {"[PDFKompakt]\r\nKombi1=Protokoll.pdf\r\n",
+         [](test::TestContext &t) {
+             const auto &p = t.shared().attachments.installationProtocols;
+             EXPECT_EQ(p[0][0], t.shared().paths.photoRoot + "Muster.vrx/Protokoll.pdf");
+             EXPECT_EQ(p[0][1], "");
+             EXPECT_EQ(p[1][0], "/alt/sf.pdf");
+         }},
+        {"[Entwaesserungsplan]\r\nName=plan.pdf\r\n",
+         [](test::TestContext &t) {
+             EXPECT_EQ(t.shared().attachments.drainagePlanFile, t.shared().paths.photoRoot + "Muster.vrx/plan.pdf");
+         }},
+        {"[Fotos]\r\nFoto12Name=0012.jpg\r\nFoto20Beschreibung=Schacht\r\n",
+         [](test::TestContext &t) {
+             TBilderForm *b = t.forms().BilderForm;
+             EXPECT_EQ(b->photoFileNames[11], "0012.jpg");
+             EXPECT_EQ(b->photoFileNames[9], "");
+             EXPECT_EQ(b->photoFileNames[0], "0001.jpg");
+             EXPECT_EQ(b->sEdit11->text(), "Schacht");
+             EXPECT_EQ(b->sEdit1->text(), "");
+         }},
+        {"[Schr\xe4gregenberechnung]\r\nL\xe4ngeA02=2,5\r\n",
+         [](test::TestContext &t) {
+             const auto &rain = t.shared().sizing.obliqueRain;
+             EXPECT_EQ(rain[6], 2.5);  // row 2, length A
+             EXPECT_EQ(rain[0], 0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.block);
+        test::TestContext t;
+        SharedValues &v = t.shared();
+        v.paths.photoRoot = t.tmp.filePath("Fotos") + '/';
+        v.project.projectFileName = QStringLiteral("Muster.vrx");
+        list(t, 0)->clear();
+        list(t, 0)->addItems(before);
+        v.attachments.installationProtocols[0][1] = QStringLiteral("/alt/kombi2.pdf");
+        v.attachments.installationProtocols[1][0] = QStringLiteral("/alt/sf.pdf");
+        v.sizing.obliqueRain.fill(9);
+        v.sizing.floatDensityClassI = 0.5;
+        t.forms().BilderForm->photoFileNames[0] = QStringLiteral("0001.jpg");
+        t.forms().BilderForm->photoFileNames[9] = QStringLiteral("0010.jpg");
+        t.forms().BilderForm->sEdit1->setText(QStringLiteral("alt"));
+        const Checked checked = check(withSections(t, QString::fromLatin1(c.block)), QStringLiteral("Muster.vrx"));
+        ASSERT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
+        applySections(*t.ctx, checked.sections);
+        c.expect(t);
+    }
+}
+
+TEST(ProjectSections, WindowsFileWithUmlautsOpensExactly)
+{
+    QFile f(QStringLiteral(RENDAL_FIXTURES "/project/umlaute.vrx"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    test::TestContext t;
+    openInto(t, f.readAll());
+    EXPECT_EQ(qobject_cast<QLineEdit *>(lineControl(*t.ctx, 0))->text(), QString::fromUtf8("Müller & Söhne GmbH"));
+    QComboBox *l = list(t, 7);
+    ASSERT_EQ(l->count(), 3);
+    EXPECT_EQ(l->itemText(0), QString::fromUtf8("Rißbildung"));
+    EXPECT_EQ(l->itemText(1), QString::fromUtf8("Ölfilm an der Wand"));
+    const auto &rain = t.shared().sizing.obliqueRain;
+    EXPECT_EQ(rain[0], 2.5);    // Höhe01
+    EXPECT_EQ(rain[1], 10);     // LängeA01
+    EXPECT_EQ(rain[2], 12.75);  // LängeTasächlichA01
+    EXPECT_EQ(t.forms().BilderForm->sEdit1->text(), QString::fromUtf8("Zulauf außen"));
+    // Written again, the umlauts come back as the same Windows-1252 bytes.
+    const QByteArray again = composeProject(*t.ctx);
+    EXPECT_TRUE(again.contains("[Schr\xe4gregenberechnung]\r\nH\xf6he01=2,5\r\n"));
+    EXPECT_TRUE(again.contains("Item0=Ri\xdf" "bildung\r\nItem1=\xd6lfilm an der Wand\r\n"));
+    EXPECT_TRUE(again.startsWith("M\xfcller & S\xf6hne GmbH\r\n"));
 }
