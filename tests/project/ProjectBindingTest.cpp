@@ -1,5 +1,6 @@
 #include "project/ProjectBinding.h"
 
+#include "app/Hauptfenster.h"
 #include "calc/LFAKonfig.h"
 #include "capture/Bilder.h"
 #include "capture/Fettabscheider.h"
@@ -13,10 +14,12 @@
 #include "state/SizingValues.h"
 #include "support/FilledProject.h"
 #include "support/TestContext.h"
+#include "support/TestFiles.h"
+#include "widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QObject>
 
@@ -214,10 +217,8 @@ TEST(ProjectSections, ApplyWithTheDefaultsOfMissingKeys)
 
 TEST(ProjectSections, WindowsFileWithUmlautsOpensExactly)
 {
-    QFile f(QStringLiteral(RENDAL_FIXTURES "/project/umlaute.vrx"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     test::TestContext t;
-    openInto(t, f.readAll());
+    openInto(t, test::fixture(QStringLiteral("project/umlaute.vrx")));
     EXPECT_EQ(qobject_cast<QLineEdit *>(lineControl(*t.ctx, 0))->text(), QString::fromUtf8("Müller & Söhne GmbH"));
     QComboBox *l = list(t, 7);
     ASSERT_EQ(l->count(), 3);
@@ -233,4 +234,48 @@ TEST(ProjectSections, WindowsFileWithUmlautsOpensExactly)
     EXPECT_TRUE(again.contains("[Schr\xe4gregenberechnung]\r\nH\xf6he01=2,5\r\n"));
     EXPECT_TRUE(again.contains("Item0=Ri\xdf" "bildung\r\nItem1=\xd6lfilm an der Wand\r\n"));
     EXPECT_TRUE(again.startsWith("M\xfcller & S\xf6hne GmbH\r\n"));
+}
+
+// The lines whose text the file format spells out, written from their
+// controls and shared values and read back into them.
+TEST(ProjectBinding, WorkedLinesWriteAndReadBack)
+{
+    test::TestContext t;
+    SharedValues &v = t.shared();
+    TForm1 *f = t.forms().Form1;
+    auto label = [&](int line) { return qobject_cast<QLabel *>(lineControl(*t.ctx, line)); };
+    f->PruefungskriterienRadioGroup->setCurrentIndex(3);  // "Prüfung bestehender Anlagen"
+    f->VorschriftSonstige->setChecked(true);
+    f->VorschriftSonstige->setText(QStringLiteral("DIN 1986-100"));
+    v.sizing.installedNominalSize = 6;
+    v.sizing.nominalSizeWithoutFame = 2.5;
+    v.sizing.installedSludgeVolume = 650;
+    for (int line = 500; line <= 503; ++line)
+        label(line)->setText(QStringLiteral("Übersicht %1").arg(line));
+    const std::pair<int, const char *> written[] = {{17, "4"}, {267, "1"}, {268, "DIN 1986-100"}, {381, "6"},
+                                                    {390, "2,5"}, {391, "650"}, {500, "Übersicht 500"},
+                                                    {503, "Übersicht 503"}};
+    for (const auto &[line, text] : written)
+        EXPECT_EQ(gatherLine(*t.ctx, line), QString::fromUtf8(text)) << line;
+
+    test::TestContext other;
+    const Checked c = check(composeProject(*t.ctx), QStringLiteral("a.vrx"));
+    ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
+    applyPass(*other.ctx, c, 1);
+    applyPass(*other.ctx, c, 2);
+    TForm1 *g = other.forms().Form1;
+    EXPECT_EQ(g->PruefungskriterienRadioGroup->currentIndex(), 3);
+    EXPECT_TRUE(g->VorschriftSonstige->isChecked());
+    EXPECT_EQ(g->VorschriftSonstige->text(), "DIN 1986-100");
+    EXPECT_EQ(other.shared().sizing.installedNominalSize, 6);
+    EXPECT_EQ(other.shared().sizing.nominalSizeWithoutFame, 2.5);
+    EXPECT_EQ(other.shared().sizing.installedSludgeVolume, 650);
+    EXPECT_EQ(qobject_cast<QLabel *>(lineControl(*other.ctx, 501))->text(), QString::fromUtf8("Übersicht 501"));
+
+    // Nothing chosen and an unchecked box write empty lines; the text stays.
+    f->PruefungskriterienRadioGroup->setCurrentIndex(-1);
+    f->VorschriftSonstige->setChecked(false);
+    EXPECT_EQ(gatherLine(*t.ctx, 17), "");
+    EXPECT_EQ(gatherLine(*t.ctx, 267), "");
+    EXPECT_EQ(gatherLine(*t.ctx, 268), "DIN 1986-100");
 }

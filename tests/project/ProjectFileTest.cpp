@@ -2,8 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Formats.h"
-
-#include <QFile>
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +13,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile f(QStringLiteral(RENDAL_FIXTURES "/project/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
+    return test::fixture(QStringLiteral("project/") + name);
 }
 
 // The lines a fresh writer gathers when every control is empty or unset.
@@ -337,32 +334,7 @@ TEST(ProjectFile, WriteAndCheckAgainIsTheSameFile)
     EXPECT_TRUE(first.contains("[Eigendichte]\r\nKombiundLFAI=0,93\r\nLFAII=0,85\r\n"));
 }
 
-TEST(ProjectFile, DamagedFilesAreRefusedWithTheirPlace)
-{
-    const std::pair<const char *, const char *> cases[] = {
-        {"leer.vrx", "Die Datei ist leer."},
-        {"abgeschnitten.vrx", "endet mitten in einer Zeile"},
-        {"200-zeilen-ohne-abschnitte.vrx", "nur 200 von 695 Wertzeilen und keine Abschnitte"},
-        {"index-buchstaben.vrx", "Zeile 22: 'abc' ist kein gültiger Integerwert"},
-        {"flag-buchstaben.vrx", "Zeile 371: 'abc' ist kein gültiger boolescher Wert"},
-        {"zahl-buchstaben.vrx", "Zeile 382: 'abc' ist kein gültiger Gleitkommawert"},
-        {"datum-ungueltig.vrx", "Zeile 420: '31.02.2018' ist kein gültiges Datum"},
-        {"items-riesig.vrx", "Abschnitt [ZustSonstSFIn2], Schlüssel Items: Die Liste hat mehr als 1000 Einträge."},
-        {"utf16-bom.vrx", "falschen Zeichenkodierung"},
-        {"utf8-bom.vrx", "falschen Zeichenkodierung"},
-        {"nullzeichen.vrx", "Nullzeichen"},
-        {"foto-pfad.vrx", "Zeile 181: '..\\..\\Windows\\win.ini' ist kein reiner Dateiname."},
-        {"anhang-pfad.vrx", "Abschnitt [PDFKompakt], Schlüssel Kombi1: '..\\..\\boot.ini' ist kein reiner Dateiname."},
-    };
-    for (const auto &[file, message] : cases) {
-        SCOPED_TRACE(file);
-        const Checked c = check(fixture(QStringLiteral("beschaedigt/") + file), QString::fromUtf8(file));
-        EXPECT_TRUE(c.error.startsWith(QStringLiteral("Die Projektdatei %1 ist beschädigt").arg(file)))
-            << c.error.toStdString();
-        EXPECT_TRUE(c.error.contains(QString::fromUtf8(message))) << c.error.toStdString();
-        EXPECT_TRUE(c.error.endsWith(QStringLiteral("Es wurde nichts geändert."))) << c.error.toStdString();
-    }
-}
+// The damaged corpus is read through the windows in ProjectFixturesTest.
 
 TEST(ProjectFile, OversizedFileIsRefused)
 {

@@ -25,4 +25,12 @@ inline QByteArray content(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// A file of tests/fixtures, by its path below that folder.
+inline QByteArray fixture(const QString &name)
+{
+    QFile f(QStringLiteral(RENDAL_FIXTURES "/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    return f.readAll();
+}
+
 } // namespace rendal::test
