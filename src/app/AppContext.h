@@ -1,5 +1,5 @@
 #pragma once
-// Everything the original kept in global variables: the platform services,
+// Everything the windows share instead of global variables: the platform services,
 // the shared values of the main window's unit and the windows.
 #include "app/Forms.h"
 #include "state/SharedValues.h"

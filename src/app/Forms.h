@@ -1,5 +1,5 @@
 #pragma once
-// The windows of the program, one member per form variable of the original,
+// The windows of the program, one member per form variable,
 // created once in its fixed order and alive until the program ends.
 #include <QList>
 
@@ -90,7 +90,7 @@ public:
     Forms &operator=(const Forms &) = delete;
     ~Forms();
 
-    // Creates every window in the original's order; the main window first.
+    // Creates every window in its fixed order; the main window first.
     void createAll(AppContext &ctx);
     // Every window in creation order.
     const QList<QWidget *> &all() const { return all_; }

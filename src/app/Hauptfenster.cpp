@@ -285,7 +285,7 @@ void TForm1::buildToolBar()
     for (int i = 1; i <= 9; ++i) {
         auto *b = new QToolButton(bar);
         b->setObjectName(QStringLiteral("sButton%1").arg(i));
-        // The trailing blanks of the captions only spaced the original's pictures.
+        // The captions' trailing blanks only spaced a picture beside the text; text under an icon needs none.
         b->setText(QString::fromUtf8(tools[i - 1].caption).trimmed());
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
@@ -561,7 +561,7 @@ void TForm1::showForm(const char *formName)
         ctx.prompt.showModal(dialog);
 }
 
-// Services that later parts of the program provide announce themselves until then.
+// A service this build does not provide yet says so rather than doing nothing.
 void TForm1::pending(const QString &what)
 {
     ctx.prompt.showMessage(what + QStringLiteral(" ist in dieser Ausbaustufe noch nicht verfügbar."));

@@ -79,7 +79,7 @@ public:
     QAction *SF11, *Schlammfang21, *Schlammfang31, *Schlammfang41;
     QAction *DatenblattLFAKlI1, *DatenblattLFAKlII1;
     QAction *Updateinstallieren1;
-    // A window by its form variable's name, for the windows whose controls later parts build.
+    // A window by its form variable's name, for callers that know a window only by name.
     QWidget *formNamed(const char *name) const;
     // Any menu item or submenu by its name (nullptr when there is none).
     QAction *menuItem(const char *name) const;

@@ -21,7 +21,7 @@
 namespace rendal {
 namespace {
 
-// The enlarge and remove buttons by slot: the names the original gives them.
+// The enlarge and remove buttons by slot: the numbers in their names do not follow the slots.
 constexpr int EnlargeButtons[TBilderForm::SlotCount] = {1, 3, 4, 5, 6, 7, 8, 9, 10, 20,
                                                         22, 24, 26, 28, 30, 32, 34, 36, 38, 40};
 constexpr int RemoveButtons[TBilderForm::SlotCount] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 21,

@@ -1,8 +1,8 @@
 #pragma once
-// The viewer that stands where the original embedded a web browser with the
-// PDF reader: it shows a PDF file (every page, scrolling, zoom) or a picture
-// file, and prints what it shows. Navigating to a file it cannot show leaves
-// an empty view with a note; the caller decides whether to say more.
+// The viewer for the plant's documents: it shows a PDF file (every page,
+// scrolling, zoom) or a picture file, and prints what it shows. Navigating
+// to a file it cannot show leaves an empty view with a note; the caller
+// decides whether to say more.
 #include <QImage>
 #include <QString>
 #include <QWidget>

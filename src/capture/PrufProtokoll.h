@@ -20,7 +20,7 @@ public:
     QLabel *Label(int number) const { return labels_.at(number - 1); }
     QPushButton *Button(int number) const { return buttons_.at(number - 1); }
 
-    // The original's Button1Click .. Button20Click: an odd number chooses the
+    // Button1Click .. Button20Click in one: an odd number chooses the
     // file of slot (number + 1) / 2, an even one shows it in the viewer.
     void ButtonClick(int number);
     void AbbrechenButtonClick() { close(); }

@@ -36,7 +36,7 @@ QComboBox *materialCombo();
 QComboBox *typingCombo(const char *name, const QStringList &items, int index);
 
 // The item that a combo box's text names, -1 for a typed text that is none
-// (what the original's item index reads for a combo box that takes typing).
+// (a combo box that takes typing has no item chosen for such a text).
 int chosenItem(const QComboBox *combo);
 
 // Whether a part dialog's manufacturer counts as given. On the inspector's own

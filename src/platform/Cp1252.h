@@ -1,5 +1,5 @@
 #pragma once
-// Windows-1252, the code page of every file and database text the original wrote.
+// Windows-1252, the code page of every file and database text written on Windows machines.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>

@@ -112,7 +112,7 @@ QString fixedForm(const Decimal &d, int decimals)
 
 QString trimmed(const QString &text)
 {
-    // The original's conversions accept surrounding blanks and control characters.
+    // Texts typed or read from files may carry surrounding blanks and control characters.
     int b = 0, e = text.size();
     while (b < e && text.at(b).unicode() <= ' ')
         ++b;
@@ -157,7 +157,7 @@ QString general(double value)
     Decimal d = toDecimal(value, 15);
     if (d.digits.empty())
         return QStringLiteral("0");
-    // Plain form for 1E-5 <= |value| < 1E15, as the original's general format.
+    // Plain form for 1E-5 <= |value| < 1E15, exponent form beyond (the general format).
     if (d.exponent > 15 || d.exponent < -4)
         return exponentForm(d);
     return fixedForm(d, std::max(0, static_cast<int>(d.digits.size()) - d.exponent));
@@ -165,7 +165,7 @@ QString general(double value)
 
 bool tryToFloat(const QString &text, double &value)
 {
-    // The original accepts "5," and ",5"; a point is never a decimal separator.
+    // "5," and ",5" are numbers; a point is never a decimal separator.
     static const QRegularExpression re(
         QStringLiteral("^[+-]?(\\d+,?\\d*|,\\d+)([eE][+-]?\\d+)?$"));
     const QString t = trimmed(text);
@@ -189,7 +189,7 @@ double toFloat(const QString &text)
 bool tryToInt(const QString &text, int &value)
 {
     QString t = text;
-    // leading blanks are skipped, trailing ones are not (as the original's conversion)
+    // leading blanks are skipped, trailing ones make the text no number
     int b = 0;
     while (b < t.size() && t.at(b) == ' ')
         ++b;
@@ -231,7 +231,7 @@ QDate toDate(const QString &text)
         int month = m.captured(2).toInt();
         int year = m.captured(3).toInt();
         if (m.captured(3).size() <= 2)
-            year += year < 50 ? 2000 : 1900;  // the two-digit window of the original's date conversion
+            year += year < 50 ? 2000 : 1900;  // two-digit years: 00..49 in this century, 50..99 in the last
         QDate d(year, month, day);
         if (d.isValid())
             return d;

@@ -1,7 +1,7 @@
 #pragma once
 // German number and date texts, independent of the machine's locale.
-// The rules follow the original program: decimal comma, no thousands point
-// in computed values, dates as dd.MM.yyyy.
+// The rules of every project file and report: decimal comma, no thousands
+// point in computed values, dates as dd.MM.yyyy.
 #include <QDate>
 #include <QString>
 #include <stdexcept>

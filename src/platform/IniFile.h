@@ -1,5 +1,6 @@
 #pragma once
-// INI files with the semantics of the Windows profile calls the original used:
+// INI files with the semantics of the Windows profile calls, so that settings
+// files written on Windows machines read and write unchanged:
 // case-insensitive section and key names, reads capped at 2047 characters,
 // booleans "1"/"0", unknown lines (comments, lines before the first section)
 // kept as they are. IniDocument works on text; IniFile writes each change
@@ -101,7 +102,7 @@ private:
     int batch_ = 0;
 };
 
-// Text file helpers in the original's encoding.
+// Text file helpers in Windows-1252, the encoding of files written on Windows machines.
 QString readCp1252File(const QString &path, bool *ok = nullptr);
 // Writes atomically (temporary file, then rename); throws RendalError on failure.
 void writeCp1252File(const QString &path, const QString &text);

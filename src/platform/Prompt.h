@@ -62,7 +62,7 @@ public:
     // A pop-up menu at a screen point; the index of the chosen entry, -1 when dismissed.
     virtual int popupMenu(const QStringList &entries, const QPoint &globalPos) = 0;
 
-    // Shorthands for the original's common calls.
+    // Shorthands for the common calls.
     void showMessage(const QString &text) { message(text, QString(), MsgIcon::None, MsgButton::Ok); }
     void errorBox(const QString &text) { message(text, QString(), MsgIcon::Error, MsgButton::Ok); }
     bool askYesNo(const QString &text, const QString &caption = QString())

@@ -1,5 +1,6 @@
 #pragma once
-// Whole-folder copy and delete, with the answers the original's shell gave.
+// Whole-folder copy and delete, with the answers the Windows shell gives, which
+// the callers' messages and checks expect.
 #include <QString>
 #include <QStringList>
 

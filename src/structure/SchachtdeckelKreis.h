@@ -15,7 +15,7 @@ class TDeckelKreis : public QFrame {
 public:
     explicit TDeckelKreis(QWidget *parent = nullptr);
 
-    // In the original's order.
+    // In the order the frame shows them.
     QLabel *Label1;  // caption of the first value
     QLineEdit *Edit1;
     QLineEdit *Edit2;

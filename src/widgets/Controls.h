@@ -1,5 +1,5 @@
 #pragma once
-// Small controls the original's component sets offered and Qt does not.
+// Small controls the dialogs need and Qt does not offer.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -58,8 +58,7 @@ private:
     int maximumHintHeight_ = QWIDGETSIZE_MAX;
 };
 
-// A framed group of radio buttons with one chosen item, as the original's
-// radio groups: setting the index from code runs no handler (callers that
+// A framed group of radio buttons with one chosen item: setting the index from code runs no handler (callers that
 // need the handler call it themselves); a user's click does.
 class RadioGroup : public QGroupBox {
 public:

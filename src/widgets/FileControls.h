@@ -1,5 +1,5 @@
 #pragma once
-// The original's folder edit (text with a browse button) and file list box
+// A folder edit (text with a browse button) and a file list box
 // (the files of one folder that match a mask), shared by the settings and
 // the template dialogs.
 #include <QListWidget>
@@ -37,7 +37,7 @@ protected:
 };
 
 // A file-name edit: the browse button opens a file dialog with a title and a filter
-// in the original's form ("Halvik Dateien|*.vrx").
+// in the Windows form ("Halvik Dateien|*.vrx").
 class FileNameEdit : public BrowseEdit {
 public:
     FileNameEdit(Prompt &prompt, const QString &dialogCaption, const QString &filter, QWidget *parent = nullptr);

@@ -15,7 +15,7 @@ public:
 
     AppContext &ctx;
 
-    // The original's ShowModal: through Prompt, so that tests can script it.
+    // ShowModal: shows the window modally through Prompt, so that tests can script it.
     int showModalForm();
 
 protected:
@@ -40,7 +40,7 @@ void setDoneTick(AppContext &ctx, int buttonNumber);
 // Places a dialog's centre on the main window's centre (when it is shown).
 void centreOnMainWindow(QWidget *dialog, AppContext &ctx);
 
-// Names a control after the original and returns it, for one-line creation:
+// Gives a control its object name and returns it, for one-line creation:
 //   OKButton = named(new QPushButton("OK", this), "OKButton");
 template <typename W>
 W *named(W *widget, const char *name)

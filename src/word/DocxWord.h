@@ -45,7 +45,7 @@ private:
     QString baseName_;
 };
 
-// A path as settings and the original write it: "\" separators, ".doc" names
+// A path as settings files written on Windows machines hold it: "\" separators, ".doc" names
 // whose ".docx" lies beside them.
 QString documentPath(const QString &path);
 

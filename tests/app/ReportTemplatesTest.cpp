@@ -59,7 +59,7 @@ TEST(ReportTemplates, InstallationIntoAnEmptyFolderCopiesWhatIsShippedAndRecords
     EXPECT_EQ(content(x.folder + "/Skizzen/Deckel.docx"), "master Skizzen/Deckel.docx");
     // Masters that are not shipped are skipped without a word.
     EXPECT_FALSE(QFileInfo::exists(x.folder + "/BerichtSoloHV2.docx"));
-    // A copy keeps the master's time, so that it counts as the original template.
+    // A copy keeps the master's time, so that it counts as unedited ("Originalvorlage").
     EXPECT_EQ(TBerichtsVorlageBearbeitenForm::CompareFileCreationTimeUtc(x.program + "/BerichtSoloHV.docx",
                                                                          x.folder + "/BerichtSoloHV.docx"), 0);
     EXPECT_EQ(x.t.prompt.texts(), QStringList{"Die Berichtsvorlagen wurden in folgenden Ordner installiert: " + x.folder});

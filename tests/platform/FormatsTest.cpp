@@ -14,7 +14,7 @@ struct FixedCase {
 
 class FixedText : public ::testing::TestWithParam<FixedCase> {};
 
-TEST_P(FixedText, MatchesTheOriginal)
+TEST_P(FixedText, MatchesTheWorkedText)
 {
     const auto &c = GetParam();
     EXPECT_EQ(fmt::fixed(c.value, c.precision, c.digits), QString::fromUtf8(c.text));

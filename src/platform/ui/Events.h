@@ -1,5 +1,5 @@
 #pragma once
-// Connecting handlers with the original's event semantics, and the one place
+// Connecting handlers so that each runs exactly when the windows expect it, and the one place
 // where an error that no handler caught is shown.
 //
 //  - an edit's change handler runs also when the program sets its text  -> onChange
@@ -75,7 +75,7 @@ void onExit(QWidget *widget, Prompt &prompt, std::function<void()> handler);
 // Entering a field.
 void onEnter(QWidget *widget, Prompt &prompt, std::function<void()> handler);
 
-// Setting values the way the original does where it fires nothing.
+// Setting a value from code where no handler may run.
 inline void setTextSilently(QLineEdit *edit, const QString &text)
 {
     QSignalBlocker b(edit);

@@ -34,7 +34,7 @@ private:
 // window and comes up above it, instead of raising the main window over it.
 QWidget *messageOwner(QWidget *fallback);
 
-// Converts the original's filter "Rendal Dateien|*.vrx" into Qt's "Rendal Dateien (*.vrx *.VRX *.Vrx)":
+// Converts a filter in the Windows form "Rendal Dateien|*.vrx" into Qt's "Rendal Dateien (*.vrx *.VRX *.Vrx)":
 // Linux file names are case-sensitive, and files from Windows machines carry
 // their endings in any case.
 QString qtFilter(const QString &vclFilter);
