@@ -27,8 +27,10 @@ void fillCleaners(ReportFill &fill);
 void fillPartBlocksFirst(ReportFill &fill);
 void fillPartBlocksRest(ReportFill &fill);
 // Section 4, sizing.
+Table sizingTable();
 void fillSizing(ReportFill &fill);
 // Sections 5, self-monitoring and maintenance, and 6, disposal.
+Table maintenanceTable();
 void fillMaintenance(ReportFill &fill);
 // Section 7, condition: 7.1 sludge trap, 7.2 class II, 7.3 class I or compact
 // system (one pass per opening condition), 7.4 other treatment, 7.5 sampling.

@@ -126,6 +126,8 @@ TEST(Pruefbericht, TablesWriteExactlyTheirSectionsCatalogueFields)
         report::Table table;
     } cases[] = {
         {ReportSection::Ordnungspruefung, report::orderCheckTable()},
+        {ReportSection::Bemessung, report::sizingTable()},
+        {ReportSection::WartungEntsorgung, report::maintenanceTable()},
     };
     for (const auto &c : cases) {
         QStringList catalogue;
