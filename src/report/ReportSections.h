@@ -34,6 +34,11 @@ Table maintenanceTable();
 void fillMaintenance(ReportFill &fill);
 // Section 7, condition: 7.1 sludge trap, 7.2 class II, 7.3 class I or compact
 // system (one pass per opening condition), 7.4 other treatment, 7.5 sampling.
+Table conditionSludgeTrapTable();
+Table conditionClassIITable();
+Table conditionClassITable();
+Table conditionOtherTreatmentTable();
+Table conditionSamplingTable();
 void fillConditionSludgeTrap(ReportFill &fill);
 void fillConditionClassII(ReportFill &fill);
 void fillConditionClassI(ReportFill &fill);

@@ -128,6 +128,14 @@ TEST(Pruefbericht, TablesWriteExactlyTheirSectionsCatalogueFields)
         {ReportSection::Ordnungspruefung, report::orderCheckTable()},
         {ReportSection::Bemessung, report::sizingTable()},
         {ReportSection::WartungEntsorgung, report::maintenanceTable()},
+        {ReportSection::Zustand, [] {
+             report::Table all;
+             for (const report::Table &block :
+                  {report::conditionSludgeTrapTable(), report::conditionClassIITable(), report::conditionClassITable(),
+                   report::conditionOtherTreatmentTable(), report::conditionSamplingTable()})
+                 all.insert(all.end(), block.begin(), block.end());
+             return all;
+         }()},
     };
     for (const auto &c : cases) {
         QStringList catalogue;
