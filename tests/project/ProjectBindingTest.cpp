@@ -78,6 +78,9 @@ TEST(ProjectBinding, AFilledProjectWritesTheSameFileAfterOpening)
     applyPass(*second.ctx, checked, 2);
     const QByteArray again = composeProject(*second.ctx);
     EXPECT_EQ(second.shared().attachments.installationProtocols[1][0], second.tmp.filePath("Fotos/voll.vrx/Installation 5.pdf"));
+    // Every one of the thirty lists was found and carried its own finding.
+    for (int i = 1; i <= ListSectionCount; ++i)
+        EXPECT_TRUE(written.contains(QStringLiteral("Eigener Befund %1:").arg(i).toLatin1())) << i;
 
     const QByteArray densities = "[Eigendichte]\r\nKombiundLFAI=0,93\r\nLFAII=0,85\r\n";
     ASSERT_TRUE(written.endsWith(densities));
@@ -278,4 +281,25 @@ TEST(ProjectBinding, WorkedLinesWriteAndReadBack)
     EXPECT_EQ(gatherLine(*t.ctx, 17), "");
     EXPECT_EQ(gatherLine(*t.ctx, 267), "");
     EXPECT_EQ(gatherLine(*t.ctx, 268), "DIN 1986-100");
+}
+
+// Names that reach the windows without the check (a caller that skipped it)
+// still never lead out of the project folder.
+TEST(ProjectSections, NamesWithAFolderPartAreNoNames)
+{
+    test::TestContext t;
+    t.shared().paths.photoRoot = t.tmp.filePath("Fotos") + '/';
+    t.shared().project.projectFileName = QStringLiteral("Muster.vrx");
+    Sections s;
+    s.attachments[0] = QStringList{QStringLiteral("..\\..\\boot.ini"), QStringLiteral("/etc/passwd"), QStringLiteral("gut.pdf")};
+    s.drainagePlan = QStringLiteral("..");
+    s.photos = Photos{};
+    s.photos->names[0] = QStringLiteral("../0010.jpg");
+    applySections(*t.ctx, s);
+    const auto &kombi = t.shared().attachments.installationProtocols[0];
+    EXPECT_EQ(kombi[0], "");
+    EXPECT_EQ(kombi[1], "");
+    EXPECT_EQ(kombi[2], t.tmp.filePath("Fotos/Muster.vrx/gut.pdf"));
+    EXPECT_EQ(t.shared().attachments.drainagePlanFile, "");
+    EXPECT_EQ(t.forms().BilderForm->photoFileNames[9], "");
 }

@@ -62,6 +62,8 @@ TEST(ProjectFixtures, AnUntouchedProjectWritesTheEmptyProjectFile)
     t.shared().project.reportNumberPrefix = QStringLiteral("20180305");
     const QByteArray written = composeProject(*t.ctx);
     const QByteArray committed = fixture(QStringLiteral("leer.vrx"));
+    // A dialog whose initial state changes on purpose changes its line here too:
+    // that line of the committed file is then edited to match (Windows-1252, CR LF).
     EXPECT_TRUE(written == committed) << differingLines(written, committed).toStdString();
 }
 
