@@ -82,11 +82,6 @@ const Pipe Pipes[] = {
      "en16109_4", &D::AdvOfficeCheckBox5, "m1439_4", &D::LabeledEdit6, "bemerkung9_4"},
 };
 
-void append(Table &to, Table rows)
-{
-    to.insert(to.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-}
-
 // Every tank row is written in the separate test, also for a tank the plant
 // lacks: an unanswered kind ticks no box and both result boxes are cleared.
 Table tankRows(const Tank &t)

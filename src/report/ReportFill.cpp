@@ -5,6 +5,8 @@
 #include "report/Berichtsfelder.h"
 #include "state/Ratings.h"
 
+#include <iterator>
+
 namespace rendal {
 
 ReportFill::ReportFill(AppContext &c, word::Word &word) : ctx(c), word_(word) { refreshNames(); }
@@ -124,6 +126,11 @@ Table onlyWhen(const TestOf &when, Table rows)
             },
             row);
     return rows;
+}
+
+void append(Table &to, Table rows)
+{
+    to.insert(to.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
 }
 
 void write(ReportFill &fill, const Table &table)

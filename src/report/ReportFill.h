@@ -100,6 +100,8 @@ using Table = std::vector<Row>;
 // branch of an answer, a part in use): each row keeps its own condition and
 // is written only when the block's condition holds as well.
 Table onlyWhen(const TestOf &when, Table rows);
+// A table's rows added at the end of another's.
+void append(Table &to, Table rows);
 
 // Writes a table's rows in order.
 void write(ReportFill &fill, const Table &table);
