@@ -48,6 +48,8 @@ void fillConditionSampling(ReportFill &fill);
 Table tightnessTable();
 void fillTightness(ReportFill &fill);
 // Measurement appendix up to the installed sludge-trap volume, then the rest.
+Table appendixInstalledTable();
+Table appendixRestTable();
 void fillAppendixInstalled(ReportFill &fill);
 void fillAppendixRest(ReportFill &fill);
 // Photo appendix at "NeueSeite"; runs its own gate.
