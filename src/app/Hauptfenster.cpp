@@ -27,6 +27,8 @@
 #include "structure/BautechnSF.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
+#include "widgets/Header.h"
+#include "widgets/Factories.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,11 +58,6 @@ constexpr int OverviewWidth = 340;
 constexpr int PageMargin = 8;
 // Below this width the page scrolls instead of drawing columns over each other.
 constexpr int PageMinWidth = CentreMinLeft + CentreWidth + ColumnGap + OverviewWidth + PageMargin;
-
-QLineEdit *edit(const char *name)
-{
-    return named(new QLineEdit, name);
-}
 
 QPushButton *pictureButton(const char *name, QStyle::StandardPixmap picture, const char *hint)
 {
@@ -111,13 +108,13 @@ void TForm1::buildHeader(QWidget *page)
     // Left column: client and operator
     auto *client = named(new QGroupBox(QStringLiteral("Auftraggeber"), page), "AuftraggeberGroupBox");
     auto *cf = new QFormLayout(client);
-    cf->addRow(QStringLiteral("Firma"), AuftraggeberFirmaEdit = edit("AuftraggeberFirmaEdit"));
-    cf->addRow(QStringLiteral("Ansprechpartner"), AuftraggeberAnsprechpartnerEdit = edit("AuftraggeberAnsprechpartnerEdit"));
-    cf->addRow(QStringLiteral("Straße, Hausnummer"), AuftraggeberStrasseEdit = edit("AuftraggeberStrasseEdit"));
-    cf->addRow(QStringLiteral("PLZ"), AuftraggeberPLZEdit = edit("AuftraggeberPLZEdit"));
-    cf->addRow(QStringLiteral("Ort"), AuftraggeberOrtEdit = edit("AuftraggeberOrtEdit"));
-    cf->addRow(QStringLiteral("Telefon"), AuftraggeberTelefonEdit = edit("AuftraggeberTelefonEdit"));
-    cf->addRow(QStringLiteral("Bei der Prüfung anwesend:"), PrüfunganwesendEdit = edit("PrüfunganwesendEdit"));
+    cf->addRow(QStringLiteral("Firma"), AuftraggeberFirmaEdit = lineEdit("AuftraggeberFirmaEdit"));
+    cf->addRow(QStringLiteral("Ansprechpartner"), AuftraggeberAnsprechpartnerEdit = lineEdit("AuftraggeberAnsprechpartnerEdit"));
+    cf->addRow(QStringLiteral("Straße, Hausnummer"), AuftraggeberStrasseEdit = lineEdit("AuftraggeberStrasseEdit"));
+    cf->addRow(QStringLiteral("PLZ"), AuftraggeberPLZEdit = lineEdit("AuftraggeberPLZEdit"));
+    cf->addRow(QStringLiteral("Ort"), AuftraggeberOrtEdit = lineEdit("AuftraggeberOrtEdit"));
+    cf->addRow(QStringLiteral("Telefon"), AuftraggeberTelefonEdit = lineEdit("AuftraggeberTelefonEdit"));
+    cf->addRow(QStringLiteral("Bei der Prüfung anwesend:"), PrüfunganwesendEdit = lineEdit("PrüfunganwesendEdit"));
     Button2 = pictureButton("Button2", QStyle::SP_FileDialogContentsView, "Auftraggeber Datenbank ansehen");
     Button3 = pictureButton("Button3", QStyle::SP_DialogSaveButton, "Auftraggeber der Datenbank hinzufügen");
     auto *clientButtons = new QHBoxLayout;
@@ -130,12 +127,12 @@ void TForm1::buildHeader(QWidget *page)
     auto *op = named(new QGroupBox(QStringLiteral("Angaben zum Betreiber  (im Fall dieser v. Auftraggeber abweicht)"), page),
                      "BetreiberGroupBox");
     auto *of = new QFormLayout(op);
-    of->addRow(QStringLiteral("Firma"), BetreiberFirmaEdit = edit("BetreiberFirmaEdit"));
-    of->addRow(QStringLiteral("Ansprechpartner"), BetreiberAnsprechpartnerEdit = edit("BetreiberAnsprechpartnerEdit"));
-    of->addRow(QStringLiteral("Straße, Hausnummer"), BetreiberStrasseEdit = edit("BetreiberStrasseEdit"));
-    of->addRow(QStringLiteral("PLZ"), BetreiberPLZEdit = edit("BetreiberPLZEdit"));
-    of->addRow(QStringLiteral("Ort"), BetreiberOrtEdit = edit("BetreiberOrtEdit"));
-    of->addRow(QStringLiteral("Telefon"), BetreiberTelefonEdit = edit("BetreiberTelefonEdit"));
+    of->addRow(QStringLiteral("Firma"), BetreiberFirmaEdit = lineEdit("BetreiberFirmaEdit"));
+    of->addRow(QStringLiteral("Ansprechpartner"), BetreiberAnsprechpartnerEdit = lineEdit("BetreiberAnsprechpartnerEdit"));
+    of->addRow(QStringLiteral("Straße, Hausnummer"), BetreiberStrasseEdit = lineEdit("BetreiberStrasseEdit"));
+    of->addRow(QStringLiteral("PLZ"), BetreiberPLZEdit = lineEdit("BetreiberPLZEdit"));
+    of->addRow(QStringLiteral("Ort"), BetreiberOrtEdit = lineEdit("BetreiberOrtEdit"));
+    of->addRow(QStringLiteral("Telefon"), BetreiberTelefonEdit = lineEdit("BetreiberTelefonEdit"));
     Button4 = pictureButton("Button4", QStyle::SP_DialogSaveButton, "Betreiber dem Auftraggeber hinzufügen");
     of->addRow(QString(), Button4);
     op->setGeometry(8, 318, 430, 270);
@@ -143,7 +140,7 @@ void TForm1::buildHeader(QWidget *page)
     // Centre column (moved by ArrangePanels)
     DatumPanel = named(new QGroupBox(page), "DatumPanel");
     auto *df = new QFormLayout(DatumPanel);
-    Standortedit = edit("Standortedit");
+    Standortedit = lineEdit("Standortedit");
     Button5 = pictureButton("Button5", QStyle::SP_DialogSaveButton, nullptr);
     auto *site = new QHBoxLayout;
     site->addWidget(Standortedit, 1);
@@ -155,7 +152,7 @@ void TForm1::buildHeader(QWidget *page)
     DatumEdit->setCalendarPopup(true);
     DatumEdit->setToolTip(QStringLiteral("Bitte tragen Sie hier das Datum der durchgeführten Prüfung ein."));
     df->addRow(QStringLiteral("Datum"), DatumEdit);
-    df->addRow(QStringLiteral("Berichtnr."), Berichtnummeredit = edit("Berichtnummeredit"));
+    df->addRow(QStringLiteral("Berichtnr."), Berichtnummeredit = lineEdit("Berichtnummeredit"));
     Berichtnummeredit->setText(QStringLiteral("01"));
     DatumPanel->setGeometry(0, 8, 400, 130);
 
@@ -357,11 +354,8 @@ void TForm1::buildOverview(QWidget *page)
         auto *l = new QLabel(QString::fromUtf8(line.text ? line.text : NoDataYet));
         l->setObjectName(QStringLiteral("Label%1").arg(line.label));
         l->setWordWrap(line.kind != Line::Separator);
-        if (line.kind == Line::Heading) {
-            QFont f = l->font();
-            f.setBold(true);
-            l->setFont(f);
-        }
+        if (line.kind == Line::Heading)
+            setBold(l);
         if (line.kind == Line::Hidden)
             l->hide();
         ul->addWidget(l);

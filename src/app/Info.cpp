@@ -4,6 +4,7 @@
 #include "app/Pictures.h"
 #include "platform/System.h"
 #include "report/ReportTemplates.h"
+#include "widgets/Header.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -32,10 +33,7 @@ TInfoForm::TInfoForm(AppContext &ctx)
         return l;
     };
     Label1 = label("Label1", QString());
-    QFont big = Label1->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    Label1->setFont(big);
+    setBold(Label1, 1.3);
     Label2 = label("Label2", QStringLiteral("Software zur Generalinspektion an Leichtflüssigkeitsabscheider nach DIN1999 "
                                            "Teil 100 + 101 mit DIN EN 858-1 und 2"));
     Label3 = label("Label3", QStringLiteral("Stand der DIN:  Dez. 2016"));
@@ -47,9 +45,7 @@ TInfoForm::TInfoForm(AppContext &ctx)
     Label7->setWordWrap(false);  // one short line, centred: wrapped it lost its second line
     Label8 = label("Label8", QStringLiteral("Kalvorn GmbH, Musterstraße 1, 12345 Musterstadt, Tel. 01234 56789-0, www.kalvorn.example"));
     Label9 = label("Label9", QStringLiteral("Systeminformationen:"));
-    QFont bold = Label9->font();
-    bold.setBold(true);
-    Label9->setFont(bold);
+    setBold(Label9);
     Label10 = label("Label10", QStringLiteral("Betriebssystem: "));
     Label11 = label("Label11", QString());
     Label12 = label("Label12", QString());

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"
 #include "platform/System.h"
+#include "widgets/Factories.h"
 
 #include <QAction>
 #include <QDir>
@@ -198,9 +199,8 @@ TOnlineUpdateForm::TOnlineUpdateForm(AppContext &ctx)
     layout->addWidget(Label1);
     auto *form = new QFormLayout;
     auto readOnly = [&](const char *name, const char *label) {
-        auto *e = named(new QLineEdit, name);
+        QLineEdit *e = labelledEdit(form, name, QString::fromUtf8(label));
         e->setReadOnly(true);
-        form->addRow(QString::fromUtf8(label), e);
         return e;
     };
     sEdit1 = readOnly("sEdit1", "Installierte Version:");

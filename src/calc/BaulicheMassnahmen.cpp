@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "calc/SizingControls.h"
 #include "platform/ui/Events.h"
+#include "widgets/Header.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -19,9 +20,7 @@ QGroupBox *measuresPanel(QLabel *finding, QCheckBox *master, std::initializer_li
     auto *panel = new QGroupBox;
     auto *column = new QVBoxLayout(panel);
     finding->setWordWrap(true);
-    QFont f = finding->font();
-    f.setBold(true);
-    finding->setFont(f);
+    setBold(finding);
     column->addWidget(finding);
     column->addWidget(master);
     for (QCheckBox *box : measures) {

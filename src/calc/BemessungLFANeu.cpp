@@ -15,6 +15,9 @@
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
 #include "state/ProjectState.h"
+#include "widgets/Overview.h"
+#include "widgets/Header.h"
+#include "widgets/Factories.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +35,6 @@ namespace {
 constexpr int Yes = 0, No = 1;
 constexpr int OtherConfiguration = 4;  // "andere Konfiguration ..." of the plant's arrangement
 constexpr int NoFame = 0;              // FAME share "kein"
-constexpr int SizingButton = 4;        // the main window's "Bemessung"
 const QString BeyondStandard = QStringLiteral(" (größer als die Standardgrößen)");
 
 QLabel *line(const char *name, const QString &text)
@@ -83,15 +85,11 @@ TBemessungLFAForm::TBemessungLFAForm(AppContext &c)
     JvgLabel12 = line("JvgLabel12", QStringLiteral("Famefaktor: noch keine Angaben"));
     JvgLabel13 = line("JvgLabel13", QStringLiteral("Geforderte Nenngröße: "));
     JvgLabel14 = line("JvgLabel14", QStringLiteral("Geforderte Schlammfanggröße: "));
-    for (QLabel *result : {JvgLabel13, JvgLabel14}) {
-        QFont f = result->font();
-        f.setBold(true);
-        result->setFont(f);
-    }
+    for (QLabel *result : {JvgLabel13, JvgLabel14})
+        setBold(result);
 
     auto navButton = [](const char *name, const QString &caption) {
-        auto *b = named(new QPushButton(caption), name);
-        b->setAutoDefault(false);
+        QPushButton *b = pushButton(name, caption);
         b->setMinimumWidth(230);
         return b;
     };
@@ -223,8 +221,8 @@ void TBemessungLFAForm::OKButtonClick()
     rateNominalSize();
     rateSludgeVolume();
     const auto &points = ctx.shared.ratings.sizing;
-    showVerdict(ctx.forms.Form1->overviewLabel(14), sectionClass(points));
-    setDoneTick(ctx, SizingButton);
+    showVerdict(ctx.forms.Form1->overviewLabel(overview::SizingVerdictLine), sectionClass(points));
+    setDoneTick(ctx, overview::SizingButton);
     accept();
 }
 
@@ -232,7 +230,7 @@ void TBemessungLFAForm::rateNominalSize()
 {
     const SharedValues &s = ctx.shared;
     Rating &slot = ctx.shared.ratings.sizing[2];
-    QLabel *verdict = ctx.forms.Form1->overviewLabel(12);
+    QLabel *verdict = ctx.forms.Form1->overviewLabel(overview::NominalSizeVerdictLine);
     if (s.sizing.installedNominalSize >= s.sizing.requiredNominalSize) {
         slot = Rating{};
         showClassification(verdict, QStringLiteral("Vorhandene Nenngröße ausreichend"), vcl::clGreen);
@@ -254,7 +252,7 @@ void TBemessungLFAForm::rateNominalSize()
     }
     if (!s.project.loading)
         measures->showModalForm();
-    setDoneTick(ctx, SizingButton);
+    setDoneTick(ctx, overview::SizingButton);
     accept();
 }
 
@@ -262,7 +260,7 @@ void TBemessungLFAForm::rateSludgeVolume()
 {
     const SharedValues &s = ctx.shared;
     Rating &slot = ctx.shared.ratings.sizing[3];
-    QLabel *verdict = ctx.forms.Form1->overviewLabel(11);
+    QLabel *verdict = ctx.forms.Form1->overviewLabel(overview::SludgeVolumeLine);
     if (s.sizing.requiredSludgeVolume > s.sizing.installedSludgeVolume) {
         slot = Rating{2, 3, 1};
         showClassification(verdict, QStringLiteral("Vorhandene Schlammfanggröße nicht ausreichend"), vcl::clRed);

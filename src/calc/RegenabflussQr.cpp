@@ -8,6 +8,7 @@
 #include "capture/TankPartFields.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
+#include "widgets/Header.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -119,10 +120,7 @@ TRegenabflussForm::TRegenabflussForm(AppContext &c)
         if (r.obliqueRain)
             al->addWidget(r.obliqueRain, i + 1, 6);
     }
-    auto *totalCaption = new QLabel(QStringLiteral("Gesamtniederschlagsfläche:"));
-    QFont bold = totalCaption->font();
-    bold.setBold(true);
-    totalCaption->setFont(bold);
+    auto *totalCaption = boldCaption(QStringLiteral("Gesamtniederschlagsfläche:"));
     al->addWidget(totalCaption, 9, 0, 1, 5, Qt::AlignRight);
     al->addWidget(LabeledEdit25, 9, 5);
     auto *page = new QWidget;

@@ -7,6 +7,7 @@
 #include "capture/Abscheideranlage.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
+#include "widgets/Header.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,10 +64,8 @@ QGroupBox *panel(const QString &title, const QString &hint, std::initializer_lis
         ++r;
     }
     if (sum) {
-        QFont bold = sum->font();
-        bold.setBold(true);
-        sum->setFont(bold);
-        sumCaption->setFont(bold);
+        setBold(sum);
+        setBold(sumCaption);
         g->addWidget(sumCaption, r, 1, Qt::AlignRight);
         g->addWidget(sum, r, 2, Qt::AlignRight);
     }

@@ -6,6 +6,7 @@
 #include "calc/SizingControls.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
+#include "widgets/Header.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -91,9 +92,7 @@ TSchraegregenForm::TSchraegregenForm(AppContext &c)
     Label28 = resultLabel("Label28");
     Label31 = resultLabel("Label31");
     Label46 = resultLabel("Label46");
-    QFont bold = Label46->font();
-    bold.setBold(true);
-    Label46->setFont(bold);
+    setBold(Label46);
     Image1 = named(new QLabel, "Image1");
     Image2 = named(new QLabel, "Image2");
     Image3 = named(new QLabel, "Image3");

@@ -2,6 +2,7 @@
 
 #include "widgets/FormBase.h"
 #include "platform/ui/Events.h"
+#include "widgets/Header.h"
 
 #include <QFont>
 #include <QLabel>
@@ -19,10 +20,7 @@ QLabel *verdictBanner(const char *name, const QString &prompt)
     banner->setMinimumHeight(48);
     banner->setFrameShape(QFrame::Panel);
     banner->setFrameShadow(QFrame::Sunken);
-    QFont f = banner->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    banner->setFont(f);
+    setBold(banner, 1.15);
     showBannerPrompt(banner, prompt);
     return banner;
 }

@@ -4,6 +4,7 @@
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"
 #include "state/SizingValues.h"
+#include "widgets/Header.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -23,10 +24,7 @@ TWarnanlageVorhandenForm::TWarnanlageVorhandenForm(AppContext &c)
     header->setAlignment(Qt::AlignCenter);
     header->setMinimumHeight(48);
     header->setContentsMargins(16, 0, 16, 0);
-    QFont f = header->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    header->setFont(f);
+    setBold(header, 1.15);
     setBackground(header, vcl::clMaroon);
     setTextColor(header, vcl::clWhite);
     OKButton = named(new QPushButton(QStringLiteral("Warnanlage vorhanden")), "OKButton");

@@ -21,6 +21,9 @@
 #include "platform/Formats.h"
 #include "state/ProjectState.h"
 #include "state/SizingValues.h"
+#include "widgets/Overview.h"
+#include "widgets/Header.h"
+#include "widgets/Factories.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -183,11 +186,7 @@ TAbscheideranlageForm::TAbscheideranlageForm(AppContext &c)
     EntwässerungsystemKlasseLabel = classificationLabel("EntwässerungsystemKlasseLabel");
     ReinigungsgeräteKlasseLabel = classificationLabel("ReinigungsgeräteKlasseLabel");
 
-    const auto button = [](const char *name, const char *caption) {
-        auto *b = named(new QPushButton(QString::fromUtf8(caption)), name);
-        b->setAutoDefault(false);
-        return b;
-    };
+    const auto button = [](const char *name, const char *caption) { return pushButton(name, QString::fromUtf8(caption)); };
     JvNavPanelButton1 = button("JvNavPanelButton1", "Abwasseranfallstellen");
     JvNavPanelButton2 = button("JvNavPanelButton2", "Wasserkreislaufführung");
     KompaktanlageButton = button("KompaktanlageButton", "Kompaktanlage");
@@ -214,10 +213,7 @@ TAbscheideranlageForm::TAbscheideranlageForm(AppContext &c)
     auto *leftColumn = new QVBoxLayout(left);
     for (QLabel *picture : pictures())
         leftColumn->addWidget(picture);
-    auto *partsTitle = new QLabel(QStringLiteral("Anlagenteile"));
-    QFont bold = partsTitle->font();
-    bold.setBold(true);
-    partsTitle->setFont(bold);
+    auto *partsTitle = boldCaption(QStringLiteral("Anlagenteile"));
     leftColumn->addWidget(partsTitle);
     for (QPushButton *b : {SchlammfangButton, KlasseIIButton, KlasseIButton, KompaktanlageButton, BehandlungButton,
                            ProbenahmenButton, JvNavPanelButton1, JvNavPanelButton2})
@@ -481,16 +477,16 @@ void TAbscheideranlageForm::OKButtonClick()
         return;
 
     TForm1 *main = ctx.forms.Form1;
-    showVerdict(main->overviewLabel(6), sectionClass(ratings()));
+    showVerdict(main->overviewLabel(overview::PlantVerdictLine), sectionClass(ratings()));
     static const QString Layouts[] = {QStringLiteral("Anordnung: S - I - P"), QStringLiteral("Anordnung: S - II - P"),
                                       QStringLiteral("Anordnung: S - II - I - P"), QStringLiteral("Anordnung: S - ESP"),
                                       QStringLiteral("Anordnung: Benutzerdefiniert")};
-    main->overviewLabel(8)->setText(entryAt(Layouts, AnordnungCombo->currentIndex()));
-    main->overviewLabel(9)->setText(AnordnungBehälter->currentText());
-    main->overviewLabel(10)->setText(QStringLiteral("Nenngröße: NS ") + fmt::general(ctx.shared.sizing.installedNominalSize) +
+    main->overviewLabel(overview::ArrangementLine)->setText(entryAt(Layouts, AnordnungCombo->currentIndex()));
+    main->overviewLabel(overview::TankLine)->setText(AnordnungBehälter->currentText());
+    main->overviewLabel(overview::NominalSizeLine)->setText(QStringLiteral("Nenngröße: NS ") + fmt::general(ctx.shared.sizing.installedNominalSize) +
                                      QStringLiteral("  |  SF-Inhalt: ") +
                                      fmt::general(ctx.shared.sizing.installedSludgeVolume) + QStringLiteral(" Liter"));
-    setDoneTick(ctx, 3);
+    setDoneTick(ctx, overview::PlantDataButton);
     accept();
 }
 

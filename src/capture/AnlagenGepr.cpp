@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "platform/ui/Events.h"
+#include "widgets/Header.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,19 +10,6 @@
 #include <QVBoxLayout>
 
 namespace rendal {
-namespace {
-
-QLabel *boldLabel(const QString &text, double scale = 1.0)
-{
-    auto *label = new QLabel(text);
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * scale);
-    label->setFont(f);
-    return label;
-}
-
-} // namespace
 
 TAnlagenGepr::TAnlagenGepr(AppContext &c) : FormBase(c, "AnlagenGepr", QStringLiteral("Geprüfte Anlage(n)"))
 {
@@ -58,7 +46,7 @@ TAnlagenGepr::TAnlagenGepr(AppContext &c) : FormBase(c, "AnlagenGepr", QStringLi
     grid->addWidget(CheckBox6, row, 0);
     grid->addWidget(Edit2, row++, 1);
     grid->setRowMinimumHeight(row++, 8);
-    grid->addWidget(boldLabel(QStringLiteral("Individuelle Bezeichnung der gerüften Objekte:")), row++, 0, 1, 2);
+    grid->addWidget(boldCaption(QStringLiteral("Individuelle Bezeichnung der gerüften Objekte:")), row++, 0, 1, 2);
     for (const auto &[caption, edit] : {std::pair{"Abscheideranlage:", LabeledEdit1}, std::pair{"Zuläufe:", LabeledEdit2},
                                         std::pair{"Ablauf:", LabeledEdit3}}) {
         auto *label = new QLabel(QString::fromUtf8(caption));
@@ -73,7 +61,7 @@ TAnlagenGepr::TAnlagenGepr(AppContext &c) : FormBase(c, "AnlagenGepr", QStringLi
     buttons->addWidget(Button1);
 
     auto *column = new QVBoxLayout(this);
-    column->addWidget(boldLabel(QStringLiteral("Welche Anlagenteile wurden geprüft?"), 1.25));
+    column->addWidget(boldCaption(QStringLiteral("Welche Anlagenteile wurden geprüft?"), 1.25));
     column->addLayout(grid);
     column->addSpacing(8);
     column->addStretch();

@@ -9,6 +9,9 @@
 #include "capture/PrufProtokoll3.h"
 #include "platform/ui/Events.h"
 #include "state/Attachments.h"
+#include "widgets/Overview.h"
+#include "widgets/Header.h"
+#include "widgets/Factories.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -68,15 +71,6 @@ QFrame *panel(const char *name)
     return f;
 }
 
-QLabel *bold(const QString &text)
-{
-    auto *l = new QLabel(text);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 // A pass/fail pair in its own box, so that the two exclude each other only.
 QWidget *pair(QRadioButton *&passed, const char *passedName, QRadioButton *&failed, const char *failedName)
 {
@@ -106,14 +100,7 @@ void uncheck(std::initializer_list<QRadioButton *> buttons)
 
 QPushButton *launcher(const char *name, const QString &caption = QStringLiteral("Prüfprotokolle"))
 {
-    auto *b = named(new QPushButton(caption), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit *edit(const char *name)
-{
-    return named(new QLineEdit, name);
+    return pushButton(name, caption);
 }
 
 } // namespace
@@ -127,7 +114,7 @@ TDichtheitForm::TDichtheitForm(AppContext &c) : ChecklistForm(c, "DichtheitForm"
     AdvOfficeRadioGroup1 = answerList("AdvOfficeRadioGroup1", {QStringLiteral("gemeinsam"), QStringLiteral("getrennt")});
     {
         auto *row = new QHBoxLayout(Panel1);
-        auto *caption = bold(QStringLiteral("Die Prüfung der Anlagenkomponenten erfolgt:"));
+        auto *caption = boldCaption(QStringLiteral("Die Prüfung der Anlagenkomponenten erfolgt:"));
         caption->setBuddy(AdvOfficeRadioGroup1);
         row->addWidget(caption);
         row->addWidget(AdvOfficeRadioGroup1);
@@ -144,12 +131,12 @@ TDichtheitForm::TDichtheitForm(AppContext &c) : ChecklistForm(c, "DichtheitForm"
         QStringLiteral("Besondere Bedingungen"), QStringLiteral("Nicht geprüft")}, 38);
     AdvOfficeRadioGroup3->setCurrentIndex(1);
     QWidget *jointPair = pair(AdvOfficeRadioButton1, "AdvOfficeRadioButton1", AdvOfficeRadioButton2, "AdvOfficeRadioButton2");
-    LabeledEdit1 = edit("LabeledEdit1");
+    LabeledEdit1 = lineEdit("LabeledEdit1");
     Button4 = launcher("Button4");
     Label14 = classificationLabel("Label14");
     {
         auto *g = new QGridLayout(Panel2);
-        g->addWidget(bold(QStringLiteral("Gemeinsame Prüfung")), 0, 0, 1, 2);
+        g->addWidget(boldCaption(QStringLiteral("Gemeinsame Prüfung")), 0, 0, 1, 2);
         g->addWidget(new QLabel(QStringLiteral("Geprüft:")), 1, 0);
         g->addWidget(AdvOfficeRadioGroup2, 1, 1);
         g->addWidget(new QLabel(QStringLiteral("Art der Prüfung")), 2, 0);
@@ -167,7 +154,7 @@ TDichtheitForm::TDichtheitForm(AppContext &c) : ChecklistForm(c, "DichtheitForm"
     const QStringList kinds = {QStringLiteral("Prüfung im Regelfall"), QStringLiteral("Prüfung im Sonderfall"),
                                QStringLiteral("Besondere Bedingungen"), QStringLiteral("Nicht geprüft")};
     auto *separate = new QVBoxLayout(Panel5);
-    separate->addWidget(bold(QStringLiteral("Getrennte Prüfung")));
+    separate->addWidget(boldCaption(QStringLiteral("Getrennte Prüfung")));
     auto row = [&](const char *panelName, const QString &title, QComboBox *&kind, const char *kindName,
                    QRadioButton *&passed, const char *passedName, QRadioButton *&failed, const char *failedName,
                    QPushButton *&button, const char *buttonName, QLabel *&label, const char *labelName) {
@@ -179,7 +166,7 @@ TDichtheitForm::TDichtheitForm(AppContext &c) : ChecklistForm(c, "DichtheitForm"
         label = classificationLabel(labelName);
         auto *g = new QGridLayout(p);
         g->setVerticalSpacing(2);
-        g->addWidget(bold(title), 0, 0, 1, 3);
+        g->addWidget(boldCaption(title), 0, 0, 1, 3);
         g->addWidget(new QLabel(QStringLiteral("Art der Prüfung:")), 1, 0);
         g->addWidget(kind, 1, 1);
         g->addWidget(pp, 2, 1, 1, 2);
@@ -198,7 +185,7 @@ TDichtheitForm::TDichtheitForm(AppContext &c) : ChecklistForm(c, "DichtheitForm"
     Panel10 = row("Panel10", QStringLiteral("Leichtflüssigkeitsabscheider Klasse I"), AdvOfficeRadioGroup6,
                   "AdvOfficeRadioGroup6", AdvOfficeRadioButton7, "AdvOfficeRadioButton7", AdvOfficeRadioButton8,
                   "AdvOfficeRadioButton8", Button3, "Button3", Label17, "Label17");
-    LabeledEdit2 = edit("LabeledEdit2");
+    LabeledEdit2 = lineEdit("LabeledEdit2");
     {
         auto *r = new QHBoxLayout;
         r->addWidget(new QLabel(QStringLiteral("Bemerkungen:")));
@@ -211,10 +198,10 @@ TDichtheitForm::TDichtheitForm(AppContext &c) : ChecklistForm(c, "DichtheitForm"
     AdvOfficeRadioGroup7 = answerList("AdvOfficeRadioGroup7", {QStringLiteral("liegen vor"), QStringLiteral("fehlen")});
     AdvOfficeRadioGroup8 = answerList("AdvOfficeRadioGroup8", {QStringLiteral("Ja"), QStringLiteral("Nein")});
     Label18 = classificationLabel("Label18");
-    LabeledEdit3 = edit("LabeledEdit3");
+    LabeledEdit3 = lineEdit("LabeledEdit3");
     {
         auto *g = new QGridLayout(Panel14);
-        g->addWidget(bold(QStringLiteral("Dichtheit der Zu- und Ablaufleitungen")), 0, 0, 1, 2);
+        g->addWidget(boldCaption(QStringLiteral("Dichtheit der Zu- und Ablaufleitungen")), 0, 0, 1, 2);
         auto *c7 = new QLabel(QStringLiteral("Protokolle über die Durchführung der Dichtheitsprüfungen"));
         auto *c8 = new QLabel(QStringLiteral("Die Dichtheitsprüfungen werden frist- und fachgerecht durchgeführt"));
         for (QLabel *l : {c7, c8})
@@ -255,7 +242,7 @@ TDichtheitForm::TDichtheitForm(AppContext &c) : ChecklistForm(c, "DichtheitForm"
         dateLabel->setBuddy(date);
         box1 = named(new QCheckBox(box1Text), box1Name);
         box2 = named(new QCheckBox(box2Text), box2Name);
-        remark = edit(remarkName);
+        remark = lineEdit(remarkName);
         button = launcher(buttonName);
         label = classificationLabel(labelName);
         for (QWidget *w : std::initializer_list<QWidget *>{list, dateLabel, date, box1, box2, button})
@@ -649,10 +636,8 @@ void TDichtheitForm::OKButtonClick()
         return;
 
     TForm1 *main = ctx.forms.Form1;
-    QLabel *verdict = main->overviewLabel(25);
-    QFont f = verdict->font();
-    f.setBold(true);
-    verdict->setFont(f);
+    QLabel *verdict = main->overviewLabel(overview::TightnessVerdictLine);
+    setBold(verdict);
     const int cls = sectionClass(ratings());
     showClassification(verdict, verdictText(cls), cls == 0 ? vcl::clBlack : vcl::clRed);
 
@@ -663,16 +648,16 @@ void TDichtheitForm::OKButtonClick()
         const char *text;
     };
     const Line lines[] = {
-        {AdvOfficeRadioButton1, 27, vcl::clGreen, "Kompaktanlage Prüfung bestanden"},
-        {AdvOfficeRadioButton2, 27, vcl::clRed, "Kompaktanlage Prüfung nicht bestanden"},
-        {AdvOfficeRadioButton3, 27, vcl::clGreen, "Schlammfang Prüfung bestanden"},
-        {AdvOfficeRadioButton4, 27, vcl::clRed, "Schlammfang Prüfung nicht bestanden"},
-        {AdvOfficeRadioButton5, 28, vcl::clGreen, "LFA Klasse II Prüfung bestanden"},
-        {AdvOfficeRadioButton6, 28, vcl::clRed, "LFA Klasse II Prüfung nicht bestanden"},
-        {AdvOfficeRadioButton7, 29, vcl::clGreen, "LFA Klasse I Prüfung bestanden"},
-        {AdvOfficeRadioButton8, 29, vcl::clRed, "LFA Klasse I Prüfung nicht bestanden"},
+        {AdvOfficeRadioButton1, overview::TrapTestLine, vcl::clGreen, "Kompaktanlage Prüfung bestanden"},
+        {AdvOfficeRadioButton2, overview::TrapTestLine, vcl::clRed, "Kompaktanlage Prüfung nicht bestanden"},
+        {AdvOfficeRadioButton3, overview::TrapTestLine, vcl::clGreen, "Schlammfang Prüfung bestanden"},
+        {AdvOfficeRadioButton4, overview::TrapTestLine, vcl::clRed, "Schlammfang Prüfung nicht bestanden"},
+        {AdvOfficeRadioButton5, overview::ClassIITestLine, vcl::clGreen, "LFA Klasse II Prüfung bestanden"},
+        {AdvOfficeRadioButton6, overview::ClassIITestLine, vcl::clRed, "LFA Klasse II Prüfung nicht bestanden"},
+        {AdvOfficeRadioButton7, overview::ClassITestLine, vcl::clGreen, "LFA Klasse I Prüfung bestanden"},
+        {AdvOfficeRadioButton8, overview::ClassITestLine, vcl::clRed, "LFA Klasse I Prüfung nicht bestanden"},
     };
-    QLabel *supply = main->overviewLabel(26);
+    QLabel *supply = main->overviewLabel(overview::SupplyPipesLine);
     supply->show();
     if (AdvOfficeRadioButton9->isChecked())
         showClassification(supply, QStringLiteral("Zulaufleitungen Prüfung bestanden"), vcl::clGreen);
@@ -687,7 +672,7 @@ void TDichtheitForm::OKButtonClick()
         label->show();
         showClassification(label, QString::fromUtf8(l.text), l.colour);
     }
-    setDoneTick(ctx, 6);
+    setDoneTick(ctx, overview::TightnessButton);
     accept();
 }
 

@@ -8,6 +8,7 @@
 #include "capture/Zeichnen.h"
 #include "platform/ui/Events.h"
 #include "state/Attachments.h"
+#include "widgets/Overview.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -70,7 +71,7 @@ void TEntwasserungsplanForm::Button1Click()
 void TEntwasserungsplanForm::AbbrechenButtonClick()
 {
     if (!ctx.shared.attachments.drainagePlanFile.isEmpty())
-        setDoneTick(ctx, 9);
+        setDoneTick(ctx, overview::DrainagePlanButton);
     close();
 }
 

@@ -5,6 +5,7 @@
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"
 #include "state/ProjectState.h"
+#include "widgets/Overview.h"
 
 
 namespace rendal {
@@ -232,9 +233,9 @@ void TOrdnungspruefungForm::OKButtonClick()
                           {EntwaesserungsplanRadioGroup, missed + QStringLiteral("Aktueller Entwässerungsplan!")}}))
         return;
     TForm1 *main = ctx.forms.Form1;
-    showVerdict(main->overviewLabel(3), sectionClass(ratings()));
+    showVerdict(main->overviewLabel(overview::OrderVerdictLine), sectionClass(ratings()));
     main->OrdnungspruefungCheckBox->setChecked(true);
-    setDoneTick(ctx, 1);
+    setDoneTick(ctx, overview::OrderButton);
     accept();
 }
 

@@ -8,6 +8,7 @@
 #include "state/Attachments.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
+#include "widgets/Header.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,15 +31,7 @@ ProtocolAttachmentForm::ProtocolAttachmentForm(AppContext &c, const char *formNa
                                                int count, const QString &slotCaption)
     : FormBase(c, formName, caption)
 {
-    auto *header = new QLabel(QStringLiteral("Protokolle der durchgeführten Prüfungen"));
-    QFont bold = header->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    header->setFont(bold);
-    header->setObjectName(QStringLiteral("HeaderPanel"));
-    header->setMargin(8);
-    header->setAutoFillBackground(true);
-    setBackground(header, vcl::clWhite);
+    QWidget *header = headerPanel(new QLabel(QStringLiteral("Protokolle der durchgeführten Prüfungen")));
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
@@ -49,9 +42,7 @@ ProtocolAttachmentForm::ProtocolAttachmentForm(AppContext &c, const char *formNa
         doc->setObjectName(name("Label", 2 * k - 1));
         auto *cap = new QLabel(slotCaption.arg(k));
         cap->setObjectName(name("Label", 2 * k));
-        QFont f = cap->font();
-        f.setBold(true);
-        cap->setFont(f);
+        setBold(cap);
         auto *choose = new QPushButton(QStringLiteral("Prüfprotokoll auswählen"));
         choose->setObjectName(name("Button", 2 * k - 1));
         auto *show = new QPushButton(QStringLiteral("Prüfprotokoll anzeigen"));

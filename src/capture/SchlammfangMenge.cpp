@@ -11,6 +11,7 @@
 #include "structure/BautechnSFAuswahl.h"
 #include "structure/BautechnikForm.h"
 #include "state/SizingValues.h"
+#include "widgets/Header.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -90,7 +91,7 @@ void ButtonedEdit::setRightImage(int index)
 TWievielSFForm::TWievielSFForm(AppContext &c)
     : FormBase(c, "WievielSFForm", QStringLiteral("Anzahl Schlammfänge"))
 {
-    Panel1 = named(kopfzeile(QStringLiteral("Anzahl Schlammfänge"), this), "Panel1");
+    Panel1 = named(new QLabel(QStringLiteral("Anzahl Schlammfänge"), this), "Panel1");
     ComboBox1 = named(new QComboBox, "ComboBox1");
     ComboBox1->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     ComboBox1->setCurrentIndex(0);
@@ -126,7 +127,7 @@ TWievielSFForm::TWievielSFForm(AppContext &c)
 
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 10);
-    main->addWidget(Panel1);
+    main->addWidget(headerPanel(Panel1));
     auto *body = new QVBoxLayout;
     body->setContentsMargins(12, 6, 12, 0);
     body->addLayout(countRow);

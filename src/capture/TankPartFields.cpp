@@ -7,6 +7,7 @@
 #include "platform/ui/Events.h"
 #include "state/SizingValues.h"
 #include "state/ProjectState.h"
+#include "widgets/Factories.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,17 +122,9 @@ void onUserChange(QComboBox *combo, Prompt &prompt, std::function<void()> handle
         QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, guarded(prompt, handler));
 }
 
-QLineEdit *lineEdit(const char *name, const QString &text)
-{
-    return named(new QLineEdit(text), name);
-}
-
 QPushButton *toolButton(const char *name, const QString &caption)
 {
-    auto *button = named(new QPushButton(caption), name);
-    button->setToolTip(caption);
-    button->setAutoDefault(false);
-    return button;
+    return pushButton(name, caption, caption);
 }
 
 QWidget *rowPanel(std::initializer_list<QWidget *> widgets, bool stretch)

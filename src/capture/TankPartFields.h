@@ -2,6 +2,8 @@
 // What the part dialogs of the tanks share: the manufacturer, material and
 // sludge-trap volume lists, combo boxes that also take typed text, the product
 // data and installation fields with their rows, and the elevation button.
+#include "widgets/Factories.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -48,8 +50,6 @@ bool manufacturerGiven(const QComboBox *combo, bool loading);
 // user's typing, never a text the program sets.
 void onUserChange(QComboBox *combo, Prompt &prompt, std::function<void()> handler);
 
-// A named edit with its first text.
-QLineEdit *lineEdit(const char *name, const QString &text = QString());
 // A tool button of a part dialog: its caption is also its tool tip, and
 // Return in a field never presses it.
 QPushButton *toolButton(const char *name, const QString &caption);

@@ -4,6 +4,7 @@
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"
 #include "state/ProjectState.h"
+#include "widgets/Overview.h"
 
 #include <QHBoxLayout>
 
@@ -247,7 +248,7 @@ void TWartungform::OKButtonClick()
              {EntsorgungsTurnusRadioGroup, collective && EntsorgungsTurnusRadioGroup->currentIndex() < 0,
               missed + QStringLiteral("Sammelentsorgung...!")}}))
         return;
-    setDoneTick(ctx, 2);
+    setDoneTick(ctx, overview::MaintenanceButton);
     accept();
 }
 

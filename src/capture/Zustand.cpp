@@ -9,6 +9,8 @@
 #include "capture/ZustandSF.h"
 #include "capture/ZustandSonstigeAnlagen.h"
 #include "platform/ui/Events.h"
+#include "widgets/Overview.h"
+#include "widgets/Factories.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,21 +22,13 @@
 #include <algorithm>
 
 namespace rendal {
-namespace {
-
-constexpr int SamplingLine = 22;  // Label22 of the main window
-constexpr int ConditionTick = 5;  // sButton5 "Zustand"
-
-} // namespace
 
 TZustandForm::TZustandForm(AppContext &c)
     : ChecklistForm(c, "ZustandForm", QStringLiteral("Baulich- und technischer Zustand der Abscheideranlage"))
 {
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     const auto button = [](const char *name, const char *caption, const char *hint, int image) {
-        auto *b = named(new QPushButton(QString::fromUtf8(caption)), name);
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setAutoDefault(false);
+        QPushButton *b = pushButton(name, QString::fromUtf8(caption), QString::fromUtf8(hint));
         b->setMinimumHeight(40);
         if (image >= 0)
             b->setProperty("imageIndex", image);
@@ -96,7 +90,7 @@ void TZustandForm::JvNavPanelButton4Click() { ctx.forms.ZustandSonstigeAnlagen->
 void TZustandForm::OKButtonClick()
 {
     if (ctx.forms.Form1) {
-        QLabel *line = ctx.forms.Form1->overviewLabel(SamplingLine);
+        QLabel *line = ctx.forms.Form1->overviewLabel(overview::SamplingConditionLine);
         switch (sfeinbauedit1->currentIndex()) {
         case SamplingSound:
             showClassification(line, QStringLiteral("Probenahmeschacht Mängelfrei"), vcl::clGreen);
@@ -109,7 +103,7 @@ void TZustandForm::OKButtonClick()
             break;
         }
     }
-    setDoneTick(ctx, ConditionTick);
+    setDoneTick(ctx, overview::ConditionButton);
     close();
 }
 

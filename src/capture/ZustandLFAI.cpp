@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "calc/Tarierung.h"
 #include "capture/Abscheideranlage.h"
+#include "widgets/Overview.h"
 
 #include <QComboBox>
 
@@ -12,7 +13,7 @@ namespace {
 const TankConditionKind ClassI = {
     "BaulicherZustandLFAI", "Baulicher Zustand LFA Klasse I", "Baulichen Zustand des LFA Klasse I erfassen",
     "Zustand der Einbauteile", 19, false, [](Forms &f) -> FormBase * { return f.Tarierung1Form; },
-    "Bemerkungen zum Baulichen zustand LFA Kl. I", 18, "LFA Klasse I Mängelfrei", "LFA Klasse I hat Mängel",
+    "Bemerkungen zum Baulichen zustand LFA Kl. I", overview::ClassIConditionLine, "LFA Klasse I Mängelfrei", "LFA Klasse I hat Mängel",
     TankClassI, 8};
 
 } // namespace

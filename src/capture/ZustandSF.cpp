@@ -1,4 +1,5 @@
 #include "capture/ZustandSF.h"
+#include "widgets/Overview.h"
 
 namespace rendal {
 namespace {
@@ -7,7 +8,7 @@ namespace {
 // findings end with the type plate.
 const TankConditionKind SludgeTrap = {
     "BaulicherZustandSF", "Baulicher Zustand Schlammfang", "Baulichen Zustand des Schlammfangs erfassen",
-    "Zustand der Einbauteile", 7, false, nullptr, "Bemerkungen zum Baulichen zustand der Schlammfänge", 20,
+    "Zustand der Einbauteile", 7, false, nullptr, "Bemerkungen zum Baulichen zustand der Schlammfänge", overview::TrapConditionLine,
     "Schlammfang Mängelfrei", "Schlammfang hat Mängel", TankSludgeTrap, 22};
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "capture/ZustandSonstigeAnlagen.h"
+#include "widgets/Overview.h"
 
 namespace rendal {
 namespace {
@@ -6,7 +7,7 @@ namespace {
 const TankConditionKind OtherSystem = {
     "ZustandSonstigeAnlagen", "Zustand Sonstige Behandlungsanlagen", "Baul. Zustand der Behandlungsanlage erfassen",
     "Zustand der Einbauteile und der elektr. Einrichtungen", 19, false, nullptr,
-    "Bemerkungen zum Baulichen zustand sonstiger Anlagen", 17, "Sonst. Behandlungsanlage Mängelfrei",
+    "Bemerkungen zum Baulichen zustand sonstiger Anlagen", overview::OtherPlantConditionLine, "Sonst. Behandlungsanlage Mängelfrei",
     "Sonst. Behandlungsanlage hat Mängel", TankOther, 1};
 
 } // namespace

@@ -122,20 +122,16 @@ void setText(QObject *o, const QString &text)
 
 int indexOf(QObject *o)
 {
-    if (auto *g = dynamic_cast<RadioGroup *>(o))
-        return g->itemIndex();
     if (auto *c = qobject_cast<QComboBox *>(o))
         return c->currentIndex();
     return -1;
 }
 
-bool hasIndex(QObject *o) { return dynamic_cast<RadioGroup *>(o) || qobject_cast<QComboBox *>(o); }
+bool hasIndex(QObject *o) { return qobject_cast<QComboBox *>(o); }
 
 void setIndex(QObject *o, int index)
 {
-    if (auto *g = dynamic_cast<RadioGroup *>(o))
-        g->setItemIndex(listIndex(index, g->count()));
-    else if (auto *c = qobject_cast<QComboBox *>(o)) {
+    if (auto *c = qobject_cast<QComboBox *>(o)) {
         const QSignalBlocker quiet(c);
         c->setCurrentIndex(listIndex(index, c->count()));
     }

@@ -13,6 +13,7 @@
 #include "platform/Shell.h"
 #include "records/CatalogueDatabase.h"
 #include "records/RecordList.h"
+#include "widgets/Factories.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,18 +35,10 @@ using records::CatalogueDatabase;
 using records::Entry;
 using records::SizeRecord;
 
-QPushButton *button(const char *name, const QString &caption, const QString &hint = QString())
-{
-    auto *b = named(new QPushButton(caption), name);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);  // Return in an edit presses nothing
-    return b;
-}
-
 // A button that shows a picture only; its hint says what it does.
 QPushButton *iconButton(const char *name, QStyle::StandardPixmap picture, const QString &hint, QStyle *style)
 {
-    auto *b = button(name, QString(), hint);
+    auto *b = pushButton(name, QString(), hint);
     b->setIcon(style->standardIcon(picture));
     b->setAccessibleName(hint);
     return b;
@@ -97,19 +90,19 @@ TAbscheiderDatenbankForm::TAbscheiderDatenbankForm(AppContext &c)
         *edits[i] = named(new QLineEdit, editNames[i]);
         (*edits[i])->installEventFilter(this);
     }
-    sButton1 = button("sButton1", QStringLiteral("   Hersteller      löschen"));
-    sButton4 = button("sButton4", QStringLiteral("Typ löschen"));
-    sButton7 = button("sButton7", QStringLiteral("Nenngröße    löschen"));
-    sButton3 = button("sButton3", QStringLiteral("Neu"), QStringLiteral("Neuen Datensatz erstellen"));
-    sButton6 = button("sButton6", QStringLiteral("Ändern"), QStringLiteral("Diesen Datensatz ändern"));
-    sButton8 = button("sButton8", QStringLiteral("Zulassung PDF"), QStringLiteral("DiBt Zulassung ansehen"));
-    sButton9 = button("sButton9", QStringLiteral("Infoblatt PDF"), QStringLiteral("Infoblatt ansehen"));
+    sButton1 = pushButton("sButton1", QStringLiteral("   Hersteller      löschen"));
+    sButton4 = pushButton("sButton4", QStringLiteral("Typ löschen"));
+    sButton7 = pushButton("sButton7", QStringLiteral("Nenngröße    löschen"));
+    sButton3 = pushButton("sButton3", QStringLiteral("Neu"), QStringLiteral("Neuen Datensatz erstellen"));
+    sButton6 = pushButton("sButton6", QStringLiteral("Ändern"), QStringLiteral("Diesen Datensatz ändern"));
+    sButton8 = pushButton("sButton8", QStringLiteral("Zulassung PDF"), QStringLiteral("DiBt Zulassung ansehen"));
+    sButton9 = pushButton("sButton9", QStringLiteral("Infoblatt PDF"), QStringLiteral("Infoblatt ansehen"));
     sButton10 = iconButton("sButton10", QStyle::SP_DialogOpenButton, QStringLiteral("DiBt PDF importieren"), style());
     sButton11 = iconButton("sButton11", QStyle::SP_DialogOpenButton, QStringLiteral("Info PDF importieren"), style());
     sButton12 = iconButton("sButton12", QStyle::SP_TrashIcon, QStringLiteral("DiBt PDF entfernen"), style());
     sButton13 = iconButton("sButton13", QStyle::SP_TrashIcon, QStringLiteral("Info PDF entfernen"), style());
-    sButton2 = button("sButton2", QStringLiteral("Übernehmen"), QStringLiteral("Daten übernehmen und zurück zum Halvik"));
-    sButton5 = button("sButton5", QStringLiteral("Exit"), QStringLiteral("Datenbank verlassen"));
+    sButton2 = pushButton("sButton2", QStringLiteral("Übernehmen"), QStringLiteral("Daten übernehmen und zurück zum Halvik"));
+    sButton5 = pushButton("sButton5", QStringLiteral("Exit"), QStringLiteral("Datenbank verlassen"));
     enableAll({sButton6, sButton1, sButton4, sButton7, sButton8, sButton9, sButton12, sButton13}, false);
 
     auto *lists = new QHBoxLayout;

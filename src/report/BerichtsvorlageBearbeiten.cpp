@@ -9,6 +9,7 @@
 #include "platform/System.h"
 #include "report/ReportTemplates.h"
 #include "state/Paths.h"
+#include "widgets/Header.h"
 
 #include <QDir>
 #include <algorithm>
@@ -51,11 +52,7 @@ TBerichtsVorlageBearbeitenForm::TBerichtsVorlageBearbeitenForm(AppContext &ctx)
 {
     auto *layout = new QVBoxLayout(this);
     Panel2 = named(new QLabel(QStringLiteral("MS Word Berichtsvorlagen bearbeiten")), "Panel2");
-    QFont big = Panel2->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    Panel2->setFont(big);
-    layout->addWidget(Panel2);
+    layout->addWidget(headerPanel(Panel2));
 
     const QString caption = QStringLiteral("MS Word Prüfberichtsvorlage:  bearbeiten");
     Label2 = named(new QLabel(caption), "Label2");

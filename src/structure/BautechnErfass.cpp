@@ -7,6 +7,7 @@
 #include "structure/BautechnLFAII.h"
 #include "structure/BautechnSFAuswahl.h"
 #include "structure/BautechnikForm.h"
+#include "widgets/Overview.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +18,7 @@ TBautechnErfassen::TBautechnErfassen(AppContext &c)
     : FormBase(c, "BautechnErfassen", QStringLiteral("Bautchnische Daten erfassen und anzeigen"))
 {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    Panel1 = named(kopfzeile(QStringLiteral("Anlagenteile Skizzen erstellen"), this), "Panel1");
+    Panel1 = named(new QLabel(QStringLiteral("Anlagenteile Skizzen erstellen"), this), "Panel1");
 
     const QString hinweis =
         QStringLiteral("Maße und Dimension der Beuteile können Sie hier eingeben, ansehen oder Skizzen erzeugen.");
@@ -78,7 +79,7 @@ bool TBautechnErfassen::skizzeErledigt() const
 void TBautechnErfassen::Button1Click()
 {
     if (skizzeErledigt())
-        setDoneTick(ctx, 7);
+        setDoneTick(ctx, overview::SketchButton);
     close();
 }
 

@@ -17,7 +17,7 @@ TBautechnikSFAuswahl::TBautechnikSFAuswahl(AppContext &c)
     : FormBase(c, "BautechnikSFAuswahl", QStringLiteral("SF-Auswahl"))
 {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    Panel1 = named(kopfzeile(QStringLiteral("Schlammfang wählen"), this), "Panel1");
+    Panel1 = named(new QLabel(QStringLiteral("Schlammfang wählen"), this), "Panel1");
     Button1 = named(new QPushButton(QStringLiteral("Schlammfang 1"), this), "Button1");
     Button2 = named(new QPushButton(QStringLiteral("Schlammfang 2"), this), "Button2");
     Button3 = named(new QPushButton(QStringLiteral("Schlammfang 3"), this), "Button3");

@@ -7,6 +7,7 @@
 #include "sketch/SketchGenerator.h"
 #include "structure/BautechnFAErweitert.h"
 #include "structure/Schnittzeichnung.h"
+#include "widgets/Header.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,10 +38,7 @@ QGroupBox *block(QWidget *parent, const QString &caption, QCheckBox *ja, QCheckB
     grid = new QGridLayout(box);
     grid->setContentsMargins(8, 6, 8, 6);
     grid->setVerticalSpacing(4);
-    auto *titel = new QLabel(caption, box);
-    QFont f = titel->font();
-    f.setBold(true);
-    titel->setFont(f);
+    auto *titel = boldCaption(caption);
     grid->addWidget(titel, 0, 0);
     grid->addWidget(ja, 0, 1);
     if (zweite)
@@ -80,30 +78,13 @@ QComboBox *nennweite(QWidget *parent, const char *name)
 QLabel *ergebnis(QWidget *parent, const char *name, const QString &text)
 {
     auto *l = named(new QLabel(text, parent), name);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
+    setBold(l);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(110);
     return l;
 }
 
 } // namespace
-
-QLabel *kopfzeile(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    l->setFont(f);
-    l->setMargin(10);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, QColor(222, 231, 243));
-    l->setPalette(p);
-    return l;
-}
 
 void knopfspalte(QWidget *dialog, QLabel *kopf, std::initializer_list<QPushButton *> knoepfe,
                  QPushButton *schliessen, int knopfhoehe)
@@ -119,7 +100,7 @@ void knopfspalte(QWidget *dialog, QLabel *kopf, std::initializer_list<QPushButto
     unten->addStretch();
     unten->addWidget(schliessen);
     auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(kopf);
+    layout->addWidget(headerPanel(kopf));
     layout->addLayout(spalte);
     layout->addStretch();
     layout->addLayout(unten);
@@ -133,7 +114,7 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
         flags |= Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
 
-    Panel2 = named(kopfzeile(QString::fromUtf8(art.header), this), "Panel2");
+    Panel2 = named(new QLabel(QString::fromUtf8(art.header), this), "Panel2");
 
     // Components, top to bottom as in the drawing; creation order is tab order.
     QGridLayout *g;
@@ -284,7 +265,7 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
     knoepfe->addWidget(AbbrechenButton);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Panel2);
+    layout->addWidget(headerPanel(Panel2));
     layout->addLayout(inhalt, 1);
     layout->addLayout(knoepfe);
 

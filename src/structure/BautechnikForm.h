@@ -119,10 +119,7 @@ private:
     bool konusMarkiert_ = false;
 };
 
-// A dialog header whose text other dialogs rewrite: bold text on a light panel.
-QLabel *kopfzeile(const QString &text, QWidget *parent);
-
-// The layout of a small navigation dialog: header, a column of large buttons,
+// The layout of a small navigation dialog: header panel, a column of large buttons,
 // and the closing button at the bottom right.
 void knopfspalte(QWidget *dialog, QLabel *kopf, std::initializer_list<QPushButton *> knoepfe,
                  QPushButton *schliessen, int knopfhoehe);

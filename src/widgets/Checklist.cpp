@@ -5,6 +5,7 @@
 #include "widgets/FormBase.h"
 #include "platform/ui/Events.h"
 #include "platform/Prompt.h"
+#include "widgets/Header.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,23 +18,6 @@
 #include <QVariant>
 
 namespace rendal {
-
-QWidget *headerPanel(QLabel *text)
-{
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("HeaderPanel"));
-    auto *row = new QHBoxLayout(panel);
-    auto *picture = new QLabel;
-    picture->setPixmap(panel->style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
-    QFont f = text->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    text->setFont(f);
-    row->addWidget(picture);
-    row->addWidget(text, 1);
-    setBackground(panel, vcl::clWhite);
-    return panel;
-}
 
 QComboBox *answerList(const char *name, const QStringList &items)
 {
@@ -105,10 +89,7 @@ ChecklistGrid::ChecklistGrid(QWidget *page) : layout(new QGridLayout(page))
 
 void ChecklistGrid::addSection(const QString &title)
 {
-    auto *label = new QLabel(title);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
+    auto *label = boldCaption(title);
     if (row_ > 0)
         layout->setRowMinimumHeight(row_++, 8);
     layout->addWidget(label, row_++, 0, 1, 3);

@@ -6,6 +6,7 @@
 // each question, its answer and its classification label on one row.
 #include "widgets/FormBase.h"
 #include "state/Classification.h"
+#include "widgets/Header.h"
 
 #include <QString>
 #include <QStringList>
@@ -66,9 +67,6 @@ void setDoneTick(AppContext &ctx, int buttonNumber);
 
 // Places a dialog's centre on the main window's centre (when it is shown).
 void centreOnMainWindow(QWidget *dialog, AppContext &ctx);
-
-// The header panel of a dialog: a picture and the title, in bold.
-QWidget *headerPanel(QLabel *text);
 
 // The rows of a checklist, top to bottom: a question with its answer and
 // classification label, remark edits under it, section titles between groups.

@@ -3,9 +3,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QButtonGroup>
-#include <QGroupBox>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QWidget>
 #include <functional>
@@ -56,27 +53,6 @@ public:
 
 private:
     int maximumHintHeight_ = QWIDGETSIZE_MAX;
-};
-
-// A framed group of radio buttons with one chosen item: setting the index from code runs no handler (callers that
-// need the handler call it themselves); a user's click does.
-class RadioGroup : public QGroupBox {
-public:
-    RadioGroup(const QString &caption, const QStringList &items, int columns = 1, QWidget *parent = nullptr);
-
-    int itemIndex() const;   // -1 when nothing is chosen
-    void setItemIndex(int index);  // silent; -1 clears the choice
-    int count() const { return static_cast<int>(buttons_.size()); }
-    QString item(int index) const;
-    QStringList items() const;
-    QRadioButton *button(int index) const { return buttons_.at(index); }
-
-    // The handler of a user's click on an item (also on the chosen one again).
-    void onUserClick(Prompt &prompt, std::function<void()> handler);
-
-private:
-    QButtonGroup *group_;
-    std::vector<QRadioButton *> buttons_;
 };
 
 } // namespace rendal

@@ -82,24 +82,6 @@ TEST(Hauptfenster, ArrangePanelsCentresTheMiddleColumn)
     EXPECT_EQ(f->VorschriftPanel->x(), 599);
 }
 
-TEST(Controls, RadioGroupRunsItsHandlerOnlyOnAUsersClick)
-{
-    test::TestContext t(false);
-    RadioGroup group("Wartung", {"Ja", "Nein", "nicht erforderlich"});
-    int runs = 0;
-    group.onUserClick(t.prompt, [&] { ++runs; });
-    EXPECT_EQ(group.itemIndex(), -1);
-    group.setItemIndex(2);
-    EXPECT_EQ(group.itemIndex(), 2);
-    EXPECT_EQ(runs, 0);
-    group.button(0)->click();
-    EXPECT_EQ(group.itemIndex(), 0);
-    EXPECT_EQ(runs, 1);
-    group.setItemIndex(-1);
-    EXPECT_EQ(group.itemIndex(), -1);
-    EXPECT_EQ(group.item(1), "Nein");
-}
-
 // At any window width the three columns stand side by side: centred where
 // there is room, and below the width they need the page scrolls instead.
 TEST(Hauptfenster, ColumnsNeverOverlapAtAnyWidth)
