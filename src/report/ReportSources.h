@@ -60,4 +60,34 @@ TextOf dateOf(Form *Forms::*form, QDateEdit *Form::*picker)
     return [=](const AppContext &ctx) { return fmt::dateText(controlOf(ctx, form, picker)->date()); };
 }
 
+// What a control shows: an edit's text, a combo box's text (typed or chosen).
+inline QString shownText(const QLineEdit *edit) { return edit->text(); }
+inline QString shownText(const QComboBox *list) { return list->currentText(); }
+
+// A window as a function of the context, for the sources below.
+template <class Form>
+auto windowOf(Form *Forms::*form)
+{
+    return [form](const AppContext &ctx) -> const Form * { return ctx.forms.*form; };
+}
+
+// Sources on a window that is chosen when the row is written (one of the four
+// sludge traps, say) or whose control a shared base class declares: `window`
+// maps the context to the window, as windowOf does.
+template <class Window, class Base, class Control>
+TextOf textIn(Window window, Control *Base::*control)
+{
+    return [=](const AppContext &ctx) { return shownText(window(ctx)->*control); };
+}
+template <class Window, class Base>
+IndexOf indexIn(Window window, QComboBox *Base::*list)
+{
+    return [=](const AppContext &ctx) { return (window(ctx)->*list)->currentIndex(); };
+}
+template <class Window, class Base>
+TestOf checkedIn(Window window, QCheckBox *Base::*box)
+{
+    return [=](const AppContext &ctx) { return (window(ctx)->*box)->isChecked(); };
+}
+
 } // namespace rendal::report
