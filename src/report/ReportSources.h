@@ -4,6 +4,7 @@
 // control and nothing else.
 #include "app/AppContext.h"
 #include "app/Forms.h"
+#include "capture/TankPartFields.h"
 #include "platform/Formats.h"
 #include "report/ReportFill.h"
 
@@ -25,6 +26,14 @@ template <class Form>
 IndexOf indexOf(Form *Forms::*form, QComboBox *Form::*list)
 {
     return [=](const AppContext &ctx) { return controlOf(ctx, form, list)->currentIndex(); };
+}
+
+// An editable list's chosen item: the item whose text the box shows; -1 for
+// a typed text that is no item, and for an empty box.
+template <class Form>
+IndexOf chosenOf(Form *Forms::*form, QComboBox *Form::*list)
+{
+    return [=](const AppContext &ctx) { return chosenItem(controlOf(ctx, form, list)); };
 }
 
 // What a control shows: an edit's text, a combo box's current text.
