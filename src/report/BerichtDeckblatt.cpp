@@ -5,6 +5,7 @@
 #include "app/Einstellungen.h"
 #include "app/Hauptfenster.h"
 #include "capture/AnlagenGepr.h"
+#include "capture/TankPartFields.h"
 #include "state/Classification.h"
 #include "platform/Formats.h"
 #include "report/ReportSections.h"
@@ -22,6 +23,15 @@ using S = TAnlagenGepr;
 using O = TDrucken2;
 
 QString inspectionDate(const AppContext &ctx) { return fmt::dateText(ctx.forms.Form1->DatumEdit->date()); }
+
+// The deadline proposal goes onto the cover when it names a deadline: an item
+// from "sofort" on, or a text the inspector typed. "keine Mängel" and an
+// empty box leave the template's own text there.
+bool deadlineProposed(const AppContext &ctx)
+{
+    const QComboBox *proposal = ctx.forms.Drucken2->BefristungComboBox;
+    return !proposal->currentText().trimmed().isEmpty() && chosenItem(proposal) != TDrucken2::KeineMaengel;
+}
 
 } // namespace
 
@@ -68,6 +78,18 @@ Table coverTable()
         StateRow{"TechnischePrüfung", checkedOf(Main, &M::TechnischePruefungCheckBox)},
         StateRow{"Teilprüfung", checkedOf(Main, &M::TeilpruefungCheckBox)},
         TextRow{"Bemerkungen", textOf(Main, &M::HinweiseMemo)},
+        // One check box of the options asks for both: closing down and telling the authority.
+        TickRow{"BehördenKontakt", checkedOf(Options, &O::StillegenCheckBox)},
+        StateRow{"FotoDokuAnlage", checkedOf(Options, &O::FotoAnlageCheckBox)},
+        TickRow{"Bedenken", checkedOf(Options, &O::BedenkenCheckBox)},
+        TickRow{"Stilllegen", checkedOf(Options, &O::StillegenCheckBox)},
+        TickRow{"Plan", checkedOf(Options, &O::PlanCheckBox)},
+        TickRow{"BemessungBericht", checkedOf(Options, &O::BemessungCheckBox)},
+        TickRow{"Protokolle", checkedOf(Options, &O::ProtokolleCheckbox)},
+        TickRow{"Fotos", checkedOf(Options, &O::FotoCheckBox)},
+        TickRow{"Fachkunde", checkedOf(Options, &O::FachkundeCheckBox)},
+        TickRow{"Kallibrierung", checkedOf(Options, &O::KalibrierCheckBox)},
+        TextRow{"BefristungVorschlag", textOf(Options, &O::BefristungComboBox), deadlineProposed},
         TickRow{"NachprüfungJa", [](const AppContext &ctx) { return reportFlagTotal(ctx.shared) > 0; }},
         TickRow{"MitMangel", [](const AppContext &ctx) { return defectTotal(ctx.shared) > 0; }},
         TickRow{"OhneMangel", [](const AppContext &ctx) { return defectTotal(ctx.shared) <= 0; }},

@@ -125,6 +125,7 @@ TEST(Pruefbericht, TablesWriteExactlyTheirSectionsCatalogueFields)
         ReportSection section;
         report::Table table;
     } cases[] = {
+        {ReportSection::Deckblatt, report::coverTable()},
         {ReportSection::Ordnungspruefung, report::orderCheckTable()},
         {ReportSection::Bemessung, report::sizingTable()},
         {ReportSection::WartungEntsorgung, report::maintenanceTable()},
