@@ -328,18 +328,24 @@ void TAbscheideranlageForm::EntwässerungsystemRadioClick()
     rateDischarge();
 }
 
-void TAbscheideranlageForm::ReinigungsgeräteKlassifizierung()
+bool TAbscheideranlageForm::cleanersOverLimit() const
 {
     // Only the cleaners in use count: an earlier entry in a row that the
     // count has since switched off is no finding.
     const int inUse = ReinigunganzahlCombo->currentIndex();
-    const std::array<std::array<QComboBox *, 2>, 3> rows = {
+    const std::array<std::array<const QComboBox *, 2>, 3> rows = {
         {{Celsius1Combo, Bar1Combo}, {Celsius2Combo, Bar2Combo}, {Celsius3Combo, Bar3Combo}}};
-    bool overLimit = false;
     for (int r = 0; r < 3 && r < inUse; ++r)
-        for (QComboBox *combo : rows[r])
-            overLimit = overLimit || chosenItem(combo) > 2;  // above "60°C" / "60 bar"
-    rate(ratings()[4], overLimit ? CleanerLimit : Rating{}, ReinigungsgeräteKlasseLabel, ctx.shared, vcl::clGreen);
+        for (const QComboBox *combo : rows[r])
+            if (chosenItem(combo) > 2)  // above "60°C" / "60 bar"
+                return true;
+    return false;
+}
+
+void TAbscheideranlageForm::ReinigungsgeräteKlassifizierung()
+{
+    rate(ratings()[4], cleanersOverLimit() ? CleanerLimit : Rating{}, ReinigungsgeräteKlasseLabel, ctx.shared,
+         vcl::clGreen);
 }
 
 void TAbscheideranlageForm::ReinigunganzahlComboChange()

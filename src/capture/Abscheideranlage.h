@@ -56,6 +56,10 @@ public:
     void EntwässerungssystemComboChange();
     void EntwässerungsystemRadioClick();
     void ReinigungsgeräteKlassifizierung();
+    // Whether a cleaner in use (as many as the count says, the third pair
+    // standing for all further ones) runs above 60 °C or 60 bar. A typed
+    // value that is no list item counts as within the limit. Reads only.
+    bool cleanersOverLimit() const;
     void ReinigunganzahlComboChange();
     void AnordnungComboChange();
     void OKButtonClick() override;
