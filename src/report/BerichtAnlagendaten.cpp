@@ -1,4 +1,5 @@
-// Sections 3.1 to 3.6 of the report: connection, inventory and operating data.
+// Sections 3.1 to 3.3 of the report: pipe routing, arrangement, construction
+// and the sewer below the plant.
 #include "calc/LFAKonfig.h"
 #include "capture/Abscheideranlage.h"
 #include "report/ReportSections.h"
@@ -23,6 +24,15 @@ int arrangementBox(const AppContext &ctx)
     return arrangement;
 }
 
+// 1 when the sewer below the plant is "nicht feststellbar" or the discharge
+// does not meet the permit, as the plant-data dialog rates it; a typed sewer
+// kind that is no list item counts as determined.
+int dischargeDefect(const AppContext &ctx)
+{
+    const auto *plant = ctx.forms.AbscheideranlageForm;
+    return chosenItem(plant->EntwässerungssystemCombo) == 0 || plant->EntwässerungsystemRadio->currentIndex() == 1 ? 1 : 0;
+}
+
 } // namespace
 
 Table arrangementTable()
@@ -33,9 +43,10 @@ Table arrangementTable()
         TextRow{"Bemerkung3_2", textOf(Plant, &P::AnordnungLabel)},
         AnswerRow{{"nichtfeststellbar3_3", "KM3_3", "GM3_3", "DM3_3", "KS3_3", "GS3_3", "DS3_3", "KR3_3", "GR3_3", "DR3_3",
                    "KW3_3", "GW3_3"},
-                  indexOf(Plant, &P::EntwässerungssystemCombo)},
+                  chosenOf(Plant, &P::EntwässerungssystemCombo)},
         AnswerRow{{"KanalAnbindungOK", "KanalanbindungnotOK"}, indexOf(Plant, &P::EntwässerungsystemRadio)},
         TextRow{"Bemerkung3_3", textOf(Plant, &P::EntwässerungsystemEdit)},
+        DefectRow{"Klasse3_3", "Frist3_3", dischargeDefect, {{}, {2, 2}}},
     };
 }
 

@@ -16,12 +16,15 @@ void fillOrderCheck(ReportFill &fill);
 // Section 3.1, pipe routing (the last step before the continuation).
 Table pipeRoutingTable();
 void fillPipeRouting(ReportFill &fill);
-// Sections 3.1 arrangement boxes, 3.2 tank construction, 3.3 drainage system.
+// Sections 3.2 arrangement and tank construction, 3.3 drainage system.
 Table arrangementTable();
 void fillArrangement(ReportFill &fill);
 // Sections 3.4 wastewater sources and 3.5 water recirculation.
+Table sourcesTable();
+Table recirculationTable();
 void fillSourcesAndRecirculation(ReportFill &fill);
 // Section 3.6, high-pressure cleaners.
+Table cleanersTable();
 void fillCleaners(ReportFill &fill);
 // Section 3.7, part blocks: the compact and S-II-P cases, then the rest.
 void fillPartBlocksFirst(ReportFill &fill);

@@ -40,8 +40,9 @@ TEST(PruefberichtDeckblatt, DeadlineProposalOnlyWhenItNamesADeadline)
         r.run();
         const std::string what = std::to_string(c.index) + " " + (c.typed ? c.typed : "");
         EXPECT_EQ(r.word->texts.contains("BefristungVorschlag"), c.written != nullptr) << what;
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(r.word->texts.value("BefristungVorschlag"), QString::fromUtf8(c.written)) << what;
+        }
     }
 }
 

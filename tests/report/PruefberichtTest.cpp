@@ -117,6 +117,14 @@ TEST(Pruefbericht, FailedWriteStillShowsDocumentAndRestores)
     expectRestored(r);
 }
 
+report::Table joined(std::initializer_list<report::Table> tables)
+{
+    report::Table all;
+    for (const report::Table &t : tables)
+        all.insert(all.end(), t.begin(), t.end());
+    return all;
+}
+
 // Every name the built sections' tables write is a catalogue field of the
 // section, and every catalogue field of the section is written.
 TEST(Pruefbericht, TablesWriteExactlyTheirSectionsCatalogueFields)
@@ -137,6 +145,9 @@ TEST(Pruefbericht, TablesWriteExactlyTheirSectionsCatalogueFields)
                  all.insert(all.end(), block.begin(), block.end());
              return all;
          }()},
+        {ReportSection::Anlagendaten,
+         joined({report::pipeRoutingTable(), report::arrangementTable(), report::sourcesTable(),
+                 report::recirculationTable(), report::cleanersTable()})},
     };
     for (const auto &c : cases) {
         QStringList catalogue;
