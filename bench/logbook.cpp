@@ -24,6 +24,7 @@
 #include "structure/BautechnSF.h"
 #include "word/DocxWord.h"
 
+#include "BenchProgram.h"
 #include "Median.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
@@ -109,19 +110,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir tmp;
-
-    rendal::FakeSystem system;
-    system.folders[rendal::CSIDL_APPDATA] = tmp.filePath("appdata");
-    system.folders[rendal::CSIDL_COMMON_APPDATA] = tmp.filePath("commonappdata");
-    system.folders[rendal::CSIDL_COMMON_DOCUMENTS] = tmp.filePath("documents");
-    system.programs[".docx"] = QStringLiteral("LibreOffice Writer");
-    system.program = QStringLiteral(RENDAL_PROGRAM_DIR "/");
-    rendal::ScriptedPrompt prompt;
-    rendal::AppContext ctx(prompt, system);
-    ctx.forms.createAll(ctx);
-    ctx.word = std::make_unique<rendal::word::DocxWord>(system);
-    ctx.shared.paths.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
+    rendal::bench::BenchProgram program(QStringLiteral(RENDAL_PROGRAM_DIR));
+    rendal::AppContext &ctx = *program.ctx;
+    rendal::FakeSystem &system = program.system;
+    rendal::ScriptedPrompt &prompt = program.prompt;
+    QTemporaryDir &tmp = program.tmp;
     ctx.shared.paths.photoRoot = tmp.filePath("Fotos") + '/';
     ctx.shared.project.projectFileName = QStringLiteral("Muster");
     ctx.forms.BilderForm->photoFileNames[0] = QStringLiteral("0001.jpg");

@@ -15,6 +15,7 @@
 #include "sketch/SketchGenerator.h"
 #include "word/DocxWord.h"
 
+#include "BenchProgram.h"
 #include "Median.h"
 #include "state/Paths.h"
 
@@ -34,20 +35,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir tmp;
-
-    rendal::FakeSystem system;
-    system.folders[rendal::CSIDL_APPDATA] = tmp.filePath("appdata");
-    system.folders[rendal::CSIDL_COMMON_APPDATA] = tmp.filePath("commonappdata");
-    system.folders[rendal::CSIDL_COMMON_DOCUMENTS] = tmp.filePath("documents");
-    system.programs[".docx"] = QStringLiteral("LibreOffice Writer");
-    system.program = QStringLiteral(RENDAL_PROGRAM_DIR "/");
-    rendal::ScriptedPrompt prompt;
-    rendal::AppContext ctx(prompt, system);
-    ctx.forms.createAll(ctx);
-    ctx.word = std::make_unique<rendal::word::DocxWord>(system);
+    rendal::bench::BenchProgram program(QStringLiteral(RENDAL_PROGRAM_DIR));
+    rendal::AppContext &ctx = *program.ctx;
+    rendal::FakeSystem &system = program.system;
+    rendal::ScriptedPrompt &prompt = program.prompt;
     ctx.shared.paths.programFolder = system.program;
-    ctx.shared.paths.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
     rendal::chooseSettingsFolders(ctx);
     rendal::WriteDefaultUserSettings(ctx);
     ctx.forms.Form1->Standortedit->setText(QStringLiteral("Tankstelle Muster - Waschplatz"));
