@@ -303,3 +303,30 @@ TEST(ProjectSections, NamesWithAFolderPartAreNoNames)
     EXPECT_EQ(t.shared().attachments.drainagePlanFile, "");
     EXPECT_EQ(t.forms().BilderForm->photoFileNames[9], "");
 }
+
+// The lists come back before the lines choose in them: an own finding stored
+// in the file is chosen by its index line, and a later file without the
+// section chooses in the list as the first file left it.
+TEST(ProjectSections, AnOwnFindingIsChosenByItsIndexLine)
+{
+    test::TestContext t;
+    const QByteArray plain = withSections(t, QString());
+    const QByteArray line127 = "\r\n-1\r\n";
+    auto choosing = [&](const QByteArray &block) {
+        QByteArray bytes = plain;
+        qsizetype at = 0;
+        for (int n = 0; n < 127; ++n)
+            at = bytes.indexOf("\r\n", at) + 2;
+        EXPECT_EQ(bytes.mid(at - 2, line127.size()), line127);
+        return bytes.replace(at, 2, "3") + block;
+    };
+    openInto(t, choosing(cp1252::encode(QString::fromUtf8(
+                    "[ZustSFSFAbd2]\r\nItems=4\r\nItem0=Bauwerksabdeckung defekt (Unfallgefahr)\r\n"
+                    "Item1=Bauwerksabdeckung weist Lüftungsöffnungen auf\r\nItem2=Freier Text\r\nItem3=Deckel gerissen\r\n"))));
+    QComboBox *cover = list(t, 27);
+    EXPECT_EQ(cover->currentText(), "Deckel gerissen");
+    cover->setCurrentIndex(0);
+    openInto(t, choosing(QByteArray()));
+    EXPECT_EQ(cover->count(), 4);
+    EXPECT_EQ(cover->currentText(), "Deckel gerissen");
+}
