@@ -150,7 +150,7 @@ Table join(std::initializer_list<Table> parts)
 {
     Table all;
     for (const Table &part : parts)
-        all.insert(all.end(), part.begin(), part.end());
+        append(all, part);
     return all;
 }
 
