@@ -1,9 +1,9 @@
 #pragma once
 #include "widgets/FormBase.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QPushButton>
+class QCheckBox;
+class QComboBox;
+class QPushButton;
 
 namespace rendal {
 

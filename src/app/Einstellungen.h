@@ -2,11 +2,12 @@
 #include "widgets/FileControls.h"
 #include "widgets/FormBase.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <array>
 #include <utility>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
 
 namespace rendal {
 

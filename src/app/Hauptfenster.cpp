@@ -1,6 +1,7 @@
 #include "app/Hauptfenster.h"
 
 #include "app/AppContext.h"
+#include "widgets/Controls.h"
 #include "widgets/FileControls.h"
 #include "widgets/FormBase.h"
 #include "app/Druck2.h"
@@ -32,13 +33,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace rendal {

@@ -1,24 +1,24 @@
 #pragma once
 // The main window: project header, project overview, tool bar and menus.
-#include "widgets/Controls.h"
 #include "platform/ui/Skins.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
-#include <QPushButton>
-#include <QToolButton>
 #include <array>
-#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
 
 namespace rendal {
 
 struct AppContext;
+class CheckedEdit;
+class MemoEdit;
 class TAuftraggeberSQLForm;
 
 class TForm1 : public QMainWindow {

@@ -7,6 +7,7 @@
 #include "widgets/Header.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QMouseEvent>
 
 namespace rendal {

@@ -1,7 +1,7 @@
 #pragma once
 #include "widgets/FormBase.h"
 
-#include <QLabel>
+class QLabel;
 
 namespace rendal {
 

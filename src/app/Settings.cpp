@@ -11,8 +11,10 @@
 #include "state/ProjectState.h"
 #include "state/Ratings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 
 namespace rendal {
 namespace {

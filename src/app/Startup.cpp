@@ -19,8 +19,10 @@
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 
 namespace rendal {
 namespace {

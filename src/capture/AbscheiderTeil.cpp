@@ -16,6 +16,7 @@
 #include "state/ProjectState.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 namespace rendal {
 namespace {

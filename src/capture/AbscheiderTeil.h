@@ -7,9 +7,10 @@
 #include "capture/TankPartFields.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
 
 namespace rendal {
 

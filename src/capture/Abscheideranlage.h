@@ -5,13 +5,14 @@
 // them rated into the plant-data slots.
 #include "widgets/Checklist.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <array>
 
 class QAbstractButton;
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace rendal {
 

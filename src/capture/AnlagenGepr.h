@@ -3,9 +3,9 @@
 // names for them.
 #include "widgets/FormBase.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPushButton>
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
 
 namespace rendal {
 

@@ -6,8 +6,6 @@
 // protocol attachment dialogs.
 #include "widgets/Checklist.h"
 
-#include <QDateEdit>
-
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -15,6 +13,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+
+class QDateEdit;
 
 namespace rendal {
 

@@ -3,9 +3,9 @@
 // rated at once into one of eight order-check slots.
 #include "widgets/Checklist.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
+class QComboBox;
+class QLabel;
+class QLineEdit;
 
 namespace rendal {
 

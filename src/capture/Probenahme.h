@@ -4,8 +4,8 @@
 // hub.
 #include "widgets/Checklist.h"
 
-#include <QComboBox>
-#include <QLineEdit>
+class QComboBox;
+class QLineEdit;
 
 namespace rendal {
 

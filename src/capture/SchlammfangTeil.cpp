@@ -15,6 +15,8 @@
 #include "platform/Formats.h"
 #include "state/SizingValues.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QStandardItemModel>
 
 namespace rendal {

@@ -6,7 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
+
+class QLineEdit;
 
 namespace rendal {
 

@@ -7,6 +7,7 @@
 #include "widgets/Overview.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 
 namespace rendal {
 namespace {

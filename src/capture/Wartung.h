@@ -4,10 +4,10 @@
 // seven maintenance slots. No section verdict on the main window.
 #include "widgets/Checklist.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 
 namespace rendal {
 

@@ -3,9 +3,9 @@
 // and deciding whether the plant has a treatment system to describe.
 #include "widgets/Checklist.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
+class QComboBox;
+class QLabel;
+class QLineEdit;
 
 namespace rendal {
 

@@ -12,6 +12,8 @@
 #include "widgets/Header.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <algorithm>
 #include <QFileInfo>
 #include <QGridLayout>

@@ -2,11 +2,12 @@
 #include "widgets/FileControls.h"
 #include "widgets/FormBase.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <array>
 
 class QGroupBox;
+
+class QLabel;
+class QPushButton;
 
 namespace rendal {
 

@@ -7,6 +7,7 @@
 #include "capture/TankPartFields.h"
 #include "platform/Formats.h"
 #include "report/ReportFill.h"
+#include "widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

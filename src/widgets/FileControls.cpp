@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QStyle>
+#include <QToolButton>
 
 namespace rendal {
 

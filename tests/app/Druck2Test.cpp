@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
 using namespace rendal;
 
 namespace {

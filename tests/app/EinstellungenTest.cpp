@@ -7,8 +7,10 @@
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace rendal;

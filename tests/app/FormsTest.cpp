@@ -2,6 +2,7 @@
 #include "app/OnlineUpdate.h"
 #include "support/TestContext.h"
 
+#include <QLineEdit>
 #include <QSet>
 #include <gtest/gtest.h>
 

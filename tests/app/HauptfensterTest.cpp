@@ -1,11 +1,16 @@
 #include "app/Hauptfenster.h"
 #include "capture/Abscheideranlage.h"
 #include "support/TestContext.h"
+#include "widgets/Controls.h"
 #include "state/ProjectState.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStyleOptionComboBox>
 #include <gtest/gtest.h>
 

@@ -4,11 +4,15 @@
 #include "support/TestContext.h"
 #include "state/Paths.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace rendal;

@@ -10,6 +10,7 @@
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>

@@ -9,8 +9,11 @@
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 using namespace rendal;

@@ -19,6 +19,7 @@
 #include "state/SizingValues.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace rendal;

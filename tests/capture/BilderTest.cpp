@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace rendal;

@@ -6,6 +6,7 @@
 #include "state/ProjectState.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>

@@ -5,6 +5,9 @@
 #include "state/ProjectState.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace rendal;

@@ -17,6 +17,7 @@
 #include "state/ProjectState.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
 

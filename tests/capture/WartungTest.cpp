@@ -3,6 +3,7 @@
 #include "state/ProjectState.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <gtest/gtest.h>
 
 using namespace rendal;

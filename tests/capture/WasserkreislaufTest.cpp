@@ -5,6 +5,7 @@
 #include "platform/ui/Events.h"
 
 #include <QAbstractItemView>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace rendal;

@@ -11,6 +11,7 @@
 #include "capture/ZustandSF.h"
 #include "capture/ZustandSonstigeAnlagen.h"
 
+#include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 

@@ -13,11 +13,12 @@
 #include "records/CatalogueDatabase.h"
 #include "support/TestContext.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QApplication>
 
 using namespace rendal;
 using records::CatalogueDatabase;

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 using namespace rendal;
 using test::choose;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPdfDocument>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace rendal;

@@ -5,6 +5,10 @@
 #include "report/ReportSections.h"
 #include "report/ReportTestSupport.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <functional>
 #include <gtest/gtest.h>

@@ -15,6 +15,9 @@
 #include "word/DocxContents.h"
 #include "word/DocxWord.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <functional>
 #include <gtest/gtest.h>

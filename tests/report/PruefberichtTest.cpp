@@ -16,11 +16,15 @@
 #include "report/ReportTestSupport.h"
 #include "state/Classification.h"
 #include "support/TestContext.h"
+#include "widgets/Controls.h"
 #include "word/DocxContents.h"
 #include "word/DocxWord.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <functional>
 #include <gtest/gtest.h>
