@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+
 using namespace rendal;
 
 namespace {

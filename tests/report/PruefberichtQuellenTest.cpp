@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
 using namespace rendal;
 
 namespace {

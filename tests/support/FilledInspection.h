@@ -22,10 +22,13 @@
 #include "state/Ratings.h"
 #include "state/SharedValues.h"
 #include "state/SizingValues.h"
+#include "widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
