@@ -44,7 +44,7 @@ QString userSettingsFile(const AppContext &ctx)
 
 QString machineSettingsFile(const AppContext &ctx)
 {
-    return ctx.shared.paths.machineSettingsFolder + QStringLiteral("ProductID.ini");
+    return ctx.shared.paths.machineSettingsFile();
 }
 
 QString pathFromSettings(const QString &stored)

@@ -1,7 +1,6 @@
 #include "report/ReportTemplates.h"
 
 #include "app/AppContext.h"
-#include "app/Settings.h"
 #include "platform/Formats.h"
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"
@@ -78,7 +77,7 @@ void InstallReportTemplates(AppContext &ctx)
     }
     ctx.prompt.showMessage(QStringLiteral("Die Berichtsvorlagen wurden in folgenden Ordner installiert: ") +
                            QDir::toNativeSeparators(s.paths.templateFolder));
-    IniFile ini(machineSettingsFile(ctx));
+    IniFile ini(ctx.shared.paths.machineSettingsFile());
     ini.writeString(QStringLiteral("WordVorlage"), QStringLiteral("Pfad"), s.paths.templateFolder);
 }
 

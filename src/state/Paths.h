@@ -18,6 +18,9 @@ struct Paths {
     std::array<QString, 3> reportVariantNames;
     QString reportTemplateFile;     // "/BerichtSoloHV-2SF-1.docx"
     QString photoAppendixStartPage; // "16" or "17"
+
+    // The settings file of the machine, shared by every user of it.
+    QString machineSettingsFile() const { return machineSettingsFolder + QStringLiteral("ProductID.ini"); }
 };
 
 } // namespace rendal
