@@ -20,24 +20,24 @@ TBautechnErfassen::TBautechnErfassen(AppContext &c)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     Panel1 = named(new QLabel(QStringLiteral("Anlagenteile Skizzen erstellen"), this), "Panel1");
 
-    const QString hinweis =
+    const QString hint =
         QStringLiteral("Maße und Dimension der Beuteile können Sie hier eingeben, ansehen oder Skizzen erzeugen.");
-    auto gross = [&](const char *text, const char *name) {
+    auto largeButton = [&](const char *text, const char *name) {
         auto *b = named(new QPushButton(QString::fromUtf8(text), this), name);
-        b->setToolTip(hinweis);
+        b->setToolTip(hint);
         QFont f = b->font();
         f.setPointSizeF(f.pointSizeF() * 1.1);
         b->setFont(f);
         return b;
     };
-    JvNavPanelButton1 = gross("Schlammfang Daten erfassen / anzeigen", "JvNavPanelButton1");
-    JvNavPanelButton2 = gross("Kombianlage Daten  erfassen / anzeigen", "JvNavPanelButton2");
-    JvNavPanelButton3 = gross("LFA Klasse II Daten erfassen / anzeigen", "JvNavPanelButton3");
-    JvNavPanelButton4 = gross("LFA Klasse I Daten  erfassen / anzeigen", "JvNavPanelButton4");
+    JvNavPanelButton1 = largeButton("Schlammfang Daten erfassen / anzeigen", "JvNavPanelButton1");
+    JvNavPanelButton2 = largeButton("Kombianlage Daten  erfassen / anzeigen", "JvNavPanelButton2");
+    JvNavPanelButton3 = largeButton("LFA Klasse II Daten erfassen / anzeigen", "JvNavPanelButton3");
+    JvNavPanelButton4 = largeButton("LFA Klasse I Daten  erfassen / anzeigen", "JvNavPanelButton4");
     Button1 = named(new QPushButton(QStringLiteral("Schließen"), this), "Button1");
     Button1->setToolTip(QStringLiteral("zurück zum Hauptmenü"));
 
-    knopfspalte(this, Panel1, {JvNavPanelButton1, JvNavPanelButton2, JvNavPanelButton3, JvNavPanelButton4},
+    buttonColumn(this, Panel1, {JvNavPanelButton1, JvNavPanelButton2, JvNavPanelButton3, JvNavPanelButton4},
                 Button1, 52);
     setMinimumWidth(420);
 
@@ -69,7 +69,7 @@ void TBautechnErfassen::JvNavPanelButton4Click()
     ctx.forms.BautechnischLFAI->showModalForm();
 }
 
-bool TBautechnErfassen::skizzeErledigt() const
+bool TBautechnErfassen::sketchDone() const
 {
     const Forms &f = ctx.forms;
     return f.BautechnikFA->Werte.Betriebsvolumen > 0 || f.BautechnischLFAI->Werte.Betriebsvolumen > 0
@@ -78,7 +78,7 @@ bool TBautechnErfassen::skizzeErledigt() const
 
 void TBautechnErfassen::Button1Click()
 {
-    if (skizzeErledigt())
+    if (sketchDone())
         setDoneTick(ctx, overview::SketchButton);
     close();
 }

@@ -28,7 +28,7 @@ public:
 
     // Whether the compact system or one of the separators has an operating
     // volume; the sludge traps do not count.
-    bool skizzeErledigt() const;
+    bool sketchDone() const;
 
 protected:
     void showEvent(QShowEvent *event) override;

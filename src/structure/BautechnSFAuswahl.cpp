@@ -26,7 +26,7 @@ TBautechnikSFAuswahl::TBautechnikSFAuswahl(AppContext &c)
     AbbrechenButton->setToolTip(
         QStringLiteral("Klicken Sie zum Abbrechen. Die bereits getätigten Eingaben bleiben erhalten."));
 
-    knopfspalte(this, Panel1, {Button1, Button2, Button3, Button4}, AbbrechenButton, 36);
+    buttonColumn(this, Panel1, {Button1, Button2, Button3, Button4}, AbbrechenButton, 36);
     setMinimumWidth(320);
 
     Prompt &prompt = ctx.prompt;

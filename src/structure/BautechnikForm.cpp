@@ -24,15 +24,15 @@ namespace rendal {
 
 namespace {
 
-const QStringList NennweitenListe = {"100", "120", "125", "150", "160", "180",
+const QStringList NominalWidths = {"100", "120", "125", "150", "160", "180",
                                      "200", "250", "300", "350", "400", "500"};
 
 // Pale red behind an input that is no number (BGR).
-constexpr int FehlerFarbe = 0xC8C8FF;
+constexpr int ErrorColour = 0xC8C8FF;
 
 // A component block: bold caption, presence box "Ja", optional second box,
 // and the frame below them.
-QGroupBox *block(QWidget *parent, const QString &caption, QCheckBox *ja, QCheckBox *zweite, QGridLayout *&grid)
+QGroupBox *componentBlock(QWidget *parent, const QString &caption, QCheckBox *ja, QCheckBox *zweite, QGridLayout *&grid)
 {
     auto *box = new QGroupBox(parent);
     grid = new QGridLayout(box);
@@ -47,7 +47,7 @@ QGroupBox *block(QWidget *parent, const QString &caption, QCheckBox *ja, QCheckB
     return box;
 }
 
-TDeckelKreis *rahmen(QWidget *parent, const char *name, const QString &erste, const QString &zweite,
+TDeckelKreis *dimensionFrame(QWidget *parent, const char *name, const QString &erste, const QString &zweite,
                      const QString &dritte, bool drittesSichtbar)
 {
     auto *f = named(new TDeckelKreis(parent), name);
@@ -64,18 +64,18 @@ TDeckelKreis *rahmen(QWidget *parent, const char *name, const QString &erste, co
     return f;
 }
 
-QComboBox *nennweite(QWidget *parent, const char *name)
+QComboBox *nominalWidthCombo(QWidget *parent, const char *name)
 {
     auto *c = named(new QComboBox(parent), name);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItems(NennweitenListe);
-    c->setCurrentIndex(NennweitenListe.indexOf(QStringLiteral("150")));
+    c->addItems(NominalWidths);
+    c->setCurrentIndex(NominalWidths.indexOf(QStringLiteral("150")));
     c->setMaximumWidth(80);
     return c;
 }
 
-QLabel *ergebnis(QWidget *parent, const char *name, const QString &text)
+QLabel *resultLabel(QWidget *parent, const char *name, const QString &text)
 {
     auto *l = named(new QLabel(text, parent), name);
     setBold(l);
@@ -86,28 +86,28 @@ QLabel *ergebnis(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-void knopfspalte(QWidget *dialog, QLabel *kopf, std::initializer_list<QPushButton *> knoepfe,
-                 QPushButton *schliessen, int knopfhoehe)
+void buttonColumn(QWidget *dialog, QLabel *header, std::initializer_list<QPushButton *> buttons,
+                 QPushButton *closeButton, int buttonHeight)
 {
-    auto *spalte = new QVBoxLayout;
-    spalte->setContentsMargins(16, 12, 16, 12);
-    spalte->setSpacing(8);
-    for (QPushButton *b : knoepfe) {
-        b->setMinimumHeight(knopfhoehe);
-        spalte->addWidget(b);
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(8);
+    for (QPushButton *b : buttons) {
+        b->setMinimumHeight(buttonHeight);
+        column->addWidget(b);
     }
-    auto *unten = new QHBoxLayout;
-    unten->addStretch();
-    unten->addWidget(schliessen);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(closeButton);
     auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(headerPanel(kopf));
-    layout->addLayout(spalte);
+    layout->addWidget(headerPanel(header));
+    layout->addLayout(column);
     layout->addStretch();
-    layout->addLayout(unten);
+    layout->addLayout(bottom);
 }
 
 TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
-    : FormBase(c, art.formName, QString::fromUtf8(art.caption)), anlagentext_(art.anlagentext), schlammfang_(art.schlammfang)
+    : FormBase(c, art.formName, QString::fromUtf8(art.caption)), plantText_(art.anlagentext), trap_(art.schlammfang)
 {
     Qt::WindowFlags flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (art.schliessfeld)
@@ -120,8 +120,8 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
     QGridLayout *g;
     CheckBox1 = named(new QCheckBox(QStringLiteral("Ja"), this), "CheckBox1");
     CheckBox3 = named(new QCheckBox(QStringLiteral("Rechteck"), this), "CheckBox3");
-    auto *deckelBlock = block(this, QStringLiteral("Schachtdeckel vorhanden "), CheckBox1, CheckBox3, g);
-    Deckel = rahmen(deckelBlock, "Deckel", QStringLiteral("Durchmesser (1)"), QStringLiteral("Höhe(2)"),
+    auto *deckelBlock = componentBlock(this, QStringLiteral("Schachtdeckel vorhanden "), CheckBox1, CheckBox3, g);
+    Deckel = dimensionFrame(deckelBlock, "Deckel", QStringLiteral("Durchmesser (1)"), QStringLiteral("Höhe(2)"),
                     QStringLiteral("Höhe(2)"), false);
     g->addWidget(Deckel, 1, 0, 1, 4);
     Anzahl = named(new QSpinBox(deckelBlock), "Anzahl");
@@ -139,16 +139,16 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
 
     CheckBox2 = named(new QCheckBox(QStringLiteral("Ja"), this), "CheckBox2");
     CheckBox4 = named(new QCheckBox(QStringLiteral("Rechteck"), this), "CheckBox4");
-    auto *halsBlock = block(this, QStringLiteral("Schachthals vorhanden"), CheckBox2, CheckBox4, g);
-    Hals = rahmen(halsBlock, "Hals", QStringLiteral("Durchmesser (4)"), QStringLiteral("Höhe(3)"),
+    auto *halsBlock = componentBlock(this, QStringLiteral("Schachthals vorhanden"), CheckBox2, CheckBox4, g);
+    Hals = dimensionFrame(halsBlock, "Hals", QStringLiteral("Durchmesser (4)"), QStringLiteral("Höhe(3)"),
                   QStringLiteral("Höhe(3)"), false);
     g->addWidget(Hals, 1, 0, 1, 4);
 
     CheckBox5 = named(new QCheckBox(QStringLiteral("Ja"), this), "CheckBox5");
     CheckBox12 = named(new QCheckBox(QStringLiteral("halber Konus"), this), "CheckBox12");
     CheckBox12->setEnabled(false);
-    auto *konusBlock = block(this, QStringLiteral("Konus vorhanden"), CheckBox5, CheckBox12, g);
-    Konus = rahmen(konusBlock, "Konus", QStringLiteral("Durchm. oben(5)"), QStringLiteral("Durchm.unten(7)"),
+    auto *konusBlock = componentBlock(this, QStringLiteral("Konus vorhanden"), CheckBox5, CheckBox12, g);
+    Konus = dimensionFrame(konusBlock, "Konus", QStringLiteral("Durchm. oben(5)"), QStringLiteral("Durchm.bottom(7)"),
                    QStringLiteral("Länge Schräge (6)"), true);
     g->addWidget(Konus, 1, 0, 1, 4);
     KonusHinweisLabel = named(new QLabel(konusBlock), "KonusHinweisLabel");
@@ -159,15 +159,15 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
 
     CheckBox6 = named(new QCheckBox(QStringLiteral("Ja"), this), "CheckBox6");
     CheckBox7 = named(new QCheckBox(QStringLiteral("Rechteck"), this), "CheckBox7");
-    auto *platteBlock = block(this, QStringLiteral("Deckenplatte vorhanden"), CheckBox6, CheckBox7, g);
-    Platte = rahmen(platteBlock, "Platte", QStringLiteral("Durchmesser (9)"), QStringLiteral("Höhe(8)"),
+    auto *platteBlock = componentBlock(this, QStringLiteral("Deckenplatte vorhanden"), CheckBox6, CheckBox7, g);
+    Platte = dimensionFrame(platteBlock, "Platte", QStringLiteral("Durchmesser (9)"), QStringLiteral("Höhe(8)"),
                     QStringLiteral("Höhe(8)"), false);
     g->addWidget(Platte, 1, 0, 1, 4);
 
     CheckBox8 = named(new QCheckBox(QStringLiteral("Ja"), this), "CheckBox8");
     CheckBox9 = named(new QCheckBox(QStringLiteral("Rechteck"), this), "CheckBox9");
-    auto *aufsatzBlock = block(this, QStringLiteral("Aufsatz vorhanden"), CheckBox8, CheckBox9, g);
-    Aufsatz = rahmen(aufsatzBlock, "Aufsatz", QStringLiteral("Durchmesser (12)"), QStringLiteral("Höhe(10)"),
+    auto *aufsatzBlock = componentBlock(this, QStringLiteral("Aufsatz vorhanden"), CheckBox8, CheckBox9, g);
+    Aufsatz = dimensionFrame(aufsatzBlock, "Aufsatz", QStringLiteral("Durchmesser (12)"), QStringLiteral("Höhe(10)"),
                      QStringLiteral("Höhe(10)"), false);
     g->addWidget(Aufsatz, 1, 0, 1, 4);
 
@@ -176,8 +176,8 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
     CheckBox10->setAttribute(Qt::WA_TransparentForMouseEvents);
     CheckBox10->setFocusPolicy(Qt::NoFocus);
     CheckBox11 = named(new QCheckBox(QStringLiteral("Rechteck"), this), "CheckBox11");
-    auto *monolithBlock = block(this, QStringLiteral("Monolith vorhanden"), CheckBox10, CheckBox11, g);
-    Monolith = rahmen(monolithBlock, "Monolith", QStringLiteral("Durchmesser (12)"), QStringLiteral("Höhe(11)"),
+    auto *monolithBlock = componentBlock(this, QStringLiteral("Monolith vorhanden"), CheckBox10, CheckBox11, g);
+    Monolith = dimensionFrame(monolithBlock, "Monolith", QStringLiteral("Durchmesser (12)"), QStringLiteral("Höhe(11)"),
                       QStringLiteral("Höhe(11)"), false);
     g->addWidget(Monolith, 1, 0, 1, 4);
 
@@ -188,9 +188,9 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
     auto *laufBlock = new QGroupBox(QStringLiteral("Zulauf und Ablauf"), this);
     auto *lg = new QGridLayout(laufBlock);
     EinlaufH = named(new QLineEdit(QStringLiteral("0,000"), laufBlock), "EinlaufH");
-    EinlaufD = nennweite(laufBlock, "EinlaufD");
+    EinlaufD = nominalWidthCombo(laufBlock, "EinlaufD");
     AuslaufH = named(new QLineEdit(QStringLiteral("0,000"), laufBlock), "AuslaufH");
-    AuslaufD = nennweite(laufBlock, "AuslaufD");
+    AuslaufD = nominalWidthCombo(laufBlock, "AuslaufD");
     int zeile = 0;
     for (auto [text, hoehe, dn] : {std::tuple{"Höhe Einlauf (13)", EinlaufH, EinlaufD},
                                    std::tuple{"Höhe Auslauf (14)", AuslaufH, AuslaufD}}) {
@@ -210,11 +210,11 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
     // Results.
     auto *ergebnisBlock = new QGroupBox(QStringLiteral("Ergebnis"), this);
     auto *eg = new QGridLayout(ergebnisBlock);
-    MGesamt = ergebnis(ergebnisBlock, "MGesamt", QStringLiteral("0,00 Meter"));
-    LGesamt = ergebnis(ergebnisBlock, "LGesamt", QStringLiteral("0 Liter"));
-    MBetrieb = ergebnis(ergebnisBlock, "MBetrieb", QStringLiteral("0,00 Meter"));
-    LBetrieb = ergebnis(ergebnisBlock, "LBetrieb", QStringLiteral("0 Liter"));
-    QMGesamt = ergebnis(ergebnisBlock, "QMGesamt", QStringLiteral("0,00 m²"));
+    MGesamt = resultLabel(ergebnisBlock, "MGesamt", QStringLiteral("0,00 Meter"));
+    LGesamt = resultLabel(ergebnisBlock, "LGesamt", QStringLiteral("0 Liter"));
+    MBetrieb = resultLabel(ergebnisBlock, "MBetrieb", QStringLiteral("0,00 Meter"));
+    LBetrieb = resultLabel(ergebnisBlock, "LBetrieb", QStringLiteral("0 Liter"));
+    QMGesamt = resultLabel(ergebnisBlock, "QMGesamt", QStringLiteral("0,00 m²"));
     zeile = 0;
     for (auto [text, wert] : {std::pair{"Gesamttiefe der Anlage:", MGesamt},
                               std::pair{"Gesamtvolumen der Anlage:", LGesamt},
@@ -258,16 +258,16 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
     inhalt->addWidget(new Schnittzeichnung(this), 0, Qt::AlignTop);
     inhalt->addLayout(bloecke, 1);
 
-    auto *knoepfe = new QHBoxLayout;
-    knoepfe->addWidget(Button1);
-    knoepfe->addWidget(JvXPButton1);
-    knoepfe->addStretch();
-    knoepfe->addWidget(AbbrechenButton);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(JvXPButton1);
+    buttons->addStretch();
+    buttons->addWidget(AbbrechenButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(headerPanel(Panel2));
     layout->addLayout(inhalt, 1);
-    layout->addLayout(knoepfe);
+    layout->addLayout(buttons);
 
     // Handlers. Every numeric edit: key filter, exit rewrite, recalculation.
     Prompt &prompt = ctx.prompt;
@@ -299,12 +299,12 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
 
 QString TBautechnikForm::Anlagentext() const
 {
-    if (anlagentext_)
-        return QString::fromUtf8(anlagentext_);
+    if (plantText_)
+        return QString::fromUtf8(plantText_);
     // The name as the count dialog shows it: SchlammfangName stays empty until
     // the name is first edited, while the edit already says "Schlammfang 1".
-    if (schlammfang_ && ctx.forms.WievielSFForm)
-        return ctx.forms.WievielSFForm->nameEdit(schlammfang_)->text();
+    if (trap_ && ctx.forms.WievielSFForm)
+        return ctx.forms.WievielSFForm->nameEdit(trap_)->text();
     return SchlammfangName;
 }
 
@@ -359,9 +359,9 @@ QWidget *TBautechnikForm::feld(const QString &name) const
     const QStringList teile = name.split(QLatin1Char('.'));
     if (teile.size() != 2 || !teile[1].startsWith(QLatin1String("Edit")))
         return nullptr;
-    for (const TDeckelKreis *rahmen : {Deckel, Hals, Konus, Platte, Aufsatz, Monolith})
-        if (rahmen->objectName() == teile[0])
-            return rahmen->edit(teile[1].back().digitValue());
+    for (const TDeckelKreis *dimensionFrame : {Deckel, Hals, Konus, Platte, Aufsatz, Monolith})
+        if (dimensionFrame->objectName() == teile[0])
+            return dimensionFrame->edit(teile[1].back().digitValue());
     return nullptr;
 }
 
@@ -376,12 +376,12 @@ void TBautechnikForm::Berechnen()
     const GeometrieErgebnis erg = berechneGeometrie(eingaben(), Werte);
     Kombination = erg.Kombination;
     Werte = erg.Werte;
-    anzeigen(erg);
+    showResult(erg);
     if (ctx.forms.FAErweitert)
         ctx.forms.FAErweitert->zeilenAnhaengen(erg.Loesungsweg);
 }
 
-void TBautechnikForm::anzeigen(const GeometrieErgebnis &erg)
+void TBautechnikForm::showResult(const GeometrieErgebnis &erg)
 {
     MGesamt->setText(erg.MGesamt);
     LBetrieb->setText(erg.LBetrieb);
@@ -394,24 +394,24 @@ void TBautechnikForm::anzeigen(const GeometrieErgebnis &erg)
     FehlerLabel->setText(erg.ok() ? QString()
                                   : erg.Fehler + QStringLiteral(" – die Werte bleiben wie zuletzt berechnet."));
     FehlerLabel->setVisible(!erg.ok());
-    letzterFehler_ = erg.Fehler;
-    markieren(erg.ok() ? nullptr : feld(erg.FehlerFeld), erg.KonusOhneHoehe);
+    lastError_ = erg.Fehler;
+    markError(erg.ok() ? nullptr : feld(erg.FehlerFeld), erg.KonusOhneHoehe);
 }
 
-void TBautechnikForm::markieren(QWidget *fehlerfeld, bool konusZuKurz)
+void TBautechnikForm::markError(QWidget *errorField, bool coneTooShort)
 {
-    if (fehlerfeld == markiert_ && konusZuKurz == konusMarkiert_)
+    if (errorField == marked_ && coneTooShort == coneMarked_)
         return;
-    if (markiert_)
-        markiert_->setPalette(QPalette());
-    if (konusMarkiert_)
+    if (marked_)
+        marked_->setPalette(QPalette());
+    if (coneMarked_)
         Konus->Edit3->setPalette(QPalette());
-    markiert_ = fehlerfeld;
-    konusMarkiert_ = konusZuKurz;
-    if (konusMarkiert_)
+    marked_ = errorField;
+    coneMarked_ = coneTooShort;
+    if (coneMarked_)
         setTextColor(Konus->Edit3, vcl::clRed);
-    if (markiert_)
-        setBackground(markiert_, FehlerFarbe);
+    if (marked_)
+        setBackground(marked_, ErrorColour);
 }
 
 void TBautechnikForm::EditExit(QLineEdit *edit)
@@ -518,7 +518,7 @@ void TBautechnikForm::AbbrechenButtonClick()
 
 void TBautechnikForm::JvXPButton1Click()
 {
-    sketch::generate(ctx, {Kombination, Werte, Anlagentext(), letzterFehler_});
+    sketch::generate(ctx, {Kombination, Werte, Anlagentext(), lastError_});
 }
 
 void TBautechnikForm::showEvent(QShowEvent *event)

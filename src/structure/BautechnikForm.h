@@ -109,19 +109,19 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void anzeigen(const GeometrieErgebnis &erg);
-    void markieren(QWidget *fehlerfeld, bool konusZuKurz);
+    void showResult(const GeometrieErgebnis &erg);
+    void markError(QWidget *errorField, bool coneTooShort);
 
-    const char *anlagentext_;
-    int schlammfang_;
-    QWidget *markiert_ = nullptr;
-    QString letzterFehler_;  // the last computation's conversion error
-    bool konusMarkiert_ = false;
+    const char *plantText_;
+    int trap_;
+    QWidget *marked_ = nullptr;
+    QString lastError_;  // the last computation's conversion error
+    bool coneMarked_ = false;
 };
 
 // The layout of a small navigation dialog: header panel, a column of large buttons,
 // and the closing button at the bottom right.
-void knopfspalte(QWidget *dialog, QLabel *kopf, std::initializer_list<QPushButton *> knoepfe,
-                 QPushButton *schliessen, int knopfhoehe);
+void buttonColumn(QWidget *dialog, QLabel *header, std::initializer_list<QPushButton *> buttons,
+                 QPushButton *closeButton, int buttonHeight);
 
 } // namespace rendal

@@ -11,10 +11,10 @@ namespace {
 
 // The stored constant of the cylinder, slab, body and full-cone wall formulas;
 // deliberately not pi. Cone volumes and the half-cone wall use full pi.
-constexpr double PiGerundet = 3.14159;
+constexpr double PiRounded = 3.14159;
 constexpr double Pi = std::numbers::pi;
 
-const QString Trennlinie = QString(115, QLatin1Char('-'));
+const QString SeparatorLine = QString(115, QLatin1Char('-'));
 
 // Carries the failing input out of the middle of a run.
 struct Umwandlungsfehler {
@@ -31,7 +31,7 @@ double zahl(const QString &text, const QString &feld) {
 }
 
 // A frame or height edit that was emptied counts as "0".
-double masz(const QString &text, const QString &feld) {
+double measure(const QString &text, const QString &feld) {
     return text.isEmpty() ? 0.0 : zahl(text, feld);
 }
 
@@ -40,8 +40,8 @@ public:
     Lauf(const BautechnikEingaben &e, BautechnikWerte &w, GeometrieErgebnis &erg) : e(e), w(w), erg(erg) {}
 
     void rechnen() {
-        w.AuslaufHoehe = masz(e.AuslaufH, QStringLiteral("AuslaufH"));
-        w.EinlaufHoehe = masz(e.EinlaufH, QStringLiteral("EinlaufH"));
+        w.AuslaufHoehe = measure(e.AuslaufH, QStringLiteral("AuslaufH"));
+        w.EinlaufHoehe = measure(e.EinlaufH, QStringLiteral("EinlaufH"));
         w.AuslaufDN = zahl(e.AuslaufD, QStringLiteral("AuslaufD"));
         w.EinlaufDN = zahl(e.EinlaufD, QStringLiteral("EinlaufD"));
         w.Oeffnungen = e.Anzahl;
@@ -82,23 +82,23 @@ private:
             return;
         }
         if (!rechteck) {
-            t.H = masz(ein.Edit2, feld(name, 2));
-            t.D = masz(ein.Edit1, feld(name, 1));
+            t.H = measure(ein.Edit2, feld(name, 2));
+            t.D = measure(ein.Edit1, feld(name, 1));
             t.R = t.D / 2;
-            t.V = t.R * t.R * PiGerundet * t.H * 1000;
-            t.M = t.H * (2 * t.R * PiGerundet);
+            t.V = t.R * t.R * PiRounded * t.H * 1000;
+            t.M = t.H * (2 * t.R * PiRounded);
             zeile(rundVolumenZeile, t.V);
             zeile(name + QStringLiteral(" Innenwandfläche  /  M = u * h  =  "), t.M);
         } else {
-            t.H = masz(ein.Edit3, feld(name, 3));
-            t.L = masz(ein.Edit1, feld(name, 1));
-            t.B = masz(ein.Edit2, feld(name, 2));
+            t.H = measure(ein.Edit3, feld(name, 3));
+            t.L = measure(ein.Edit1, feld(name, 1));
+            t.B = measure(ein.Edit2, feld(name, 2));
             t.V = t.L * t.B * t.H * 1000;
             t.M = 2 * t.L * t.H + 2 * t.B * t.H;
             zeile(name + QStringLiteral(" Volumen  /  V = l * b * h * 1000  =  "), t.V);
             zeile(name + QStringLiteral(" Innenwandfläche  /  M = (2*(l * h)) + (2*(b * h))  =  "), t.M);
         }
-        erg.Loesungsweg << Trennlinie;
+        erg.Loesungsweg << SeparatorLine;
     }
 
     void konus() {
@@ -106,9 +106,9 @@ private:
             w.KonusH = w.KonusV = w.KonusM = 0;
             return;
         }
-        w.KonusD1 = masz(e.Konus.Edit1, QStringLiteral("Konus.Edit1"));
-        w.KonusD2 = masz(e.Konus.Edit2, QStringLiteral("Konus.Edit2"));
-        w.KonusS = masz(e.Konus.Edit3, QStringLiteral("Konus.Edit3"));
+        w.KonusD1 = measure(e.Konus.Edit1, QStringLiteral("Konus.Edit1"));
+        w.KonusD2 = measure(e.Konus.Edit2, QStringLiteral("Konus.Edit2"));
+        w.KonusS = measure(e.Konus.Edit3, QStringLiteral("Konus.Edit3"));
         w.KonusR1 = w.KonusD1 / 2;
         w.KonusR2 = w.KonusD2 / 2;
         // While an input is still 0 the cone keeps its last complete result.
@@ -131,7 +131,7 @@ private:
                 w.KonusH = std::sqrt(radikand);
             }
             w.KonusV = Pi * w.KonusH / 12 * (d1 * d1 + d1 * d2 + d2 * d2) * 1000;
-            w.KonusM = PiGerundet * w.KonusS * (w.KonusR2 + w.KonusR1);
+            w.KonusM = PiRounded * w.KonusS * (w.KonusR2 + w.KonusR1);
             zeile(QStringLiteral("Konus Höhe  /  H = QuadratWurzel aus ls² - ((r2 - r1) * (r2 - r1))  =  "),
                   w.KonusH);
             zeile(volumenZeile, w.KonusV);
@@ -143,7 +143,7 @@ private:
             zeile(volumenZeile, w.KonusV);
             zeile(QStringLiteral("Konus Innenwandfläche  /  M = pi * h *(r1 + r2)  =  "), w.KonusM);
         }
-        erg.Loesungsweg << Trennlinie;
+        erg.Loesungsweg << SeparatorLine;
     }
 
     void platte() {
@@ -152,28 +152,28 @@ private:
             return;
         }
         if (!e.PlatteRechteck) {
-            w.PlatteH = masz(e.Platte.Edit2, QStringLiteral("Platte.Edit2"));
-            w.PlatteD1 = masz(e.Platte.Edit1, QStringLiteral("Platte.Edit1"));
+            w.PlatteH = measure(e.Platte.Edit2, QStringLiteral("Platte.Edit2"));
+            w.PlatteD1 = measure(e.Platte.Edit1, QStringLiteral("Platte.Edit1"));
             w.PlatteR1 = w.PlatteD1 / 2;
-            w.PlatteV = w.PlatteR1 * w.PlatteR1 * PiGerundet * w.PlatteH * 1000;
-            w.PlatteM = w.PlatteH * (2 * w.PlatteR1 * PiGerundet);
+            w.PlatteV = w.PlatteR1 * w.PlatteR1 * PiRounded * w.PlatteH * 1000;
+            w.PlatteM = w.PlatteH * (2 * w.PlatteR1 * PiRounded);
             // The body's first edit is its diameter here, whatever its shape.
-            w.MonolithD = masz(e.Monolith.Edit1, QStringLiteral("Monolith.Edit1"));
+            w.MonolithD = measure(e.Monolith.Edit1, QStringLiteral("Monolith.Edit1"));
             w.MonolithR = w.MonolithD / 2;
-            w.PlatteFgesamt = w.MonolithR * w.MonolithR * PiGerundet - w.PlatteR1 * w.PlatteR1 * PiGerundet
-                              + 2 * w.PlatteR1 * PiGerundet * w.PlatteH;
+            w.PlatteFgesamt = w.MonolithR * w.MonolithR * PiRounded - w.PlatteR1 * w.PlatteR1 * PiRounded
+                              + 2 * w.PlatteR1 * PiRounded * w.PlatteH;
             zeile(QStringLiteral("Deckenplatten Volumen  /  V = pi * r1² * h * 1000  =  "), w.PlatteV);
             zeile(QStringLiteral("Deckenplatten Innenwandfläche  /  M = u1 * h  =  "), w.PlatteM);
             zeile(QStringLiteral("Deckenplatten Gesamtfläche  /  Fgesamt = (r2² * pi) - (r1² * pi) + M  =  "),
                   w.PlatteFgesamt);
         } else {
-            w.PlatteH = masz(e.Platte.Edit3, QStringLiteral("Platte.Edit3"));
-            w.PlatteL1 = masz(e.Platte.Edit1, QStringLiteral("Platte.Edit1"));
-            w.PlatteB1 = masz(e.Platte.Edit2, QStringLiteral("Platte.Edit2"));
+            w.PlatteH = measure(e.Platte.Edit3, QStringLiteral("Platte.Edit3"));
+            w.PlatteL1 = measure(e.Platte.Edit1, QStringLiteral("Platte.Edit1"));
+            w.PlatteB1 = measure(e.Platte.Edit2, QStringLiteral("Platte.Edit2"));
             w.PlatteV = w.PlatteL1 * w.PlatteB1 * w.PlatteH * 1000;
             w.PlatteM = 2 * w.PlatteL1 * w.PlatteH + 2 * w.PlatteB1 * w.PlatteH;
-            w.MonolithL = masz(e.Monolith.Edit1, QStringLiteral("Monolith.Edit1"));
-            w.MonolithB = masz(e.Monolith.Edit2, QStringLiteral("Monolith.Edit2"));
+            w.MonolithL = measure(e.Monolith.Edit1, QStringLiteral("Monolith.Edit1"));
+            w.MonolithB = measure(e.Monolith.Edit2, QStringLiteral("Monolith.Edit2"));
             w.PlatteFgesamt = w.PlatteM + (w.MonolithL * w.MonolithB - w.PlatteL1 * w.PlatteB1);
             zeile(QStringLiteral("Deckenplatten Volumen  /  V = b1 * l1 * h * 1000  =  "), w.PlatteV);
             zeile(QStringLiteral("Deckenplatten Innenwandfläche  /  M = (2*(l1 * h)) + (2*(b1 * h))  =  "),
@@ -181,20 +181,20 @@ private:
             zeile(QStringLiteral("Deckenplatten Gesamtfläche  /  Fgesamt = (l2 * b2) - (l1 * b1) + M  =  "),
                   w.PlatteFgesamt);
         }
-        erg.Loesungsweg << Trennlinie;
+        erg.Loesungsweg << SeparatorLine;
     }
 
     void monolith() {
         double grundflaeche;
         if (!e.MonolithRechteck) {
-            w.MonolithH = masz(e.Monolith.Edit2, QStringLiteral("Monolith.Edit2"));
-            w.MonolithD = masz(e.Monolith.Edit1, QStringLiteral("Monolith.Edit1"));
+            w.MonolithH = measure(e.Monolith.Edit2, QStringLiteral("Monolith.Edit2"));
+            w.MonolithD = measure(e.Monolith.Edit1, QStringLiteral("Monolith.Edit1"));
             w.MonolithR = w.MonolithD / 2;
-            grundflaeche = w.MonolithR * w.MonolithR * PiGerundet;
+            grundflaeche = w.MonolithR * w.MonolithR * PiRounded;
         } else {
-            w.MonolithH = masz(e.Monolith.Edit3, QStringLiteral("Monolith.Edit3"));
-            w.MonolithL = masz(e.Monolith.Edit1, QStringLiteral("Monolith.Edit1"));
-            w.MonolithB = masz(e.Monolith.Edit2, QStringLiteral("Monolith.Edit2"));
+            w.MonolithH = measure(e.Monolith.Edit3, QStringLiteral("Monolith.Edit3"));
+            w.MonolithL = measure(e.Monolith.Edit1, QStringLiteral("Monolith.Edit1"));
+            w.MonolithB = measure(e.Monolith.Edit2, QStringLiteral("Monolith.Edit2"));
             grundflaeche = w.MonolithL * w.MonolithB;
         }
         w.Betriebsvolumen = grundflaeche * w.AuslaufHoehe * 1000;
@@ -210,8 +210,8 @@ private:
         // Wetted wall from 10 cm above the inlet's crown upwards.
         const double h1 = w.MonolithH - (w.EinlaufHoehe + w.EinlaufDN / 1000 + 0.1);
         if (!e.MonolithRechteck) {
-            w.MonolithM = 2 * w.MonolithR * PiGerundet * h1;
-            w.MonolithF = 2 * w.MonolithR * PiGerundet * w.MonolithH + w.MonolithR * w.MonolithR * PiGerundet;
+            w.MonolithM = 2 * w.MonolithR * PiRounded * h1;
+            w.MonolithF = 2 * w.MonolithR * PiRounded * w.MonolithH + w.MonolithR * w.MonolithR * PiRounded;
             zeile(QStringLiteral("Monolith Innenwandfläche ab 10cm über RA  /  "
                                  "M = u * (h - (eh + (ed / 1000) + 0,1)  =  "),
                   w.MonolithM);

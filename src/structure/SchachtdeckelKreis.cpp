@@ -10,7 +10,7 @@ namespace rendal {
 
 namespace {
 
-QLineEdit *wertEdit(QWidget *parent, const char *name)
+QLineEdit *valueEdit(QWidget *parent, const char *name)
 {
     auto *e = named(new QLineEdit(QStringLiteral("0,000"), parent), name);
     e->setAlignment(Qt::AlignRight);
@@ -23,12 +23,12 @@ QLineEdit *wertEdit(QWidget *parent, const char *name)
 TDeckelKreis::TDeckelKreis(QWidget *parent) : QFrame(parent)
 {
     Label1 = named(new QLabel(QStringLiteral("Durchmesser (1)"), this), "Label1");
-    Edit1 = wertEdit(this, "Edit1");
-    Edit2 = wertEdit(this, "Edit2");
+    Edit1 = valueEdit(this, "Edit1");
+    Edit2 = valueEdit(this, "Edit2");
     Label2 = named(new QLabel(QStringLiteral("meter"), this), "Label2");
     Label3 = named(new QLabel(QStringLiteral("Höhe(2)"), this), "Label3");
     Label4 = named(new QLabel(QStringLiteral("meter"), this), "Label4");
-    Edit3 = wertEdit(this, "Edit3");
+    Edit3 = valueEdit(this, "Edit3");
     Label5 = named(new QLabel(QStringLiteral("Höhe(2)"), this), "Label5");
     Label6 = named(new QLabel(QStringLiteral("meter"), this), "Label6");
 

@@ -8,7 +8,7 @@ namespace rendal {
 namespace {
 
 // A dimension line with arrow heads at both ends and its number beside it.
-void masz(QPainter &p, QPointF a, QPointF b, const QString &nummer, QPointF textPos)
+void dimensionLine(QPainter &p, QPointF a, QPointF b, const QString &nummer, QPointF textPos)
 {
     p.save();
     p.setPen(QPen(QColor(0, 70, 160), 1));
@@ -25,7 +25,7 @@ void masz(QPainter &p, QPointF a, QPointF b, const QString &nummer, QPointF text
     p.restore();
 }
 
-void bauteil(QPainter &p, const QPolygonF &form, const QString &name)
+void drawPart(QPainter &p, const QPolygonF &form, const QString &name)
 {
     p.drawPolygon(form);
     p.save();
@@ -37,7 +37,7 @@ void bauteil(QPainter &p, const QPolygonF &form, const QString &name)
     p.restore();
 }
 
-QPolygonF rechteck(double x1, double y1, double x2, double y2)
+QPolygonF rectangle(double x1, double y1, double x2, double y2)
 {
     return QPolygonF(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
 }
@@ -62,12 +62,12 @@ void Schnittzeichnung::paintEvent(QPaintEvent *)
     const double l = 40, r = 190;      // body, attachment ring, slab
     const double sl = 85, sr = 145;    // cover, neck, cone top, slab opening
 
-    bauteil(p, rechteck(sl, 20, sr, 38), QStringLiteral("Deckel"));
-    bauteil(p, rechteck(sl, 44, sr, 100), QStringLiteral("Schacht"));
-    bauteil(p, QPolygonF({{sl, 106}, {sr, 106}, {r, 160}, {l, 160}}), QStringLiteral("Konus"));
-    bauteil(p, rechteck(l, 166, sl, 184), QString());
-    bauteil(p, rechteck(sr, 166, r, 184), QString());
-    bauteil(p, rechteck(l, 190, r, 236), QStringLiteral("Aufsatz"));
+    drawPart(p, rectangle(sl, 20, sr, 38), QStringLiteral("Deckel"));
+    drawPart(p, rectangle(sl, 44, sr, 100), QStringLiteral("Schacht"));
+    drawPart(p, QPolygonF({{sl, 106}, {sr, 106}, {r, 160}, {l, 160}}), QStringLiteral("Konus"));
+    drawPart(p, rectangle(l, 166, sl, 184), QString());
+    drawPart(p, rectangle(sr, 166, r, 184), QString());
+    drawPart(p, rectangle(l, 190, r, 236), QStringLiteral("Aufsatz"));
 
     // Body: walls and floor, open at the top.
     QPainterPath korpus;
@@ -90,20 +90,20 @@ void Schnittzeichnung::paintEvent(QPaintEvent *)
     p.drawText(QPointF(l - 32, 354), QStringLiteral("Zulauf"));
     p.drawText(QPointF(r - 4, 378), QStringLiteral("Ablauf"));
 
-    masz(p, {sl, 14}, {sr, 14}, QStringLiteral("(1)"), {sr + 4, 14});
-    masz(p, {sr + 8, 20}, {sr + 8, 38}, QStringLiteral("(2)"), {sr + 12, 33});
-    masz(p, {sr + 8, 44}, {sr + 8, 100}, QStringLiteral("(3)"), {sr + 12, 76});
-    masz(p, {sl, 90}, {sr, 90}, QStringLiteral("(4)"), {sl - 28, 94});
-    masz(p, {sl, 112}, {sr, 112}, QStringLiteral("(5)"), {sl - 28, 116});
-    masz(p, {sr + 6, 102}, {r + 4, 154}, QStringLiteral("(6)"), {r - 6, 122});
-    masz(p, {l, 156}, {r, 156}, QStringLiteral("(7)"), {l - 28, 160});
-    masz(p, {r + 8, 166}, {r + 8, 184}, QStringLiteral("(8)"), {r + 12, 180});
-    masz(p, {sl, 169}, {sr, 169}, QStringLiteral("(9)"), {sl + 20, 183});
-    masz(p, {r + 8, 190}, {r + 8, 236}, QStringLiteral("(10)"), {r + 12, 217});
-    masz(p, {r + 8, 242}, {r + 8, 470}, QStringLiteral("(11)"), {r + 12, 300});
-    masz(p, {l, 490}, {r, 490}, QStringLiteral("(12)"), {115 - 12, 508});
-    masz(p, {l + 12, 374}, {l + 12, 470}, QStringLiteral("(13)"), {l + 16, 440});
-    masz(p, {r - 12, 398}, {r - 12, 470}, QStringLiteral("(14)"), {r - 44, 440});
+    dimensionLine(p, {sl, 14}, {sr, 14}, QStringLiteral("(1)"), {sr + 4, 14});
+    dimensionLine(p, {sr + 8, 20}, {sr + 8, 38}, QStringLiteral("(2)"), {sr + 12, 33});
+    dimensionLine(p, {sr + 8, 44}, {sr + 8, 100}, QStringLiteral("(3)"), {sr + 12, 76});
+    dimensionLine(p, {sl, 90}, {sr, 90}, QStringLiteral("(4)"), {sl - 28, 94});
+    dimensionLine(p, {sl, 112}, {sr, 112}, QStringLiteral("(5)"), {sl - 28, 116});
+    dimensionLine(p, {sr + 6, 102}, {r + 4, 154}, QStringLiteral("(6)"), {r - 6, 122});
+    dimensionLine(p, {l, 156}, {r, 156}, QStringLiteral("(7)"), {l - 28, 160});
+    dimensionLine(p, {r + 8, 166}, {r + 8, 184}, QStringLiteral("(8)"), {r + 12, 180});
+    dimensionLine(p, {sl, 169}, {sr, 169}, QStringLiteral("(9)"), {sl + 20, 183});
+    dimensionLine(p, {r + 8, 190}, {r + 8, 236}, QStringLiteral("(10)"), {r + 12, 217});
+    dimensionLine(p, {r + 8, 242}, {r + 8, 470}, QStringLiteral("(11)"), {r + 12, 300});
+    dimensionLine(p, {l, 490}, {r, 490}, QStringLiteral("(12)"), {115 - 12, 508});
+    dimensionLine(p, {l + 12, 374}, {l + 12, 470}, QStringLiteral("(13)"), {l + 16, 440});
+    dimensionLine(p, {r - 12, 398}, {r - 12, 470}, QStringLiteral("(14)"), {r - 44, 440});
 }
 
 } // namespace rendal
