@@ -56,6 +56,8 @@ public:
     // Inserts a JPEG or PNG inline at the selection, 96 pixels a inch, never wider
     // than the text column (or the table cell) it stands in.
     void insertPicture(const QString &path);
+    // The same from the picture's encoded bytes, described as `name`.
+    void insertPicture(const QByteArray &data, const QString &name);
     // Removes the selection, or with an empty selection the one item before it:
     // a character, a paragraph mark, a page break or a picture.
     void typeBackspace();

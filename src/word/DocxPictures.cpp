@@ -34,12 +34,10 @@ struct Picture {
 // The picture's bytes as they are embedded. Word shows JPEG, PNG and GIF
 // directly; anything else goes in as PNG. A header alone gives the size: a
 // picture that does not decode is no picture.
-Picture readPicture(const QString &path)
+Picture readPicture(const QByteArray &data, const QString &path)
 {
     Picture picture;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        picture.data = file.readAll();
+    picture.data = data;
     QBuffer buffer(&picture.data);
     QImageReader reader(&buffer);
     picture.size = reader.size();
@@ -70,7 +68,16 @@ Picture readPicture(const QString &path)
 
 void PictureInsertion::insert(const QString &path)
 {
-    const Picture picture = readPicture(path);
+    QByteArray data;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    insert(data, path);
+}
+
+void PictureInsertion::insert(const QByteArray &data, const QString &name)
+{
+    const Picture picture = readPicture(data, name);
     const Pos pos = selection_.takeSelection();
     qint64 cx = qint64(picture.size.width()) * kEmuPerPixel, cy = qint64(picture.size.height()) * kEmuPerPixel;
     const qint64 maxWidth = qint64(columnWidth(pos.p)) * kEmuPerTwip;
@@ -81,7 +88,7 @@ void PictureInsertion::insert(const QString &path)
     const QString relId = parts_.addMedia(picture.data, picture.extension);
     declarePictureNamespaces(parts_.doc.document_element());
     auto [parent, before] = selection_.insertionPoint(pos);
-    insertPictureRun(parent, before, relId, cx, cy, parts_.nextDocPrId(), QFileInfo(path).fileName());
+    insertPictureRun(parent, before, relId, cx, cy, parts_.nextDocPrId(), QFileInfo(name).fileName());
     selection_.select(Pos{pos.p, pos.o + 1}, Pos{pos.p, pos.o + 1});
 }
 
@@ -134,6 +141,11 @@ int PictureInsertion::columnWidth(pugi::xml_node p) const
 void DocxDocument::insertPicture(const QString &path)
 {
     docx::PictureInsertion(d->parts, d->selection).insert(path);
+}
+
+void DocxDocument::insertPicture(const QByteArray &data, const QString &name)
+{
+    docx::PictureInsertion(d->parts, d->selection).insert(data, name);
 }
 
 } // namespace rendal::word

@@ -15,7 +15,11 @@ class Selection;
 class PictureInsertion {
 public:
     PictureInsertion(DocxParts &parts, Selection &selection) : parts_(parts), selection_(selection) {}
+    // The file's picture; the error names the file.
     void insert(const QString &path);
+    // A picture given as its encoded bytes (JPEG, PNG, GIF or any format Qt
+    // reads); `name` is its description in the document and in the error.
+    void insert(const QByteArray &data, const QString &name);
 
 private:
     // Width of the text column (or of the table cell) in twips at a paragraph.

@@ -80,6 +80,11 @@ void DocxWord::InsertPicture(const QString &path)
     active().insertPicture(documentPath(path));
 }
 
+void DocxWord::InsertPictureData(const QByteArray &data, const QString &name)
+{
+    active().insertPicture(data, name);
+}
+
 QString DocxWord::outputFolder() const
 {
     return system_.specialFolder(CSIDL_COMMON_DOCUMENTS) + QStringLiteral("/Kalvorn/Ausgabe");

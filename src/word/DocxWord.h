@@ -28,6 +28,7 @@ public:
     void InsertNewPage() override;
     void InsertFile(const QString &path) override;
     void InsertPicture(const QString &path) override;
+    void InsertPictureData(const QByteArray &data, const QString &name) override;
     void TypeBackspace() override;
     void RemoveBookmarkRange(const QString &name) override;
     QString MakeVisible() override;

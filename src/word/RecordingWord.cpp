@@ -59,6 +59,11 @@ void RecordingWord::GoToPage(int page) { calls << QStringLiteral("GoToPage(%1)")
 void RecordingWord::InsertNewPage() { calls << QStringLiteral("InsertNewPage()"); }
 void RecordingWord::InsertFile(const QString &path) { calls << QStringLiteral("InsertFile(%1)").arg(path); }
 void RecordingWord::InsertPicture(const QString &path) { calls << QStringLiteral("InsertPicture(%1)").arg(path); }
+void RecordingWord::InsertPictureData(const QByteArray &data, const QString &name)
+{
+    calls << QStringLiteral("InsertPictureData(%1, %2 Bytes)").arg(name).arg(data.size());
+    pictures << data;
+}
 void RecordingWord::TypeBackspace() { calls << QStringLiteral("TypeBackspace()"); }
 void RecordingWord::RemoveBookmarkRange(const QString &name) { calls << QStringLiteral("RemoveBookmarkRange(%1)").arg(name); }
 

@@ -16,13 +16,16 @@ class RecordingWord : public Word {
 public:
     // Calls as text, e.g. "AddDocument(C:/x.docx)", "SetFieldText(Text1, Hallo)",
     // "SetFieldCheck(Check1, true)", "GoToBookmark(\page)", "GoToPage(3)",
-    // "InsertNewPage()", "InsertFile(…)", "InsertPicture(…)", "TypeBackspace()",
+    // "InsertNewPage()", "InsertFile(…)", "InsertPicture(…)",
+    // "InsertPictureData(name, n Bytes)", "TypeBackspace()",
     // "RemoveBookmarkRange(…)", "MakeVisible()".
     QStringList calls;
     QMap<QString, QString> texts;
     QMap<QString, bool> checks;
     QStringList bookmarks; // gone to, in order ("\page" included)
     int visibleCount = 0;
+    // The bytes of every InsertPictureData, in order.
+    QList<QByteArray> pictures;
 
     // Start() answers this.
     bool available = true;
@@ -45,6 +48,7 @@ public:
     void InsertNewPage() override;
     void InsertFile(const QString &path) override;
     void InsertPicture(const QString &path) override;
+    void InsertPictureData(const QByteArray &data, const QString &name) override;
     void TypeBackspace() override;
     void RemoveBookmarkRange(const QString &name) override;
     QString MakeVisible() override;

@@ -3,6 +3,7 @@
 // document from a template becomes the active document, and every later call
 // acts on it and on its selection. One real implementation (DocxWord, on .docx
 // files) and one recording test double (RecordingWord).
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,9 @@ public:
     virtual void InsertFile(const QString &path) = 0;
     // Selection.InlineShapes.AddPicture(path, not linked, saved with the document).
     virtual void InsertPicture(const QString &path) = 0;
+    // The same with the picture's encoded bytes in memory (JPEG, PNG, ...);
+    // `name` describes it in the document and in an error.
+    virtual void InsertPictureData(const QByteArray &data, const QString &name) = 0;
     virtual void TypeBackspace() = 0;
     // Empties the range of a bookmark.
     virtual void RemoveBookmarkRange(const QString &name) = 0;

@@ -181,6 +181,29 @@ TEST_F(DocxEdit, PictureAt96DpiAndNeverWiderThanItsColumn)
     EXPECT_EQ(e[2].second, cell / 2);
 }
 
+// A picture given as bytes goes in as those very bytes, without a file.
+TEST_F(DocxEdit, PictureFromBytesIsEmbeddedUnchanged)
+{
+    QFile file(writePicture(dir, "druck.jpg", 320, 240, "JPEG"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = file.readAll();
+    file.close();
+    file.remove();
+    doc->goToBookmark("A");
+    doc->insertPicture(jpeg, "Bild1.jpg");
+    EXPECT_TRUE(outline().startsWith("Eins[Bild]zwei¶"));
+    doc->save(dir.filePath("out.docx"));
+    EXPECT_EQ(mediaParts(dir.filePath("out.docx")), QList<QByteArray>{jpeg});
+    EXPECT_EQ(extents(dir.filePath("out.docx")).at(0), std::make_pair(qint64(320) * 9525, qint64(240) * 9525));
+
+    try {
+        doc->insertPicture(QByteArray("kein Bild"), "Bild2.jpg");
+        ADD_FAILURE() << "no error for bytes that are no picture";
+    } catch (const RendalError &e) {
+        EXPECT_EQ(e.text, "Das Bild \"Bild2.jpg\" kann nicht gelesen werden.");
+    }
+}
+
 TEST_F(DocxEdit, UnreadablePictureIsAnError)
 {
     QFile junk(dir.filePath("Print_kaputt.jpg"));

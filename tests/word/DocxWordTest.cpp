@@ -99,6 +99,7 @@ TEST(RecordingWordTest, RecordsCallsAndFailsForUnknownNamesWhenAsked)
     word.AddDocument("C:\\Vorlagen\\Skizzen\\Fotodokumentation.doc");
     word.GoToBookmark("Bild1");
     word.InsertPicture("/fotos/Print_a.jpg");
+    word.InsertPictureData(QByteArray("abc"), "Bild1.jpg");
     word.SetFieldText("Text1", "Schacht");
     word.SetFieldCheck("Check1", true);
     word.GoToPage(3);
@@ -107,11 +108,13 @@ TEST(RecordingWordTest, RecordsCallsAndFailsForUnknownNamesWhenAsked)
     word.MakeVisible();
     EXPECT_EQ(word.calls, (QStringList{"Start()", "AddDocument(C:\\Vorlagen\\Skizzen\\Fotodokumentation.doc)",
                                        "GoToBookmark(Bild1)", "InsertPicture(/fotos/Print_a.jpg)",
+                                       "InsertPictureData(Bild1.jpg, 3 Bytes)",
                                        "SetFieldText(Text1, Schacht)", "SetFieldCheck(Check1, true)", "GoToPage(3)",
                                        "GoToBookmark(\\page)", "TypeBackspace()", "MakeVisible()"}));
     EXPECT_EQ(word.texts.value("Text1"), "Schacht");
     EXPECT_TRUE(word.checks.value("Check1"));
     EXPECT_EQ(word.visibleCount, 1);
+    EXPECT_EQ(word.pictures, QList<QByteArray>{"abc"});
 
     // Checked against the real template: Text1 and Bild1 are there, Check1 is not.
     const DocxContents photo = readDocxContents(fotodokumentation());

@@ -2,6 +2,7 @@
 // Small documents for the tests, written from template descriptions.
 #include "TemplateBuilder.h"
 #include "word/DocxDocument.h"
+#include "word/Package.h"
 
 #include <QColor>
 #include <QDir>
@@ -24,6 +25,17 @@ inline QString writePicture(const QTemporaryDir &dir, const QString &name, int w
     const QString path = dir.filePath(name);
     image.save(path, format);
     return path;
+}
+
+// The encoded bytes of every picture part a .docx holds, in part order.
+inline QList<QByteArray> mediaParts(const QString &docx)
+{
+    const Package package = Package::load(docx);
+    QList<QByteArray> media;
+    for (const QString &name : package.partNames())
+        if (name.startsWith(QLatin1String("word/media/")))
+            media << package.part(name);
+    return media;
 }
 
 inline QString fotodokumentation()
