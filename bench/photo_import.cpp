@@ -1,6 +1,7 @@
 // Photo import: twenty 4000 x 3000 JPEG photos into the twenty slots of the
-// photo dialog (offscreen, file dialog answered by the test double), then the
-// print and full-size copy of every slot as the project save makes them.
+// photo dialog (offscreen, file dialog answered by the test double), each
+// with its print copy made at import, then the print and full-size copy files
+// of every slot as the project save writes them.
 // The photos are made by a child run of this program, so that making them
 // does not count towards the peak memory.
 // Targets: median import of all twenty under 2 s, peak resident memory under 300 MB.
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImageWriter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -114,15 +116,14 @@ int main(int argc, char **argv)
     for (int k = 1; k <= Photos; ++k) {
         const QImage full = form->fullPicture(k);
         saveJpeg(full, project + "/Full_" + form->photoFileNames[k - 1]);
-        form->Image11->setPicture(full);
-        form->ResizeImage(320, 240, form->Image11);
-        saveJpeg(form->Image11->picture(), project + "/Print_" + form->photoFileNames[k - 1]);
+        QFile print(project + "/Print_" + form->photoFileNames[k - 1]);
+        if (!print.open(QIODevice::WriteOnly) || print.write(form->photos[k - 1].printCopy) < 0)
+            std::fprintf(stderr, "writing the print copy %d failed\n", k);
     }
     const double saveMs = timer.nsecsElapsed() / 1e6;
-    form->Image11->clear();
 
     std::printf("photo_import: %d photos 4000 x 3000, %.1f MB of JPEG files\n", Photos, bytes / 1048576.0);
-    std::printf("  import of all twenty: median %.0f ms, best %.0f ms, worst %.0f ms over %d runs (target < %.0f ms)\n",
+    std::printf("  import of all twenty (print copies included): median %.0f ms, best %.0f ms, worst %.0f ms over %d runs (target < %.0f ms)\n",
                 runs[runs.size() / 2], runs.front(), runs.back(), Runs, TargetImportMs);
     std::printf("  print and full-size copies of all twenty: %.0f ms\n", saveMs);
     std::printf("  peak resident memory: %.0f MB with every window created, %.0f MB after the imports, "

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace rendal::templates {
 
@@ -60,7 +61,9 @@ public:
         }
         if (table_ && keyword != "row" && !keyword.startsWith("row:") && keyword != "end")
             fail(QStringLiteral("In einer Tabelle sind nur \"row\" und \"end\" erlaubt."));
-        if (keyword == "page")
+        if (text.startsWith('{'))
+            rangeMarkers(text);
+        else if (keyword == "page")
             page(rest);
         else if (keyword == "font")
             font(rest);
@@ -96,11 +99,14 @@ public:
         }
         if (recording_)
             fail(QStringLiteral("Dem Schlammfang-Block fehlt \"endtraps\"."));
+        // Word wants a paragraph after a table, and one at the end of the body;
+        // range markers after the last block stand at the start of that paragraph.
+        if (!body_.last_child() || !is(body_.last_child(), "w:p") || !pendingMarkers_.empty()) {
+            pugi::xml_node p = body_.append_child("w:p");
+            placePendingMarkers(p);
+        }
         if (!openRanges_.isEmpty())
             fail(QStringLiteral("Der Textmarke \"%1\" fehlt {end:…}.").arg(openRanges_.begin().key()));
-        // Word wants a paragraph after a table, and one at the end of the body.
-        if (!body_.last_child() || !is(body_.last_child(), "w:p"))
-            body_.append_child("w:p");
         pugi::xml_node sect = body_.append_child("w:sectPr");
         for (auto &[kind, part] : headerFooters_) {
             const bool header = kind == "header";
@@ -191,6 +197,7 @@ private:
         // A tiny paragraph that holds only the break: the next block starts the page.
         pugi::xml_node p = body_.append_child("w:p");
         pugi::xml_node pPr = p.append_child("w:pPr");
+        placePendingMarkers(p);
         pugi::xml_node spacing = pPr.append_child("w:spacing");
         spacing.append_attribute("w:before") = 0;
         spacing.append_attribute("w:after") = 0;
@@ -299,6 +306,7 @@ private:
     {
         pugi::xml_node p = parent.append_child("w:p");
         pugi::xml_node pPr = p.append_child("w:pPr");
+        placePendingMarkers(p);
         if (!styleId.isEmpty())
             pPr.append_child("w:pStyle").append_attribute("w:val") = styleId.toUtf8().constData();
         Style style;
@@ -361,14 +369,9 @@ private:
             } else if (kind == "bookmark") {
                 requireName();
                 bookmarked(p, name, []() {});
-            } else if (kind == "begin") {
+            } else if (kind == "begin" || kind == "end") {
                 requireName();
-                openRanges_.insert(name, startBookmark(p, name));
-            } else if (kind == "end") {
-                requireName();
-                if (!openRanges_.contains(name))
-                    fail(QStringLiteral("{end:%1} ohne {begin:%1}.").arg(name));
-                p.append_child("w:bookmarkEnd").append_attribute("w:id") = openRanges_.take(name);
+                rangeMarker(p, kind, name);
             } else if (kind == "picture") {
                 requireName();
                 picture(p, name);
@@ -452,6 +455,39 @@ private:
             for (const auto &[raw, number] : lines)
                 line(QString(raw).replace(QStringLiteral("{trap}"), QString::number(currentTrap_)), number);
         currentTrap_ = 0;
+    }
+
+    void rangeMarker(pugi::xml_node p, const QString &kind, const QString &name)
+    {
+        if (kind == "begin") {
+            openRanges_.insert(name, startBookmark(p, name));
+            return;
+        }
+        if (!openRanges_.contains(name))
+            fail(QStringLiteral("{end:%1} ohne {begin:%1}.").arg(name));
+        p.append_child("w:bookmarkEnd").append_attribute("w:id") = openRanges_.take(name);
+    }
+
+    // A line of range tokens between blocks ("{end:A}{begin:B}"): the markers
+    // go to the start of the next paragraph written (a table's first cell, a
+    // page break's paragraph, the body's last paragraph), so that a range can
+    // hold whole tables and page breaks without a paragraph of its own.
+    void rangeMarkers(const QString &text)
+    {
+        static const QRegularExpression token(QStringLiteral("^\\{(begin|end):([^}|]+)\\}\\s*"));
+        for (int i = 0; i < text.size();) {
+            const QRegularExpressionMatch m = token.match(QStringView(text).mid(i));
+            if (!m.hasMatch())
+                fail(QStringLiteral("Zwischen den Blöcken stehen nur {begin:…} und {end:…}."));
+            pendingMarkers_.emplace_back(m.captured(1), m.captured(2).trimmed());
+            i += int(m.capturedLength());
+        }
+    }
+
+    void placePendingMarkers(pugi::xml_node p)
+    {
+        for (const auto &[kind, name] : std::exchange(pendingMarkers_, {}))
+            rangeMarker(p, kind, name);
     }
 
     int startBookmark(pugi::xml_node p, const QString &name)
@@ -603,6 +639,7 @@ private:
     int nextId_ = 0;
     QSet<QString> names_;
     QHash<QString, int> openRanges_;
+    std::vector<std::pair<QString, QString>> pendingMarkers_; // kind ("begin", "end"), name
     std::vector<std::pair<QString, QByteArray>> media_;
     QSet<QString> imageTypes_;
 };

@@ -21,6 +21,7 @@
 #include "records/AuftraggeberSQL.h"
 #include "report/Betriebstagebuch.h"
 #include "report/Bewertungshilfen.h"
+#include "report/Fotodokumentation.h"
 #include "report/Pruefbericht.h"
 #include "structure/BautechnFA.h"
 #include "structure/BautechnLFAI.h"
@@ -454,7 +455,7 @@ void TForm1::DichtheitButtonClick() { showForm("DichtheitForm"); }
 void TForm1::WasserverlustButtonClick() { showForm("BautechnErfassen"); }
 void TForm1::BilderButtonClick() { showForm("BilderForm"); }
 void TForm1::sButton2Click() { showForm("EntwasserungsplanForm"); }
-void TForm1::BilderBlatterstellen1Click() { pending(QStringLiteral("Die Fotodokumentation")); }
+void TForm1::BilderBlatterstellen1Click() { report::FotodokumentationErstellen(ctx); }
 void TForm1::Entwsserungsplan1Click() { showForm("EntwasserungsplanForm"); }
 
 void TForm1::BemessungButtonClick()

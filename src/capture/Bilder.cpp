@@ -6,7 +6,9 @@
 #include "capture/GroesserBild.h"
 #include "capture/PictureBox.h"
 #include "platform/ui/Events.h"
+#include "report/Fotodokumentation.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -129,11 +131,33 @@ QImage TBilderForm::fullPicture(int k) const
 
 void TBilderForm::setPhoto(int k, const Photo &photo)
 {
-    photos.at(k - 1) = photo;
+    Photo &slot = photos.at(k - 1);
+    slot = photo;
+    // The documents and the save use this copy: it shows the photo the
+    // inspector sees now, saved or not.
+    slot.printCopy = makePrintCopy(rendal::fullPicture(photo));
     photoFileNames.at(k - 1) = QStringLiteral("%1.jpg").arg(k, 4, 10, QLatin1Char('0'));
     slotImage(k)->setPicture(photo.preview);
     if (k == 1)
         showOnMainWindow(photo.preview);
+    enablePhotoDocuments();
+}
+
+bool TBilderForm::anyPhoto() const
+{
+    for (int k = 1; k <= SlotCount; ++k)
+        if (hasPhoto(k))
+            return true;
+    return false;
+}
+
+void TBilderForm::enablePhotoDocuments()
+{
+    if (!anyPhoto())
+        return;
+    sButton1->setEnabled(true);
+    if (TForm1 *main = ctx.forms.Form1)
+        main->BilderBlatterstellen1->setEnabled(true);
 }
 
 void TBilderForm::showOnMainWindow(const QImage &picture)
@@ -198,11 +222,7 @@ void TBilderForm::Button2Click()
     close();
 }
 
-void TBilderForm::sButton1Click()
-{
-    if (TForm1 *main = ctx.forms.Form1)
-        main->BilderBlatterstellen1Click();
-}
+void TBilderForm::sButton1Click() { report::FotodokumentationErstellen(ctx); }
 
 void TBilderForm::ResizeImage(int newWidth, int newHeight, PictureBox *Image)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // "Fotos Hinzufügen / Ansehen": up to twenty photos of the plant, each with a
-// one-line caption. A slot keeps the photo's file bytes and a preview; the
-// project save asks for the full picture (fullPicture) and makes the print
-// copy through the hidden work image Image11 and ResizeImage.
+// one-line caption. A slot keeps the photo's file bytes, a preview and its
+// print copy (made at import); the project save writes the print copy's bytes
+// and asks for the full picture (fullPicture) for the full-size copy.
 #include "widgets/FormBase.h"
 #include "capture/PhotoImage.h"
 
@@ -46,8 +46,15 @@ public:
     bool hasPhoto(int k) const { return !photoFileNames.at(k - 1).isEmpty(); }
     // The slot's picture at full resolution (null for an empty slot).
     QImage fullPicture(int k) const;
-    // Puts a photo into slot k as an import does (also the project reader's way in).
+    // Whether any slot holds a photo.
+    bool anyPhoto() const;
+    // Puts a photo into slot k as an import does (also the project reader's
+    // way in): makes its print copy from the full picture and enables the
+    // photo documentation (sButton1, Form1.BilderBlatterstellen1).
     void setPhoto(int k, const Photo &photo);
+    // Enables sButton1 and Form1.BilderBlatterstellen1 when any slot holds a
+    // photo; never disables them (the save calls it too).
+    void enablePhotoDocuments();
 
     // The picture handlers Image1Click .. Image22Click: import into slot k.
     void ImageClick(int k);

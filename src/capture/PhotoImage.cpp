@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 
 namespace rendal {
@@ -80,6 +81,22 @@ QImage resizedPicture(const QImage &picture, int newWidth, int newHeight)
                             ? picture
                             : picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return withWhitePadding(part, newWidth, newHeight);
+}
+
+QByteArray makePrintCopy(const QImage &full)
+{
+    if (full.isNull())
+        return {};
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(false);
+    writer.setOptimizedWrite(false);
+    if (!writer.write(resizedPicture(full, PrintCopySize.width(), PrintCopySize.height())))
+        return {};
+    return jpeg;
 }
 
 QImage resizedPicture(const Photo &photo, int newWidth, int newHeight)

@@ -13,6 +13,9 @@ struct Photo {
     QByteArray encoded;  // the file as read (JPEG or BMP)
     QImage preview;      // at most PreviewBound, proportions kept
     QSize size;          // of the full picture
+    // The print copy: the picture as the documents show it and the save
+    // writes it ("Print_"), made once when the photo enters its slot.
+    QByteArray printCopy;
     bool isNull() const { return encoded.isEmpty(); }
 };
 
@@ -32,6 +35,11 @@ QImage fittedPicture(const Photo &photo, QSize bound);
 // proportions are not kept (4000 x 3000 -> 320 x 240, 640 x 150 -> 320 x 150
 // of picture over 90 white rows).
 QImage resizedPicture(const QImage &picture, int newWidth, int newHeight);
+// The print copy of a full-resolution picture: resized to exactly
+// PrintCopySize (see resizedPicture), JPEG of quality 90, baseline.
+inline constexpr QSize PrintCopySize{320, 240};
+QByteArray makePrintCopy(const QImage &full);
+
 // The same, decoded directly at the reduced size.
 QImage resizedPicture(const Photo &photo, int newWidth, int newHeight);
 

@@ -1,9 +1,35 @@
-// Filled section by section; until a section is built, the document keeps
-// what the template holds there.
+// The photo appendix: the photo documentation template inserted on a new page
+// at "NeueSeite", with the photos placed as in the photo documentation.
 #include "report/ReportSections.h"
+
+#include "app/AppContext.h"
+#include "app/Druck2.h"
+#include "capture/Bilder.h"
+#include "report/Berichtsfelder.h"
+#include "report/Fotodokumentation.h"
+#include "state/Paths.h"
+
+#include <QCheckBox>
 
 namespace rendal::report {
 
-void fillPhotoAppendix(ReportFill &) {}
+void fillPhotoAppendix(ReportFill &fill)
+{
+    AppContext &ctx = fill.ctx;
+    // "Fotodokumentation der Mängel" alone decides; any slot's photo counts.
+    if (!ctx.forms.Drucken2->FotoCheckBox->isChecked() || !ctx.forms.BilderForm->anyPhoto())
+        return;
+    word::Word &word = fill.word();
+    if (const auto names = word.Names(); names && !names->bookmarks.contains(NeueSeiteBookmark)) {
+        fill.noteMissing(NeueSeiteBookmark);
+        return;
+    }
+    word.GoToBookmark(NeueSeiteBookmark);
+    word.InsertNewPage();
+    word.InsertFile(ctx.shared.paths.templateFolder + QChar('/') + PhotoDocumentationTemplate);
+    const PhotoPlacement placement = placePhotos(word, *ctx.forms.BilderForm, word.Names());
+    for (const QString &name : placement.missingPlaces + placement.missingRanges)
+        fill.noteMissing(name);
+}
 
 } // namespace rendal::report

@@ -1,5 +1,7 @@
 #include "report/Berichtsfelder.h"
 
+#include <algorithm>
+
 #include <QHash>
 
 namespace rendal {
@@ -863,6 +865,28 @@ QStringList photoBookmarkNames()
         names << QStringLiteral("Bild%1").arg(i);
     return names;
 }
+
+const std::vector<PhotoSlotNames> &photoSlotTable()
+{
+    static const std::vector<PhotoSlotNames> table = [] {
+        std::vector<PhotoSlotNames> rows;
+        const QStringList bookmarks = photoBookmarkNames();
+        for (int k = 1; k <= int(bookmarks.size()); ++k) {
+            const QString field = QStringLiteral("Text%1").arg(k);
+            // The caption fields are catalogue fields; a table that named
+            // another would write where no template has a field.
+            Q_ASSERT(findReportField(field) && findReportField(field)->section == ReportSection::Fotodokumentation);
+            rows.push_back({k, bookmarks[k - 1], field,
+                             k <= 9 ? QStringLiteral("Edit%1").arg(k) : QStringLiteral("sEdit%1").arg(k - 9),
+                             std::min((k - 1) / 6 + 1, PhotoGroupCount)});
+        }
+        return rows;
+    }();
+    return table;
+}
+
+QString photoGroupRange(int group) { return QStringLiteral("Gruppe%1").arg(group); }
+QString photoBreakRange(int breakAfterGroup) { return QStringLiteral("Umbruch%1").arg(breakAfterGroup); }
 
 const char *sectionTitle(ReportSection section)
 {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <span>
+#include <vector>
 
 namespace rendal {
 
@@ -62,6 +63,24 @@ QString trapFieldName(const QString &trap1Name, int trap);
 // documentation's picture places.
 inline const QString NeueSeiteBookmark = QStringLiteral("NeueSeite");
 QStringList photoBookmarkNames(); // Bild1..Bild20
+
+// One photo slot of the photo documentation (and of the report's photo
+// appendix, which inserts it): its picture place, its caption field, the
+// photo dialog's caption edit that gives the caption, and its page group.
+struct PhotoSlotNames {
+    int slot;            // 1 to 20
+    QString bookmark;    // "Bild1" .. "Bild20"
+    QString captionField; // "Text1" .. "Text20"
+    QString captionEdit; // "Edit1" .. "Edit9", "sEdit1" .. "sEdit11"
+    int group;           // 1 to 4: slots 1-6, 7-12, 13-18, 19-20
+};
+const std::vector<PhotoSlotNames> &photoSlotTable();
+// The range around each group's page content ("Gruppe1" .. "Gruppe4") and
+// around each page break between two groups ("Umbruch1" .. "Umbruch3";
+// "Umbruch<b>" lies between group b and group b + 1).
+inline constexpr int PhotoGroupCount = 4;
+QString photoGroupRange(int group);
+QString photoBreakRange(int breakAfterGroup);
 
 const char *sectionTitle(ReportSection section);
 

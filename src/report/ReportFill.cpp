@@ -24,9 +24,14 @@ bool ReportFill::present(const QString &name, bool isCheck)
         return true;
     if ((isCheck ? names_->checks : names_->texts).contains(name))
         return true;
+    noteMissing(name);
+    return false;
+}
+
+void ReportFill::noteMissing(const QString &name)
+{
     if (!missing_.contains(name))
         missing_ << name;
-    return false;
 }
 
 void ReportFill::text(const char *field, const QString &value)

@@ -32,6 +32,12 @@ public:
 
     // Asks the document for its fields again (after an inserted file).
     void refreshNames();
+    // The report's word processor, for a section that does more than write
+    // fields (the photo appendix inserts a file and pictures).
+    word::Word &word() { return word_; }
+    // A place or range (no catalogue field) that the document lacks: named in
+    // the same message as the missing fields.
+    void noteMissing(const QString &name);
     // The fields the template lacked, in the order the report met them.
     const QStringList &missing() const { return missing_; }
 

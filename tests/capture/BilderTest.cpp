@@ -4,7 +4,9 @@
 #include "capture/GroesserBild.h"
 #include "capture/PhotoImage.h"
 #include "capture/PictureBox.h"
+#include "app/Hauptfenster.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,6 +150,49 @@ TEST_F(Bilder, PrintCopyFromThePhotoMatchesTheFullPicturesCopy)
     ASSERT_EQ(direct.size(), QSize(320, 240));
     for (QPoint p : {QPoint(10, 10), QPoint(300, 200)})
         EXPECT_TRUE(near(direct.pixelColor(p), f->Image11->picture().pixelColor(p)));
+}
+
+// The print copy is made at import from the full picture: exactly 320 x 240,
+// baseline JPEG; a new photo replaces it, removing the photo drops it.
+TEST_F(Bilder, PrintCopyMadeAtImportFromTheFullPicture)
+{
+    import(3, picture("gross.jpg", "JPG", {1600, 1200}));
+    const QByteArray copy = f->photos[2].printCopy;
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(copy, makePrintCopy(f->fullPicture(3)));
+    QImage shown;
+    ASSERT_TRUE(shown.loadFromData(copy, "JPG"));
+    EXPECT_EQ(shown.size(), QSize(320, 240));
+    EXPECT_TRUE(near(shown.pixelColor(10, 120), Qt::red));
+    EXPECT_TRUE(near(shown.pixelColor(310, 120), Qt::blue));
+    // Baseline: a start-of-frame 0 marker, no progressive one.
+    EXPECT_TRUE(copy.contains(QByteArray("\xFF\xC0", 2)));
+    EXPECT_FALSE(copy.contains(QByteArray("\xFF\xC2", 2)));
+
+    import(3, picture("klein.bmp", "BMP", {64, 48}));
+    ASSERT_NE(f->photos[2].printCopy, copy);
+    ASSERT_TRUE(shown.loadFromData(f->photos[2].printCopy, "JPG"));
+    EXPECT_EQ(shown.size(), QSize(320, 240));
+    EXPECT_TRUE(near(shown.pixelColor(10, 10), Qt::red));
+    EXPECT_TRUE(near(shown.pixelColor(200, 200), Qt::white));
+
+    f->RemoveClick(3);
+    EXPECT_TRUE(f->photos[2].printCopy.isEmpty());
+}
+
+// Any photo, not only slot 1, enables both ways to the photo documentation;
+// removing photos never disables them.
+TEST_F(Bilder, AnyPhotoEnablesThePhotoDocumentation)
+{
+    QAction *menu = t.forms().Form1->BilderBlatterstellen1;
+    ASSERT_FALSE(menu->isEnabled());
+    import(7, picture("sieben.jpg", "JPG"));
+    EXPECT_TRUE(f->sButton1->isEnabled());
+    EXPECT_TRUE(menu->isEnabled());
+    f->RemoveClick(7);
+    EXPECT_FALSE(f->anyPhoto());
+    EXPECT_TRUE(f->sButton1->isEnabled());
+    EXPECT_TRUE(menu->isEnabled());
 }
 
 TEST_F(Bilder, FertigTicksOnlyWithPhotoOneAndRemovingItClearsTheMainWindow)

@@ -44,6 +44,9 @@ TEST(Fotodokumentation, HoldsItsTwentyPlacesAndCaptionsOnFourPages)
     for (const QString &name : numbered("Text", 1, 20))
         EXPECT_TRUE(c.texts.contains(name)) << name.toStdString();
     EXPECT_TRUE(c.checks.isEmpty());
+    for (const QString &name : numbered("Gruppe", 1, 4) + numbered("Umbruch", 1, 3))
+        EXPECT_TRUE(c.bookmarks.contains(name)) << name.toStdString();
+    EXPECT_EQ(c.bookmarks.size(), 20 + 20 + 7);
     EXPECT_EQ(doc.pageCount(), 4);
     EXPECT_EQ(doc.outline(), "Fotodokumentation¶" + group(1, 6) + kBreak + group(7, 12) + kBreak + group(13, 18) + kBreak
                                  + group(19, 20) + "¶");
@@ -66,6 +69,33 @@ TEST(Fotodokumentation, EachGroupStandsOnItsOwnPage)
         if (page < 4) {
             EXPECT_TRUE(doc.hasBookmark("Bild" + QString::number(6 * page + 1))) << page;
         }
+    }
+}
+
+// Each group range holds exactly its group's places and captions, each break
+// range exactly the page break after its group; neither leaves text behind.
+TEST(Fotodokumentation, RangesHoldTheirGroupOrTheirPageBreak)
+{
+    const int first[] = {1, 7, 13, 19}, last[] = {6, 12, 18, 20};
+    for (int g = 1; g <= 4; ++g) {
+        DocxDocument doc(fotodokumentation());
+        doc.removeBookmarkRange("Gruppe" + QString::number(g));
+        for (int k = 1; k <= 20; ++k)
+            EXPECT_EQ(doc.hasBookmark("Bild" + QString::number(k)), k < first[g - 1] || k > last[g - 1]) << g << " " << k;
+        const QString outline = doc.outline();
+        EXPECT_FALSE(outline.contains(group(first[g - 1], last[g - 1]))) << g;
+        EXPECT_EQ(outline.count("[Seite]"), 3) << g;
+    }
+    for (int b = 1; b <= 3; ++b) {
+        DocxDocument doc(fotodokumentation());
+        doc.removeBookmarkRange("Umbruch" + QString::number(b));
+        EXPECT_EQ(doc.pageCount(), 3) << b;
+        QStringList groups{group(1, 6), group(7, 12), group(13, 18), group(19, 20)};
+        groups[0].prepend("Fotodokumentation¶");
+        QString expected;
+        for (int g = 0; g < 4; ++g)
+            expected += groups[g] + (g == 3 ? "¶" : g == b - 1 ? "¶" : kBreak);
+        EXPECT_EQ(doc.outline(), expected) << b;
     }
 }
 
@@ -147,7 +177,7 @@ TEST(Fotodokumentation, InsertedIntoAReportKeepsEveryNameUniqueAndFillable)
     EXPECT_TRUE(c.checks.value("Mangel"));
     QStringList unique = c.bookmarks;
     EXPECT_EQ(unique.removeDuplicates(), 0);
-    EXPECT_EQ(c.bookmarks.size(), 2 + 1 + 40);
+    EXPECT_EQ(c.bookmarks.size(), 2 + 1 + 40 + 7);
     EXPECT_EQ(c.outline.count("[Bild]"), 20);
     // The appendix starts on a page of its own after the report.
     EXPECT_TRUE(c.outline.startsWith("Prüfbericht¶Betreiber: [Betreiber=Muster GmbH] [Mangel:x] Mangel¶[Seite]¶Anhang [Seite]¶"

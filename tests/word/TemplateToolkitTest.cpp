@@ -65,6 +65,41 @@ TEST(TemplateToolkit, CatalogueFieldsTakeKindAndLabelAndTheTrapBlockStandsOncePe
                              .arg(blank));
 }
 
+// Range markers on lines of their own hold whole tables and page breaks:
+// removing a range takes exactly its blocks and leaves no text behind.
+TEST(TemplateToolkit, RangesAroundTablesAndPageBreaks)
+{
+    QTemporaryDir dir;
+    const QString path = buildDocx(dir, "t.docx",
+                                   "p Vor\n"
+                                   "{begin:T}\ntable 50 50\nrow {bookmark:A}a | b\nend\n{end:T}\n"
+                                   "{begin:U}\npagebreak\n{end:U}\n"
+                                   "{begin:V}\ntable 50\nrow c\nend\n{end:V}\n");
+    const QStringList bookmarks = readDocxContents(path).bookmarks;
+    for (const char *name : {"T", "A", "U", "V"})
+        EXPECT_TRUE(bookmarks.contains(name)) << name;
+    const QString tiny = QStringLiteral("¶"); // the page break's paragraph once its break is gone
+    struct Case {
+        QStringList removed;
+        QString outline;
+        int pages;
+    };
+    const Case cases[] = {
+        {{}, "Vor¶{a¶ | b¶}[Seite]¶{c¶}¶", 2},
+        {{"T"}, "Vor¶[Seite]¶{c¶}¶", 2},
+        {{"T", "U"}, "Vor¶" + tiny + "{c¶}¶", 1},
+        {{"U", "V"}, "Vor¶{a¶ | b¶}" + tiny + "¶", 1},
+        {{"T", "U", "V"}, "Vor¶" + tiny + "¶", 1},
+    };
+    for (const Case &c : cases) {
+        DocxDocument doc(path);
+        for (const QString &name : c.removed)
+            doc.removeBookmarkRange(name);
+        EXPECT_EQ(doc.outline(), c.outline) << c.removed.join(',').toStdString();
+        EXPECT_EQ(doc.pageCount(), c.pages) << c.removed.join(',').toStdString();
+    }
+}
+
 TEST(TemplateToolkit, FaultsNameTheLine)
 {
     struct Case {
@@ -84,6 +119,9 @@ TEST(TemplateToolkit, FaultsNameTheLine)
         {"traps\np a\nendtraps\n", "Zeile 1: Ein Schlammfang-Block braucht die Zahl der Schlammfänge."},
         {"endtraps\n", "Zeile 1: \"endtraps\" ohne \"traps\"."},
         {"p {bogus}\n", "Zeile 1: Unbekanntes Element {bogus}."},
+        {"{begin:X} p a\n", "Zeile 1: Zwischen den Blöcken stehen nur {begin:…} und {end:…}."},
+        {"{begin:X}\np a\n", "Zeile 3: Der Textmarke \"X\" fehlt {end:…}."},
+        {"table 50\n{end:X}\n", "Zeile 2: In einer Tabelle sind nur"},
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
