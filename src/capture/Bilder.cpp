@@ -134,8 +134,10 @@ void TBilderForm::setPhoto(int k, const Photo &photo)
     Photo &slot = photos.at(k - 1);
     slot = photo;
     // The documents and the save use this copy: it shows the photo the
-    // inspector sees now, saved or not.
-    slot.printCopy = makePrintCopy(rendal::fullPicture(photo));
+    // inspector sees now, saved or not. It is made from the file's full
+    // resolution, decoded straight at print size (never from the preview),
+    // which keeps twenty camera photos within the import's time.
+    slot.printCopy = makePrintCopy(resizedPicture(photo, PrintCopySize.width(), PrintCopySize.height()));
     photoFileNames.at(k - 1) = QStringLiteral("%1.jpg").arg(k, 4, 10, QLatin1Char('0'));
     slotImage(k)->setPicture(photo.preview);
     if (k == 1)

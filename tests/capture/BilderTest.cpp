@@ -159,9 +159,11 @@ TEST_F(Bilder, PrintCopyMadeAtImportFromTheFullPicture)
     import(3, picture("gross.jpg", "JPG", {1600, 1200}));
     const QByteArray copy = f->photos[2].printCopy;
     ASSERT_FALSE(copy.isEmpty());
-    EXPECT_EQ(copy, makePrintCopy(f->fullPicture(3)));
-    QImage shown;
+    QImage shown, fromFull;
     ASSERT_TRUE(shown.loadFromData(copy, "JPG"));
+    ASSERT_TRUE(fromFull.loadFromData(makePrintCopy(f->fullPicture(3)), "JPG"));
+    for (QPoint p : {QPoint(10, 10), QPoint(158, 120), QPoint(162, 120), QPoint(310, 230)})
+        EXPECT_TRUE(near(shown.pixelColor(p), fromFull.pixelColor(p))) << p.x();
     EXPECT_EQ(shown.size(), QSize(320, 240));
     EXPECT_TRUE(near(shown.pixelColor(10, 120), Qt::red));
     EXPECT_TRUE(near(shown.pixelColor(310, 120), Qt::blue));
