@@ -226,7 +226,9 @@ TEST(FotosInDokumentenRanges, SlotTableNamesTheDialogsEditsAndTheTemplatesNames)
 // "Fotodokumentation der Mängel" alone decides about the appendix.
 TEST(FotosInDokumentenReport, OnlyTheDefectsPhotoBoxDecides)
 {
+    // The cover names the enclosure by the same box, so both runs clear it.
     Documents none;
+    none.r.t.forms().Drucken2->FotoCheckBox->setChecked(false);
     const QString plain = word::DocxDocument(none.report()).outline();
 
     Documents cleared;
