@@ -2,6 +2,7 @@
 // real Word layer into the four-trap template and read back, section by
 // section; and for every report template, the fields the report's tables can
 // write against the fields the template holds.
+#include "report/BerichtTeile.h"
 #include "report/Berichtsfelder.h"
 #include "report/ReportSections.h"
 #include "report/ReportTemplates.h"
@@ -127,6 +128,14 @@ const std::vector<SectionValues> &expectedReport()
              {"Frist3_6", "1 Monat"},
              {"Bemerkung3_6", "Gerät 2 mit 110 bar"},
          }},
+        // Every part of the other configuration and all four traps get their block.
+        {ReportSection::Kompaktanlage, {{"Kombi1Ja", true}}},
+        {ReportSection::Schlammfang,
+         {{"Schlamm1Ja", true}, {"Schlamm2Ja", true}, {"Schlamm3Ja", true}, {"Schlamm4Ja", true}}},
+        {ReportSection::AbscheiderKlasseII, {{"Fett1Ja", true}}},
+        {ReportSection::AbscheiderKlasseI, {{"LFAKlasseI374", true}}},
+        {ReportSection::Behandlungsanlage, {{"Behandlung375", true}}},
+        {ReportSection::Probenahme, {{"Probe1Ja", true}}},
         {ReportSection::Bemessung,
          {
              // Without FAME 4,4 and with it 6 against an installed 6; 3000 l against 2500 l.
@@ -157,6 +166,22 @@ const std::vector<SectionValues> &expectedReport()
              {"getrennt8_1", true},
              {"fehlen9_1", true},
              {"klasse9_1", "Erheblicher Mangel, 6 Monate"},
+         }},
+        {ReportSection::Messanhang,
+         {
+             {"MessQr", "12,75"},
+             {"MessQs", "5,00"},
+             {"Messff", "1,25"},
+             {"MessNsohneFame", "4,40"},
+             {"MessNSIstvorhanden", "6"},
+             {"MessVerforderlich", "2500"},
+             {"MessVvorhanden", "3000"},
+             {"MessNSFamevorhanden", true},
+             {"MessVvorhandenJa", true},
+             {"Messausreichend", true},
+             {"Fame5_10Mess", true},
+             {"Ort250", "Göttingen"},
+             {"Datum250", "05.03.2024"},
          }},
     };
     return table;
@@ -212,67 +237,75 @@ TEST(PruefberichtGanz, FilledInspectionReadsBackSectionBySection)
         }
 }
 
-// The sections whose tables exist, with the fields they can write.
-struct SectionTables {
-    ReportSection section;
-    QStringList fields;
-};
-
-QStringList fieldsOfAll(std::initializer_list<report::Table> tables)
+// Every field the report's tables can write into a template for `traps`
+// sludge traps: every section, the part blocks with one trap block per trap.
+QStringList tableFields(int traps)
 {
+    using namespace report;
+    std::vector<Table> tables = {
+        coverTable(),
+        orderCheckTable(),
+        pipeRoutingTable(),
+        arrangementTable(),
+        sourcesTable(),
+        recirculationTable(),
+        cleanersTable(),
+        partBlockTable(PartBlock::Compact),
+        partBlockTable(PartBlock::ClassII),
+        partBlockTable(PartBlock::ClassI),
+        partBlockTable(PartBlock::OtherTreatment),
+        partBlockTable(PartBlock::Sampling),
+        sizingTable(),
+        maintenanceTable(),
+        conditionSludgeTrapTable(),
+        conditionClassIITable(),
+        conditionClassITable(),
+        conditionOtherTreatmentTable(),
+        conditionSamplingTable(),
+        tightnessTable(),
+        appendixInstalledTable(),
+        appendixRestTable(),
+    };
+    for (int trap = 1; trap <= traps; ++trap)
+        tables.push_back(sludgeTrapTable(trap));
     QStringList all;
-    for (const report::Table &t : tables)
-        for (const QString &f : report::fieldsOf(t))
+    for (const Table &t : tables)
+        for (const QString &f : fieldsOf(t))
             if (!all.contains(f))
                 all << f;
     return all;
 }
 
-std::vector<SectionTables> builtSections()
+// The report's catalogue fields a template holds; the photo documentation's
+// captions come with the inserted photo pages, not with the template.
+QStringList templateFields(const word::DocxContents &doc)
 {
-    return {
-        {ReportSection::Deckblatt, fieldsOfAll({report::coverTable()})},
-        {ReportSection::Ordnungspruefung, fieldsOfAll({report::orderCheckTable()})},
-        {ReportSection::Anlagendaten,
-         fieldsOfAll({report::pipeRoutingTable(), report::arrangementTable(), report::sourcesTable(),
-                      report::recirculationTable(), report::cleanersTable()})},
-        {ReportSection::Bemessung, fieldsOfAll({report::sizingTable()})},
-        {ReportSection::WartungEntsorgung, fieldsOfAll({report::maintenanceTable()})},
-        {ReportSection::Zustand,
-         fieldsOfAll({report::conditionSludgeTrapTable(), report::conditionClassIITable(),
-                      report::conditionClassITable(), report::conditionOtherTreatmentTable(),
-                      report::conditionSamplingTable()})},
-        {ReportSection::Dichtheit, fieldsOfAll({report::tightnessTable()})},
-    };
+    QStringList names;
+    for (const ReportField &f : reportFields())
+        if (f.section != ReportSection::Fotodokumentation && doc.hasField(f.qname()))
+            names << f.qname();
+    return names;
 }
 
-// Sections whose tables have not been built yet; the check below covers the
-// others and shrinks this list as they arrive.
-const ReportSection Outstanding[] = {
-    ReportSection::Kompaktanlage,     ReportSection::Schlammfang,       ReportSection::AbscheiderKlasseII,
-    ReportSection::AbscheiderKlasseI, ReportSection::Behandlungsanlage, ReportSection::Probenahme,
-    ReportSection::Messanhang,
-};
+QStringList without(const QStringList &all, const QStringList &less)
+{
+    QStringList rest;
+    for (const QString &name : all)
+        if (!less.contains(name))
+            rest << name;
+    return rest;
+}
 
 TEST(PruefberichtGanz, EveryTemplateHoldsExactlyTheFieldsTheTablesWrite)
 {
-    const auto built = builtSections();
     for (const ReportTemplate &t : reportTemplates()) {
         const word::DocxContents doc =
             word::readDocxContents(QStringLiteral(RENDAL_PROGRAM_DIR "/") + QString::fromUtf8(t.file));
-        for (const SectionTables &s : built) {
-            QStringList inTemplate;
-            for (const ReportField &f : reportFields())
-                if (f.section == s.section && doc.hasField(f.qname()))
-                    inTemplate << f.qname();
-            QStringList written = s.fields;
-            inTemplate.sort();
-            written.sort();
-            EXPECT_EQ(written, inTemplate) << t.file << " " << sectionTitle(s.section);
-        }
+        const QStringList written = tableFields(t.traps);
+        const QStringList held = templateFields(doc);
+        EXPECT_EQ(without(written, held), QStringList()) << t.file << ": written, not in the template";
+        EXPECT_EQ(without(held, written), QStringList()) << t.file << ": in the template, never written";
     }
-    for (ReportSection s : Outstanding)
-        std::printf("Noch ohne Tabellen: %s\n", sectionTitle(s));
 }
 
 } // namespace

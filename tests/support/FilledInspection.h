@@ -56,6 +56,11 @@ inline void fillInspection(AppContext &ctx)
 {
     Forms &f = ctx.forms;
     answerEveryList(f);
+    // The class and deadline texts as the program's start and default settings leave them.
+    ctx.shared.ratings.defectClassTexts = {QStringLiteral("geringfügiger Mangel"), QStringLiteral("erheblicher Mangel"),
+                                           QStringLiteral("gefährlicher Mangel")};
+    ctx.shared.ratings.deadlineTexts = {QStringLiteral("1 Monat"), QStringLiteral("3 Monate"), QStringLiteral("6 Monate"),
+                                        QStringLiteral("max. 5 Jahre")};
 
     // Cover.
     ctx.shared.project.reportNumberPrefix = QStringLiteral("20240305");
