@@ -17,6 +17,8 @@
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
 #include "platform/System.h"
+#include "project/ProjektOeffnen.h"
+#include "project/ProjektSpeichern.h"
 #include "project/Transferstickerstellen.h"
 #include "records/AuftraggeberSQL.h"
 #include "report/Betriebstagebuch.h"
@@ -469,15 +471,13 @@ void TForm1::BemessungButtonClick()
 
 void TForm1::Laden1Click()
 {
-    const QString file = ctx.shared.project.commandLineLoad && !ctx.arguments.isEmpty() ? ctx.arguments.first() : QString();
-    ctx.shared.project.commandLineLoad = false;
-    pending(file.isEmpty() ? QStringLiteral("Das Öffnen von Projekten")
-                           : QStringLiteral("Das Öffnen des Projekts \"%1\"").arg(file));
+    project::openProject(ctx);
 }
 
-void TForm1::Speichern1Click()
+void TForm1::Speichern1Click(const QObject *sender)
 {
-    pending(QStringLiteral("Das Speichern von Projekten"));
+    // "Projekt Speichern ..." and the save after a conversion write without a dialog.
+    project::saveProject(ctx, sender == Neu1 || ctx.shared.project.conversion);
 }
 
 void TForm1::ransferdiskerstellen1Click()

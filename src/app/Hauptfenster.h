@@ -121,7 +121,9 @@ public:
     void BilderBlatterstellen1Click();
 
     void Laden1Click();
-    void Speichern1Click();
+    // "Projekt Speichern unter ..." asks for the file; the sender Neu1
+    // ("Projekt Speichern ...") or a set conversion flag saves without a dialog.
+    void Speichern1Click(const QObject *sender = nullptr);
     void ransferdiskerstellen1Click();
     void ransferdisklesen1Click();
     void Drucken1Click();

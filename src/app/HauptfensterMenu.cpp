@@ -59,8 +59,8 @@ void TForm1::buildMenus()
     const MenuEntry entries[] = {
         {0, "Datei", "Datei1"},
         {1, "Projekt Öffnen ...", "Laden1", call(&TForm1::Laden1Click)},
-        {1, "Projekt Speichern ...", "Neu1", call(&TForm1::Speichern1Click), E::ByWindow, &TForm1::Neu1},
-        {1, "Projekt Speichern unter ...", "Speichern1", call(&TForm1::Speichern1Click)},
+        {1, "Projekt Speichern ...", "Neu1", [](TForm1 &f) { f.Speichern1Click(f.Neu1); }, E::ByWindow, &TForm1::Neu1},
+        {1, "Projekt Speichern unter ...", "Speichern1", [](TForm1 &f) { f.Speichern1Click(); }},
         {1, "Auftraggeber Datenbank ...", "AuftraggeberDatenbank1", call(&TForm1::Button2Click)},
         {1, "Transferstick erstellen ...", "ransferdiskerstellen1", call(&TForm1::ransferdiskerstellen1Click)},
         {1, "Transferstick lesen ...", "ransferdisklesen1", call(&TForm1::ransferdisklesen1Click)},

@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "project/FreshInspection.h"
+
 #include "app/AppContext.h"
 #include "app/Druck2.h"
 #include "app/Einstellungen.h"
@@ -14,6 +16,7 @@
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
+#include "project/FreshInspection.h"
 #include "report/BerichtsvorlageBearbeiten.h"
 #include "report/ReportTemplates.h"
 #include "state/Paths.h"
@@ -148,9 +151,11 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
         ctx.forms.EinstellungenForm->showModalForm();
     }
 
+    // What an open resets to: the inspection as start-up leaves it.
+    project::keepFreshInspection(ctx);
     if (!ctx.arguments.isEmpty() && QFileInfo(ctx.arguments.first()).isFile()) {
         s.project.commandLineLoad = true;
-        main->Laden1Click();
+        runHandler(ctx.prompt, [main] { main->Laden1Click(); });
     }
 
     if (options.updateCheck)

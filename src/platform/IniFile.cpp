@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Formats.h"
+#include "platform/Shell.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -265,6 +266,8 @@ void writeCp1252File(const QString &path, const QString &text)
     if (!f.open(QIODevice::WriteOnly) || f.write(cp1252::encode(text)) < 0 || !f.commit())
         // The system's own reason is English ("No such file or directory"): not for the user.
         throw RendalError(QStringLiteral("In %1 kann nicht geschrieben werden").arg(QDir::toNativeSeparators(path)));
+    // The commit flushed the file; the rename that put it in place must reach the device as well.
+    syncFolder(QFileInfo(path).absolutePath());
 }
 
 } // namespace rendal

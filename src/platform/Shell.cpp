@@ -3,7 +3,11 @@
 #include "platform/Prompt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <atomic>
+#include <functional>
 
 #include <algorithm>
 #include <filesystem>
@@ -329,6 +333,109 @@ bool makeFolder(const QString &path, QString *reason)
     if (ec && reason)
         *reason = germanReason(ec.value());
     return !ec;
+}
+
+namespace {
+
+// Writes through `fill` into a new temporary file beside `path`, makes it reach
+// the device and renames it over `path`. `fill` returns 0 or an error number.
+bool replaceAtomically(const QString &path, const std::function<int(int fd)> &fill, QString *reason)
+{
+    static std::atomic<unsigned> counter{0};
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    int err = 0;
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = QFile::encodeName(QStringLiteral("%1/.%2.%3-%4.tmp")
+                                     .arg(folder, info.fileName())
+                                     .arg(::getpid())
+                                     .arg(counter.fetch_add(1)));
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        if (reason)
+            *reason = germanReason(errno);
+        return false;
+    }
+    err = fill(fd);
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temp.constData());
+        if (reason)
+            *reason = germanReason(err);
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+int writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(std::min<qint64>(size, 1 << 20)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    return replaceAtomically(path, [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); }, reason);
+}
+
+bool copyFileAtomically(const QString &from, const QString &to, QString *reason)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        if (reason)
+            *reason = germanReason(errno);
+        return false;
+    }
+    const bool ok = replaceAtomically(to, [in](int out) {
+        std::vector<char> buffer(1 << 20);
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (n == 0)
+                return 0;
+            if (const int err = writeAll(out, buffer.data(), n))
+                return err;
+        }
+    }, reason);
+    ::close(in);
+    return ok;
+}
+
+bool syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 } // namespace rendal

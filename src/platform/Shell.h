@@ -1,6 +1,7 @@
 #pragma once
 // Whole-folder copy and delete, with the answers the Windows shell gives, which
 // the callers' messages and checks expect.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -58,5 +59,16 @@ bool makeFolder(const QString &path, QString *reason = nullptr);
 
 // Copies one file, replacing the target; the copy keeps the source's modification time.
 bool copyFileReplacing(const QString &from, const QString &to);
+
+// Writes a file so that it is either the old one or the whole new one, also
+// after a crash or a pulled plug: the bytes go to a temporary file in the same
+// folder, reach the device, and the temporary file is renamed over the target,
+// whose folder entry then reaches the device too. False with a German reason;
+// the target is untouched then.
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
+// Copies a file the same way (in chunks, so a large file does not fill the memory).
+bool copyFileAtomically(const QString &from, const QString &to, QString *reason = nullptr);
+// Makes a rename or a new entry in a folder reach the device.
+bool syncFolder(const QString &folder);
 
 } // namespace rendal

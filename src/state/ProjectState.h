@@ -1,15 +1,33 @@
 #pragma once
 // The project and loading concern of the shared values: the open project, the
 // program run's switches and the flag that a project is being opened.
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
+#include <array>
+#include <memory>
+
 class QComboBox;
+
+namespace rendal::project {
+struct InspectionState;
+}
 
 namespace rendal {
 
 struct ProjectState {
     QString projectFileName;        // file name of the open project, no folder
+    QString openedProjectPath;      // full path of the project file last opened
+    QString savedAsPath;            // full path written by the last "Projekt Speichern unter ..."
+    // Where "Projekt Speichern ..." writes: the later of the two paths above.
+    QString projectFilePath;
+    QString lastOpenedName;         // the open dialog starts at the file chosen last
+    // The "Full_" copy of each photo slot as last read or written. A slot whose
+    // photo still shares these bytes is unchanged and is copied, not encoded again.
+    std::array<QByteArray, 20> fullCopies;
+    // The windows and values of a fresh inspection, kept at the end of start-up.
+    std::shared_ptr<const project::InspectionState> freshInspection;
     QString reportNumberPrefix;     // yyyymmdd of the first save
     QDate nextInspectionDate;
 

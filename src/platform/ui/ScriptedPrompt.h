@@ -26,6 +26,7 @@ public:
     // Yes, Ok (and the dialogs are cancelled).
     std::deque<MsgButton> answers;
     std::deque<QString> fileAnswers;    // open, save and folder choices
+    std::vector<QString> savePresets;   // the file name each save dialog suggested
     std::deque<QString> inputAnswers;   // lines; an absent answer cancels
     // Print dialogs: each answer is the PDF file the printer writes to; an
     // empty or absent answer cancels.
@@ -59,7 +60,11 @@ public:
         return true;
     }
     QString openFileName(const QString &, const QString &, const QString &) override { return nextFile(); }
-    QString saveFileName(const QString &, const QString &, const QString &, const QString &) override { return nextFile(); }
+    QString saveFileName(const QString &, const QString &, const QString &, const QString &suggested) override
+    {
+        savePresets.push_back(suggested);
+        return nextFile();
+    }
     QString folderName(const QString &, const QString &) override { return nextFile(); }
     int showModal(QDialog *dialog) override
     {

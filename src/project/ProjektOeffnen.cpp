@@ -1,0 +1,410 @@
+#include "project/ProjektOeffnen.h"
+
+#include "app/AppContext.h"
+#include "app/Druck2.h"
+#include "app/Hauptfenster.h"
+#include "app/ProgressDialog.h"
+#include "calc/Abwasseranfallstellen.h"
+#include "calc/BemessungLFANeu.h"
+#include "calc/Dichtefaktor.h"
+#include "calc/LFAKonfig.h"
+#include "calc/RegenabflussQr.h"
+#include "calc/SchlammVolumen.h"
+#include "calc/SchmutzwasserQs.h"
+#include "calc/Tarierung.h"
+#include "calc/Tarierung2.h"
+#include "calc/UeberhoehungKompaktanlage.h"
+#include "calc/UeberhoehungLFAKlasseI.h"
+#include "calc/UeberhoehungLFAKlasseII.h"
+#include "calc/UeberhoehungSF.h"
+#include "calc/UeberhoehungSF2.h"
+#include "calc/UeberhoehungSF3.h"
+#include "calc/UeberhoehungSF4.h"
+#include "calc/Volumenberechnung1.h"
+#include "calc/Volumenberechnung2.h"
+#include "capture/Abscheideranlage.h"
+#include "capture/Bilder.h"
+#include "capture/Dichtheit.h"
+#include "capture/Entwaesserungsplan.h"
+#include "capture/Ordnungspruefung.h"
+#include "capture/Probenahme.h"
+#include "capture/SchlammfangMenge.h"
+#include "capture/Wartung.h"
+#include "capture/Wasserkreislauf.h"
+#include "capture/Zustand.h"
+#include "capture/ZustandLFAI.h"
+#include "capture/ZustandLFAII.h"
+#include "capture/ZustandSF.h"
+#include "capture/ZustandSonstigeAnlagen.h"
+#include "platform/Formats.h"
+#include "platform/Prompt.h"
+#include "platform/Shell.h"
+#include "platform/ui/Events.h"
+#include "project/FreshInspection.h"
+#include "project/ProjectBinding.h"
+#include "project/ProjektSpeichern.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
+#include "state/Ratings.h"
+#include "state/SizingValues.h"
+#include "structure/BautechnErfass.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <vector>
+
+namespace rendal::project {
+namespace {
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// The loading flag from the start of an open to every end; the conversion
+// flag never outlives an open, so a later "Projekt Speichern unter ..." asks.
+struct LoadingScope {
+    ProjectState &p;
+    explicit LoadingScope(ProjectState &state) : p(state) { p.loading = true; }
+    ~LoadingScope()
+    {
+        p.loading = false;
+        p.conversion = false;
+    }
+};
+
+QByteArray readProjectFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        const int err = !QFileInfo::exists(path) ? ENOENT : QFileInfo(path).isDir() ? EISDIR : EACCES;
+        throw RendalError(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(shown(path), germanReason(err)));
+    }
+    // One byte more than the largest file the check takes, so that it can refuse a larger one.
+    return f.read(MaxFileSize + 1);
+}
+
+// Applies one line when the file's check gave it a value.
+struct Lines {
+    AppContext &ctx;
+    const Checked &checked;
+    void apply(int n) const
+    {
+        if (const auto &v = checked.values[static_cast<size_t>(n)])
+            applyLine(ctx, n, *v);
+    }
+    void apply(int from, int to) const
+    {
+        for (int n = from; n <= to; ++n)
+            apply(n);
+    }
+};
+
+void firstPass(AppContext &ctx, const Checked &checked, ProgressScope &progress)
+{
+    const Lines lines{ctx, checked};
+    Forms &f = ctx.forms;
+    for (int n = 0; n < ValueLineCount; ++n) {
+        if (!lineTable()[static_cast<size_t>(n)].held)
+            lines.apply(n);
+        // The dialogs' own radio-group handlers, with the answers of this dialog as they stand now.
+        switch (n) {
+        case 117:
+            f.Wartungform->RadioGroup1Click();
+            f.Wartungform->CheckBox1Click();
+            f.Wartungform->RadioGroup2Click();
+            break;
+        case 171: f.DichtheitForm->AdvOfficeRadioGroup1Click(); break;
+        case 379: f.BemessungLFAForm->RadioGroup1Click(); break;
+        case 395: f.Wartungform->RadioGroup3Click(); break;
+        case 415: f.DichtheitForm->AdvOfficeRadioGroup7Click(); break;
+        case 170: progress.advance(15); break;
+        case 391: progress.advance(10); break;
+        case 552: progress.advance(5); break;
+        case 684: progress.advance(10); break;
+        default: break;
+        }
+    }
+}
+
+void secondPass(AppContext &ctx, const Checked &checked, ProgressScope &progress)
+{
+    const Lines lines{ctx, checked};
+    Forms &f = ctx.forms;
+    lines.apply(0, 11);
+    lines.apply(13, 20);
+    // The site edit shows its text in the ordinary colour again.
+    QPalette site = f.Form1->Standortedit->palette();
+    site.setColor(QPalette::Text, QApplication::palette().color(QPalette::WindowText));
+    f.Form1->Standortedit->setPalette(site);
+    for (int n : {22, 24, 26, 27})
+        lines.apply(n);
+    TOrdnungspruefungForm *order = f.OrdnungspruefungForm;
+    order->BetriebstagebuchRadioGroupClick();
+    order->WasserrechtlicheGenehmigungRadioGroupClick();
+    order->ZustimmungdesBetreibersRadioGroupClick();
+    order->EntwaesserungsplanRadioGroupClick();
+    order->DibtRadioGroupClick();
+    order->WaschmittelRadioGroupClick();
+    order->Waschmittel2RAdioGroupClick();
+    order->BedienungsanleitungRadioGroupClick();
+    order->SachkundeRadioGroupClick();
+    lines.apply(39, 46);
+    lines.apply(57, 58);
+    lines.apply(59, 64);
+    lines.apply(75, 81);
+    lines.apply(86, 87);
+    lines.apply(94, 95);
+    progress.advance(5);
+    for (int n : {110, 112, 113, 115})
+        lines.apply(n);
+    TWartungform *maintenance = f.Wartungform;
+    maintenance->WartungRadioGroupClick();
+    maintenance->EntsorgungRadioGroupClick();
+    maintenance->EntsorgungsTurnusRadioGroupClick();
+    maintenance->EntsorgungsnachweisRadioGroupClick();
+    // The cone edits follow the half-cone boxes.
+    lines.apply(156, 167);
+    lines.apply(189, 206);
+    lines.apply(240);
+    lines.apply(168, 170);
+    lines.apply(207, 218);
+    progress.advance(5);
+    lines.apply(222, 239);
+    lines.apply(241);
+    lines.apply(219, 221);
+    lines.apply(242, 270);
+}
+
+// Photos 1 to 9 may be old BMP files; photos 10 to 20 only ever have copies.
+struct PhotoImport {
+    QStringList missing;              // named in one message after the open
+    std::vector<QString> oldBitmaps;  // deleted once the converted project is saved
+};
+
+PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope &progress)
+{
+    PhotoImport result;
+    TBilderForm *photos = ctx.forms.BilderForm;
+    ProjectState &p = ctx.shared.project;
+    const QString folder = ctx.shared.paths.photoRoot + p.projectFileName + '/';
+    progress.advance(5);
+    for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
+        const auto slot = static_cast<size_t>(k - 1);
+        if (k > 1)
+            progress.advance(k == 4 || k == 8 || k == 12 ? 10 : 5);
+        if (k <= 10)
+            dialog->setText(QStringLiteral("Fotos werden importiert"));
+        const QString name = photos->photoFileNames.at(slot);
+        if (name.isEmpty())
+            continue;
+        const QString suffix = QFileInfo(name).suffix();
+        const bool bitmap = k <= 9 && suffix.toLower() == QLatin1String("bmp");
+        const QString file = folder + (bitmap ? name : QStringLiteral("Full_") + name);
+        if (bitmap)
+            dialog->setText(QStringLiteral("Fotos BMP werden importiert"));
+        QFile f(file);
+        QString error;
+        Photo photo;
+        if (isBareFileName(name) && f.open(QIODevice::ReadOnly))
+            photo = decodePhoto(f.readAll(), &error);
+        if (photo.isNull()) {
+            result.missing << shown(file);
+            photos->RemoveClick(k);
+            continue;
+        }
+        photos->setPhoto(k, photo);
+        if (bitmap) {
+            p.conversion = true;
+            result.oldBitmaps.push_back(file);
+        } else {
+            p.fullCopies.at(slot) = photos->photos.at(slot).encoded;
+        }
+    }
+    progress.advance(5);
+    return result;
+}
+
+// Label17 to Label20 from the first lists of the four condition dialogs.
+void recolourConditionLines(AppContext &ctx)
+{
+    Forms &f = ctx.forms;
+    struct Line {
+        TankConditionForm *dialog;
+        int label;
+        int soundColour;
+    } lines[] = {
+        {f.BaulicherZustandLFAI, 18, -1},
+        {f.BaulicherZustandSF, 20, -1},
+        {f.BaulicherZustandLFAII, 19, -1},
+        {f.ZustandSonstigeAnlagen, 17, vcl::clGreen},
+    };
+    for (const Line &l : lines) {
+        const bool defect = l.dialog->hasDefect();
+        QLabel *label = f.Form1->overviewLabel(l.label);
+        if (defect)
+            setTextColor(label, vcl::clRed);
+        else if (l.soundColour >= 0)
+            setTextColor(label, l.soundColour);
+        else {
+            QPalette p = label->palette();
+            p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+            label->setPalette(p);
+        }
+        // The report's defect boxes and the deadline proposal read the restored lists.
+        l.dialog->updateTankCondition();
+    }
+}
+
+void replay(AppContext &ctx)
+{
+    Forms &f = ctx.forms;
+    f.OrdnungspruefungForm->OKButtonClick();
+    f.Wartungform->OKButtonClick();
+    f.LFAKonfigForm->OKButtonClick();
+    f.ZustandForm->OKButtonClick();
+    f.BilderForm->Button2Click();
+    f.BautechnErfassen->Button1Click();
+    f.AbwasseranfallstellenForm->Klassifizierung();
+    TAbscheideranlageForm *plant = f.AbscheideranlageForm;
+    plant->AnordnungComboChange();
+    plant->ReinigunganzahlComboChange();
+    plant->EntwässerungssystemComboChange();
+    plant->ReinigungsgeräteKlassifizierung();
+    plant->LeitungsverlaufRadioGroupClick();
+    plant->OKButtonClick();
+    f.PForm->RadioGroup1Click();
+    f.PForm->ProbenahmeArtRadioGroupClick();
+    f.PForm->ProbenahmeBauartRadioGroupClick();
+    f.WasserkreislaufForm->Klassifizierung();
+    f.RegenabflussForm->RadioGroup1Click();
+    f.RegenabflussForm->restoreObliqueRainRows();
+    f.RegenabflussForm->OKButtonClick();
+    f.SchmutzwasserForm->OKButtonClick();
+    f.SchlammVolumenForm->CheckBox1Click();
+    f.SchlammVolumenForm->OKButtonClick();
+    f.DichtefaktorForm->OKButtonClick();
+    if (ctx.shared.sizing.fd < 1 && plant->AnordnungCombo->currentIndex() == 4)
+        ctx.prompt.showModal(f.LFAKonfigForm);
+    f.DichtheitForm->OKButtonClick();
+    f.BemessungLFAForm->OKButtonClick();
+    f.Tarierung1Form->BerechnungdurchAuftrieb();
+    f.Tarierung1Form->BerechnungdurchVolumen();
+    f.Volumenberechnung1Form->LabeledEdit1Exit();
+    f.Tarierung2Form->BerechnungdurchAuftrieb();
+    f.Tarierung2Form->BerechnungdurchVolumen();
+    f.Volumenberechnen2Form1->LabeledEdit1Exit();
+    f.UeberhoehungSFForm->Button2Click(Originator::Reader);
+    f.UeberhoehungLFAKlasseIIForm->Button2Click(Originator::Reader);
+    f.UeberhoehungLFAKlasseIForm->Button2Click(Originator::Reader);
+    f.UeberhoehungKompaktanlageForm->Button2Click(Originator::Reader);
+    f.WievielSFForm->ComboBox1Change();
+    f.UeberhoehungSF2Form->Button2Click(Originator::Reader);
+    f.UeberhoehungSF3Form->Button2Click(Originator::Reader);
+    f.UeberhoehungSF4Form->Button2Click(Originator::Reader);
+    f.EntwasserungsplanForm->AbbrechenButtonClick();
+}
+
+// Saves a project whose old BMP photos were read, then frees their space. A
+// failed save is no failed open: the project stays in the windows with its
+// BMP files, and "Projekt Speichern ..." stays off.
+bool saveConversion(AppContext &ctx, const PhotoImport &photos)
+{
+    ProgressDialog *saving = ctx.forms.Drucken2->JvProgressDialog3;
+    saving->setCaption(QStringLiteral("Projekt-Konvertierung auf Vers. 2.1"));
+    bool saved = false;
+    try {
+        saved = saveProject(ctx, true);
+    } catch (const RendalError &e) {
+        saving->setCaption(QStringLiteral("Projekt speichern"));
+        ctx.prompt.errorBox(e.text);
+        return false;
+    }
+    saving->setCaption(QStringLiteral("Projekt speichern"));
+    if (!saved)
+        return false;
+    const QString folder = QFileInfo(ctx.shared.paths.photoRoot + ctx.shared.project.projectFileName).absoluteFilePath();
+    for (const QString &bitmap : photos.oldBitmaps) {
+        const QFileInfo info(bitmap);
+        // Only the one regular file directly in the project folder, never a folder or a link.
+        if (info.isFile() && !info.isSymLink() && info.absolutePath() == folder)
+            QFile::remove(bitmap);
+    }
+    return true;
+}
+
+} // namespace
+
+void openProjectFile(AppContext &ctx, const QString &path, const QByteArray &bytes)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    const Checked checked = check(bytes, shown(path));
+    if (!checked.error.isEmpty())
+        throw RendalError(checked.error);
+
+    ProjectState &p = ctx.shared.project;
+    restoreFreshInspection(ctx);
+    p.projectFileName = fileName;
+    p.openedProjectPath = path;
+    p.projectFilePath = path;
+
+    TForm1 *main = ctx.forms.Form1;
+    PhotoImport photos;
+    {
+        ProgressDialog *dialog = ctx.forms.Drucken2->JvProgressDialog2;
+        dialog->setCaption(QStringLiteral("Projekt wird geöffnet..."));
+        ProgressScope progress(dialog);
+        try {
+            dialog->setText(QStringLiteral("Daten werden geladen"));
+            progress.advance(20);
+            applySections(ctx, checked.sections);
+            progress.advance(15);
+            firstPass(ctx, checked, progress);
+            photos = importPhotos(ctx, dialog, progress);
+            dialog->setText(QStringLiteral("Daten werden übertragen"));
+            secondPass(ctx, checked, progress);
+            progress.advance(5);
+            replay(ctx);
+        } catch (...) {
+            // Half an inspection is never left to be saved over a file.
+            restoreFreshInspection(ctx);
+            throw;
+        }
+        p.loading = false;
+        recolourConditionLines(ctx);
+        showProjectCaption(ctx);
+    }
+    const bool converted = p.conversion;
+    if (!converted || saveConversion(ctx, photos))
+        main->Neu1->setEnabled(true);
+    enablePhotoDocumentation(ctx);
+    p.conversion = false;
+    if (!photos.missing.isEmpty())
+        ctx.prompt.message(QStringLiteral("Diese Fotos des Projekts fehlen oder können nicht gelesen werden; "
+                                          "ihre Plätze bleiben leer:\n%1")
+                               .arg(photos.missing.join('\n')),
+                           QString(), MsgIcon::Warning, MsgButton::Ok);
+}
+
+void openProject(AppContext &ctx)
+{
+    ProjectState &p = ctx.shared.project;
+    LoadingScope loading(p);
+    QString path;
+    if (p.commandLineLoad && !ctx.arguments.isEmpty()) {
+        path = ctx.arguments.first();
+    } else {
+        path = ctx.prompt.openFileName(QStringLiteral("Leichtflüssigkeitsabscheider Bericht laden"), p.lastOpenedName,
+                                       QStringLiteral("Rendal Dateien|*.vrx"));
+    }
+    // Every later open asks for its file.
+    p.commandLineLoad = false;
+    if (path.isEmpty())
+        return;
+    p.lastOpenedName = path;
+    openProjectFile(ctx, path, readProjectFile(path));
+}
+
+} // namespace rendal::project

@@ -1,0 +1,230 @@
+#include "project/ProjektSpeichern.h"
+
+#include "app/AppContext.h"
+#include "app/Druck2.h"
+#include "app/Hauptfenster.h"
+#include "app/ProgressDialog.h"
+#include "capture/Bilder.h"
+#include "platform/Formats.h"
+#include "platform/Prompt.h"
+#include "platform/Shell.h"
+#include "platform/System.h"
+#include "project/ProjectBinding.h"
+#include "state/Attachments.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+
+#include <vector>
+
+namespace rendal::project {
+namespace {
+
+const char *const CaptionStem = "Rendal - Generalinspektion nach DIN 1999-100/101 - ";
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+[[noreturn]] void cannotCreate(const QString &path, const QString &reason)
+{
+    throw RendalError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(shown(path), reason));
+}
+
+void writeOrFail(const QString &path, const QByteArray &bytes)
+{
+    QString reason;
+    if (!writeFileAtomically(path, bytes, &reason))
+        cannotCreate(path, reason);
+}
+
+// The attached files in the order the save copies them; the progress advances
+// after the first 16 and after the next 18.
+std::vector<QString *> attachmentEntries(Attachments &a)
+{
+    std::vector<QString *> entries;
+    for (int kind = 0; kind < 4; ++kind)  // compact system, sludge trap, class II, class I
+        for (QString &slot : a.installationProtocols[static_cast<size_t>(kind)])
+            entries.push_back(&slot);
+    for (QString &pipe : a.pipeProtocols)
+        entries.push_back(&pipe);
+    for (int kind = 4; kind < 6; ++kind)  // sampling shaft, outlet pipe
+        for (QString &slot : a.installationProtocols[static_cast<size_t>(kind)])
+            entries.push_back(&slot);
+    for (QString &structure : a.structureProtocols)
+        entries.push_back(&structure);
+    entries.push_back(&a.drainagePlanFile);
+    return entries;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+// "/" and "\" cannot stand in a file name: the client firm and site fields
+// keep the replaced text, as the preset file name does.
+QString withoutSlashes(QLineEdit *edit)
+{
+    QString text = edit->text();
+    text.replace('/', '-').replace('\\', '-');
+    if (text != edit->text())
+        edit->setText(text);
+    return text;
+}
+
+// Asks for the target file; empty when the user cancelled.
+QString askTarget(AppContext &ctx)
+{
+    TForm1 *main = ctx.forms.Form1;
+    const QString firm = withoutSlashes(main->AuftraggeberFirmaEdit);
+    const QString site = withoutSlashes(main->Standortedit);
+    const QString preset = firm + '-' + site + '-' + main->DatumEdit->date().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString chosen = ctx.prompt.saveFileName(QStringLiteral("Leichtflüssigkeitsabscheider Bericht Speichern"),
+                                                   QString(), QStringLiteral("Rendal Dateien|*.vrx"), preset);
+    if (chosen.isEmpty())
+        return QString();
+    const QString target = withProjectEnding(chosen);
+    // The dialog asked about the name as chosen; the longer name may hold another project.
+    if (target != chosen && QFileInfo::exists(target)
+        && !ctx.prompt.askYesNo(QStringLiteral("Die Datei \"%1\" existiert bereits.\nSoll sie ersetzt werden?")
+                                    .arg(shown(target))))
+        return QString();
+    return target;
+}
+
+struct Copied {
+    QString *entry;
+    QString path;  // the copy in the project folder
+};
+
+} // namespace
+
+QString withProjectEnding(const QString &chosen)
+{
+    return TForm1::RightStr(chosen, 4) == QLatin1String(".vrx") ? chosen : chosen + QStringLiteral(".vrx");
+}
+
+QByteArray jpegBytes(const QImage &picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(false);
+    writer.write(picture.convertToFormat(QImage::Format_RGB32));
+    return bytes;
+}
+
+void enablePhotoDocumentation(AppContext &ctx)
+{
+    TBilderForm *photos = ctx.forms.BilderForm;
+    for (int k = 1; k <= TBilderForm::SlotCount; ++k)
+        if (photos->hasPhoto(k)) {
+            ctx.forms.Form1->BilderBlatterstellen1->setEnabled(true);
+            photos->sButton1->setEnabled(true);
+            return;
+        }
+}
+
+void showProjectCaption(AppContext &ctx)
+{
+    ctx.forms.Form1->setWindowTitle(QString::fromUtf8(CaptionStem) + ctx.shared.project.projectFileName);
+}
+
+bool saveProject(AppContext &ctx, bool withoutDialog)
+{
+    ProjectState &p = ctx.shared.project;
+    if (p.reportNumberPrefix.isEmpty())
+        p.reportNumberPrefix = ctx.system.now().date().toString(QStringLiteral("yyyyMMdd"));
+    // The lines hold the client firm and site as they stood before the dialog's replacement.
+    const auto lines = gatherLines(ctx);
+
+    const bool dialog = !withoutDialog || p.projectFilePath.isEmpty();
+    const QString target = dialog ? askTarget(ctx) : p.projectFilePath;
+    if (target.isEmpty())
+        return false;
+    const QString fileName = QFileInfo(target).fileName();
+    const QString folder = ctx.shared.paths.photoRoot + fileName;
+
+    ProgressDialog *progressDialog = ctx.forms.Drucken2->JvProgressDialog3;
+    ProgressScope progress(progressDialog);
+    progressDialog->setText(QStringLiteral("Fotos werden gespeichert"));
+    progress.advance(15);
+
+    QString reason;
+    if (!makeFolder(folder, &reason))
+        throw RendalError(QStringLiteral("Der Projektordner \"%1\" kann nicht angelegt werden. %2").arg(shown(folder), reason));
+
+    TBilderForm *photos = ctx.forms.BilderForm;
+    std::array<QByteArray, TBilderForm::SlotCount> fullCopies;
+    for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
+        const auto slot = static_cast<size_t>(k - 1);
+        if (photos->hasPhoto(k)) {
+            const Photo &photo = photos->photos.at(slot);
+            const QString name = photos->photoFileNames.at(slot);
+            writeOrFail(folder + QStringLiteral("/Print_") + name, jpegBytes(resizedPicture(photo, 320, 240)));
+            // A photo unchanged since it was read or written keeps its bytes: no loss at every save.
+            const bool unchanged = !photo.encoded.isEmpty() && photo.encoded.isSharedWith(p.fullCopies.at(slot));
+            fullCopies.at(slot) = unchanged ? photo.encoded : jpegBytes(photos->fullPicture(k));
+            writeOrFail(folder + QStringLiteral("/Full_") + name, fullCopies.at(slot));
+        }
+        progress.advance(10);
+    }
+
+    progressDialog->setText(QStringLiteral("Daten werden gespeichert"));
+    std::vector<Copied> copied;
+    QStringList failed;
+    const std::vector<QString *> entries = attachmentEntries(ctx.shared.attachments);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        QString *entry = entries[i];
+        if (!entry->isEmpty()) {
+            const QString source = attachmentPath(*entry, ctx.shared.paths.photoRoot, p.projectFileName);
+            const QString copy = folder + '/' + bareFileName(source);
+            if (sameFile(source, copy) || copyFileAtomically(source, copy, &reason))
+                copied.push_back({entry, copy});
+            else
+                failed << QStringLiteral("%1 (%2)").arg(shown(source), reason);
+        }
+        if (i + 1 == 16 || i + 1 == 34)
+            progress.advance(10);
+    }
+
+    // Sections: lists, attachments by their bare names, photos, oblique rain, configuration.
+    progress.advance(10);
+    const Sections sections = gatherSections(ctx);
+    progress.advance(20);
+    writeOrFail(target, compose(lines, sections));
+
+    // Written: from here on the project is this file.
+    for (const Copied &c : copied)
+        *c.entry = c.path;
+    for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
+        const auto slot = static_cast<size_t>(k - 1);
+        if (fullCopies.at(slot).isEmpty())
+            continue;
+        photos->photos.at(slot).encoded = fullCopies.at(slot);
+        p.fullCopies.at(slot) = fullCopies.at(slot);
+    }
+    p.projectFileName = fileName;
+    p.projectFilePath = target;
+    if (dialog)
+        p.savedAsPath = target;
+    showProjectCaption(ctx);
+    ctx.forms.Form1->Neu1->setEnabled(true);
+    enablePhotoDocumentation(ctx);
+    progressDialog->hideProgress();
+    if (!failed.isEmpty())
+        ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert, aber diese Anlagen konnten nicht in den "
+                                          "Projektordner \"%1\" kopiert werden:\n%2")
+                               .arg(shown(folder), failed.join('\n')),
+                           QString(), MsgIcon::Warning, MsgButton::Ok);
+    return true;
+}
+
+} // namespace rendal::project

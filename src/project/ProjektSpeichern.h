@@ -1,0 +1,36 @@
+#pragma once
+// Saving a project: the value lines and sections into the project file, the
+// photos' print and full-size copies and the attached files into the project
+// folder (photo root + project file name). The file is replaced only once
+// everything else is in place, so a failed save keeps the previous file.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace rendal {
+struct AppContext;
+}
+
+namespace rendal::project {
+
+// Writes the project. Without a dialog it writes into the project file last
+// opened or saved through the dialog; otherwise it asks for the file. False
+// when the user cancelled; a failure throws RendalError after the progress
+// window was hidden, with file and reason, and changes no name, caption or menu.
+bool saveProject(AppContext &ctx, bool withoutDialog);
+
+// The save dialog's file name for the chosen name: ".vrx" appended unless the
+// name ends in exactly ".vrx" (capitals count).
+QString withProjectEnding(const QString &chosen);
+
+// A picture as the project folder's JPEG copies are written: quality 90, baseline.
+QByteArray jpegBytes(const QImage &picture);
+
+// Enables "Fotodokumentation erstellen" and "Fotodokumentation erzeugen" when
+// any photo slot holds a photo (never disables them).
+void enablePhotoDocumentation(AppContext &ctx);
+
+// Sets the main window's caption to the program's name and the project file name.
+void showProjectCaption(AppContext &ctx);
+
+} // namespace rendal::project

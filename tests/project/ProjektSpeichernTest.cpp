@@ -1,0 +1,224 @@
+#include "project/ProjektSpeichern.h"
+
+#include "app/Druck2.h"
+#include "app/Hauptfenster.h"
+#include "app/ProgressDialog.h"
+#include "capture/Bilder.h"
+#include "project/ProjectFile.h"
+#include "state/Attachments.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
+#include "platform/ui/Events.h"
+#include "support/TestContext.h"
+#include "support/TestFiles.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <gtest/gtest.h>
+
+using namespace rendal;
+using namespace rendal::project;
+
+namespace {
+
+// A program after start-up: photo root in the temporary folder.
+struct Saving : test::TestContext {
+    Saving()
+    {
+        shared().paths.photoRoot = tmp.filePath(QStringLiteral("Fotos/"));
+        main()->DatumEdit->setDate(QDate(2018, 3, 5));
+    }
+    TForm1 *main() { return forms().Form1; }
+    QString file(const QString &name) { return tmp.filePath(name); }
+    QString folder(const QString &projectName) { return shared().paths.photoRoot + projectName; }
+    ParsedFile parsed(const QString &path) { return parse(test::content(path)); }
+    void saveAs(const QString &chosen)
+    {
+        prompt.fileAnswers.push_back(chosen);
+        runHandler(prompt, [this] { main()->Speichern1Click(); });
+    }
+    void saveAgain() { main()->Neu1->trigger(); }
+};
+
+QByteArray jpegOf(QSize size, Qt::GlobalColor colour, int quality = 75)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.write(picture);
+    return bytes;
+}
+
+QSize pictureSize(const QString &path)
+{
+    return QImageReader(path).size();
+}
+
+} // namespace
+
+TEST(ProjektSpeichern, TheSaveNamesAndFields)
+{
+    struct Case {
+        const char *firm, *site, *chosen;
+        const char *file;          // written, "" for none
+        const char *firmAfter, *siteAfter, *preset;
+    } cases[] = {
+        {"Muster", "Waschhalle", "Anlage", "Anlage.vrx", "Muster", "Waschhalle", "Muster-Waschhalle-05.03.2018"},
+        {"Muster", "Waschhalle", "Anlage.vrx", "Anlage.vrx", "Muster", "Waschhalle", "Muster-Waschhalle-05.03.2018"},
+        {"Muster", "Waschhalle", "Anlage.VRX", "Anlage.VRX.vrx", "Muster", "Waschhalle", "Muster-Waschhalle-05.03.2018"},
+        {"Muster/Bau GmbH", "Halle\\2", "Bau", "Bau.vrx", "Muster-Bau GmbH", "Halle-2", "Muster-Bau GmbH-Halle-2-05.03.2018"},
+        {"Muster/Bau GmbH", "Halle\\2", "", "", "Muster-Bau GmbH", "Halle-2", "Muster-Bau GmbH-Halle-2-05.03.2018"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        Saving t;
+        t.main()->AuftraggeberFirmaEdit->setText(QString::fromUtf8(c.firm));
+        t.main()->Standortedit->setText(QString::fromUtf8(c.site));
+        t.saveAs(QString::fromUtf8(c.chosen).isEmpty() ? QString() : t.file(QString::fromUtf8(c.chosen)));
+
+        EXPECT_EQ(t.main()->AuftraggeberFirmaEdit->text(), QString::fromUtf8(c.firmAfter));
+        EXPECT_EQ(t.main()->Standortedit->text(), QString::fromUtf8(c.siteAfter));
+        EXPECT_EQ(t.shared().project.reportNumberPrefix, "20261212");  // also when cancelled
+        ASSERT_EQ(t.prompt.savePresets.size(), 1u);
+        EXPECT_EQ(t.prompt.savePresets[0], QString::fromUtf8(c.preset));
+        const QString written = QString::fromUtf8(c.file);
+        if (written.isEmpty()) {
+            EXPECT_TRUE(t.prompt.messages.empty());
+            EXPECT_TRUE(t.shared().project.projectFileName.isEmpty());
+            EXPECT_FALSE(t.main()->Neu1->isEnabled());
+            EXPECT_EQ(QDir(t.tmp.path()).entryList(QStringList() << "*.vrx" << "*.VRX"), QStringList());
+            continue;
+        }
+        ASSERT_TRUE(QFileInfo::exists(t.file(written)));
+        EXPECT_EQ(t.shared().project.projectFileName, written);
+        EXPECT_EQ(t.shared().project.savedAsPath, t.file(written));
+        EXPECT_TRUE(QFileInfo(t.folder(written)).isDir());
+        EXPECT_EQ(t.main()->windowTitle(), "Rendal - Generalinspektion nach DIN 1999-100/101 - " + written);
+        EXPECT_TRUE(t.main()->Neu1->isEnabled());
+        // The lines hold the fields as they stood before the replacement.
+        const ParsedFile f = t.parsed(t.file(written));
+        EXPECT_EQ(f.lines[0], QString::fromUtf8(c.firm));
+        EXPECT_EQ(f.lines[18], QString::fromUtf8(c.site));
+        EXPECT_EQ(f.lines[179], "20261212");
+        EXPECT_TRUE(t.prompt.messages.empty());
+    }
+}
+
+TEST(ProjektSpeichern, ThePrefixOfTheFirstSaveStaysAndTheNextSaveHoldsTheReplacedTexts)
+{
+    Saving t;
+    t.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Muster/Bau"));
+    t.saveAs(t.file("A"));
+    t.system.clock = t.system.clock.addDays(3);
+    t.saveAgain();
+    t.saveAs(t.file("B"));
+    for (const char *name : {"A.vrx", "B.vrx"}) {
+        const ParsedFile f = t.parsed(t.file(name));
+        EXPECT_EQ(f.lines[179], "20261212") << name;
+    }
+    EXPECT_EQ(t.parsed(t.file("A.vrx")).lines[0], "Muster-Bau");  // the second save into A
+    EXPECT_TRUE(t.prompt.messages.empty());
+}
+
+TEST(ProjektSpeichern, AppendingTheEndingAsksBeforeReplacingAnotherFile)
+{
+    Saving t;
+    test::writeFile(t.file("Anlage.VRX.vrx"), "alt", QDateTime::currentDateTime());
+    t.prompt.answers.push_back(MsgButton::No);
+    t.saveAs(t.file("Anlage.VRX"));
+    ASSERT_EQ(t.prompt.messages.size(), 1u);
+    EXPECT_TRUE(t.prompt.messages[0].text.contains("Anlage.VRX.vrx"));
+    EXPECT_EQ(test::content(t.file("Anlage.VRX.vrx")), "alt");
+    EXPECT_TRUE(t.shared().project.projectFileName.isEmpty());
+
+    t.saveAs(t.file("Anlage.VRX"));  // answered "Ja"
+    EXPECT_NE(test::content(t.file("Anlage.VRX.vrx")), "alt");
+    EXPECT_EQ(t.shared().project.projectFileName, "Anlage.VRX.vrx");
+}
+
+TEST(ProjektSpeichern, AFailingSaveKeepsTheOldFileAndNamesTheCause)
+{
+    Saving t;
+    t.saveAs(t.file("Anlage"));
+    const QByteArray before = test::content(t.file("Anlage.vrx"));
+    const QString caption = t.main()->windowTitle();
+    t.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("geändert"));
+
+    // A regular file where the new project folder belongs (this also blocks root).
+    test::writeFile(t.folder("Neu.vrx"), "kein Ordner", QDateTime::currentDateTime());
+    t.saveAs(t.file("Neu"));
+    ASSERT_EQ(t.prompt.messages.size(), 1u);
+    EXPECT_TRUE(t.prompt.messages[0].text.contains("Neu.vrx")) << t.prompt.messages[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(t.file("Neu.vrx")));
+    EXPECT_FALSE(t.forms().Drucken2->JvProgressDialog3->isVisible());
+    EXPECT_EQ(t.shared().project.projectFileName, "Anlage.vrx");
+    EXPECT_EQ(t.main()->windowTitle(), caption);
+
+    // The same for the project's own folder: the file keeps every byte.
+    QDir(t.folder("Anlage.vrx")).removeRecursively();
+    test::writeFile(t.folder("Anlage.vrx"), "kein Ordner", QDateTime::currentDateTime());
+    t.saveAgain();
+    EXPECT_EQ(t.prompt.messages.size(), 2u);
+    EXPECT_EQ(test::content(t.file("Anlage.vrx")), before);
+    EXPECT_FALSE(t.forms().Drucken2->JvProgressDialog3->isVisible());
+    EXPECT_EQ(QDir(t.tmp.path()).entryList(QDir::Hidden | QDir::Files).filter(".tmp"), QStringList());
+}
+
+TEST(ProjektSpeichern, PhotosGetAPrintCopyAndAFullCopyThatLaterSavesCopyUnchanged)
+{
+    Saving t;
+    TBilderForm *photos = t.forms().BilderForm;
+    photos->setPhoto(3, decodePhoto(jpegOf({800, 600}, Qt::darkGreen, 40)));
+    t.saveAs(t.file("Anlage"));
+    const QString folder = t.folder("Anlage.vrx");
+    EXPECT_EQ(pictureSize(folder + "/Print_0003.jpg"), QSize(320, 240));
+    EXPECT_EQ(pictureSize(folder + "/Full_0003.jpg"), QSize(800, 600));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Full_0001.jpg"));
+    EXPECT_TRUE(t.main()->BilderBlatterstellen1->isEnabled());  // any slot, not only slot 1
+    EXPECT_TRUE(photos->sButton1->isEnabled());
+
+    // Encoded once: the next saves write the same bytes, also under a new name.
+    const QByteArray full = test::content(folder + "/Full_0003.jpg");
+    t.saveAgain();
+    EXPECT_EQ(test::content(folder + "/Full_0003.jpg"), full);
+    t.saveAs(t.file("Zweite"));
+    EXPECT_EQ(test::content(t.folder("Zweite.vrx") + "/Full_0003.jpg"), full);
+
+    // A new photo in the slot is encoded anew.
+    photos->setPhoto(3, decodePhoto(jpegOf({640, 480}, Qt::red)));
+    t.saveAgain();
+    EXPECT_EQ(pictureSize(t.folder("Zweite.vrx") + "/Full_0003.jpg"), QSize(640, 480));
+    EXPECT_TRUE(t.prompt.messages.empty());
+}
+
+TEST(ProjektSpeichern, AttachmentsPointAtTheirCopiesSoLaterSavesFindThem)
+{
+    Saving t;
+    test::writeFile(t.file("Quelle/Protokoll.pdf"), "%PDF-1.4 Protokoll", QDateTime::currentDateTime());
+    Attachments &a = t.shared().attachments;
+    a.installationProtocols[1][0] = t.file("Quelle/Protokoll.pdf");
+    a.drainagePlanFile = t.file("Quelle/fehlt.pdf");
+    t.saveAs(t.file("Anlage"));
+    const QString copy = t.folder("Anlage.vrx") + "/Protokoll.pdf";
+    EXPECT_EQ(test::content(copy), "%PDF-1.4 Protokoll");
+    EXPECT_EQ(a.installationProtocols[1][0], copy);
+    // The missing plan is named, not dropped.
+    ASSERT_EQ(t.prompt.messages.size(), 1u);
+    EXPECT_TRUE(t.prompt.messages[0].text.contains("fehlt.pdf"));
+    EXPECT_EQ(a.drainagePlanFile, t.file("Quelle/fehlt.pdf"));
+
+    QFile::remove(t.file("Quelle/Protokoll.pdf"));
+    t.saveAgain();  // onto itself: skipped, no message
+    EXPECT_EQ(test::content(copy), "%PDF-1.4 Protokoll");
+    a.drainagePlanFile.clear();
+    t.prompt.messages.clear();
+    t.saveAs(t.file("Zweite"));
+    EXPECT_EQ(test::content(t.folder("Zweite.vrx") + "/Protokoll.pdf"), "%PDF-1.4 Protokoll");
+    EXPECT_TRUE(t.prompt.messages.empty());
+}
