@@ -96,10 +96,10 @@ WidgetState capture(QWidget *w, const QString &path)
     s.hidden = explicitlyHidden(w);
     s.styleSheet = w->styleSheet();
     const QPalette &p = w->palette();
-    s.windowText = p.color(QPalette::WindowText);
-    s.text = p.color(QPalette::Text);
-    s.window = p.color(QPalette::Window);
-    s.base = p.color(QPalette::Base);
+    s.windowText = p.color(QPalette::Active, QPalette::WindowText);
+    s.text = p.color(QPalette::Active, QPalette::Text);
+    s.window = p.color(QPalette::Active, QPalette::Window);
+    s.base = p.color(QPalette::Active, QPalette::Base);
     switch (s.kind) {
     case Kind::Radio: {
         auto *g = dynamic_cast<RadioGroup *>(w);

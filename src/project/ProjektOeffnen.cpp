@@ -56,6 +56,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <functional>
 #include <vector>
 
 namespace rendal::project {
@@ -258,53 +259,56 @@ void recolourConditionLines(AppContext &ctx)
     }
 }
 
+// Every value is in place: a handler that fails shows its error as on the
+// inspector's own click, and the evaluations after it still run.
 void replay(AppContext &ctx)
 {
     Forms &f = ctx.forms;
-    f.OrdnungspruefungForm->OKButtonClick();
-    f.Wartungform->OKButtonClick();
-    f.LFAKonfigForm->OKButtonClick();
-    f.ZustandForm->OKButtonClick();
-    f.BilderForm->Button2Click();
-    f.BautechnErfassen->Button1Click();
-    f.AbwasseranfallstellenForm->Klassifizierung();
+    const auto run = [&ctx](const std::function<void()> &handler) { runHandler(ctx.prompt, handler); };
+    run([&] { f.OrdnungspruefungForm->OKButtonClick(); });
+    run([&] { f.Wartungform->OKButtonClick(); });
+    run([&] { f.LFAKonfigForm->OKButtonClick(); });
+    run([&] { f.ZustandForm->OKButtonClick(); });
+    run([&] { f.BilderForm->Button2Click(); });
+    run([&] { f.BautechnErfassen->Button1Click(); });
+    run([&] { f.AbwasseranfallstellenForm->Klassifizierung(); });
     TAbscheideranlageForm *plant = f.AbscheideranlageForm;
-    plant->AnordnungComboChange();
-    plant->ReinigunganzahlComboChange();
-    plant->EntwässerungssystemComboChange();
-    plant->ReinigungsgeräteKlassifizierung();
-    plant->LeitungsverlaufRadioGroupClick();
-    plant->OKButtonClick();
-    f.PForm->RadioGroup1Click();
-    f.PForm->ProbenahmeArtRadioGroupClick();
-    f.PForm->ProbenahmeBauartRadioGroupClick();
-    f.WasserkreislaufForm->Klassifizierung();
-    f.RegenabflussForm->RadioGroup1Click();
-    f.RegenabflussForm->restoreObliqueRainRows();
-    f.RegenabflussForm->OKButtonClick();
-    f.SchmutzwasserForm->OKButtonClick();
-    f.SchlammVolumenForm->CheckBox1Click();
-    f.SchlammVolumenForm->OKButtonClick();
-    f.DichtefaktorForm->OKButtonClick();
+    run([&] { plant->AnordnungComboChange(); });
+    run([&] { plant->ReinigunganzahlComboChange(); });
+    run([&] { plant->EntwässerungssystemComboChange(); });
+    run([&] { plant->ReinigungsgeräteKlassifizierung(); });
+    run([&] { plant->LeitungsverlaufRadioGroupClick(); });
+    run([&] { plant->OKButtonClick(); });
+    run([&] { f.PForm->RadioGroup1Click(); });
+    run([&] { f.PForm->ProbenahmeArtRadioGroupClick(); });
+    run([&] { f.PForm->ProbenahmeBauartRadioGroupClick(); });
+    run([&] { f.WasserkreislaufForm->Klassifizierung(); });
+    run([&] { f.RegenabflussForm->RadioGroup1Click(); });
+    run([&] { f.RegenabflussForm->restoreObliqueRainRows(); });
+    run([&] { f.RegenabflussForm->OKButtonClick(); });
+    run([&] { f.SchmutzwasserForm->OKButtonClick(); });
+    run([&] { f.SchlammVolumenForm->CheckBox1Click(); });
+    run([&] { f.SchlammVolumenForm->OKButtonClick(); });
+    run([&] { f.DichtefaktorForm->OKButtonClick(); });
     if (ctx.shared.sizing.fd < 1 && plant->AnordnungCombo->currentIndex() == 4)
-        ctx.prompt.showModal(f.LFAKonfigForm);
-    f.DichtheitForm->OKButtonClick();
-    f.BemessungLFAForm->OKButtonClick();
-    f.Tarierung1Form->BerechnungdurchAuftrieb();
-    f.Tarierung1Form->BerechnungdurchVolumen();
-    f.Volumenberechnung1Form->LabeledEdit1Exit();
-    f.Tarierung2Form->BerechnungdurchAuftrieb();
-    f.Tarierung2Form->BerechnungdurchVolumen();
-    f.Volumenberechnen2Form1->LabeledEdit1Exit();
-    f.UeberhoehungSFForm->Button2Click(Originator::Reader);
-    f.UeberhoehungLFAKlasseIIForm->Button2Click(Originator::Reader);
-    f.UeberhoehungLFAKlasseIForm->Button2Click(Originator::Reader);
-    f.UeberhoehungKompaktanlageForm->Button2Click(Originator::Reader);
-    f.WievielSFForm->ComboBox1Change();
-    f.UeberhoehungSF2Form->Button2Click(Originator::Reader);
-    f.UeberhoehungSF3Form->Button2Click(Originator::Reader);
-    f.UeberhoehungSF4Form->Button2Click(Originator::Reader);
-    f.EntwasserungsplanForm->AbbrechenButtonClick();
+        run([&] { ctx.prompt.showModal(f.LFAKonfigForm); });
+    run([&] { f.DichtheitForm->OKButtonClick(); });
+    run([&] { f.BemessungLFAForm->OKButtonClick(); });
+    run([&] { f.Tarierung1Form->BerechnungdurchAuftrieb(); });
+    run([&] { f.Tarierung1Form->BerechnungdurchVolumen(); });
+    run([&] { f.Volumenberechnung1Form->LabeledEdit1Exit(); });
+    run([&] { f.Tarierung2Form->BerechnungdurchAuftrieb(); });
+    run([&] { f.Tarierung2Form->BerechnungdurchVolumen(); });
+    run([&] { f.Volumenberechnen2Form1->LabeledEdit1Exit(); });
+    run([&] { f.UeberhoehungSFForm->Button2Click(Originator::Reader); });
+    run([&] { f.UeberhoehungLFAKlasseIIForm->Button2Click(Originator::Reader); });
+    run([&] { f.UeberhoehungLFAKlasseIForm->Button2Click(Originator::Reader); });
+    run([&] { f.UeberhoehungKompaktanlageForm->Button2Click(Originator::Reader); });
+    run([&] { f.WievielSFForm->ComboBox1Change(); });
+    run([&] { f.UeberhoehungSF2Form->Button2Click(Originator::Reader); });
+    run([&] { f.UeberhoehungSF3Form->Button2Click(Originator::Reader); });
+    run([&] { f.UeberhoehungSF4Form->Button2Click(Originator::Reader); });
+    run([&] { f.EntwasserungsplanForm->AbbrechenButtonClick(); });
 }
 
 // Saves a project whose old BMP photos were read, then frees their space. A

@@ -165,7 +165,7 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
     std::array<QByteArray, TBilderForm::SlotCount> fullCopies;
     for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
         const auto slot = static_cast<size_t>(k - 1);
-        if (photos->hasPhoto(k)) {
+        if (photos->hasPhoto(k) && !photos->photos.at(slot).isNull()) {
             const Photo &photo = photos->photos.at(slot);
             const QString name = photos->photoFileNames.at(slot);
             writeOrFail(folder + QStringLiteral("/Print_") + name, jpegBytes(resizedPicture(photo, 320, 240)));

@@ -1,0 +1,293 @@
+#include "project/ProjektOeffnen.h"
+
+#include "app/Druck2.h"
+#include "app/Hauptfenster.h"
+#include "app/ProgressDialog.h"
+#include "capture/Abscheideranlage.h"
+#include "capture/Bilder.h"
+#include "capture/ZustandSF.h"
+#include "platform/ui/Events.h"
+#include "project/FreshInspection.h"
+#include "project/ProjectBinding.h"
+#include "project/ProjectFile.h"
+#include "state/Attachments.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
+#include "state/Ratings.h"
+#include "support/FilledProject.h"
+#include "support/TestContext.h"
+#include "support/TestFiles.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <gtest/gtest.h>
+
+using namespace rendal;
+using namespace rendal::project;
+
+namespace {
+
+int lineOf(const char *source)
+{
+    for (int n = 0; n < ValueLineCount; ++n)
+        if (QLatin1String(lineTable()[static_cast<size_t>(n)].source) == QLatin1String(source))
+            return n;
+    ADD_FAILURE() << source;
+    return 0;
+}
+
+// A program after start-up with its photo root in the temporary folder.
+struct Program : test::TestContext {
+    Program()
+    {
+        shared().paths.photoRoot = tmp.filePath(QStringLiteral("Fotos/"));
+    }
+    TForm1 *main() { return forms().Form1; }
+    QString file(const QString &name) { return tmp.filePath(name); }
+    QString folder(const QString &projectName) { return shared().paths.photoRoot + projectName; }
+    void open(const QString &path)
+    {
+        prompt.fileAnswers.push_back(path);
+        main()->menuItem("Laden1")->trigger();
+    }
+    void saveAs(const QString &path)
+    {
+        prompt.fileAnswers.push_back(path);
+        main()->menuItem("Speichern1")->trigger();
+    }
+    QStringList state() { return describeInspectionState(*takeInspectionState(*ctx)); }
+    // A project file: this program's lines with some of them replaced.
+    // A project file without sections: this program's lines with some of them replaced.
+    void write(const QString &path, const std::map<int, QString> &changes)
+    {
+        auto lines = gatherLines(*ctx);
+        for (const auto &[n, text] : changes)
+            lines[static_cast<size_t>(n)] = text;
+        test::writeFile(path, compose(lines, Sections{}), QDateTime::currentDateTime());
+    }
+    bool anyMessageStarts(const QString &start)
+    {
+        for (const auto &m : prompt.messages)
+            if (m.text.startsWith(start))
+                return true;
+        return false;
+    }
+};
+
+QByteArray pictureFile(QSize size, const char *format)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(picture);
+    return bytes;
+}
+
+} // namespace
+
+TEST(ProjektOeffnen, ASavedInspectionOpensAsItWasAndWritesTheSameFile)
+{
+    Program first;
+    test::fillProject(*first.ctx);
+    // Real files for the photos and attachments, so that every copy can be made.
+    for (int k = 1; k <= TBilderForm::SlotCount; ++k)
+        first.forms().BilderForm->setPhoto(k, decodePhoto(pictureFile({64 + k, 48}, "jpeg")));
+    const QString pipe = QFileInfo(first.shared().attachments.pipeProtocols[9]).fileName();
+    for (QString *entry : {&first.shared().attachments.installationProtocols[1][0], &first.shared().attachments.pipeProtocols[9],
+                           &first.shared().attachments.drainagePlanFile}) {
+        const QString source = first.file("Quelle/" + QFileInfo(*entry).fileName());
+        test::writeFile(source, "%PDF-1.4 " + source.toUtf8(), QDateTime::currentDateTime());
+        *entry = source;
+    }
+    Attachments &a = first.shared().attachments;
+    for (auto &row : a.installationProtocols)
+        for (QString &slot : row)
+            if (!slot.startsWith(first.tmp.path()))
+                slot.clear();
+    for (QString &slot : a.pipeProtocols)
+        if (!slot.startsWith(first.tmp.path()))
+            slot.clear();
+    for (QString &slot : a.structureProtocols)
+        slot.clear();
+    first.saveAs(first.file("Anlage"));
+    ASSERT_TRUE(first.prompt.messages.empty()) << first.prompt.lastText().toStdString();
+    const QByteArray saved = test::content(first.file("Anlage.vrx"));
+    const QString folder = first.folder("Anlage.vrx");
+
+    Program second;
+    second.shared().paths.photoRoot = first.shared().paths.photoRoot;
+    second.open(first.file("Anlage.vrx"));
+    for (int k = 1; k <= TBilderForm::SlotCount; ++k)
+        EXPECT_EQ(second.forms().BilderForm->photos[static_cast<size_t>(k - 1)].size, QSize(64 + k, 48)) << k;
+    EXPECT_EQ(second.shared().attachments.pipeProtocols[9], folder + '/' + pipe);
+    EXPECT_EQ(second.shared().attachments.drainagePlanFile, folder + QString::fromUtf8("/Entwässerungsplan.pdf"));
+    EXPECT_EQ(second.main()->windowTitle(), "Rendal - Generalinspektion nach DIN 1999-100/101 - Anlage.vrx");
+    EXPECT_TRUE(second.main()->Neu1->isEnabled());
+    EXPECT_TRUE(second.main()->BilderBlatterstellen1->isEnabled());
+    EXPECT_FALSE(second.shared().project.loading);
+    EXPECT_FALSE(second.forms().Drucken2->JvProgressDialog2->isVisible());
+
+    // Saved by the opening program and opened by a third: the third writes
+    // every byte again, and shows what the second showed.
+    const QByteArray full = test::content(folder + "/Full_0002.jpg");
+    second.saveAs(first.file("Zwei"));
+    EXPECT_EQ(test::content(first.folder("Zwei.vrx") + "/Full_0002.jpg"), full);
+    const QByteArray two = test::content(first.file("Zwei.vrx"));
+    Program third;
+    third.shared().paths.photoRoot = first.shared().paths.photoRoot;
+    third.open(first.file("Zwei.vrx"));
+    third.main()->Neu1->trigger();
+    const QList<QByteArray> was = two.split('\n'), now = test::content(first.file("Zwei.vrx")).split('\n');
+    ASSERT_EQ(now.size(), was.size());
+    for (qsizetype i = 0; i < was.size(); ++i)
+        EXPECT_EQ(now[i], was[i]) << "line " << i;
+    EXPECT_EQ(test::content(first.folder("Zwei.vrx") + "/Full_0002.jpg"), full);
+    const QStringList seen = second.state(), again = third.state();
+    ASSERT_EQ(seen.size(), again.size());
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        // The caption and the plan name the file; the own densities were recomputed from the filled floats.
+        if (!seen[i].startsWith("Form1: title") && !seen[i].contains("WebBrowser1") && !seen[i].contains("/sEdit1: 0,"))
+            EXPECT_EQ(seen[i].left(300), again[i].left(300));
+    }
+}
+
+TEST(ProjektOeffnen, ASludgeTrapDefectSetsItsTankConditionFlag)
+{
+    Program t;
+    t.write(t.file("SF.vrx"), {{lineOf("BaulicherZustandSF.sfinnenedit1"), QStringLiteral("2")}});
+    t.open(t.file("SF.vrx"));
+    EXPECT_EQ(t.shared().ratings.tankConditionFlags[TankSludgeTrap], 1);
+    EXPECT_EQ(t.shared().ratings.tankConditionSteps[TankSludgeTrap], 2);
+    EXPECT_EQ(t.shared().ratings.tankConditionFlags[TankClassI], 0);
+}
+
+TEST(ProjektOeffnen, ARefusedFileChangesNothing)
+{
+    Program t;
+    t.write(t.file("Kaputt.vrx"), {{lineOf("OrdnungspruefungForm.WaschmittelRadioGroup"), QStringLiteral("abc")}});
+    t.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("bleibt"));
+    t.shared().project.projectFileName = QStringLiteral("Vorher.vrx");
+    const QStringList before = t.state();
+    t.open(t.file("Kaputt.vrx"));
+    ASSERT_EQ(t.prompt.messages.size(), 1u);
+    EXPECT_TRUE(t.prompt.messages[0].text.contains("abc")) << t.prompt.messages[0].text.toStdString();
+    EXPECT_EQ(t.state(), before);
+    EXPECT_EQ(t.shared().project.projectFileName, "Vorher.vrx");
+    EXPECT_FALSE(t.shared().project.loading);
+    EXPECT_FALSE(t.main()->Neu1->isEnabled());
+
+    t.prompt.messages.clear();
+    t.open(t.file("fehlt.vrx"));
+    ASSERT_EQ(t.prompt.messages.size(), 1u);
+    EXPECT_TRUE(t.prompt.messages[0].text.startsWith("Datei " + QDir::toNativeSeparators(t.file("fehlt.vrx")) + " kann nicht geöffnet werden."));
+    EXPECT_EQ(t.state(), before);
+}
+
+TEST(ProjektOeffnen, OpeningAThenAShorterBEqualsOpeningBInAFreshProgram)
+{
+    Program writer;
+    writer.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Firma A"));
+    writer.forms().BaulicherZustandSF->sfinnenedit1->setCurrentIndex(3);
+    writer.forms().AbscheideranlageForm->AnordnungCombo->setCurrentIndex(1);
+    writer.forms().BilderForm->setPhoto(5, decodePhoto(pictureFile({320, 200}, "jpeg")));
+    writer.saveAs(writer.file("A"));
+    Program fresh;
+    fresh.write(writer.file("B.vrx"), {{0, QStringLiteral("Firma B")}});
+
+    Program both;
+    both.shared().paths.photoRoot = writer.shared().paths.photoRoot;
+    both.open(writer.file("A.vrx"));
+    both.open(writer.file("B.vrx"));
+    Program onlyB;
+    onlyB.shared().paths.photoRoot = writer.shared().paths.photoRoot;
+    onlyB.open(writer.file("B.vrx"));
+    EXPECT_EQ(both.main()->AuftraggeberFirmaEdit->text(), "Firma B");
+    EXPECT_FALSE(both.forms().BilderForm->hasPhoto(5));
+    const QStringList a = both.state(), b = onlyB.state();
+    ASSERT_EQ(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i], b[i]);
+}
+
+TEST(ProjektOeffnen, ACommandLineProjectIsSavedBackWhereItCameFrom)
+{
+    Program t;
+    t.write(t.file("Ort/Projekt.vrx"), {{0, QStringLiteral("Alt")}});
+    t.ctx->arguments = {t.file("Ort/Projekt.vrx")};
+    t.shared().project.commandLineLoad = true;
+    t.main()->Laden1Click();
+    EXPECT_FALSE(t.shared().project.commandLineLoad);
+    EXPECT_EQ(t.main()->AuftraggeberFirmaEdit->text(), "Alt");
+    t.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+    t.main()->Neu1->trigger();
+    EXPECT_EQ(parse(test::content(t.file("Ort/Projekt.vrx"))).lines[0], "Neu");
+
+    QDir().mkpath(t.file("Woanders"));
+    t.saveAs(t.file("Woanders/Kopie"));
+    t.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Danach"));
+    t.main()->Neu1->trigger();  // the file saved last through the dialog
+    EXPECT_EQ(parse(test::content(t.file("Woanders/Kopie.vrx"))).lines[0], "Danach");
+    EXPECT_EQ(parse(test::content(t.file("Ort/Projekt.vrx"))).lines[0], "Neu");
+}
+
+TEST(ProjektOeffnen, AnOldBitmapIsConvertedAndDeletedOnlyAfterTheSave)
+{
+    for (bool saveFails : {false, true}) {
+        SCOPED_TRACE(saveFails);
+        Program t;
+        t.write(t.file("Alt.vrx"), {{lineOf("@Fotodatei3"), QStringLiteral("Bild3.BMP")}});
+        const QString folder = t.folder("Alt.vrx");
+        test::writeFile(folder + "/Bild3.BMP", pictureFile({800, 500}, "bmp"), QDateTime::currentDateTime());
+        if (saveFails)  // a folder where the full-size copy belongs
+            QDir().mkpath(folder + "/Full_0003.jpg");
+        t.open(t.file("Alt.vrx"));
+        EXPECT_EQ(t.forms().BilderForm->photoFileNames[2], "0003.jpg");
+        EXPECT_EQ(t.forms().BilderForm->photos[2].size, QSize(800, 500));
+        EXPECT_FALSE(t.shared().project.conversion);
+        if (saveFails) {
+            EXPECT_TRUE(QFileInfo::exists(folder + "/Bild3.BMP"));
+            EXPECT_TRUE(t.anyMessageStarts("Datei \"" + QDir::toNativeSeparators(folder + "/Full_0003.jpg")));
+            EXPECT_FALSE(t.main()->Neu1->isEnabled());
+            EXPECT_EQ(parse(test::content(t.file("Alt.vrx"))).lines[182], "Bild3.BMP");
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(folder + "/Bild3.BMP"));
+            EXPECT_EQ(QImageReader(folder + "/Print_0003.jpg").size(), QSize(320, 240));
+            EXPECT_EQ(QImageReader(folder + "/Full_0003.jpg").size(), QSize(800, 500));
+            EXPECT_EQ(parse(test::content(t.file("Alt.vrx"))).lines[182], "0003.jpg");
+            EXPECT_TRUE(t.main()->Neu1->isEnabled());
+        }
+        EXPECT_EQ(t.forms().Drucken2->JvProgressDialog3->windowTitle(), "Projekt speichern");
+    }
+}
+
+TEST(ProjektOeffnen, AMissingOrDamagedPhotoIsNamedAndItsSlotEmptied)
+{
+    Program t;
+    t.write(t.file("P.vrx"), {{lineOf("@Fotodatei1"), QStringLiteral("0001.jpg")}, {lineOf("@Fotodatei2"), QStringLiteral("0002.jpg")},
+                              {lineOf("@Fotodatei4"), QStringLiteral("0004.jpg")}});
+    test::writeFile(t.folder("P.vrx") + "/Full_0002.jpg", "kein JPEG", QDateTime::currentDateTime());
+    test::writeFile(t.folder("P.vrx") + "/Full_0004.jpg", pictureFile({100, 80}, "jpeg"), QDateTime::currentDateTime());
+    t.open(t.file("P.vrx"));
+    EXPECT_FALSE(t.forms().BilderForm->hasPhoto(1));
+    EXPECT_FALSE(t.forms().BilderForm->hasPhoto(2));
+    EXPECT_TRUE(t.forms().BilderForm->hasPhoto(4));
+    const QString last = t.prompt.lastText();
+    EXPECT_TRUE(last.contains("Full_0001.jpg") && last.contains("Full_0002.jpg") && !last.contains("0004")) << last.toStdString();
+    EXPECT_TRUE(t.main()->Neu1->isEnabled());
+}
+
+TEST(ProjektOeffnen, TheReplayShowsWhatIsMissing)
+{
+    Program t;
+    // Nothing answered in the order check; the other configuration without a density factor.
+    t.write(t.file("Leer.vrx"), {{lineOf("AbscheideranlageForm.AnordnungCombo"), QStringLiteral("4")}});
+    t.open(t.file("Leer.vrx"));
+    EXPECT_TRUE(t.anyMessageStarts("Sie haben einen Punkt übersehen: "));
+    EXPECT_NE(std::find(t.prompt.modalShown.begin(), t.prompt.modalShown.end(), "LFAKonfigForm"), t.prompt.modalShown.end());
+    EXPECT_FALSE(t.shared().project.loading);
+}
