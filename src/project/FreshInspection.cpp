@@ -46,7 +46,7 @@ const char *const ProjectMenuItems[] = {
     "Schlammfang41", "DatenblattLFAKlI1", "DatenblattLFAKlII1",
 };
 
-enum class Kind { Plain, Radio, CheckedText, Memo, Combo, DateTime, Line, Spin, Button, Picture, Label, Group, Viewer };
+enum class Kind { Plain, CheckedText, Memo, Combo, DateTime, Line, Spin, Button, Picture, Label, Group, Viewer };
 
 struct WidgetState {
     QPointer<QWidget> widget;
@@ -66,7 +66,6 @@ struct WidgetState {
 
 Kind kindOf(QWidget *w)
 {
-    if (dynamic_cast<RadioGroup *>(w)) return Kind::Radio;
     if (dynamic_cast<CheckedEdit *>(w)) return Kind::CheckedText;
     if (dynamic_cast<DocumentViewer *>(w)) return Kind::Viewer;
     if (dynamic_cast<PictureBox *>(w)) return Kind::Picture;
@@ -101,12 +100,6 @@ WidgetState capture(QWidget *w, const QString &path)
     s.window = p.color(QPalette::Active, QPalette::Window);
     s.base = p.color(QPalette::Active, QPalette::Base);
     switch (s.kind) {
-    case Kind::Radio: {
-        auto *g = dynamic_cast<RadioGroup *>(w);
-        s.index = g->itemIndex();
-        s.value = g->title();
-        break;
-    }
     case Kind::CheckedText: {
         auto *c = dynamic_cast<CheckedEdit *>(w);
         s.checked = c->isChecked();
@@ -168,12 +161,6 @@ void restore(const WidgetState &s, bool keepItems)
         return;
     const QSignalBlocker quiet(w);
     switch (s.kind) {
-    case Kind::Radio: {
-        auto *g = dynamic_cast<RadioGroup *>(w);
-        g->setItemIndex(s.index);
-        g->setTitle(s.value);
-        break;
-    }
     case Kind::CheckedText: {
         auto *c = dynamic_cast<CheckedEdit *>(w);
         const QSignalBlocker a(c->check), b(c->edit);
