@@ -50,6 +50,10 @@
 #include "structure/BautechnErfass.h"
 
 #include <QApplication>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>

@@ -15,6 +15,10 @@
 #include "state/ProjectState.h"
 
 #include <QBuffer>
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>

@@ -19,6 +19,11 @@
 #include "support/TestFiles.h"
 
 #include <QBuffer>
+#include <QAction>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QComboBox>
 #include <QImageReader>
 #include <QImageWriter>

@@ -13,6 +13,10 @@
 #include "support/TestFiles.h"
 
 #include <QBuffer>
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QImageReader>
 #include <QImageWriter>
 
