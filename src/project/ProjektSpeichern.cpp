@@ -172,7 +172,9 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
         if (photos->hasPhoto(k) && !photos->photos.at(slot).isNull()) {
             const Photo &photo = photos->photos.at(slot);
             const QString name = photos->photoFileNames.at(slot);
-            writeOrFail(folder + QStringLiteral("/Print_") + name, jpegBytes(resizedPicture(photo, 320, 240)));
+            // The slot made its print copy when the photo came in; the save resizes nothing.
+            writeOrFail(folder + QStringLiteral("/Print_") + name,
+                        photo.printCopy.isEmpty() ? jpegBytes(resizedPicture(photo, 320, 240)) : photo.printCopy);
             // A photo unchanged since it was read or written keeps its bytes: no loss at every save.
             const bool unchanged = !photo.encoded.isEmpty() && photo.encoded.isSharedWith(p.fullCopies.at(slot));
             fullCopies.at(slot) = unchanged ? photo.encoded : jpegBytes(photos->fullPicture(k));
