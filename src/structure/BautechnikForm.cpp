@@ -60,7 +60,7 @@ TDeckelKreis *dimensionFrame(QWidget *parent, const char *name, const QString &e
         sp.setRetainSizeWhenHidden(true);
         w->setSizePolicy(sp);
     }
-    f->setDritterWertSichtbar(drittesSichtbar);
+    f->setThirdValueVisible(drittesSichtbar);
     return f;
 }
 
@@ -271,7 +271,7 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
 
     // Handlers. Every numeric edit: key filter, exit rewrite, recalculation.
     Prompt &prompt = ctx.prompt;
-    for (QLineEdit *e : zahlenfelder()) {
+    for (QLineEdit *e : numericEdits()) {
         makeNumeric(e);
         onExit(e, prompt, [this, e] { EditExit(e); });
         onChange(e, prompt, [this] { Berechnen(); });
@@ -308,7 +308,7 @@ QString TBautechnikForm::Anlagentext() const
     return SchlammfangName;
 }
 
-std::vector<QLineEdit *> TBautechnikForm::zahlenfelder() const
+std::vector<QLineEdit *> TBautechnikForm::numericEdits() const
 {
     std::vector<QLineEdit *> felder;
     for (TDeckelKreis *f : {Deckel, Hals, Konus, Platte, Aufsatz, Monolith})
@@ -318,9 +318,9 @@ std::vector<QLineEdit *> TBautechnikForm::zahlenfelder() const
     return felder;
 }
 
-BautechnikEingaben TBautechnikForm::eingaben() const
+StructureInputs TBautechnikForm::inputs() const
 {
-    BautechnikEingaben e;
+    StructureInputs e;
     e.DeckelVorhanden = CheckBox1->isChecked();
     e.DeckelRechteck = CheckBox3->isChecked();
     e.HalsVorhanden = CheckBox2->isChecked();
@@ -333,12 +333,12 @@ BautechnikEingaben TBautechnikForm::eingaben() const
     e.AufsatzRechteck = CheckBox9->isChecked();
     e.MonolithRechteck = CheckBox11->isChecked();
     e.Anzahl = Anzahl->value();
-    e.Deckel = Deckel->eingabe();
-    e.Hals = Hals->eingabe();
-    e.Konus = Konus->eingabe();
-    e.Platte = Platte->eingabe();
-    e.Aufsatz = Aufsatz->eingabe();
-    e.Monolith = Monolith->eingabe();
+    e.Deckel = Deckel->input();
+    e.Hals = Hals->input();
+    e.Konus = Konus->input();
+    e.Platte = Platte->input();
+    e.Aufsatz = Aufsatz->input();
+    e.Monolith = Monolith->input();
     e.EinlaufH = EinlaufH->text();
     e.EinlaufD = EinlaufD->currentText();
     e.AuslaufH = AuslaufH->text();
@@ -346,7 +346,7 @@ BautechnikEingaben TBautechnikForm::eingaben() const
     return e;
 }
 
-QWidget *TBautechnikForm::feld(const QString &name) const
+QWidget *TBautechnikForm::inputWidget(const QString &name) const
 {
     if (name == QLatin1String("EinlaufH"))
         return EinlaufH;
@@ -369,11 +369,11 @@ void TBautechnikForm::Berechnen()
 {
     // An emptied edit never stays empty; writing "0" is itself a change and
     // recalculates before this run goes on.
-    for (QLineEdit *e : zahlenfelder())
+    for (QLineEdit *e : numericEdits())
         if (e->text().isEmpty())
             e->setText(QStringLiteral("0"));
 
-    const GeometrieErgebnis erg = berechneGeometrie(eingaben(), Werte);
+    const GeometryResult erg = computeGeometry(inputs(), Werte);
     Kombination = erg.Kombination;
     Werte = erg.Werte;
     showResult(erg);
@@ -381,7 +381,7 @@ void TBautechnikForm::Berechnen()
         ctx.forms.FAErweitert->zeilenAnhaengen(erg.Loesungsweg);
 }
 
-void TBautechnikForm::showResult(const GeometrieErgebnis &erg)
+void TBautechnikForm::showResult(const GeometryResult &erg)
 {
     MGesamt->setText(erg.MGesamt);
     LBetrieb->setText(erg.LBetrieb);
@@ -395,7 +395,7 @@ void TBautechnikForm::showResult(const GeometrieErgebnis &erg)
                                   : erg.Fehler + QStringLiteral(" – die Werte bleiben wie zuletzt berechnet."));
     FehlerLabel->setVisible(!erg.ok());
     lastError_ = erg.Fehler;
-    markError(erg.ok() ? nullptr : feld(erg.FehlerFeld), erg.KonusOhneHoehe);
+    markError(erg.ok() ? nullptr : inputWidget(erg.FehlerFeld), erg.KonusOhneHoehe);
 }
 
 void TBautechnikForm::markError(QWidget *errorField, bool coneTooShort)
@@ -426,11 +426,11 @@ void TBautechnikForm::Rechteck(QCheckBox *box, TDeckelKreis *frame, int durchmes
     if (box->isChecked()) {
         frame->Label1->setText(QStringLiteral("Länge"));
         frame->Label3->setText(QStringLiteral("Breite"));
-        frame->setDritterWertSichtbar(true);
+        frame->setThirdValueVisible(true);
     } else {
         frame->Label1->setText(QStringLiteral("Durchmesser(%1)").arg(durchmesserNr));
         frame->Label3->setText(QStringLiteral("Höhe(%1)").arg(hoeheNr));
-        frame->setDritterWertSichtbar(false);
+        frame->setThirdValueVisible(false);
     }
 }
 

@@ -99,17 +99,17 @@ public:
     void Rechteck(QCheckBox *box, TDeckelKreis *frame, int durchmesserNr, int hoeheNr);
 
     // The inputs as the computation takes them.
-    BautechnikEingaben eingaben() const;
+    StructureInputs inputs() const;
     // The input a computation error names ("Konus.Edit3", "EinlaufD", ...).
-    QWidget *feld(const QString &name) const;
+    QWidget *inputWidget(const QString &name) const;
     // The twenty numeric edits: frames in order, then the two heights.
-    std::vector<QLineEdit *> zahlenfelder() const;
+    std::vector<QLineEdit *> numericEdits() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void showResult(const GeometrieErgebnis &erg);
+    void showResult(const GeometryResult &erg);
     void markError(QWidget *errorField, bool coneTooShort);
 
     const char *plantText_;

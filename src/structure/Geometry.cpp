@@ -37,7 +37,7 @@ double measure(const QString &text, const QString &feld) {
 
 class Lauf {
 public:
-    Lauf(const BautechnikEingaben &e, BautechnikWerte &w, GeometrieErgebnis &erg) : e(e), w(w), erg(erg) {}
+    Lauf(const StructureInputs &e, BautechnikWerte &w, GeometryResult &erg) : e(e), w(w), erg(erg) {}
 
     void rechnen() {
         w.AuslaufHoehe = measure(e.AuslaufH, QStringLiteral("AuslaufH"));
@@ -70,11 +70,11 @@ private:
 
     void zeile(const QString &text, double wert) { erg.Loesungsweg << text + fmt::general(wert); }
 
-    static QString feld(const QString &rahmen, int edit) {
+    static QString inputName(const QString &rahmen, int edit) {
         return rahmen + QStringLiteral(".Edit") + QString::number(edit);
     }
 
-    void zylinder(Teil t, bool vorhanden, bool rechteck, const KomponentenEingabe &ein, const QString &name,
+    void zylinder(Teil t, bool vorhanden, bool rechteck, const ComponentInput &ein, const QString &name,
                   const QString &rundVolumenZeile) {
         if (!vorhanden) {
             // Length and radius of an absent part stay as they were.
@@ -82,17 +82,17 @@ private:
             return;
         }
         if (!rechteck) {
-            t.H = measure(ein.Edit2, feld(name, 2));
-            t.D = measure(ein.Edit1, feld(name, 1));
+            t.H = measure(ein.Edit2, inputName(name, 2));
+            t.D = measure(ein.Edit1, inputName(name, 1));
             t.R = t.D / 2;
             t.V = t.R * t.R * PiRounded * t.H * 1000;
             t.M = t.H * (2 * t.R * PiRounded);
             zeile(rundVolumenZeile, t.V);
             zeile(name + QStringLiteral(" Innenwandfläche  /  M = u * h  =  "), t.M);
         } else {
-            t.H = measure(ein.Edit3, feld(name, 3));
-            t.L = measure(ein.Edit1, feld(name, 1));
-            t.B = measure(ein.Edit2, feld(name, 2));
+            t.H = measure(ein.Edit3, inputName(name, 3));
+            t.L = measure(ein.Edit1, inputName(name, 1));
+            t.B = measure(ein.Edit2, inputName(name, 2));
             t.V = t.L * t.B * t.H * 1000;
             t.M = 2 * t.L * t.H + 2 * t.B * t.H;
             zeile(name + QStringLiteral(" Volumen  /  V = l * b * h * 1000  =  "), t.V);
@@ -235,12 +235,12 @@ private:
         w.InnenwandAufbau = aufbau;
     }
 
-    const BautechnikEingaben &e;
+    const StructureInputs &e;
     BautechnikWerte &w;
-    GeometrieErgebnis &erg;
+    GeometryResult &erg;
 };
 
-void ergebnisTexte(GeometrieErgebnis &erg) {
+void ergebnisTexte(GeometryResult &erg) {
     const BautechnikWerte &w = erg.Werte;
     erg.MGesamt = fmt::fixed(w.Gesamttiefe, 5, 2) + QStringLiteral(" Meter");
     erg.LBetrieb = fmt::fixed(w.Betriebsvolumen, 5, 0) + QStringLiteral(" Liter");
@@ -251,7 +251,7 @@ void ergebnisTexte(GeometrieErgebnis &erg) {
 
 } // namespace
 
-QString kombination(const BautechnikEingaben &e) {
+QString sketchKey(const StructureInputs &e) {
     const auto bit = [](bool b) { return b ? QLatin1Char('1') : QLatin1Char('0'); };
     QString key;
     for (bool b : {e.HalsVorhanden, e.KonusVorhanden, e.PlatteVorhanden, e.AufsatzVorhanden, e.DeckelRechteck,
@@ -262,17 +262,17 @@ QString kombination(const BautechnikEingaben &e) {
     return key;
 }
 
-GeometrieErgebnis berechneGeometrie(const BautechnikEingaben &e, const BautechnikWerte &bisher) {
-    GeometrieErgebnis erg;
-    erg.Kombination = kombination(e);
+GeometryResult computeGeometry(const StructureInputs &e, const BautechnikWerte &previous) {
+    GeometryResult erg;
+    erg.Kombination = sketchKey(e);
     // Computed into a copy and taken over only whole, so that a text that
     // is no number never leaves half the values new and half stale.
-    BautechnikWerte neu = bisher;
+    BautechnikWerte neu = previous;
     try {
         Lauf(e, neu, erg).rechnen();
         erg.Werte = neu;
     } catch (const Umwandlungsfehler &fehler) {
-        erg.Werte = bisher;
+        erg.Werte = previous;
         erg.Loesungsweg.clear();
         erg.KonusOhneHoehe = false;
         erg.KonusHinweis.clear();

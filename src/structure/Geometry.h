@@ -2,8 +2,8 @@
 // Tank geometry of one structural dialog: the built shape (cover, neck, cone,
 // cover slab, attachment ring, body, inlet, outlet) turned into depths,
 // volumes, wall areas, the sketch key and the solution trace. No widgets here:
-// the dialog copies its controls into BautechnikEingaben, calls
-// berechneGeometrie and writes the result back.
+// the dialog copies its controls into StructureInputs, calls
+// computeGeometry and writes the result back.
 #include <QString>
 #include <QStringList>
 
@@ -13,14 +13,14 @@ namespace rendal {
 // Round: Edit1 diameter, Edit2 height. Rectangular: Edit1 length, Edit2 width,
 // Edit3 height. Cone: Edit1 top diameter, Edit2 bottom diameter, Edit3 slant
 // length (half cone: construction height).
-struct KomponentenEingabe {
+struct ComponentInput {
     QString Edit1 = QStringLiteral("0,000");
     QString Edit2 = QStringLiteral("0,000");
     QString Edit3 = QStringLiteral("0,000");
 };
 
 // What the controls of one structural dialog hold; defaults are a fresh dialog.
-struct BautechnikEingaben {
+struct StructureInputs {
     bool DeckelVorhanden = false;   // CheckBox1 (does not enter the key)
     bool DeckelRechteck = false;    // CheckBox3
     bool HalsVorhanden = false;     // CheckBox2
@@ -34,7 +34,7 @@ struct BautechnikEingaben {
     bool MonolithRechteck = false;  // CheckBox11; the body itself is always present
     int Anzahl = 1;                 // openings, 1 to 5
 
-    KomponentenEingabe Deckel, Hals, Konus, Platte, Aufsatz, Monolith;
+    ComponentInput Deckel, Hals, Konus, Platte, Aufsatz, Monolith;
 
     QString EinlaufH = QStringLiteral("0,000");  // metres
     QString EinlaufD = QStringLiteral("150");    // DN, editable combo text
@@ -61,7 +61,7 @@ struct BautechnikWerte {
     bool operator==(const BautechnikWerte &) const = default;
 };
 
-struct GeometrieErgebnis {
+struct GeometryResult {
     // The new values; on a conversion error exactly the previous ones.
     BautechnikWerte Werte;
     // Sketch key, always built from the boxes, even when a text fails to convert.
@@ -87,12 +87,12 @@ struct GeometrieErgebnis {
 
 // Eleven characters: neck, cone, slab, attachment present; cover, neck, slab,
 // attachment, body rectangular; number of openings; half cone.
-QString kombination(const BautechnikEingaben &e);
+QString sketchKey(const StructureInputs &e);
 
 // One recalculation. Values that the present shapes do not write are taken
-// from `bisher`. An empty edit (not the DN combos) counts as 0. A text that is
-// no number leaves every value as in `bisher` and reports the error; nothing
+// from `previous`. An empty edit (not the DN combos) counts as 0. A text that is
+// no number leaves every value as in `previous` and reports the error; nothing
 // is shown and nothing is thrown.
-GeometrieErgebnis berechneGeometrie(const BautechnikEingaben &e, const BautechnikWerte &bisher);
+GeometryResult computeGeometry(const StructureInputs &e, const BautechnikWerte &previous);
 
 } // namespace rendal

@@ -50,19 +50,19 @@ TDeckelKreis::TDeckelKreis(QWidget *parent) : QFrame(parent)
         l->setBuddy(l == Label1 ? Edit1 : l == Label3 ? Edit2 : Edit3);
 }
 
-void TDeckelKreis::setDritterWertSichtbar(bool visible)
+void TDeckelKreis::setThirdValueVisible(bool visible)
 {
     Label5->setVisible(visible);
     Edit3->setVisible(visible);
     Label6->setVisible(visible);
 }
 
-bool TDeckelKreis::dritterWertSichtbar() const
+bool TDeckelKreis::thirdValueVisible() const
 {
     return !Edit3->isHidden();
 }
 
-KomponentenEingabe TDeckelKreis::eingabe() const
+ComponentInput TDeckelKreis::input() const
 {
     return {Edit1->text(), Edit2->text(), Edit3->text()};
 }

@@ -27,11 +27,11 @@ public:
     QLabel *Label6;  // "meter"
 
     // Label5, Edit3 and Label6 together.
-    void setDritterWertSichtbar(bool visible);
-    bool dritterWertSichtbar() const;
+    void setThirdValueVisible(bool visible);
+    bool thirdValueVisible() const;
 
     // The three texts as typed.
-    KomponentenEingabe eingabe() const;
+    ComponentInput input() const;
     QLineEdit *edit(int number) const;  // 1..3
 };
 

@@ -11,20 +11,20 @@ namespace {
 
 constexpr double Eps = 1e-9;
 
-KomponentenEingabe masse(const char *a, const char *b, const char *c = "0,000") {
+ComponentInput masse(const char *a, const char *b, const char *c = "0,000") {
     return {QString::fromUtf8(a), QString::fromUtf8(b), QString::fromUtf8(c)};
 }
 
 // Round body of diameter 2 m and height 3 m, outlet at 1 m, nothing else.
-BautechnikEingaben nurKoerper() {
-    BautechnikEingaben e;
+StructureInputs nurKoerper() {
+    StructureInputs e;
     e.Monolith = masse("2,000", "3,000");
     e.AuslaufH = "1,000";
     return e;
 }
 
-GeometrieErgebnis rechne(const BautechnikEingaben &e, const BautechnikWerte &bisher = {}) {
-    return berechneGeometrie(e, bisher);
+GeometryResult rechne(const StructureInputs &e, const BautechnikWerte &bisher = {}) {
+    return computeGeometry(e, bisher);
 }
 
 } // namespace
@@ -59,7 +59,7 @@ TEST(Geometrie, RunderKoerperAllein) {
 }
 
 TEST(Geometrie, FrischerDialogErgibtNullTexte) {
-    const auto r = rechne(BautechnikEingaben{});
+    const auto r = rechne(StructureInputs{});
     ASSERT_TRUE(r.ok());
     const BautechnikWerte erwartet{.EinlaufDN = 150, .AuslaufDN = 150, .Oeffnungen = 1};
     EXPECT_EQ(r.Werte, erwartet);
@@ -167,7 +167,7 @@ TEST(Geometrie, ZuKurzeSchraegeGibtHoeheNullUndHinweis) {
 }
 
 TEST(Geometrie, RechteckigerBehaelter) {
-    BautechnikEingaben e;
+    StructureInputs e;
     e.DeckelVorhanden = e.DeckelRechteck = true;
     e.Deckel = masse("0,800", "0,600", "0,100");
     e.PlatteVorhanden = e.PlatteRechteck = true;
@@ -214,7 +214,7 @@ TEST(Geometrie, RechteckigerBehaelter) {
 }
 
 TEST(Geometrie, HalberKonusMitAufsatz) {
-    BautechnikEingaben e;
+    StructureInputs e;
     e.DeckelVorhanden = true;
     e.Deckel = masse("0,600", "0,100");
     e.KonusVorhanden = e.HalberKonus = true;
@@ -246,7 +246,7 @@ TEST(Geometrie, HalberKonusMitAufsatz) {
 }
 
 TEST(Geometrie, MehrereOeffnungenVervielfachenNurDieSchachtteile) {
-    BautechnikEingaben e;
+    StructureInputs e;
     e.DeckelVorhanden = true;
     e.Deckel = masse("0,600", "0,100");
     e.HalsVorhanden = true;
@@ -285,7 +285,7 @@ TEST(Geometrie, MehrereOeffnungenVervielfachenNurDieSchachtteile) {
 }
 
 TEST(Geometrie, RundePlatteAufRechteckigemKoerperNimmtLaengeAlsDurchmesser) {
-    BautechnikEingaben e;
+    StructureInputs e;
     e.PlatteVorhanden = true;
     e.Platte = masse("0,600", "0,200");
     e.MonolithRechteck = true;
@@ -300,7 +300,7 @@ TEST(Geometrie, RundePlatteAufRechteckigemKoerperNimmtLaengeAlsDurchmesser) {
 }
 
 TEST(Geometrie, FehlendeTeileNullenNurIhreMasse) {
-    BautechnikEingaben e = nurKoerper();
+    StructureInputs e = nurKoerper();
     e.DeckelVorhanden = e.DeckelRechteck = true;
     e.Deckel = masse("0,800", "0,600", "0,100");
     e.HalsVorhanden = true;
@@ -367,7 +367,7 @@ TEST(Geometrie, LeereEingabeZaehltAlsNull) {
 // before (not half updated), the labels show those values, no trace.
 struct FehlerFall {
     const char *name;
-    std::function<void(BautechnikEingaben &)> aendern;
+    std::function<void(StructureInputs &)> aendern;
     const char *feld, *meldung;
 };
 
@@ -416,41 +416,41 @@ TEST(Geometrie, AbwesendeTeileWerdenNichtGelesen) {
 
 // Each box that enters the key flips exactly its own position.
 struct SchluesselFall {
-    bool BautechnikEingaben::*box;
+    bool StructureInputs::*box;
     int position;  // 1-based
 };
 
 TEST(Geometrie, KombinationFolgtJedemKaestchen) {
-    const BautechnikEingaben leer;
-    ASSERT_EQ(kombination(leer), "00000000010");
+    const StructureInputs leer;
+    ASSERT_EQ(sketchKey(leer), "00000000010");
     for (const SchluesselFall &f : {
-             SchluesselFall{&BautechnikEingaben::HalsVorhanden, 1},    // CheckBox2
-             SchluesselFall{&BautechnikEingaben::KonusVorhanden, 2},   // CheckBox5
-             SchluesselFall{&BautechnikEingaben::PlatteVorhanden, 3},  // CheckBox6
-             SchluesselFall{&BautechnikEingaben::AufsatzVorhanden, 4}, // CheckBox8
-             SchluesselFall{&BautechnikEingaben::DeckelRechteck, 5},   // CheckBox3
-             SchluesselFall{&BautechnikEingaben::HalsRechteck, 6},     // CheckBox4
-             SchluesselFall{&BautechnikEingaben::PlatteRechteck, 7},   // CheckBox7
-             SchluesselFall{&BautechnikEingaben::AufsatzRechteck, 8},  // CheckBox9
-             SchluesselFall{&BautechnikEingaben::MonolithRechteck, 9}, // CheckBox11
-             SchluesselFall{&BautechnikEingaben::HalberKonus, 11},     // CheckBox12
+             SchluesselFall{&StructureInputs::HalsVorhanden, 1},    // CheckBox2
+             SchluesselFall{&StructureInputs::KonusVorhanden, 2},   // CheckBox5
+             SchluesselFall{&StructureInputs::PlatteVorhanden, 3},  // CheckBox6
+             SchluesselFall{&StructureInputs::AufsatzVorhanden, 4}, // CheckBox8
+             SchluesselFall{&StructureInputs::DeckelRechteck, 5},   // CheckBox3
+             SchluesselFall{&StructureInputs::HalsRechteck, 6},     // CheckBox4
+             SchluesselFall{&StructureInputs::PlatteRechteck, 7},   // CheckBox7
+             SchluesselFall{&StructureInputs::AufsatzRechteck, 8},  // CheckBox9
+             SchluesselFall{&StructureInputs::MonolithRechteck, 9}, // CheckBox11
+             SchluesselFall{&StructureInputs::HalberKonus, 11},     // CheckBox12
          }) {
-        BautechnikEingaben e;
+        StructureInputs e;
         e.*f.box = true;
         QString erwartet = "00000000010";
         erwartet[f.position - 1] = '1';
-        EXPECT_EQ(kombination(e), erwartet) << f.position;
+        EXPECT_EQ(sketchKey(e), erwartet) << f.position;
         EXPECT_EQ(rechne(e).Kombination, erwartet) << f.position;
     }
-    BautechnikEingaben e;
+    StructureInputs e;
     e.DeckelVorhanden = true;  // CheckBox1 has no position
-    EXPECT_EQ(kombination(e), "00000000010");
+    EXPECT_EQ(sketchKey(e), "00000000010");
     e.Anzahl = 5;
-    EXPECT_EQ(kombination(e), "00000000050");
+    EXPECT_EQ(sketchKey(e), "00000000050");
 }
 
 TEST(Geometrie, KombinationBeispielRundMitDeckelHalsKonus) {
-    BautechnikEingaben e;
+    StructureInputs e;
     e.DeckelVorhanden = e.HalsVorhanden = e.KonusVorhanden = true;
-    EXPECT_EQ(kombination(e), "11000000010");
+    EXPECT_EQ(sketchKey(e), "11000000010");
 }
