@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace rendal {
 namespace {
@@ -34,6 +36,31 @@ QMessageBox::Icon qtIcon(MsgIcon icon)
     case MsgIcon::None: break;
     }
     return QMessageBox::NoIcon;
+}
+
+// A file dialog that names no folder of its own starts where the user last
+// chose a file, else in the documents folder, as desktop file dialogs do; never
+// in the file system's root or the folder the program was started from.
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString startFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        return folder;
+    if (!lastFolder().isEmpty())
+        return lastFolder();
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString remembered(const QString &chosen)
+{
+    if (!chosen.isEmpty())
+        lastFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 } // namespace
@@ -65,14 +92,15 @@ bool QtPrompt::inputLine(const QString &caption, const QString &label, QString &
 
 QString QtPrompt::openFileName(const QString &caption, const QString &folder, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(messageOwner(parent_), caption, folder, qtFilter(filter));
+    return remembered(QFileDialog::getOpenFileName(messageOwner(parent_), caption, startFolder(folder), qtFilter(filter)));
 }
 
 QString QtPrompt::saveFileName(const QString &caption, const QString &folder, const QString &filter,
                                const QString &suggested)
 {
-    const QString start = suggested.isEmpty() ? folder : folder + '/' + suggested;
-    return QFileDialog::getSaveFileName(messageOwner(parent_), caption, start, qtFilter(filter));
+    const QString from = startFolder(folder);
+    const QString start = suggested.isEmpty() ? from : from + '/' + suggested;
+    return remembered(QFileDialog::getSaveFileName(messageOwner(parent_), caption, start, qtFilter(filter)));
 }
 
 QString QtPrompt::folderName(const QString &caption, const QString &folder)
