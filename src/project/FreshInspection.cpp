@@ -143,17 +143,6 @@ WidgetState capture(QWidget *w, const QString &path)
     return s;
 }
 
-void setButtonChecked(QAbstractButton *b, bool on)
-{
-    if (b->isChecked() == on)
-        return;
-    const bool exclusive = b->autoExclusive();
-    if (!on && exclusive)
-        b->setAutoExclusive(false);
-    b->setChecked(on);
-    b->setAutoExclusive(exclusive);
-}
-
 void restore(const WidgetState &s, bool keepItems)
 {
     QWidget *w = s.widget;

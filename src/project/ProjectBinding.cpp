@@ -146,15 +146,8 @@ QAbstractButton *button(QObject *o)
 
 void setChecked(QObject *o, bool on)
 {
-    QAbstractButton *b = button(o);
-    if (!b || b->isChecked() == on)
-        return;
     // A radio button of a group is unchecked like a check box, as the file says.
-    const bool exclusive = b->autoExclusive();
-    if (!on && exclusive)
-        b->setAutoExclusive(false);
-    b->setChecked(on);
-    b->setAutoExclusive(exclusive);
+    setButtonChecked(button(o), on);
 }
 
 QDate dateOf(QObject *o)

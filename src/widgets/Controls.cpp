@@ -2,6 +2,7 @@
 
 #include "platform/ui/Events.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -85,6 +86,17 @@ CheckedEdit::CheckedEdit(QWidget *parent) : QWidget(parent), check(new QCheckBox
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(check);
     l->addWidget(edit, 1);
+}
+
+void setButtonChecked(QAbstractButton *button, bool on)
+{
+    if (!button || button->isChecked() == on)
+        return;
+    const bool exclusive = button->autoExclusive();
+    if (!on && exclusive)
+        button->setAutoExclusive(false);
+    button->setChecked(on);
+    button->setAutoExclusive(exclusive);
 }
 
 } // namespace rendal

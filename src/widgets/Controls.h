@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractButton;
+
 namespace rendal {
 
 // A multi-line note with a length limit and no line breaks: typed or pasted
@@ -54,5 +56,9 @@ public:
 private:
     int maximumHintHeight_ = QWIDGETSIZE_MAX;
 };
+
+// Sets a check box or radio button as a saved state says: a radio
+// button of a group can be unchecked too, which a click cannot do.
+void setButtonChecked(QAbstractButton *button, bool on);
 
 } // namespace rendal
