@@ -165,8 +165,8 @@ QString fixedLineText(Encoding encoding)
 
 std::optional<Value> decodeLine(int line, const std::optional<QString> &raw)
 {
-    const LineSpec &spec = lineTable().at(static_cast<size_t>(line));
-    if (spec.encoding == Encoding::Empty || spec.encoding == Encoding::Filler)
+    const LineSpec &entry = lineTable().at(static_cast<size_t>(line));
+    if (entry.encoding == Encoding::Empty || entry.encoding == Encoding::Filler)
         return std::nullopt;
     if (line >= 509 && line <= 578 && (!raw || *raw == Filler)) {
         if (raw && (line == 513 || line == 522))
@@ -176,9 +176,9 @@ std::optional<Value> decodeLine(int line, const std::optional<QString> &raw)
     if (line >= 579 && (!raw || !isNumberText(*raw)))
         return std::nullopt;
 
-    if (spec.held) {
+    if (entry.held) {
         const QString text = raw.value_or(QString());
-        switch (spec.encoding) {
+        switch (entry.encoding) {
         case Encoding::Text:
             if (!raw && line <= 11)
                 return Value(line == 5 ? QStringLiteral("fehlanzeige") : QStringLiteral("Fehlanzeige"));
@@ -204,7 +204,7 @@ std::optional<Value> decodeLine(int line, const std::optional<QString> &raw)
 
     if (!raw)
         return std::nullopt;
-    switch (spec.encoding) {
+    switch (entry.encoding) {
     case Encoding::Text:
         return Value(*raw);
     case Encoding::Index:
@@ -324,9 +324,9 @@ Sections decodeSections(const IniDocument &doc)
     Sections s;
     const auto &table = sectionTable();
     int list = 0, attachment = 0;
-    for (const SectionSpec &spec : table) {
-        const SectionEntries e(doc, spec.name);
-        switch (spec.kind) {
+    for (const SectionSpec &entry : table) {
+        const SectionEntries e(doc, entry.name);
+        switch (entry.kind) {
         case SectionKind::ItemList: {
             if (e.present()) {
                 QStringList items;
@@ -339,14 +339,14 @@ Sections decodeSections(const IniDocument &doc)
             break;
         }
         case SectionKind::FileNames:
-            if (spec.name == QLatin1String("Entwaesserungsplan")) {
+            if (entry.name == QLatin1String("Entwaesserungsplan")) {
                 if (e.present())
-                    s.drainagePlan = e.text(spec.keys.front());
+                    s.drainagePlan = e.text(entry.keys.front());
                 break;
             }
             if (e.present()) {
                 QStringList names;
-                for (const QString &key : spec.keys)
+                for (const QString &key : entry.keys)
                     names << e.text(key);
                 s.attachments[static_cast<size_t>(attachment)] = names;
             }
@@ -354,14 +354,14 @@ Sections decodeSections(const IniDocument &doc)
             break;
         case SectionKind::Integer:
             if (e.present())
-                s.monthlyEmptying = e.integer(spec.keys.front(), 0);
+                s.monthlyEmptying = e.integer(entry.keys.front(), 0);
             break;
         case SectionKind::Photos:
             if (e.present()) {
                 Photos p;
                 for (int i = 0; i < PhotoSlotsInSections; ++i) {
-                    p.names[static_cast<size_t>(i)] = e.text(spec.keys.at(i));
-                    p.captions[static_cast<size_t>(i)] = e.text(spec.keys.at(i + PhotoSlotsInSections));
+                    p.names[static_cast<size_t>(i)] = e.text(entry.keys.at(i));
+                    p.captions[static_cast<size_t>(i)] = e.text(entry.keys.at(i + PhotoSlotsInSections));
                 }
                 s.photos = p;
             }
@@ -369,21 +369,21 @@ Sections decodeSections(const IniDocument &doc)
         case SectionKind::Floats:
             if (!e.present())
                 break;
-            if (spec.keys.size() == ObliqueRainInputs) {
+            if (entry.keys.size() == ObliqueRainInputs) {
                 std::array<double, ObliqueRainInputs> rain{};
                 for (int i = 0; i < ObliqueRainInputs; ++i)
-                    rain[static_cast<size_t>(i)] = e.real(spec.keys.at(i), 0);
+                    rain[static_cast<size_t>(i)] = e.real(entry.keys.at(i), 0);
                 s.obliqueRain = rain;
             } else {
-                s.ownDensity = OwnDensity{e.real(spec.keys.at(0), 0), e.real(spec.keys.at(1), 0)};
+                s.ownDensity = OwnDensity{e.real(entry.keys.at(0), 0), e.real(entry.keys.at(1), 0)};
             }
             break;
         case SectionKind::Configuration:
             if (e.present()) {
                 OtherConfiguration c;
-                c.arrangement = e.integer(spec.keys.front(), 3);
+                c.arrangement = e.integer(entry.keys.front(), 3);
                 for (int i = 0; i < 5; ++i)
-                    c.parts[static_cast<size_t>(i)] = e.boolean(spec.keys.at(i + 1));
+                    c.parts[static_cast<size_t>(i)] = e.boolean(entry.keys.at(i + 1));
                 s.otherConfiguration = c;
             }
             break;
@@ -397,25 +397,25 @@ namespace {
 // The first fault of the section block, or an empty text.
 QString sectionFault(const IniDocument &doc)
 {
-    for (const SectionSpec &spec : sectionTable()) {
-        const SectionEntries e(doc, spec.name);
+    for (const SectionSpec &entry : sectionTable()) {
+        const SectionEntries e(doc, entry.name);
         if (!e.present())
             continue;
-        if (spec.kind == SectionKind::ItemList) {
+        if (entry.kind == SectionKind::ItemList) {
             if (e.integer(QStringLiteral("Items"), 0) > MaxListItems)
-                return sectionMessage(spec.name, QStringLiteral("Items"),
+                return sectionMessage(entry.name, QStringLiteral("Items"),
                                       QStringLiteral("Die Liste hat mehr als %1 Einträge.").arg(MaxListItems));
             continue;
         }
         QStringList names;
-        if (spec.kind == SectionKind::FileNames)
-            names = spec.keys;
-        else if (spec.kind == SectionKind::Photos)
-            names = spec.keys.mid(0, PhotoSlotsInSections);
+        if (entry.kind == SectionKind::FileNames)
+            names = entry.keys;
+        else if (entry.kind == SectionKind::Photos)
+            names = entry.keys.mid(0, PhotoSlotsInSections);
         for (const QString &key : names) {
             const QString name = e.text(key);
             if (!name.isEmpty() && !isBareFileName(name))
-                return sectionMessage(spec.name, key, nameError(name));
+                return sectionMessage(entry.name, key, nameError(name));
         }
     }
     return QString();
@@ -486,9 +486,9 @@ QByteArray compose(const std::array<QString, ValueLineCount> &lines, const Secti
     int list = 0, attachment = 0;
     auto header = [&](const QString &name) { out += QLatin1Char('[') + name + QLatin1Char(']') + crlf; };
     auto key = [&](const QString &k, const QString &v) { out += k + QLatin1Char('=') + oneLine(v) + crlf; };
-    for (const SectionSpec &spec : table) {
-        header(spec.name);
-        switch (spec.kind) {
+    for (const SectionSpec &entry : table) {
+        header(entry.name);
+        switch (entry.kind) {
         case SectionKind::ItemList: {
             // A longer list would make the file one that its own reader refuses.
             const QStringList items = s.lists[static_cast<size_t>(list++)].value_or(QStringList()).mid(0, MaxListItems);
@@ -499,41 +499,41 @@ QByteArray compose(const std::array<QString, ValueLineCount> &lines, const Secti
         }
         case SectionKind::FileNames: {
             QStringList names;
-            if (spec.name == QLatin1String("Entwaesserungsplan"))
+            if (entry.name == QLatin1String("Entwaesserungsplan"))
                 names << s.drainagePlan.value_or(QString());
             else
                 names = s.attachments[static_cast<size_t>(attachment++)].value_or(QStringList());
-            for (qsizetype i = 0; i < spec.keys.size(); ++i)
-                key(spec.keys.at(i), bareFileName(names.value(i)));
+            for (qsizetype i = 0; i < entry.keys.size(); ++i)
+                key(entry.keys.at(i), bareFileName(names.value(i)));
             break;
         }
         case SectionKind::Integer:
-            key(spec.keys.front(), QString::number(s.monthlyEmptying.value_or(0)));
+            key(entry.keys.front(), QString::number(s.monthlyEmptying.value_or(0)));
             break;
         case SectionKind::Photos: {
             const Photos p = s.photos.value_or(Photos{});
             for (int i = 0; i < PhotoSlotsInSections; ++i)
-                key(spec.keys.at(i), bareFileName(p.names[static_cast<size_t>(i)]));
+                key(entry.keys.at(i), bareFileName(p.names[static_cast<size_t>(i)]));
             for (int i = 0; i < PhotoSlotsInSections; ++i)
-                key(spec.keys.at(i + PhotoSlotsInSections), p.captions[static_cast<size_t>(i)]);
+                key(entry.keys.at(i + PhotoSlotsInSections), p.captions[static_cast<size_t>(i)]);
             break;
         }
         case SectionKind::Floats:
-            if (spec.keys.size() == ObliqueRainInputs) {
+            if (entry.keys.size() == ObliqueRainInputs) {
                 const auto rain = s.obliqueRain.value_or(std::array<double, ObliqueRainInputs>{});
                 for (int i = 0; i < ObliqueRainInputs; ++i)
-                    key(spec.keys.at(i), encodeNumber(rain[static_cast<size_t>(i)]));
+                    key(entry.keys.at(i), encodeNumber(rain[static_cast<size_t>(i)]));
             } else {
                 const OwnDensity d = s.ownDensity.value_or(OwnDensity{});
-                key(spec.keys.at(0), encodeNumber(d.classIAndCompact));
-                key(spec.keys.at(1), encodeNumber(d.classII));
+                key(entry.keys.at(0), encodeNumber(d.classIAndCompact));
+                key(entry.keys.at(1), encodeNumber(d.classII));
             }
             break;
         case SectionKind::Configuration: {
             const OtherConfiguration c = s.otherConfiguration.value_or(OtherConfiguration{});
-            key(spec.keys.front(), QString::number(c.arrangement));
+            key(entry.keys.front(), QString::number(c.arrangement));
             for (int i = 0; i < 5; ++i)
-                key(spec.keys.at(i + 1), c.parts[static_cast<size_t>(i)] ? QStringLiteral("1") : QStringLiteral("0"));
+                key(entry.keys.at(i + 1), c.parts[static_cast<size_t>(i)] ? QStringLiteral("1") : QStringLiteral("0"));
             break;
         }
         }

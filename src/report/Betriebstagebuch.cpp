@@ -4,6 +4,7 @@
 #include "app/Druck2.h"
 #include "app/Hauptfenster.h"
 #include "app/ProgressDialog.h"
+#include "app/WordOutput.h"
 #include "app/WaitCursor.h"
 #include "calc/Abwasseranfallstellen.h"
 #include "calc/UeberhoehungKompaktanlage.h"
@@ -297,24 +298,12 @@ QString fill(AppContext &ctx)
     ProgressScope progress(ctx.forms.Drucken2->JvProgressDialog1);
     progress.advance(30);
     WaitCursor hourglass;
-    Word *word = ctx.word.get();
-    if (!word || !word->Start()) {
-        ctx.prompt.showMessage(word::kCannotStartMessage);
+    word::Word *word = startWord(ctx);
+    if (!word)
         return {};
-    }
     progress.advance(30);
     const QString path = ctx.shared.paths.templateFolder + QChar('/') + LogbookTemplate;
-    const auto missing = [&path](const QString &why) {
-        return RendalError(QStringLiteral("Die Vorlage des Betriebstagebuchs \"%1\" %2")
-                               .arg(QDir::toNativeSeparators(path), why));
-    };
-    if (!QFileInfo(path).isFile())
-        throw missing(QStringLiteral("fehlt."));
-    try {
-        word->AddDocument(path);
-    } catch (const RendalError &e) {
-        throw missing(QStringLiteral("kann nicht gelesen werden:\n") + e.text);
-    }
+    addTemplateDocument(*word, path, QStringLiteral("des Betriebstagebuchs"));
 
     QString failedPhoto;
     try {

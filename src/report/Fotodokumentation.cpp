@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Druck2.h"
 #include "app/ProgressDialog.h"
+#include "app/WordOutput.h"
 #include "app/WaitCursor.h"
 #include "capture/Bilder.h"
 #include "platform/Formats.h"
@@ -102,22 +103,11 @@ PhotoPlacement makeDocument(AppContext &ctx, const QString &path)
     ProgressScope progress(ctx.forms.Drucken2->JvProgressDialog1);
     progress.advance(30);
     WaitCursor hourglass;
-    word::Word *word = ctx.word.get();
-    if (!word || !word->Start()) {
-        ctx.prompt.showMessage(word::kCannotStartMessage);
+    word::Word *word = startWord(ctx);
+    if (!word)
         return {};
-    }
     progress.advance(30);
-    const auto unusable = [&path](const QString &why) {
-        return RendalError(QStringLiteral("Die Vorlage der Fotodokumentation \"%1\" %2").arg(QDir::toNativeSeparators(path), why));
-    };
-    if (!QFileInfo(path).isFile())
-        throw unusable(QStringLiteral("fehlt."));
-    try {
-        word->AddDocument(path);
-    } catch (const RendalError &e) {
-        throw unusable(QStringLiteral("kann nicht gelesen werden:\n") + e.text);
-    }
+    addTemplateDocument(*word, path, QStringLiteral("der Fotodokumentation"));
 
     PhotoPlacement placement;
     std::exception_ptr failure;
