@@ -405,6 +405,8 @@ void TForm1::pending(const QString &what)
 
 void TForm1::FormShow()
 {
+    // Typing starts with the client, not on a tool button that a blank would press.
+    AuftraggeberFirmaEdit->setFocus();
     runStartup(ctx);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Events.h"
 
 #include <QMenuBar>
+#include <QShortcut>
 
 #include <functional>
 #include <vector>
@@ -206,6 +207,15 @@ void TForm1::buildMenus()
         if (e.member)
             this->*e.member = a;
     }
+
+    // The captions carry no accelerators, so F10 opens the menu bar, as on the
+    // desktop; the arrow keys and Return then reach every entry.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        QMenuBar *bar = menuBar();
+        if (!bar->actions().isEmpty())
+            bar->setActiveAction(bar->actions().constFirst());
+    });
 }
 
 } // namespace rendal
