@@ -3,7 +3,7 @@
 // system double whose folders lie in a temporary directory and that knows a
 // word processor for ".docx" but opens nothing (it records what it was asked
 // to open).
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "platform/FakeSystem.h"
 #include "platform/ui/ScriptedPrompt.h"
 #include "state/Paths.h"

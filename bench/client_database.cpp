@@ -3,8 +3,8 @@
 // operators, 120,000 sites). Measured: showing the dialog (all clients read
 // and listed) and choosing a client (its operators and sites listed), each
 // with the window painted. Target: median under 50 ms for each.
-#include "app/AppContext.h"
-#include "app/Forms.h"
+#include "context/AppContext.h"
+#include "context/Forms.h"
 #include "app/Settings.h"
 #include "platform/LinuxSystem.h"
 #include "platform/ui/ScriptedPrompt.h"

@@ -4,7 +4,7 @@
 // 20 with the Linux system answering Start() (opening suppressed).
 // Target: median under 50 ms. Prints the last document written, for a look.
 // Run by hand: build-…/bench/bench_logbook
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "calc/UeberhoehungKompaktanlage.h"
 #include "calc/UeberhoehungLFAKlasseI.h"

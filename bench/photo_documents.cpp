@@ -6,8 +6,8 @@
 // Run by hand: build-…/bench/photo_documents
 // Targets: photo documentation median under 50 ms on one core, peak resident
 // memory under 150 MB.
-#include "app/AppContext.h"
-#include "app/Forms.h"
+#include "context/AppContext.h"
+#include "context/Forms.h"
 #include "capture/Bilder.h"
 #include "capture/PhotoImage.h"
 #include "platform/FakeSystem.h"

@@ -5,8 +5,8 @@
 // The photos are made by a child run of this program, so that making them
 // does not count towards the peak memory.
 // Targets: median import of all twenty under 2 s, peak resident memory under 300 MB.
-#include "app/AppContext.h"
-#include "app/Forms.h"
+#include "context/AppContext.h"
+#include "context/Forms.h"
 #include "capture/Bilder.h"
 #include "capture/PictureBox.h"
 #include "platform/FakeSystem.h"

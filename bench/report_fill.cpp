@@ -5,8 +5,8 @@
 // median, worst run and peak memory against the targets, and keeps the last
 // document for a look.
 // Run by hand on one core: taskset -c 0 build-…/bench/report_fill
-#include "app/Druck2.h"
-#include "app/ProgressDialog.h"
+#include "report/Druck2.h"
+#include "widgets/ProgressDialog.h"
 #include "platform/Formats.h"
 #include "report/Pruefbericht.h"
 #include "support/FilledInspection.h"

@@ -6,7 +6,7 @@
 // (xdg-mime), as the first sketch of a session does; nothing is opened.
 // Target: median under 50 ms.
 // Run by hand: build-…/bench/bench_sketch
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "app/Settings.h"
 #include "platform/FakeSystem.h"

@@ -4,8 +4,8 @@
 // Measured twice: with the real LinuxSystem on this machine (xdg-utils
 // installed, as on a user's desktop) and with FakeSystem, which asks nothing
 // of the desktop. Target: median under 300 ms, first start included.
-#include "app/AppContext.h"
-#include "app/Forms.h"
+#include "context/AppContext.h"
+#include "context/Forms.h"
 #include "app/Hauptfenster.h"
 #include "app/Startup.h"
 #include "platform/FakeSystem.h"

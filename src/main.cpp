@@ -1,4 +1,4 @@
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "platform/LinuxSystem.h"
 #include "word/DocxWord.h"

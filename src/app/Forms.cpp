@@ -1,7 +1,7 @@
-#include "app/Forms.h"
+#include "context/Forms.h"
 
-#include "app/Druck2.h"
-#include "app/Einstellungen.h"
+#include "report/Druck2.h"
+#include "records/Einstellungen.h"
 #include "app/Hauptfenster.h"
 #include "app/Info.h"
 #include "app/Logo.h"
@@ -80,6 +80,9 @@ namespace rendal {
 void Forms::createAll(AppContext &ctx)
 {
     Form1 = add(new TForm1(ctx));
+    overview = Form1;
+    skins = &Form1->sSkinManager1;
+    makeReport = [main = Form1] { main->SendennachMSWordnurBericht(); };
     AbscheideranlageForm = add(new TAbscheideranlageForm(ctx));
     BautechnErfassen = add(new TBautechnErfassen(ctx));
     FAErweitert = add(new TFAErweitert(ctx));

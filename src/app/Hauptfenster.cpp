@@ -1,10 +1,10 @@
 #include "app/Hauptfenster.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "widgets/Controls.h"
 #include "widgets/FileControls.h"
 #include "widgets/FormBase.h"
-#include "app/Druck2.h"
+#include "report/Druck2.h"
 #include "widgets/FormBase.h"
 #include "app/OnlineUpdate.h"
 #include "app/Pictures.h"

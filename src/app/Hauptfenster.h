@@ -1,6 +1,7 @@
 #pragma once
 // The main window: project header, project overview, tool bar and menus.
 #include "platform/ui/Skins.h"
+#include "widgets/Overview.h"
 
 #include <QMainWindow>
 #include <array>
@@ -21,7 +22,7 @@ class CheckedEdit;
 class MemoEdit;
 class TAuftraggeberSQLForm;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public OverviewPanel {
 public:
     explicit TForm1(AppContext &ctx);
 
@@ -59,7 +60,7 @@ public:
 
     // Project overview: Label2 .. Label29 (index = number)
     std::array<QLabel *, 30> overviewLabels{};
-    QLabel *overviewLabel(int number) const { return overviewLabels.at(number); }
+    QLabel *overviewLabel(int number) const override { return overviewLabels.at(number); }
     // Tool bar: sButton1 .. sButton9 (index 1..9)
     std::array<QToolButton *, 10> toolButtons{};
     QToolButton *sButton(int number) const { return toolButtons.at(number); }
@@ -68,7 +69,7 @@ public:
     // is over the button it shows its section's own picture.
     void setImageIndex(int button, int index);
     int imageIndex(int button) const;
-    void setDoneTick(int button) { setImageIndex(button, 9); }
+    void setDoneTick(int button) override { setImageIndex(button, 9); }
     // Client, operator and site buttons
     QPushButton *Button2, *Button3, *Button4, *Button5;
 

@@ -1,7 +1,7 @@
 // The main window's menu bar, built from one table of entries.
 #include "app/Hauptfenster.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/UeberhoehungForm.h"
 #include "capture/Dichtheit.h"
 #include "platform/ui/Events.h"

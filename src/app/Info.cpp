@@ -1,6 +1,6 @@
 #include "app/Info.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "app/Pictures.h"
 #include "platform/System.h"
 #include "report/ReportTemplates.h"

@@ -1,6 +1,6 @@
 #include "app/OnlineUpdate.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 #include "app/Hauptfenster.h"

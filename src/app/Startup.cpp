@@ -2,9 +2,9 @@
 
 #include "project/FreshInspection.h"
 
-#include "app/AppContext.h"
-#include "app/Druck2.h"
-#include "app/Einstellungen.h"
+#include "context/AppContext.h"
+#include "report/Druck2.h"
+#include "records/Einstellungen.h"
 #include "app/Hauptfenster.h"
 #include "app/Info.h"
 #include "app/Logo.h"

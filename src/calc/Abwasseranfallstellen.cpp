@@ -1,6 +1,6 @@
 #include "calc/Abwasseranfallstellen.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/SchlammVolumen.h"
 #include "calc/SizingControls.h"
 #include "capture/Abscheideranlage.h"

@@ -1,6 +1,6 @@
 #include "calc/BaulicheMassnahmen.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/SizingControls.h"
 #include "platform/ui/Events.h"
 #include "widgets/Header.h"

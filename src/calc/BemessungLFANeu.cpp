@@ -1,7 +1,6 @@
 #include "calc/BemessungLFANeu.h"
 
-#include "app/AppContext.h"
-#include "app/Hauptfenster.h"
+#include "context/AppContext.h"
 #include "calc/Abwasseranfallstellen.h"
 #include "calc/BaulicheMassnahmen.h"
 #include "calc/Dichtefaktor.h"
@@ -221,7 +220,7 @@ void TBemessungLFAForm::OKButtonClick()
     rateNominalSize();
     rateSludgeVolume();
     const auto &points = ctx.shared.ratings.sizing;
-    showVerdict(ctx.forms.Form1->overviewLabel(overview::SizingVerdictLine), sectionClass(points));
+    showVerdict(ctx.forms.overview->overviewLabel(overview::SizingVerdictLine), sectionClass(points));
     setDoneTick(ctx, overview::SizingButton);
     accept();
 }
@@ -230,7 +229,7 @@ void TBemessungLFAForm::rateNominalSize()
 {
     const SharedValues &s = ctx.shared;
     Rating &slot = ctx.shared.ratings.sizing[2];
-    QLabel *verdict = ctx.forms.Form1->overviewLabel(overview::NominalSizeVerdictLine);
+    QLabel *verdict = ctx.forms.overview->overviewLabel(overview::NominalSizeVerdictLine);
     if (s.sizing.installedNominalSize >= s.sizing.requiredNominalSize) {
         slot = Rating{};
         showClassification(verdict, QStringLiteral("Vorhandene Nenngröße ausreichend"), vcl::clGreen);
@@ -260,7 +259,7 @@ void TBemessungLFAForm::rateSludgeVolume()
 {
     const SharedValues &s = ctx.shared;
     Rating &slot = ctx.shared.ratings.sizing[3];
-    QLabel *verdict = ctx.forms.Form1->overviewLabel(overview::SludgeVolumeLine);
+    QLabel *verdict = ctx.forms.overview->overviewLabel(overview::SludgeVolumeLine);
     if (s.sizing.requiredSludgeVolume > s.sizing.installedSludgeVolume) {
         slot = Rating{2, 3, 1};
         showClassification(verdict, QStringLiteral("Vorhandene Schlammfanggröße nicht ausreichend"), vcl::clRed);

@@ -1,6 +1,6 @@
 #include "calc/Dichtefaktor.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "calc/BemessungLFANeu.h"
 #include "calc/LFAKonfig.h"

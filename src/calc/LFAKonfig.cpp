@@ -1,6 +1,6 @@
 #include "calc/LFAKonfig.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/SizingControls.h"
 #include "capture/Abscheideranlage.h"
 

@@ -1,6 +1,6 @@
 #include "calc/RegenabflussQr.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/BemessungLFANeu.h"
 #include "calc/Schraegregenbemessung.h"
 #include "calc/Sizing.h"

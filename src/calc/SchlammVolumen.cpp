@@ -1,6 +1,6 @@
 #include "calc/SchlammVolumen.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/BemessungLFANeu.h"
 #include "platform/ui/Events.h"
 #include "state/SizingValues.h"

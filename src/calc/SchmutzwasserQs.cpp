@@ -1,6 +1,6 @@
 #include "calc/SchmutzwasserQs.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/BemessungLFANeu.h"
 #include "calc/Sizing.h"
 #include "calc/SizingControls.h"

@@ -1,6 +1,6 @@
 #include "calc/Schraegregenbemessung.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/RegenabflussQr.h"
 #include "calc/Sizing.h"
 #include "calc/SizingControls.h"

@@ -1,6 +1,6 @@
 #include "calc/Stoffliste.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/SizingControls.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"

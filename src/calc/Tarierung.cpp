@@ -1,6 +1,6 @@
 #include "calc/Tarierung.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/Volumenberechnung1.h"
 #include "capture/KlasseI.h"
 #include "capture/Kombianlage.h"

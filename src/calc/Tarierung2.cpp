@@ -1,6 +1,6 @@
 #include "calc/Tarierung2.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/Volumenberechnung2.h"
 #include "capture/Fettabscheider.h"
 #include "capture/ZustandLFAII.h"

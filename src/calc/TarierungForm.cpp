@@ -1,6 +1,6 @@
 #include "calc/TarierungForm.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/Schwimmer.h"
 #include "calc/SizingControls.h"
 #include "calc/VerdictBanner.h"

@@ -1,6 +1,6 @@
 #include "calc/Volumenberechnung1.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/Tarierung.h"
 
 namespace rendal {

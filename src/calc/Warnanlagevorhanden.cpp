@@ -1,6 +1,6 @@
 #include "calc/Warnanlagevorhanden.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"
 #include "state/SizingValues.h"

@@ -1,6 +1,6 @@
 #include "capture/AbscheiderTeil.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/Dichtefaktor.h"
 #include "calc/Tarierung.h"
 #include "calc/Tarierung2.h"

@@ -1,7 +1,6 @@
 #include "capture/Abscheideranlage.h"
 
-#include "app/AppContext.h"
-#include "app/Hauptfenster.h"
+#include "context/AppContext.h"
 #include "calc/Abwasseranfallstellen.h"
 #include "calc/BemessungLFANeu.h"
 #include "calc/Dichtefaktor.h"
@@ -484,7 +483,7 @@ void TAbscheideranlageForm::OKButtonClick()
     if (!partDataComplete())
         return;
 
-    TForm1 *main = ctx.forms.Form1;
+    OverviewPanel *main = ctx.forms.overview;
     showVerdict(main->overviewLabel(overview::PlantVerdictLine), sectionClass(ratings()));
     static const QString Layouts[] = {QStringLiteral("Anordnung: S - I - P"), QStringLiteral("Anordnung: S - II - P"),
                                       QStringLiteral("Anordnung: S - II - I - P"), QStringLiteral("Anordnung: S - ESP"),

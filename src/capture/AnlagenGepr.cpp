@@ -1,6 +1,6 @@
 #include "capture/AnlagenGepr.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "platform/ui/Events.h"
 #include "widgets/Header.h"
 

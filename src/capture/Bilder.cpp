@@ -1,6 +1,6 @@
 #include "capture/Bilder.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "widgets/Checklist.h"
 #include "capture/GroesserBild.h"

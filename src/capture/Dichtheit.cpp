@@ -1,6 +1,6 @@
 #include "capture/Dichtheit.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "capture/Abscheideranlage.h"
 #include "capture/Kombianlage.h"

@@ -1,6 +1,6 @@
 #include "capture/Entwaesserungsplan.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "widgets/Checklist.h"
 #include "capture/Dichtheit.h"
 #include "capture/DocumentViewer.h"

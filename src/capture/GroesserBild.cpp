@@ -1,6 +1,6 @@
 #include "capture/GroesserBild.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "capture/PictureBox.h"
 #include "platform/ui/Events.h"
 

@@ -1,6 +1,6 @@
 #include "capture/Kombianlage.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "capture/TankPartFields.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"

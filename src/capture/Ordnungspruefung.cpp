@@ -1,6 +1,6 @@
 #include "capture/Ordnungspruefung.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"

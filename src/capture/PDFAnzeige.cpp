@@ -1,6 +1,6 @@
 #include "capture/PDFAnzeige.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "capture/DocumentViewer.h"
 #include "platform/ui/Events.h"
 

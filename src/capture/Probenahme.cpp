@@ -1,6 +1,6 @@
 #include "capture/Probenahme.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "capture/TankPartFields.h"
 #include "capture/Zustand.h"
 #include "platform/ui/Events.h"

@@ -1,6 +1,6 @@
 #include "capture/PrufProtokoll.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "widgets/Checklist.h"
 #include "capture/PDFAnzeige.h"
 #include "capture/DocumentViewer.h"

@@ -1,6 +1,6 @@
 #include "capture/PrufProtokoll1.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "state/Attachments.h"
 
 namespace rendal {

@@ -1,6 +1,6 @@
 #include "capture/SchlammfangMenge.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "capture/SchlammfangTeil.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"

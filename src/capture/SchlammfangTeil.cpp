@@ -1,6 +1,6 @@
 #include "capture/SchlammfangTeil.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/UeberhoehungSF.h"
 #include "calc/UeberhoehungSF2.h"
 #include "calc/UeberhoehungSF3.h"

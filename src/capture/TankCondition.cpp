@@ -1,7 +1,7 @@
 #include "capture/TankCondition.h"
 
-#include "app/AppContext.h"
-#include "app/Hauptfenster.h"
+#include "context/AppContext.h"
+#include "widgets/Overview.h"
 #include "capture/ZustandEingabeFreieText.h"
 #include "platform/ui/Events.h"
 
@@ -224,8 +224,8 @@ void TankConditionForm::updateTankCondition()
 void TankConditionForm::OKButtonClick()
 {
     const bool defect = hasDefect();
-    if (ctx.forms.Form1)
-        showClassification(ctx.forms.Form1->overviewLabel(kind.overviewLabel), defect ? defectText() : soundText(),
+    if (ctx.forms.overview)
+        showClassification(ctx.forms.overview->overviewLabel(kind.overviewLabel), defect ? defectText() : soundText(),
                            defect ? vcl::clRed : vcl::clGreen);
     updateTankCondition();
     close();

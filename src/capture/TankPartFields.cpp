@@ -1,6 +1,6 @@
 #include "capture/TankPartFields.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "widgets/FormBase.h"
 #include "calc/Dichtefaktor.h"
 #include "widgets/Checklist.h"

@@ -1,6 +1,6 @@
 #include "capture/Wartung.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"
 #include "state/ProjectState.h"

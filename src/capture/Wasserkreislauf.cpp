@@ -1,6 +1,6 @@
 #include "capture/Wasserkreislauf.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "capture/Abscheideranlage.h"
 #include "platform/ui/Events.h"
 

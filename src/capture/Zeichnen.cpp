@@ -1,6 +1,6 @@
 #include "capture/Zeichnen.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "widgets/Checklist.h"
 #include "capture/DocumentViewer.h"
 #include "capture/Entwaesserungsplan.h"

@@ -1,7 +1,6 @@
 #include "capture/Zustand.h"
 
-#include "app/AppContext.h"
-#include "app/Hauptfenster.h"
+#include "context/AppContext.h"
 #include "capture/TankCondition.h"
 #include "capture/ZustandEingabeFreieText.h"
 #include "capture/ZustandLFAI.h"
@@ -89,8 +88,8 @@ void TZustandForm::JvNavPanelButton4Click() { ctx.forms.ZustandSonstigeAnlagen->
 
 void TZustandForm::OKButtonClick()
 {
-    if (ctx.forms.Form1) {
-        QLabel *line = ctx.forms.Form1->overviewLabel(overview::SamplingConditionLine);
+    if (ctx.forms.overview) {
+        QLabel *line = ctx.forms.overview->overviewLabel(overview::SamplingConditionLine);
         switch (sfeinbauedit1->currentIndex()) {
         case SamplingSound:
             showClassification(line, QStringLiteral("Probenahmeschacht Mängelfrei"), vcl::clGreen);

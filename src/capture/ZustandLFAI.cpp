@@ -1,6 +1,6 @@
 #include "capture/ZustandLFAI.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/Tarierung.h"
 #include "capture/Abscheideranlage.h"
 #include "widgets/Overview.h"

@@ -1,6 +1,6 @@
 #include "capture/ZustandLFAII.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/Tarierung2.h"
 #include "widgets/Overview.h"
 

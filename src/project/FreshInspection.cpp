@@ -1,12 +1,13 @@
 #include "project/FreshInspection.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "calc/UeberhoehungForm.h"
 #include "calc/VolumenberechnungForm.h"
 #include "capture/Bilder.h"
 #include "capture/DocumentViewer.h"
 #include "capture/PictureBox.h"
+#include "structure/BautechnikForm.h"
 #include "state/Attachments.h"
 #include "state/ProjectState.h"
 #include "state/Ratings.h"
@@ -271,6 +272,7 @@ struct InspectionState {
     std::array<QString, TBilderForm::SlotCount> photoFileNames;
     std::array<Photo, TBilderForm::SlotCount> photos;
     std::vector<double> elevationTotals, measuredVolumes;
+    std::vector<QString> sludgeTrapNames;  // what the count dialog shows, restored silently with it
 };
 
 std::shared_ptr<const InspectionState> takeInspectionState(AppContext &ctx)
@@ -294,6 +296,8 @@ std::shared_ptr<const InspectionState> takeInspectionState(AppContext &ctx)
             state->elevationTotals.push_back(e->elevationTotal);
         if (auto *v = dynamic_cast<VolumenberechnungForm *>(form))
             state->measuredVolumes.push_back(v->measuredVolume);
+        if (auto *b = dynamic_cast<TBautechnikForm *>(form))
+            state->sludgeTrapNames.push_back(b->SchlammfangName);
     }
     TForm1 *main = ctx.forms.Form1;
     for (const char *name : ProjectMenuItems)
@@ -352,7 +356,7 @@ void restoreInspectionState(AppContext &ctx, const InspectionState &state)
     s.project.fullCopies = {};
     ctx.forms.BilderForm->photoFileNames = state.photoFileNames;
     ctx.forms.BilderForm->photos = state.photos;
-    size_t e = 0, v = 0;
+    size_t e = 0, v = 0, t = 0;
     for (QWidget *form : ctx.forms.all()) {
         if (!belongsToInspection(form))
             continue;
@@ -360,6 +364,8 @@ void restoreInspectionState(AppContext &ctx, const InspectionState &state)
             u->elevationTotal = state.elevationTotals[e++];
         if (auto *m = dynamic_cast<VolumenberechnungForm *>(form); m && v < state.measuredVolumes.size())
             m->measuredVolume = state.measuredVolumes[v++];
+        if (auto *b = dynamic_cast<TBautechnikForm *>(form); b && t < state.sludgeTrapNames.size())
+            b->SchlammfangName = state.sludgeTrapNames[t++];
     }
 }
 

@@ -1,6 +1,6 @@
 #include "project/ProjectBinding.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "widgets/Controls.h"
 #include "calc/LFAKonfig.h"
 #include "capture/Bilder.h"

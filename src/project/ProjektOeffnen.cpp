@@ -1,9 +1,9 @@
 #include "project/ProjektOeffnen.h"
 
-#include "app/AppContext.h"
-#include "app/Druck2.h"
+#include "context/AppContext.h"
+#include "report/Druck2.h"
 #include "app/Hauptfenster.h"
-#include "app/ProgressDialog.h"
+#include "widgets/ProgressDialog.h"
 #include "calc/Abwasseranfallstellen.h"
 #include "calc/BemessungLFANeu.h"
 #include "calc/Dichtefaktor.h"

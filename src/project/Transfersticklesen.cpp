@@ -1,6 +1,6 @@
 #include "project/Transfersticklesen.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "widgets/FileControls.h"
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"

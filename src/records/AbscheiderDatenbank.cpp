@@ -1,7 +1,7 @@
 #include "records/AbscheiderDatenbank.h"
 
-#include "app/AppContext.h"
-#include "app/Settings.h"
+#include "context/AppContext.h"
+#include "context/SettingsFiles.h"
 #include "capture/AbscheiderTeil.h"
 #include "capture/DocumentViewer.h"
 #include "capture/Fettabscheider.h"

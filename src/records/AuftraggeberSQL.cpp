@@ -1,8 +1,8 @@
 #include "records/AuftraggeberSQL.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "app/Hauptfenster.h"
-#include "app/Settings.h"
+#include "context/SettingsFiles.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
 #include "records/ClientDatabase.h"

@@ -1,6 +1,6 @@
 #include "records/RecordsDialog.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"

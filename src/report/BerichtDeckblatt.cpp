@@ -1,8 +1,8 @@
 // The report's cover page: report number, client, operator, site, inspector,
 // kind and scope of the inspection, rules, dates, continuation, enclosures,
 // deadline proposal, the verdict boxes, place and date.
-#include "app/Druck2.h"
-#include "app/Einstellungen.h"
+#include "report/Druck2.h"
+#include "records/Einstellungen.h"
 #include "app/Hauptfenster.h"
 #include "capture/AnlagenGepr.h"
 #include "capture/TankPartFields.h"

@@ -2,8 +2,8 @@
 // at "NeueSeite", with the photos placed as in the photo documentation.
 #include "report/ReportSections.h"
 
-#include "app/AppContext.h"
-#include "app/Druck2.h"
+#include "context/AppContext.h"
+#include "report/Druck2.h"
 #include "capture/Bilder.h"
 #include "report/Berichtsfelder.h"
 #include "report/Fotodokumentation.h"

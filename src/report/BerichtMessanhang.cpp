@@ -2,8 +2,8 @@
 // applied, the sizing values, the required against the installed nominal size
 // and sludge-trap volume with their verdicts, the inputs of the rain-runoff,
 // wastewater and density dialogs, and place, date and inspector.
-#include "app/Druck2.h"
-#include "app/Einstellungen.h"
+#include "report/Druck2.h"
+#include "records/Einstellungen.h"
 #include "app/Hauptfenster.h"
 #include "calc/BemessungLFANeu.h"
 #include "calc/Dichtefaktor.h"

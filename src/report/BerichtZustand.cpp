@@ -2,7 +2,7 @@
 // rated area of a condition dialog the no-defect or with-defect box, the
 // chosen findings and a class text per finding taken from the finding's
 // position in its list; the float's own density; the remark.
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "capture/TankCondition.h"
 #include "capture/Zustand.h"
 #include "capture/ZustandLFAI.h"

@@ -1,7 +1,7 @@
 #include "report/BerichtsvorlageBearbeiten.h"
 
-#include "app/AppContext.h"
-#include "app/Settings.h"
+#include "context/AppContext.h"
+#include "context/SettingsFiles.h"
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"

@@ -1,8 +1,8 @@
 #include "report/Pruefbericht.h"
 
-#include "app/AppContext.h"
-#include "app/Druck2.h"
-#include "app/ProgressDialog.h"
+#include "context/AppContext.h"
+#include "report/Druck2.h"
+#include "widgets/ProgressDialog.h"
 #include "calc/LFAKonfig.h"
 #include "capture/Abscheideranlage.h"
 #include "platform/Formats.h"

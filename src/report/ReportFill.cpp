@@ -1,6 +1,6 @@
 #include "report/ReportFill.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "platform/Formats.h"
 #include "report/Berichtsfelder.h"
 #include "state/Ratings.h"

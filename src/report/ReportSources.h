@@ -2,8 +2,8 @@
 // Sources of the report tables: a control of a window, read when its row is
 // written. One helper per control kind, so a table row names its window and
 // control and nothing else.
-#include "app/AppContext.h"
-#include "app/Forms.h"
+#include "context/AppContext.h"
+#include "context/Forms.h"
 #include "capture/TankPartFields.h"
 #include "platform/Formats.h"
 #include "report/ReportFill.h"

@@ -1,6 +1,6 @@
 #include "report/ReportTemplates.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "platform/Formats.h"
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"

@@ -1,6 +1,6 @@
 #include "structure/BautechnErfass.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "platform/ui/Events.h"
 #include "structure/BautechnFA.h"
 #include "structure/BautechnLFAI.h"

@@ -1,6 +1,6 @@
 #include "structure/BautechnSFAuswahl.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "platform/ui/Events.h"
 #include "structure/BautechnSF.h"
 #include "structure/BautechnSF2.h"

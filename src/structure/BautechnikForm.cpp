@@ -1,7 +1,6 @@
 #include "structure/BautechnikForm.h"
 
-#include "app/AppContext.h"
-#include "capture/SchlammfangMenge.h"
+#include "context/AppContext.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
 #include "sketch/SketchGenerator.h"
@@ -109,6 +108,9 @@ void buttonColumn(QWidget *dialog, QLabel *header, std::initializer_list<QPushBu
 TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
     : FormBase(c, art.formName, QString::fromUtf8(art.caption)), plantText_(art.anlagentext), trap_(art.schlammfang)
 {
+    // The count dialog's name edit starts with this text; the name follows it from its first edit on.
+    if (trap_)
+        SchlammfangName = QStringLiteral("Schlammfang %1").arg(trap_);
     Qt::WindowFlags flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (art.schliessfeld)
         flags |= Qt::WindowCloseButtonHint;
@@ -301,10 +303,6 @@ QString TBautechnikForm::Anlagentext() const
 {
     if (plantText_)
         return QString::fromUtf8(plantText_);
-    // The name as the count dialog shows it: SchlammfangName stays empty until
-    // the name is first edited, while the edit already says "Schlammfang 1".
-    if (trap_ && ctx.forms.WievielSFForm)
-        return ctx.forms.WievielSFForm->nameEdit(trap_)->text();
     return SchlammfangName;
 }
 

@@ -36,7 +36,7 @@ public:
     // The tank's record. All zero and empty until the first recalculation.
     BautechnikWerte Werte;
     QString Kombination;
-    QString SchlammfangName;  // sludge traps only; written by the sludge-trap count dialog
+    QString SchlammfangName;  // sludge traps only; as the sludge-trap count dialog shows it
     // Plant text for the sketch: fixed, or the trap's name.
     QString Anlagentext() const;
 

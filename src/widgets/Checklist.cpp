@@ -1,6 +1,6 @@
 #include "widgets/Checklist.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "widgets/Controls.h"
 #include "widgets/FormBase.h"
 #include "platform/ui/Events.h"

@@ -1,7 +1,7 @@
 #include "widgets/FormBase.h"
 
-#include "app/AppContext.h"
-#include "app/Hauptfenster.h"
+#include "context/AppContext.h"
+#include "widgets/Overview.h"
 #include "platform/Prompt.h"
 
 #include <QScreen>
@@ -53,7 +53,7 @@ void fitIntoScreen(QWidget *window)
 
 void centreOnMainWindow(QWidget *dialog, AppContext &ctx)
 {
-    QWidget *main = ctx.forms.Form1;
+    QWidget *main = ctx.forms.mainWindow();
     if (!main || !main->isVisible())
         return;
     fitIntoScreen(dialog);
@@ -79,9 +79,8 @@ void centreOnMainWindow(QWidget *dialog, AppContext &ctx)
 
 void setDoneTick(AppContext &ctx, int buttonNumber)
 {
-    if (!ctx.forms.Form1)
-        return;
-    ctx.forms.Form1->setDoneTick(buttonNumber);
+    if (ctx.forms.overview)
+        ctx.forms.overview->setDoneTick(buttonNumber);
 }
 
 } // namespace rendal

@@ -1,6 +1,25 @@
 #pragma once
 // The numbers of the main window's tool buttons (sButton<n>) and overview
-// lines (Label<n>) that the section dialogs write, in one place.
+// lines (Label<n>) that the section dialogs write, in one place, and what
+// the dialogs write them through.
+
+class QLabel;
+
+namespace rendal {
+
+// The main window's project overview as the dialogs below it see it: its
+// lines, which a section's dialog fills and colours, and the tool buttons'
+// done ticks. The main window implements it.
+class OverviewPanel {
+public:
+    virtual QLabel *overviewLabel(int number) const = 0;
+    virtual void setDoneTick(int button) = 0;
+
+protected:
+    ~OverviewPanel() = default;
+};
+
+} // namespace rendal
 
 namespace rendal::overview {
 

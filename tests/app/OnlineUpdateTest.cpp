@@ -1,4 +1,4 @@
-#include "app/Einstellungen.h"
+#include "records/Einstellungen.h"
 #include "app/Hauptfenster.h"
 #include "app/OnlineUpdate.h"
 #include "app/Settings.h"

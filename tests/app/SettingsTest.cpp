@@ -1,5 +1,5 @@
-#include "app/Druck2.h"
-#include "app/Einstellungen.h"
+#include "report/Druck2.h"
+#include "records/Einstellungen.h"
 #include "app/Hauptfenster.h"
 #include "app/Settings.h"
 #include "app/Startup.h"

@@ -1,5 +1,5 @@
-#include "app/Druck2.h"
-#include "app/ProgressDialog.h"
+#include "report/Druck2.h"
+#include "widgets/ProgressDialog.h"
 #include "calc/UeberhoehungKompaktanlage.h"
 #include "calc/UeberhoehungLFAKlasseI.h"
 #include "calc/UeberhoehungLFAKlasseII.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A whole program for the checklist dialog tests, with the classification
 // texts that start-up reads from the settings.
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "support/TestContext.h"
 #include "state/Ratings.h"

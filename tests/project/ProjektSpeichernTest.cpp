@@ -1,8 +1,8 @@
 #include "project/ProjektSpeichern.h"
 
-#include "app/Druck2.h"
+#include "report/Druck2.h"
 #include "app/Hauptfenster.h"
-#include "app/ProgressDialog.h"
+#include "widgets/ProgressDialog.h"
 #include "capture/Bilder.h"
 #include "project/ProjectFile.h"
 #include "state/Attachments.h"

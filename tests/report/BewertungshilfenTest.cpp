@@ -1,8 +1,8 @@
 // The assessment aids and the help: Word documents from the shipped templates,
 // the PDFs written at build time, and the help page.
-#include "app/Druck2.h"
+#include "report/Druck2.h"
 #include "app/Hauptfenster.h"
-#include "app/ProgressDialog.h"
+#include "widgets/ProgressDialog.h"
 #include "platform/Formats.h"
 #include "report/Bewertungshilfen.h"
 #include "support/TestContext.h"

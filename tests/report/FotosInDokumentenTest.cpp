@@ -1,7 +1,7 @@
 // The photos in Word documents: the photo documentation of its own and the
 // report's photo appendix, written by DocxWord into the real templates and
 // read back; the page removal by the template's ranges; the ways out.
-#include "app/Druck2.h"
+#include "report/Druck2.h"
 #include "app/Hauptfenster.h"
 #include "capture/Bilder.h"
 #include "capture/PhotoImage.h"

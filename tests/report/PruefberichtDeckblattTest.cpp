@@ -1,5 +1,5 @@
 // The cover's continuation, enclosures and deadline proposal.
-#include "app/Druck2.h"
+#include "report/Druck2.h"
 #include "report/ReportTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The measurement appendix of the inspection report: number texts, the
 // verdict boxes of nominal size and sludge-trap volume, the dialogs' inputs
 // and the closing lines.
-#include "app/Druck2.h"
-#include "app/Einstellungen.h"
+#include "report/Druck2.h"
+#include "records/Einstellungen.h"
 #include "app/Hauptfenster.h"
 #include "calc/BemessungLFANeu.h"
 #include "calc/Dichtefaktor.h"

@@ -1,10 +1,10 @@
 // The inspection report: the frame (progress, cursor, Word missing, template
 // missing, fields the template lacks), the table writer, and the sections
 // read back from a document that DocxWord wrote.
-#include "app/Druck2.h"
-#include "app/Einstellungen.h"
+#include "report/Druck2.h"
+#include "records/Einstellungen.h"
 #include "app/Hauptfenster.h"
-#include "app/ProgressDialog.h"
+#include "widgets/ProgressDialog.h"
 #include "calc/LFAKonfig.h"
 #include "capture/Abscheideranlage.h"
 #include "capture/AnlagenGepr.h"

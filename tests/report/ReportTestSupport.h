@@ -2,8 +2,8 @@
 // A report run for tests: the recording word processor knows the fields of
 // the one-trap template, the shared texts are the defaults, and the progress
 // dialog is shown as the report options' button shows it.
-#include "app/Druck2.h"
-#include "app/ProgressDialog.h"
+#include "report/Druck2.h"
+#include "widgets/ProgressDialog.h"
 #include "capture/Ordnungspruefung.h"
 #include "report/Berichtsfelder.h"
 #include "report/Pruefbericht.h"

@@ -170,7 +170,7 @@ TEST_F(SketchGeneratorTest, TheThreeSeparatorDialogsDifferOnlyInThePlantText)
 TEST_F(SketchGeneratorTest, TrapsWriteTheNameTheCountDialogShows)
 {
     // Trap I's name was never edited: the count dialog still shows its start text.
-    EXPECT_TRUE(t.forms().BautechnikSF->SchlammfangName.isEmpty());
+    EXPECT_EQ(t.forms().BautechnikSF->SchlammfangName, "Schlammfang 1");
     skizze(*t.forms().BautechnikSF, "11000000010", beispiel());
     EXPECT_EQ(word.texts.value("Anlage"), "Schlammfang 1");
     // Row 1 of trap I takes the same way as every other row.

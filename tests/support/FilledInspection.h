@@ -4,10 +4,10 @@
 // a FAME share, every answer list of every dialog answered and the sizing
 // computed, so that every block of the inspection report runs. Used by the
 // whole-report test and the report benchmark.
-#include "app/AppContext.h"
-#include "app/Druck2.h"
-#include "app/Einstellungen.h"
-#include "app/Forms.h"
+#include "context/AppContext.h"
+#include "report/Druck2.h"
+#include "records/Einstellungen.h"
+#include "context/Forms.h"
 #include "app/Hauptfenster.h"
 #include "calc/Abwasseranfallstellen.h"
 #include "calc/Dichtefaktor.h"

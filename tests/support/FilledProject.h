@@ -2,7 +2,7 @@
 // A project in which every value line's control or shared value and every
 // section's target holds a value that differs from a fresh program's, for
 // round trips of the project file and for benchmarks of save and open.
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "calc/LFAKonfig.h"
 #include "capture/Bilder.h"
 #include "capture/Wartung.h"

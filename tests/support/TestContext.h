@@ -1,7 +1,7 @@
 #pragma once
 // A whole program for a test: context with test doubles, every window created,
 // folders in a temporary directory.
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "platform/FakeSystem.h"
 #include "platform/ui/ScriptedPrompt.h"
 #include "word/RecordingWord.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Everything the windows share instead of global variables: the platform services,
 // the shared values of the main window's unit and the windows.
-#include "app/Forms.h"
+#include "context/Forms.h"
 #include "state/SharedValues.h"
 #include "platform/Http.h"
 #include "word/Word.h"

@@ -1,6 +1,6 @@
-#include "app/Druck2.h"
+#include "report/Druck2.h"
 #include "app/Hauptfenster.h"
-#include "app/ProgressDialog.h"
+#include "widgets/ProgressDialog.h"
 #include "capture/SchlammfangMenge.h"
 #include "support/TestContext.h"
 #include "state/Paths.h"

@@ -1,11 +1,11 @@
-#include "app/Einstellungen.h"
+#include "records/Einstellungen.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
-#include "app/Druck2.h"
-#include "app/Hauptfenster.h"
-#include "app/Settings.h"
+#include "report/Druck2.h"
+#include "platform/ui/Skins.h"
+#include "context/SettingsFiles.h"
 #include "platform/ui/Events.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
@@ -157,8 +157,8 @@ void TEinstellungenForm::FormShow()
 void TEinstellungenForm::FileListBox1Click()
 {
     const QString file = FileListBox1->fileName();
-    if (!file.isEmpty())
-        ctx.forms.Form1->sSkinManager1.setSkinName(file);
+    if (!file.isEmpty() && ctx.forms.skins)
+        ctx.forms.skins->setSkinName(file);
 }
 
 void TEinstellungenForm::SpeichernButtonClick()

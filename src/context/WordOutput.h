@@ -1,7 +1,7 @@
 #pragma once
 // The opening of every Word output: the word processor, or the message that
 // none starts.
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
 #include "word/Word.h"

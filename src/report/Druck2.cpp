@@ -1,10 +1,9 @@
-#include "app/Druck2.h"
+#include "report/Druck2.h"
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
-#include "app/Hauptfenster.h"
-#include "app/ProgressDialog.h"
+#include "widgets/ProgressDialog.h"
 #include "capture/SchlammfangMenge.h"
 #include "platform/ui/Events.h"
 
@@ -78,11 +77,11 @@ TDrucken2::TDrucken2(AppContext &ctx)
     onPress(Button2, ctx.prompt, [this] { Button2Click(); });
 
     JvProgressDialog1 = new ProgressDialog(this, "JvProgressDialog1", QStringLiteral("MS Word Dokument vorbereiten"),
-                                           QStringLiteral("Daten werden an MS Word übertragen..."), ctx.forms.Form1);
+                                           QStringLiteral("Daten werden an MS Word übertragen..."), ctx.forms.mainWindow());
     JvProgressDialog2 = new ProgressDialog(this, "JvProgressDialog2", QStringLiteral("Projekt Laden"),
-                                           QStringLiteral("Daten werden geladen"), ctx.forms.Form1);
+                                           QStringLiteral("Daten werden geladen"), ctx.forms.mainWindow());
     JvProgressDialog3 = new ProgressDialog(this, "JvProgressDialog3", QStringLiteral("Projekt speichern"),
-                                           QStringLiteral("Daten werden gespeichert"), ctx.forms.Form1);
+                                           QStringLiteral("Daten werden gespeichert"), ctx.forms.mainWindow());
 }
 
 void TDrucken2::proposeDeadline(int step)
@@ -112,7 +111,8 @@ void TDrucken2::Button1Click()
     }
     JvProgressDialog1->showProgress();
     // An error of the report leaves this handler here: the dialog stays open.
-    ctx.forms.Form1->SendennachMSWordnurBericht();
+    if (ctx.forms.makeReport)
+        ctx.forms.makeReport();
     close();
 }
 

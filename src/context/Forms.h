@@ -3,11 +3,15 @@
 // created once in its fixed order and alive until the program ends.
 #include <QList>
 
+#include <functional>
+
 class QWidget;
 
 namespace rendal {
 
 struct AppContext;
+class OverviewPanel;
+class SkinManager;
 class TForm1;
 class TAbscheideranlageForm;
 class TBautechnErfassen;
@@ -94,6 +98,13 @@ public:
     void createAll(AppContext &ctx);
     // Every window in creation order.
     const QList<QWidget *> &all() const { return all_; }
+    // The main window as the parent of windows that belong to it; nullptr before it exists.
+    QWidget *mainWindow() const { return all_.value(0); }
+
+    // What the main window offers the windows below it, set when it is created.
+    OverviewPanel *overview = nullptr;  // project overview lines and done ticks
+    SkinManager *skins = nullptr;       // the look of every window
+    std::function<void()> makeReport;   // the inspection report from the recorded data
 
     TForm1 *Form1 = nullptr;
     TAbscheideranlageForm *AbscheideranlageForm = nullptr;

@@ -1,0 +1,62 @@
+#include "context/SettingsFiles.h"
+
+#include "context/AppContext.h"
+#include "platform/System.h"
+#include "state/Paths.h"
+
+namespace rendal {
+
+QString companyDataFolder(const AppContext &ctx)
+{
+    return ctx.system.specialFolder(CSIDL_COMMON_DOCUMENTS) + QStringLiteral("/Kalvorn");
+}
+
+QString defaultPhotoRoot(const AppContext &ctx)
+{
+    return companyDataFolder(ctx) + QStringLiteral("/Rendal Fotos");
+}
+
+QString userSettingsFile(const AppContext &ctx)
+{
+    return ctx.shared.paths.userSettingsFolder + QStringLiteral("Rendal.ini");
+}
+
+QString machineSettingsFile(const AppContext &ctx)
+{
+    return ctx.shared.paths.machineSettingsFile();
+}
+
+QString pathFromSettings(const QString &stored)
+{
+    return QString(stored).replace(QChar('\\'), QChar('/'));
+}
+
+const std::array<FreeTextList, 30> &freeTextLists()
+{
+    static const std::array<FreeTextList, 30> table{{
+        {"ZustandSonstigeAnlagen", "sfinnenedit2", 8, 19, 20},  {"ZustandSonstigeAnlagen", "sfinnenedit3", 8, 19, 20},
+        {"ZustandSonstigeAnlagen", "sfinnenedit4", 8, 19, 20},  {"ZustandSonstigeAnlagen", "sfinnenedit5", 8, 19, 20},
+        {"ZustandSonstigeAnlagen", "sfeinbauedit2", 19, 29, 30}, {"ZustandSonstigeAnlagen", "sfeinbauedit3", 19, 29, 30},
+        {"ZustandSonstigeAnlagen", "sfabdeckedit2", 3, 19, 20},  {"BaulicherZustandLFAI", "sfinnenedit2", 8, 19, 20},
+        {"BaulicherZustandLFAI", "sfinnenedit3", 8, 19, 20},    {"BaulicherZustandLFAI", "sfinnenedit4", 8, 19, 20},
+        {"BaulicherZustandLFAI", "sfinnenedit5", 8, 19, 20},    {"BaulicherZustandLFAI", "sfeinbauedit2", 19, 29, 30},
+        {"BaulicherZustandLFAI", "sfeinbauedit3", 19, 29, 30},  {"BaulicherZustandLFAI", "sfabdeckedit2", 3, 19, 20},
+        {"BaulicherZustandLFAII", "sfinnenedit2", 8, 19, 20},   {"BaulicherZustandLFAII", "sfinnenedit3", 8, 19, 20},
+        {"BaulicherZustandLFAII", "sfinnenedit4", 8, 19, 20},   {"BaulicherZustandLFAII", "sfinnenedit5", 8, 19, 20},
+        {"BaulicherZustandLFAII", "sfeinbauedit2", 17, 29, 30}, {"BaulicherZustandLFAII", "sfeinbauedit3", 17, 29, 30},
+        {"BaulicherZustandLFAII", "sfabdeckedit2", 3, 19, 20},  {"BaulicherZustandSF", "sfinnenedit2", 8, 19, 20},
+        {"BaulicherZustandSF", "sfinnenedit3", 8, 19, 20},      {"BaulicherZustandSF", "sfinnenedit4", 8, 19, 20},
+        {"BaulicherZustandSF", "sfinnenedit5", 8, 19, 20},      {"BaulicherZustandSF", "sfeinbauedit2", 7, 19, 20},
+        {"BaulicherZustandSF", "sfeinbauedit3", 7, 19, 20},     {"BaulicherZustandSF", "sfabdeckedit2", 3, 19, 20},
+        {"ZustandForm", "sfeinbauedit2", 3, 19, 20},            {"ZustandForm", "sfeinbauedit3", 3, 19, 20},
+    }};
+    return table;
+}
+
+QString freeTextSection(int number)
+{
+    const QString base = QStringLiteral("SonstigeAnlagenZustandFreierText");
+    return number <= 1 ? base : base + QString::number(number);
+}
+
+} // namespace rendal

@@ -1,0 +1,36 @@
+#pragma once
+// Where the settings files and the company's data lie, and what of the
+// settings files the windows look up. Reading the files into the windows is
+// start-up's business.
+#include <QString>
+#include <array>
+
+namespace rendal {
+
+struct AppContext;
+
+// Common documents + "/Kalvorn": photos, templates, product documents, databases.
+QString companyDataFolder(const AppContext &ctx);
+QString defaultPhotoRoot(const AppContext &ctx);  // no closing separator
+QString userSettingsFile(const AppContext &ctx);
+QString machineSettingsFile(const AppContext &ctx);
+// A path read from a settings file, with the separators of either system accepted.
+QString pathFromSettings(const QString &stored);
+
+// The inspector's own condition findings: section "SonstigeAnlagenZustandFreierText"
+// + number (none for 1), the dialog and list they extend, the list's built-in count
+// ("Freier Text" is its last built-in entry, stored findings are keyed from it on)
+// and the list positions at which the program warns and from which it refuses.
+struct FreeTextList {
+    const char *form;
+    const char *list;
+    int firstKey;
+    int warnAt;
+    int refuseFrom;
+    // How many findings the settings file keeps for the list.
+    int maxStored() const { return refuseFrom - firstKey; }
+};
+const std::array<FreeTextList, 30> &freeTextLists();
+QString freeTextSection(int number);  // 1..30
+
+} // namespace rendal
