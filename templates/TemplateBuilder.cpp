@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <memory>
+#include <sstream>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -83,6 +84,10 @@ public:
             paragraph(headerFooter(keyword), rest, {});
         else if (keyword == "include")
             include(rest);
+        else if (keyword == "frame")
+            frame(rest);
+        else if (keyword == "drawing")
+            drawing(rest);
         else if (keyword == "traps")
             startTraps();
         else if (keyword == "endtraps")
@@ -302,7 +307,7 @@ private:
     }
 
     // A paragraph with inline tokens.
-    void paragraph(pugi::xml_node parent, const QString &text, const QString &styleId)
+    pugi::xml_node paragraph(pugi::xml_node parent, const QString &text, const QString &styleId)
     {
         pugi::xml_node p = parent.append_child("w:p");
         pugi::xml_node pPr = p.append_child("w:pPr");
@@ -380,6 +385,75 @@ private:
             }
         }
         flush();
+        return p;
+    }
+
+    // frame <x> <y> <width> <height> <left|center|right> …: a paragraph in a
+    // frame at that place of the page (millimetres from its top left corner),
+    // cut to that height. Legacy form fields work there as anywhere in the text.
+    void frame(const QString &rest)
+    {
+        static const QRegularExpression head(QStringLiteral("^(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(left|center|right)(?:\\s+|$)"));
+        const QRegularExpressionMatch m = head.match(rest);
+        if (!m.hasMatch())
+            fail(QStringLiteral("\"frame\" erwartet x, y, Breite und Höhe in mm und left, center oder right."));
+        const QString align = m.captured(5);
+        const QString text = (align == "left" ? QString() : QStringLiteral("{%1}").arg(align)) + rest.mid(m.capturedLength());
+        const pugi::xml_node p = paragraph(body_, text, {});
+        pugi::xml_node pPr = p.child("w:pPr");
+        pugi::xml_node fr = pPr.prepend_child("w:framePr");
+        fr.append_attribute("w:w") = mmToTwips(number(m.captured(3)));
+        fr.append_attribute("w:h") = mmToTwips(number(m.captured(4)));
+        fr.append_attribute("w:hRule") = "exact";
+        fr.append_attribute("w:wrap") = "around";
+        fr.append_attribute("w:vAnchor") = "page";
+        fr.append_attribute("w:hAnchor") = "page";
+        fr.append_attribute("w:x") = mmToTwips(number(m.captured(1)));
+        fr.append_attribute("w:y") = mmToTwips(number(m.captured(2)));
+        pugi::xml_node spacing = pPr.insert_child_after("w:spacing", fr);
+        spacing.append_attribute("w:before") = 0;
+        spacing.append_attribute("w:after") = 0;
+        spacing.append_attribute("w:line") = 240;
+        spacing.append_attribute("w:lineRule") = "auto";
+    }
+
+    // drawing <x> <y> <width> <file>: a picture at that place of the page
+    // (millimetres), behind the text; its height follows from its proportions.
+    void drawing(const QString &rest)
+    {
+        const QStringList words = rest.split(' ', Qt::SkipEmptyParts);
+        if (words.size() != 4)
+            fail(QStringLiteral("\"drawing\" erwartet x, y und Breite in mm und die Bilddatei."));
+        const qint64 emuPerMm = 36000;
+        const qint64 x = qint64(number(words[0]) * emuPerMm + 0.5), y = qint64(number(words[1]) * emuPerMm + 0.5);
+        const qint64 cx = qint64(number(words[2]) * emuPerMm + 0.5);
+        pugi::xml_node p = body_.append_child("w:p");
+        placePendingMarkers(p);
+        pugi::xml_node spacing = p.append_child("w:pPr").append_child("w:spacing");
+        spacing.append_attribute("w:before") = 0;
+        spacing.append_attribute("w:after") = 0;
+        const auto [relId, size] = embedPicture(words[3]);
+        const qint64 cy = cx * size.height() / size.width();
+        const unsigned id = unsigned(media_.size());
+        std::ostringstream xml;
+        xml << "<w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" relativeHeight=\"0\""
+            << " behindDoc=\"1\" locked=\"1\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>"
+            << "<wp:positionH relativeFrom=\"page\"><wp:posOffset>" << x << "</wp:posOffset></wp:positionH>"
+            << "<wp:positionV relativeFrom=\"page\"><wp:posOffset>" << y << "</wp:posOffset></wp:positionV>"
+            << "<wp:extent cx=\"" << cx << "\" cy=\"" << cy << "\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
+            << "<wp:wrapNone/><wp:docPr id=\"" << id << "\" name=\"Grafik " << id << "\"/>"
+            << "<wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>"
+            << "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+            << "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"" << QFileInfo(words[3]).fileName().toHtmlEscaped().toStdString()
+            << "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" << relId.toStdString()
+            << "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+            << "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" << cx << "\" cy=\"" << cy << "\"/></a:xfrm>"
+            << "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+            << "</a:graphicData></a:graphic></wp:anchor></w:drawing>";
+        const std::string text = xml.str();
+        pugi::xml_document fragment;
+        fragment.load_buffer(text.data(), text.size());
+        p.append_child("w:r").append_copy(fragment.first_child());
     }
 
     // {field:Name} takes kind and label from the report's field catalogue; in
@@ -511,6 +585,20 @@ private:
 
     void picture(pugi::xml_node p, const QString &file)
     {
+        const auto [relId, size] = embedPicture(file);
+        qint64 cx = qint64(size.width()) * kEmuPerPixel, cy = qint64(size.height()) * kEmuPerPixel;
+        const qint64 max = qint64(cellWidth_ > 0 ? cellWidth_ : textWidth()) * kEmuPerTwip;
+        if (cx > max) {
+            cy = cy * max / cx;
+            cx = max;
+        }
+        insertPictureRun(p, {}, relId, cx, cy, unsigned(media_.size()), QFileInfo(file).fileName());
+    }
+
+    // Adds a PNG or JPEG next to the description to the package; its
+    // relationship id and its size in pixels.
+    std::pair<QString, QSize> embedPicture(const QString &file)
+    {
         const QString path = QDir(base_).filePath(file);
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
@@ -526,14 +614,7 @@ private:
         const QString part = QStringLiteral("word/media/image%1.%2").arg(media_.size() + 1).arg(ext);
         media_.emplace_back(part, data);
         imageTypes_.insert(ext);
-        const QString relId = addRelationship(rels_, ns::relImage, part.mid(5));
-        qint64 cx = qint64(size.width()) * kEmuPerPixel, cy = qint64(size.height()) * kEmuPerPixel;
-        const qint64 max = qint64(cellWidth_ > 0 ? cellWidth_ : textWidth()) * kEmuPerTwip;
-        if (cx > max) {
-            cy = cy * max / cx;
-            cx = max;
-        }
-        insertPictureRun(p, {}, relId, cx, cy, unsigned(media_.size()), QFileInfo(file).fileName());
+        return {addRelationship(rels_, ns::relImage, part.mid(5)), size};
     }
 
     pugi::xml_document contentTypes() const
