@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 
 #include <memory>
-#include <sstream>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -428,32 +427,13 @@ private:
         const qint64 x = qint64(number(words[0]) * emuPerMm + 0.5), y = qint64(number(words[1]) * emuPerMm + 0.5);
         const qint64 cx = qint64(number(words[2]) * emuPerMm + 0.5);
         pugi::xml_node p = body_.append_child("w:p");
-        placePendingMarkers(p);
         pugi::xml_node spacing = p.append_child("w:pPr").append_child("w:spacing");
+        placePendingMarkers(p);
         spacing.append_attribute("w:before") = 0;
         spacing.append_attribute("w:after") = 0;
         const auto [relId, size] = embedPicture(words[3]);
         const qint64 cy = cx * size.height() / size.width();
-        const unsigned id = unsigned(media_.size());
-        std::ostringstream xml;
-        xml << "<w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" relativeHeight=\"0\""
-            << " behindDoc=\"1\" locked=\"1\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>"
-            << "<wp:positionH relativeFrom=\"page\"><wp:posOffset>" << x << "</wp:posOffset></wp:positionH>"
-            << "<wp:positionV relativeFrom=\"page\"><wp:posOffset>" << y << "</wp:posOffset></wp:positionV>"
-            << "<wp:extent cx=\"" << cx << "\" cy=\"" << cy << "\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
-            << "<wp:wrapNone/><wp:docPr id=\"" << id << "\" name=\"Grafik " << id << "\"/>"
-            << "<wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>"
-            << "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
-            << "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"" << QFileInfo(words[3]).fileName().toHtmlEscaped().toStdString()
-            << "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" << relId.toStdString()
-            << "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
-            << "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" << cx << "\" cy=\"" << cy << "\"/></a:xfrm>"
-            << "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
-            << "</a:graphicData></a:graphic></wp:anchor></w:drawing>";
-        const std::string text = xml.str();
-        pugi::xml_document fragment;
-        fragment.load_buffer(text.data(), text.size());
-        p.append_child("w:r").append_copy(fragment.first_child());
+        appendPagePictureRun(p, relId, x, y, cx, cy, unsigned(media_.size()), QFileInfo(words[3]).fileName());
     }
 
     // {field:Name} takes kind and label from the report's field catalogue; in
