@@ -102,25 +102,19 @@ private:
             for (int i = 0; i < s_.oeffnungen; ++i)
                 centres_.push_back(BodyLeft + (BodyRight - BodyLeft) * (i + 0.5) / s_.oeffnungen);
         }
+        // The parts from the cover down, each on the one above it.
         double y = Top;
-        coverTop_ = y;
-        y += CoverH;
-        if (s_.hals) {
-            neckTop_ = y;
-            y += NeckH;
-        }
-        if (s_.konus) {
-            coneTop_ = y;
-            y += ConeH;
-        }
-        if (s_.platte) {
-            slabTop_ = y;
-            y += SlabH;
-        }
-        if (s_.aufsatz) {
-            ringTop_ = y;
-            y += RingH;
-        }
+        const auto stack = [&](bool present, double &top, double height) {
+            if (present) {
+                top = y;
+                y += height;
+            }
+        };
+        stack(true, coverTop_, CoverH);
+        stack(s_.hals, neckTop_, NeckH);
+        stack(s_.konus, coneTop_, ConeH);
+        stack(s_.platte, slabTop_, SlabH);
+        stack(s_.aufsatz, ringTop_, RingH);
         bodyTop_ = y;
         bodyBottom_ = y + BodyH;
         floorTop_ = bodyBottom_ - FloorH;
