@@ -27,7 +27,7 @@ constexpr double PlanH = 40;
 // Heights of the parts stand on a chain of dimension lines beside the tank:
 // right of it, and for the first of several openings left of it.
 constexpr double ChainRight = BodyRight + 20, ChainLeft = BodyLeft - 20;
-constexpr double ValueW = 14, ChainValueW = 20;
+constexpr double ValueW = 16, ChainValueW = 20;
 constexpr double Gap = 1.5;      // from a vertical line to its value
 constexpr double LineGap = 1.4;  // from a horizontal line to its value, clear of the end ticks
 constexpr double Shorten = 0.5;  // lines end short of what they measure, so neighbours never touch

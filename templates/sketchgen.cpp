@@ -21,7 +21,7 @@ using namespace rendal::templates;
 namespace {
 
 // Page place of the drawing, below the lines of plant and site (millimetres).
-constexpr double DrawingLeft = 15, DrawingTop = 52;
+constexpr double DrawingLeft = 15, DrawingTop = 56;
 
 QString summary(const SketchShape &s)
 {
