@@ -64,6 +64,8 @@ TarierungForm::TarierungForm(AppContext &c, const char *formName, const QString 
     grid.addQuestion(densityCaption, Label5);
     grid.addSection(QStringLiteral("Bestimmung der Eigendichte des Schwimmers durch Ermittlung des Volumens "));
     grid.addQuestion(QStringLiteral("Gewicht des Schwimmers (g)"), LabeledEdit3);
+    // beside its button the field still shows a volume of six digits and one decimal
+    LabeledEdit4->setMinimumWidth(LabeledEdit4->fontMetrics().horizontalAdvance(QStringLiteral("0000000,0")) + 16);
     grid.addQuestion(QStringLiteral("Auftrieb (g)"), rowPanel({LabeledEdit4, Button1}, false));
     grid.addQuestion(densityCaption, Label10);
     pl->addWidget(rows);
