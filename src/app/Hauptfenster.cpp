@@ -42,6 +42,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -441,10 +442,19 @@ void TForm1::TechnischePruefungCheckBoxMouseDown()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    // Pressing the unticked box ticks it and asks for the inspected scope; the
-    // press is used up, so the release does not untick it again.
-    if (watched == TechnischePruefungCheckBox && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !TechnischePruefungCheckBox->isChecked()) {
+    // Pressing the unticked box, with the mouse or with Space, ticks it and
+    // asks for the inspected scope; the press is used up, so the release does
+    // not untick it again.
+    const auto pressed = [event] {
+        if (event->type() == QEvent::MouseButtonPress)
+            return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            return key->key() == Qt::Key_Space && !key->isAutoRepeat();
+        }
+        return false;
+    };
+    if (watched == TechnischePruefungCheckBox && !TechnischePruefungCheckBox->isChecked() && pressed()) {
         runHandler(ctx.prompt, [this] { TechnischePruefungCheckBoxMouseDown(); });
         return true;
     }

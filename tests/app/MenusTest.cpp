@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -263,17 +265,25 @@ TEST(Hauptfenster, ClientOperatorAndSiteNeedAName)
     EXPECT_EQ(t.prompt.texts(), QStringList{"Soll der Auftraggeber der Datenbank hinzugefügt werden?"});
 }
 
+// The mouse and the Space key press the box alike: unticked, it is ticked and
+// asks for the inspected scope; ticked, it is unticked and asks nothing.
 TEST(Hauptfenster, PressingTheUntickedTechnicalInspectionAsksForTheScope)
 {
-    test::TestContext t;
-    TForm1 *f = t.forms().Form1;
-    f->show();
-    mouseClick(f->TechnischePruefungCheckBox);
-    EXPECT_TRUE(f->TechnischePruefungCheckBox->isChecked());
-    EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"AnlagenGepr"});
-    mouseClick(f->TechnischePruefungCheckBox);
-    EXPECT_FALSE(f->TechnischePruefungCheckBox->isChecked());
-    EXPECT_EQ(t.prompt.modalShown.size(), 1u);
+    const std::pair<const char *, std::function<void(QWidget *)>> presses[] = {
+        {"mouse", mouseClick},
+        {"Space", [](QWidget *w) { QTest::keyClick(w, Qt::Key_Space); }},
+    };
+    for (const auto &[how, press] : presses) {
+        test::TestContext t;
+        TForm1 *f = t.forms().Form1;
+        f->show();
+        press(f->TechnischePruefungCheckBox);
+        EXPECT_TRUE(f->TechnischePruefungCheckBox->isChecked()) << how;
+        EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"AnlagenGepr"}) << how;
+        press(f->TechnischePruefungCheckBox);
+        EXPECT_FALSE(f->TechnischePruefungCheckBox->isChecked()) << how;
+        EXPECT_EQ(t.prompt.modalShown.size(), 1u) << how;
+    }
 }
 
 TEST(Hauptfenster, HelpAndAssessmentAidsOpenOnlyWhatExists)
