@@ -5,6 +5,7 @@
 #include "widgets/Checklist.h"
 #include "capture/GroesserBild.h"
 #include "capture/PictureBox.h"
+#include "platform/Shell.h"
 #include "platform/ui/Events.h"
 #include "report/Fotodokumentation.h"
 
@@ -134,10 +135,10 @@ void TBilderForm::setPhoto(int k, const Photo &photo)
     Photo &slot = photos.at(k - 1);
     slot = photo;
     // The documents and the save use this copy: it shows the photo the
-    // inspector sees now, saved or not. It is made from the file's full
-    // resolution, decoded straight at print size (never from the preview),
-    // which keeps twenty camera photos within the import's time.
-    slot.printCopy = makePrintCopy(resizedPicture(photo, PrintCopySize.width(), PrintCopySize.height()));
+    // inspector sees now, saved or not. A photo comes with it from its one
+    // decode; one without is decoded straight at print size.
+    if (slot.printCopy.isEmpty())
+        slot.printCopy = makePrintCopy(resizedPicture(photo, PrintCopySize.width(), PrintCopySize.height()));
     photoFileNames.at(k - 1) = QStringLiteral("%1.jpg").arg(k, 4, 10, QLatin1Char('0'));
     slotImage(k)->setPicture(photo.preview);
     if (k == 1)
@@ -185,12 +186,13 @@ void TBilderForm::ImageClick(int k)
         ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" ist kein JPG- oder BMP-Bild.").arg(shown));
         return;
     }
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(shown));
+    QByteArray bytes;
+    QString reason;
+    if (!readRegularFile(file, MaxPhotoFileBytes, &bytes, &reason)) {
+        ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden (%2).").arg(shown, reason));
         return;
     }
-    const Photo photo = decodePhoto(f.readAll());
+    const Photo photo = importPhoto(bytes);
     if (photo.isNull()) {
         ctx.prompt.showMessage(
             QStringLiteral("Die Datei \"%1\" ist beschädigt oder kein lesbares Bild. Das Foto wurde nicht übernommen.")

@@ -1,8 +1,8 @@
 #pragma once
 // "Fotos Hinzufügen / Ansehen": up to twenty photos of the plant, each with a
 // one-line caption. A slot keeps the photo's file bytes, a preview and its
-// print copy (made at import); the project save writes the print copy's bytes
-// and asks for the full picture (fullPicture) for the full-size copy.
+// print copy (made at import); the project save writes the print copy's and
+// the full-size copy's bytes as they are.
 #include "widgets/FormBase.h"
 #include "capture/PhotoImage.h"
 

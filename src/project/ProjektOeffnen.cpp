@@ -42,6 +42,7 @@
 #include "platform/ui/Events.h"
 #include "project/FreshInspection.h"
 #include "project/ProjectBinding.h"
+#include "project/ProjectFolder.h"
 #include "project/ProjektSpeichern.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
@@ -210,13 +211,14 @@ PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope 
         const QString file = folder + (bitmap ? name : QStringLiteral("Full_") + name);
         if (bitmap)
             dialog->setText(QStringLiteral("Fotos BMP werden importiert"));
-        QFile f(file);
         QString error;
+        QByteArray bytes;
         Photo photo;
-        if (isBareFileName(name) && f.open(QIODevice::ReadOnly))
-            photo = decodePhoto(f.readAll(), &error);
+        // Only a regular file of a photo's size: a FIFO or a device never holds the open up.
+        if (isBareFileName(name) && readRegularFile(file, MaxPhotoFileBytes, &bytes, &error))
+            photo = bitmap ? importPhoto(bytes, &error) : decodePhoto(bytes, &error);
         if (photo.isNull()) {
-            result.missing << shown(file);
+            result.missing << (error.isEmpty() ? shown(file) : QStringLiteral("%1 (%2)").arg(shown(file), error));
             photos->RemoveClick(k);
             continue;
         }
@@ -228,6 +230,7 @@ PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope 
             p.fullCopies.at(slot) = photos->photos.at(slot).encoded;
         }
     }
+    p.fullCopiesFolder = folder;
     progress.advance(5);
     return result;
 }
@@ -358,6 +361,8 @@ void openProjectFile(AppContext &ctx, const QString &path, const QByteArray &byt
     p.openedProjectPath = path;
     p.projectFilePath = path;
 
+    // A save of this project cut short is finished or undone before its photos are read.
+    finishInterruptedSave(ctx.shared.paths.photoRoot + fileName, path);
     TForm1 *main = ctx.forms.Form1;
     PhotoImport photos;
     {
