@@ -10,6 +10,8 @@
 #include "report/Fotodokumentation.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QThreadPool>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,8 +104,14 @@ TBilderForm::TBilderForm(AppContext &c) : FormBase(c, "BilderForm", QStringLiter
     onPress(Button2, ctx.prompt, [this] { Button2Click(); });
     onPress(sButton1, ctx.prompt, [this] { sButton1Click(); });
 
+    pool_ = new QThreadPool(this);
+    importProgress_ = new QLabel;
+    importProgress_->setVisible(false);
+
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(sButton1);
+    buttons->addStretch();
+    buttons->addWidget(importProgress_);
     buttons->addStretch();
     buttons->addWidget(Button2);
     auto *layout = new QVBoxLayout(this);
@@ -123,6 +131,12 @@ TBilderForm::TBilderForm(AppContext &c) : FormBase(c, "BilderForm", QStringLiter
     }
     QWidget::setTabOrder(previous, sButton1);
     QWidget::setTabOrder(sButton1, Button2);
+}
+
+TBilderForm::~TBilderForm()
+{
+    // No decode may end into a window that is gone.
+    pool_->waitForDone();
 }
 
 QImage TBilderForm::fullPicture(int k) const
@@ -186,20 +200,56 @@ void TBilderForm::ImageClick(int k)
         ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" ist kein JPG- oder BMP-Bild.").arg(shown));
         return;
     }
-    QByteArray bytes;
-    QString reason;
-    if (!readRegularFile(file, MaxPhotoFileBytes, &bytes, &reason)) {
-        ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden (%2).").arg(shown, reason));
+    const quint64 ticket = ++tickets_.at(k - 1);
+    ++running_;
+    showImportProgress();
+    pool_->start([this, k, ticket, file] {
+        QByteArray bytes;
+        QString unreadable, damaged;
+        Photo photo;
+        if (!readRegularFile(file, MaxPhotoFileBytes, &bytes, &unreadable))
+            bytes.clear();
+        else if (photo = importPhoto(bytes, &damaged); photo.isNull() && damaged.isEmpty())
+            damaged = QStringLiteral("kein lesbares Bild");
+        // The windows are touched on the user-interface thread only.
+        QMetaObject::invokeMethod(
+            this, [=, this] { importDone(k, ticket, file, photo, unreadable, damaged); }, Qt::QueuedConnection);
+    });
+}
+
+void TBilderForm::importDone(int k, quint64 ticket, const QString &file, const Photo &photo, const QString &unreadable,
+                             const QString &damaged)
+{
+    --running_;
+    showImportProgress();
+    if (ticket != tickets_.at(k - 1))
+        return;  // removed or replaced meanwhile
+    const QString shown = QDir::toNativeSeparators(file);
+    if (!unreadable.isEmpty()) {
+        ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden (%2).").arg(shown, unreadable));
         return;
     }
-    const Photo photo = importPhoto(bytes);
     if (photo.isNull()) {
         ctx.prompt.showMessage(
-            QStringLiteral("Die Datei \"%1\" ist beschädigt oder kein lesbares Bild. Das Foto wurde nicht übernommen.")
-                .arg(shown));
+            QStringLiteral("Die Datei \"%1\" ist beschädigt oder kein lesbares Bild (%2). Das Foto wurde nicht übernommen.")
+                .arg(shown, damaged));
         return;
     }
     setPhoto(k, photo);
+}
+
+void TBilderForm::waitForImports()
+{
+    while (running_ > 0) {
+        pool_->waitForDone();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+}
+
+void TBilderForm::showImportProgress()
+{
+    importProgress_->setText(QStringLiteral("Fotos werden geladen: %1").arg(running_));
+    importProgress_->setVisible(running_ > 0);
 }
 
 void TBilderForm::EnlargeClick(int k)
@@ -211,6 +261,7 @@ void TBilderForm::EnlargeClick(int k)
 
 void TBilderForm::RemoveClick(int k)
 {
+    ++tickets_.at(k - 1);  // a decode still running for the slot is dropped
     photos.at(k - 1) = {};
     photoFileNames.at(k - 1).clear();
     slotImage(k)->clear();

@@ -136,6 +136,8 @@ void showProjectCaption(AppContext &ctx)
 bool saveProject(AppContext &ctx, bool withoutDialog)
 {
     ProjectState &p = ctx.shared.project;
+    // A photo still decoding is saved with the others.
+    ctx.forms.BilderForm->waitForImports();
     if (p.reportNumberPrefix.isEmpty())
         p.reportNumberPrefix = ctx.system.now().date().toString(QStringLiteral("yyyyMMdd"));
     // The lines hold the client firm and site as they stood before the dialog's replacement.
@@ -175,7 +177,7 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
     };
 
     TBilderForm *photos = ctx.forms.BilderForm;
-    const bool sameFolder = QFileInfo(p.fullCopiesFolder) == QFileInfo(folder);
+    const bool sameFolder = p.fullCopiesFolder == QDir::cleanPath(folder);
     for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
         const auto slot = static_cast<size_t>(k - 1);
         if (photos->hasPhoto(k) && !photos->photos.at(slot).isNull()) {
@@ -230,7 +232,7 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
         const auto slot = static_cast<size_t>(k - 1);
         p.fullCopies.at(slot) = photos->hasPhoto(k) ? photos->photos.at(slot).encoded : QByteArray();
     }
-    p.fullCopiesFolder = folder;
+    p.fullCopiesFolder = QDir::cleanPath(folder);
     p.projectFileName = fileName;
     p.projectFilePath = target;
     if (dialog)

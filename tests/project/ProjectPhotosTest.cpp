@@ -46,6 +46,7 @@ struct Program : test::TestContext {
     {
         prompt.fileAnswers = {file};
         photos()->ImageClick(k);
+        photos()->waitForImports();
     }
     void saveAs(const QString &path)
     {
