@@ -1,10 +1,13 @@
 // Photo import: twenty 4000 x 3000 JPEG photos into the twenty slots of the
-// photo dialog (offscreen, file dialog answered by the test double), each
-// with its print copy made at import, then the print and full-size copy files
-// of every slot as the project save writes them.
+// photo dialog (offscreen, file dialog answered by the test double), twenty
+// clicks in a row, each photo decoded once in the background with its print
+// copy; then the print and full-size copy files of every slot as the project
+// save writes them (their bytes).
+// Beside it, in the same run, its floor: the twenty files decoded once at
+// print size with QImageReader on all cores and nothing else.
 // The photos are made by a child run of this program, so that making them
 // does not count towards the peak memory.
-// Targets: median import of all twenty under 2 s, peak resident memory under 300 MB.
+// Targets: import within 1.5 x the floor, peak resident memory under 300 MB.
 #include "context/AppContext.h"
 #include "context/Forms.h"
 #include "capture/Bilder.h"
@@ -16,11 +19,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <sys/resource.h>
 #include <vector>
@@ -29,7 +35,7 @@ namespace {
 
 constexpr int Photos = 20;
 constexpr int Runs = 5;
-constexpr double TargetImportMs = 2000;
+constexpr double TargetRatio = 1.5;
 constexpr double TargetPeakMb = 300;
 
 double peakMb()
@@ -59,12 +65,29 @@ void makePhotos(const QString &folder)
     }
 }
 
-bool saveJpeg(const QImage &image, const QString &path)
+// The floor: each file read and decoded once at print size, all on the machine's cores.
+double decodeFloorMs(const QString &folder)
 {
-    QImageWriter writer(path, "jpg");
-    writer.setQuality(90);
-    writer.setProgressiveScanWrite(false);
-    return writer.write(image);
+    QElapsedTimer timer;
+    timer.start();
+    QThreadPool pool;
+    std::atomic<int> decoded{0};
+    for (int k = 1; k <= Photos; ++k)
+        pool.start([&decoded, file = QStringLiteral("%1/Foto%2.jpg").arg(folder).arg(k)] {
+            QImageReader reader(file);
+            reader.setScaledSize(QSize(320, 240));
+            decoded += reader.read().isNull() ? 0 : 1;
+        });
+    pool.waitForDone();
+    if (decoded != Photos)
+        std::fprintf(stderr, "the floor decoded %d of %d photos\n", decoded.load(), Photos);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -96,17 +119,23 @@ int main(int argc, char **argv)
     rendal::TBilderForm *form = ctx.forms.BilderForm;
     const double baseMb = peakMb();
 
-    std::vector<double> runs;
+    std::vector<double> runs, floors;
     for (int r = 0; r < Runs; ++r) {
+        floors.push_back(decodeFloorMs(photos));
         QElapsedTimer timer;
         timer.start();
         for (int k = 1; k <= Photos; ++k) {
             prompt.fileAnswers = {QStringLiteral("%1/Foto%2.jpg").arg(photos).arg(k)};
             form->ImageClick(k);
         }
+        const double clicks = timer.nsecsElapsed() / 1e6;
+        form->waitForImports();
         runs.push_back(timer.nsecsElapsed() / 1e6);
+        if (r == 0)
+            std::printf("  the twenty clicks returned after %.0f ms\n", clicks);
     }
     std::sort(runs.begin(), runs.end());
+    std::sort(floors.begin(), floors.end());
     const double importMb = peakMb();
 
     const QString project = tmp.filePath("Projekt");
@@ -114,22 +143,24 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     for (int k = 1; k <= Photos; ++k) {
-        const QImage full = form->fullPicture(k);
-        saveJpeg(full, project + "/Full_" + form->photoFileNames[k - 1]);
-        QFile print(project + "/Print_" + form->photoFileNames[k - 1]);
-        if (!print.open(QIODevice::WriteOnly) || print.write(form->photos[k - 1].printCopy) < 0)
-            std::fprintf(stderr, "writing the print copy %d failed\n", k);
+        const rendal::Photo &photo = form->photos[size_t(k - 1)];
+        if (!writeBytes(project + "/Full_" + form->photoFileNames[size_t(k - 1)], photo.encoded) ||
+            !writeBytes(project + "/Print_" + form->photoFileNames[size_t(k - 1)], photo.printCopy))
+            std::fprintf(stderr, "writing the copies of photo %d failed\n", k);
     }
     const double saveMs = timer.nsecsElapsed() / 1e6;
 
     std::printf("photo_import: %d photos 4000 x 3000, %.1f MB of JPEG files\n", Photos, bytes / 1048576.0);
-    std::printf("  import of all twenty (print copies included): median %.0f ms, best %.0f ms, worst %.0f ms over %d runs (target < %.0f ms)\n",
-                runs[runs.size() / 2], runs.front(), runs.back(), Runs, TargetImportMs);
+    const double median = runs[runs.size() / 2], floor = floors[floors.size() / 2];
+    std::printf("  import of all twenty (print copies included): median %.0f ms, best %.0f ms, worst %.0f ms over %d runs\n",
+                median, runs.front(), runs.back(), Runs);
+    std::printf("  floor (twenty decodes at print size on %d threads): median %.0f ms; ratio %.2f (target <= %.1f)\n",
+                QThreadPool::globalInstance()->maxThreadCount(), floor, median / floor, TargetRatio);
     std::printf("  print and full-size copies of all twenty: %.0f ms\n", saveMs);
     std::printf("  peak resident memory: %.0f MB with every window created, %.0f MB after the imports, "
                 "%.0f MB after the copies (target < %.0f MB)\n",
                 baseMb, importMb, peakMb(), TargetPeakMb);
-    const bool ok = runs[runs.size() / 2] < TargetImportMs && peakMb() < TargetPeakMb;
+    const bool ok = median <= TargetRatio * floor && peakMb() < TargetPeakMb;
     std::printf("  %s\n", ok ? "within the targets" : "OUTSIDE THE TARGETS");
     return ok ? 0 : 2;
 }

@@ -2,6 +2,10 @@
 // with own findings, every section) on the offscreen platform: the save without
 // photos, the open with its whole replay and without photo decoding. Target:
 // median under 100 ms each.
+// Then the same project with twenty new 4000 x 3000 camera photos: the save
+// beside a plain copy of the files it writes (target: within 1.5 x), and the
+// open beside the open without photos plus the twenty photos' parallel decode
+// floor (target: within 2 x their sum), each pair measured in the same run.
 #include "Median.h"
 #include "project/ProjectFile.h"
 #include "project/ProjektOeffnen.h"
@@ -12,11 +16,20 @@
 #include "support/FilledProject.h"
 #include "support/TestContext.h"
 
+#include "capture/Bilder.h"
+#include "capture/PhotoImage.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -30,6 +43,95 @@ void report(const char *what, const std::vector<double> &ms)
 {
     std::printf("%-6s median %7.1f ms, worst %7.1f ms (%d runs; target: median under 100 ms)\n", what,
                 bench::median(ms), *std::max_element(ms.begin(), ms.end()), Runs);
+}
+
+// Twenty camera-like photos: smooth colour fields with grain, which JPEG
+// encodes to a size like a camera's.
+QStringList makePhotos(const QString &folder)
+{
+    QDir().mkpath(folder);
+    QStringList files;
+    QRandomGenerator rng(1999);
+    for (int k = 1; k <= 20; ++k) {
+        QImage image(4000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int grain = int(rng.bounded(24));
+                line[x] = qRgb((x / 16 + k * 10 + grain) & 255, (y / 12 + grain) & 255, ((x + y) / 28 + grain) & 255);
+            }
+        }
+        files << QStringLiteral("%1/Foto%2.jpg").arg(folder).arg(k);
+        QImageWriter writer(files.back());
+        writer.setQuality(90);
+        writer.write(image);
+    }
+    return files;
+}
+
+double elapsedMs(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The photo cases, each beside its floor from the same run.
+void photoCases(AppContext &ctx, const QString &tmp, double openWithoutPhotosMs)
+{
+    const QStringList files = makePhotos(tmp + QStringLiteral("/Kamera"));
+    TBilderForm *photos = ctx.forms.BilderForm;
+    for (int k = 1; k <= 20; ++k) {
+        QFile f(files[k - 1]);
+        f.open(QIODevice::ReadOnly);
+        photos->setPhoto(k, importPhoto(f.readAll()));
+    }
+
+    // Save: every run under a new name, so all twenty photos are new to its folder.
+    std::vector<double> save, copy;
+    QString last;
+    for (int run = 0; run < Runs; ++run) {
+        const QString name = QStringLiteral("MitFotos%1.vrx").arg(run);
+        ctx.shared.project.projectFilePath = tmp + '/' + name;
+        save.push_back(elapsedMs([&] { project::saveProject(ctx, true); }));
+        last = ctx.shared.paths.photoRoot + name;
+        const QString target = tmp + QStringLiteral("/Kopie%1").arg(run);
+        QDir().mkpath(target);
+        copy.push_back(elapsedMs([&] {
+            for (const QFileInfo &fi : QDir(last).entryInfoList(QDir::Files))
+                QFile::copy(fi.absoluteFilePath(), target + '/' + fi.fileName());
+        }));
+    }
+    const double s = bench::median(save), c = bench::median(copy);
+    std::printf("save with 20 new photos: median %7.1f ms; plain copy of its files %7.1f ms; ratio %.2f (target <= 1.5)\n",
+                s, c, s / c);
+
+    // Open: the project of the last save, twenty photos decoded.
+    const QString file = ctx.shared.project.projectFilePath;
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    test::TestContext reader;
+    reader.ctx->shared.paths.photoRoot = ctx.shared.paths.photoRoot;
+    std::vector<double> open, floor;
+    for (int run = 0; run < Runs; ++run) {
+        open.push_back(elapsedMs([&] { project::openProjectFile(*reader.ctx, file, bytes); }));
+        floor.push_back(elapsedMs([&] {
+            QThreadPool pool;
+            for (const QString &photo : files)
+                pool.start([photo] {
+                    QImageReader r(photo);
+                    r.setScaledSize(QSize(320, 240));
+                    r.read();
+                });
+            pool.waitForDone();
+        }));
+    }
+    const double o = bench::median(open), d = bench::median(floor);
+    std::printf("open with 20 photos: median %7.1f ms; open without photos %7.1f ms + decode floor %7.1f ms; "
+                "ratio %.2f (target <= 2)\n",
+                o, openWithoutPhotosMs, d, o / (openWithoutPhotosMs + d));
 }
 
 } // namespace
@@ -93,6 +195,7 @@ int main(int argc, char **argv)
                 project::ValueLineCount, project::sectionTable().size());
     report("save", save);
     report("open", open);
+    photoCases(ctx, writer.tmp.path(), bench::median(open));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory %.1f MB\n", usage.ru_maxrss / 1024.0);

@@ -5,10 +5,13 @@
 #include "widgets/Checklist.h"
 #include "capture/GroesserBild.h"
 #include "capture/PictureBox.h"
+#include "platform/Shell.h"
 #include "platform/ui/Events.h"
 #include "report/Fotodokumentation.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QThreadPool>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,8 +104,14 @@ TBilderForm::TBilderForm(AppContext &c) : FormBase(c, "BilderForm", QStringLiter
     onPress(Button2, ctx.prompt, [this] { Button2Click(); });
     onPress(sButton1, ctx.prompt, [this] { sButton1Click(); });
 
+    pool_ = new QThreadPool(this);
+    importProgress_ = new QLabel;
+    importProgress_->setVisible(false);
+
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(sButton1);
+    buttons->addStretch();
+    buttons->addWidget(importProgress_);
     buttons->addStretch();
     buttons->addWidget(Button2);
     auto *layout = new QVBoxLayout(this);
@@ -124,6 +133,12 @@ TBilderForm::TBilderForm(AppContext &c) : FormBase(c, "BilderForm", QStringLiter
     QWidget::setTabOrder(sButton1, Button2);
 }
 
+TBilderForm::~TBilderForm()
+{
+    // No decode may end into a window that is gone.
+    pool_->waitForDone();
+}
+
 QImage TBilderForm::fullPicture(int k) const
 {
     return hasPhoto(k) ? rendal::fullPicture(photos.at(k - 1)) : QImage();
@@ -134,10 +149,10 @@ void TBilderForm::setPhoto(int k, const Photo &photo)
     Photo &slot = photos.at(k - 1);
     slot = photo;
     // The documents and the save use this copy: it shows the photo the
-    // inspector sees now, saved or not. It is made from the file's full
-    // resolution, decoded straight at print size (never from the preview),
-    // which keeps twenty camera photos within the import's time.
-    slot.printCopy = makePrintCopy(resizedPicture(photo, PrintCopySize.width(), PrintCopySize.height()));
+    // inspector sees now, saved or not. A photo comes with it from its one
+    // decode; one without is decoded straight at print size.
+    if (slot.printCopy.isEmpty())
+        slot.printCopy = makePrintCopy(resizedPicture(photo, PrintCopySize.width(), PrintCopySize.height()));
     photoFileNames.at(k - 1) = QStringLiteral("%1.jpg").arg(k, 4, 10, QLatin1Char('0'));
     slotImage(k)->setPicture(photo.preview);
     if (k == 1)
@@ -185,19 +200,56 @@ void TBilderForm::ImageClick(int k)
         ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" ist kein JPG- oder BMP-Bild.").arg(shown));
         return;
     }
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(shown));
+    const quint64 ticket = ++tickets_.at(k - 1);
+    ++running_;
+    showImportProgress();
+    pool_->start([this, k, ticket, file] {
+        QByteArray bytes;
+        QString unreadable, damaged;
+        Photo photo;
+        if (!readRegularFile(file, MaxPhotoFileBytes, &bytes, &unreadable))
+            bytes.clear();
+        else if (photo = importPhoto(bytes, &damaged); photo.isNull() && damaged.isEmpty())
+            damaged = QStringLiteral("kein lesbares Bild");
+        // The windows are touched on the user-interface thread only.
+        QMetaObject::invokeMethod(
+            this, [=, this] { importDone(k, ticket, file, photo, unreadable, damaged); }, Qt::QueuedConnection);
+    });
+}
+
+void TBilderForm::importDone(int k, quint64 ticket, const QString &file, const Photo &photo, const QString &unreadable,
+                             const QString &damaged)
+{
+    --running_;
+    showImportProgress();
+    if (ticket != tickets_.at(k - 1))
+        return;  // removed or replaced meanwhile
+    const QString shown = QDir::toNativeSeparators(file);
+    if (!unreadable.isEmpty()) {
+        ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden (%2).").arg(shown, unreadable));
         return;
     }
-    const Photo photo = decodePhoto(f.readAll());
     if (photo.isNull()) {
         ctx.prompt.showMessage(
-            QStringLiteral("Die Datei \"%1\" ist beschädigt oder kein lesbares Bild. Das Foto wurde nicht übernommen.")
-                .arg(shown));
+            QStringLiteral("Die Datei \"%1\" ist beschädigt oder kein lesbares Bild (%2). Das Foto wurde nicht übernommen.")
+                .arg(shown, damaged));
         return;
     }
     setPhoto(k, photo);
+}
+
+void TBilderForm::waitForImports()
+{
+    while (running_ > 0) {
+        pool_->waitForDone();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+}
+
+void TBilderForm::showImportProgress()
+{
+    importProgress_->setText(QStringLiteral("Fotos werden geladen: %1").arg(running_));
+    importProgress_->setVisible(running_ > 0);
 }
 
 void TBilderForm::EnlargeClick(int k)
@@ -209,6 +261,7 @@ void TBilderForm::EnlargeClick(int k)
 
 void TBilderForm::RemoveClick(int k)
 {
+    ++tickets_.at(k - 1);  // a decode still running for the slot is dropped
     photos.at(k - 1) = {};
     photoFileNames.at(k - 1).clear();
     slotImage(k)->clear();

@@ -1,14 +1,16 @@
 #pragma once
 // "Fotos Hinzufügen / Ansehen": up to twenty photos of the plant, each with a
 // one-line caption. A slot keeps the photo's file bytes, a preview and its
-// print copy (made at import); the project save writes the print copy's bytes
-// and asks for the full picture (fullPicture) for the full-size copy.
+// print copy (made at import); the project save writes the print copy's and
+// the full-size copy's bytes as they are.
 #include "widgets/FormBase.h"
 #include "capture/PhotoImage.h"
 
 #include <array>
 
+class QLabel;
 class QLineEdit;
+class QThreadPool;
 class QPushButton;
 class QToolButton;
 
@@ -21,6 +23,7 @@ public:
     static constexpr int SlotCount = 20;
 
     explicit TBilderForm(AppContext &ctx);
+    ~TBilderForm() override;
 
     // Slot pictures: slots 1 to 9 are Image1 .. Image9, slots 10 to 20 Image12 .. Image22.
     PictureBox *Image1, *Image2, *Image3, *Image4, *Image5, *Image6, *Image7, *Image8, *Image9;
@@ -57,7 +60,16 @@ public:
     void enablePhotoDocuments();
 
     // The picture handlers Image1Click .. Image22Click: import into slot k.
+    // The file is read and decoded in the background, several photos on
+    // several cores; the slot fills when its decode ends (on this thread), so
+    // the next click need not wait. A slot removed or imported into again
+    // meanwhile keeps what the inspector did last.
     void ImageClick(int k);
+    // Puts every photo still decoding into its slot (the save, the open and
+    // the documents take the photos as the inspector chose them).
+    void waitForImports();
+    int importsRunning() const { return running_; }
+    QLabel *importProgress() const { return importProgress_; }
     // The enlarge handlers (Label1Click .. Label9Click, Button20Click ..).
     void EnlargeClick(int k);
     // The remove handlers (Button11Click .. Button19Click, Button21Click ..).
@@ -75,6 +87,16 @@ private:
     };
     std::array<Slot, SlotCount> slots_{};
     void showOnMainWindow(const QImage &picture);
+    void importDone(int k, quint64 ticket, const QString &file, const Photo &photo, const QString &unreadable,
+                    const QString &damaged);
+    void showImportProgress();
+
+    // One ticket a slot, drawn anew by every import and removal: a decode
+    // whose ticket is no longer the slot's is dropped when it ends.
+    std::array<quint64, SlotCount> tickets_{};
+    int running_ = 0;
+    QThreadPool *pool_ = nullptr;
+    QLabel *importProgress_ = nullptr;
 };
 
 } // namespace rendal

@@ -5,11 +5,40 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+
 namespace rendal {
 namespace {
 
-// Decodes at the given size (JPEG decoders reduce while decoding); an empty
-// size decodes at full size.
+// No decode of a picture larger than this (a 268-megapixel photo); far above
+// any camera's, it keeps a damaged header from asking for gigabytes.
+constexpr qint64 MaxDecodedBytes = 1LL << 30;
+
+// Qt refuses to allocate a decoded picture above one limit for the whole
+// process (128 MB, a 33-megapixel photo). The one full-size decode of a larger
+// photo lifts it for the time of its read; every other read holds the lock
+// shared, so none of them sees the limit change under it.
+std::shared_mutex &allocationLimitLock()
+{
+    static std::shared_mutex lock;
+    return lock;
+}
+
+// What the decoder allocates for a read at `scaled`: JPEG reduces by 2, 4 or
+// 8 while decoding, other formats decode the whole picture first.
+QSize allocatedSize(QSize full, QSize scaled, bool jpeg)
+{
+    if (!scaled.isValid() || scaled.isEmpty() || !jpeg)
+        return full;
+    int denom = std::min(full.width() / scaled.width(), full.height() / scaled.height());
+    denom = denom < 2 ? 1 : denom < 4 ? 2 : denom < 8 ? 4 : 8;
+    return {(full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom};
+}
+
+// The one decoding routine of photos: at the given size (JPEG decoders reduce
+// while decoding); an empty size decodes at full size.
 QImage decode(const QByteArray &encoded, QSize scaled, QString *error = nullptr)
 {
     QBuffer buffer;
@@ -17,9 +46,33 @@ QImage decode(const QByteArray &encoded, QSize scaled, QString *error = nullptr)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
+    const QSize full = reader.size();
+    if (!full.isValid()) {
+        if (error)
+            *error = reader.errorString();
+        return {};
+    }
+    const QSize allocated = allocatedSize(full, scaled, reader.format() == "jpeg");
+    const qint64 bytes = qint64(allocated.width()) * allocated.height() * 4;
+    if (bytes > MaxDecodedBytes) {
+        if (error)
+            *error = QStringLiteral("Das Bild ist zu groß (%1 × %2 Bildpunkte).").arg(full.width()).arg(full.height());
+        return {};
+    }
     if (scaled.isValid())
         reader.setScaledSize(scaled);
-    QImage image = reader.read();
+    QImage image;
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    if (limit > 0 && bytes > limit / 2) {
+        const std::unique_lock lock(allocationLimitLock());
+        const int before = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(0);
+        image = reader.read();
+        QImageReader::setAllocationLimit(before);
+    } else {
+        const std::shared_lock lock(allocationLimitLock());
+        image = reader.read();
+    }
     if (image.isNull() && error)
         *error = reader.errorString();
     return image;
@@ -40,12 +93,133 @@ QSize reducedSize(QSize full, int newWidth, int newHeight)
     return {std::min(full.width(), newWidth), std::min(full.height(), newHeight)};
 }
 
+QSize previewSize(QSize full)
+{
+    return full.boundedTo(PreviewBound) == full ? full : full.scaled(PreviewBound, Qt::KeepAspectRatio).expandedTo({1, 1});
+}
+
+// The one size a photo is decoded at: large enough for the preview and for
+// the print copy, each derived from it.
+QSize decodeSize(QSize full)
+{
+    return previewSize(full).expandedTo(reducedSize(full, PrintCopySize.width(), PrintCopySize.height()));
+}
+
+// Preview and print copy from one decoded picture of at least decodeSize.
+Photo fromPicture(const QByteArray &encoded, QSize size, const QImage &decoded)
+{
+    const QSize p = previewSize(size);
+    QImage preview = decoded.size() == p ? decoded : decoded.scaled(p, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {encoded, std::move(preview), size, makePrintCopy(decoded)};
+}
+
+// Numbers of an EXIF block, in its byte order.
+struct Tiff {
+    const uchar *d;
+    qsizetype n;
+    bool little;
+    qint64 u16(qint64 at) const
+    {
+        if (at < 0 || at + 2 > n)
+            return -1;
+        return little ? d[at] | d[at + 1] << 8 : d[at] << 8 | d[at + 1];
+    }
+    qint64 u32(qint64 at) const
+    {
+        if (at < 0 || at + 4 > n)
+            return -1;
+        const quint32 b0 = d[at], b1 = d[at + 1], b2 = d[at + 2], b3 = d[at + 3];
+        return little ? (b0 | b1 << 8 | b2 << 16 | b3 << 24) : (b0 << 24 | b1 << 16 | b2 << 8 | b3);
+    }
+};
+
+// The orientation an EXIF block gives (1 without one, 0 for a damaged block).
+qint64 exifOrientation(const uchar *seg, qsizetype len)
+{
+    if (len < 6 || std::memcmp(seg, "Exif\0\0", 6) != 0)
+        return 1;
+    const Tiff t{seg + 6, len - 6, len > 6 && seg[6] == 'I'};
+    if (len < 14 || (seg[6] != 'I' && seg[6] != 'M') || t.u16(2) != 42)
+        return 0;
+    const qint64 ifd = t.u32(4);
+    const qint64 entries = t.u16(ifd);
+    if (entries < 0)
+        return 0;
+    for (qint64 e = 0; e < entries; ++e) {
+        const qint64 at = ifd + 2 + e * 12;
+        const qint64 tag = t.u16(at);
+        if (tag < 0)
+            return 0;
+        if (tag == 0x0112)
+            return t.u16(at + 8);
+    }
+    return 1;
+}
+
 } // namespace
 
-Photo decodePhoto(const QByteArray &encoded, QString *error)
+bool keepsOwnBytes(const QByteArray &file)
+{
+    const auto *d = reinterpret_cast<const uchar *>(file.constData());
+    const qsizetype n = file.size();
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
+        return false;
+    bool baseline = false, rgb = false;
+    qsizetype i = 2;
+    while (i + 4 <= n) {
+        if (d[i] != 0xFF)
+            return false;
+        const uchar marker = d[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        const qsizetype length = d[i + 2] << 8 | d[i + 3];
+        if (length < 2 || i + 2 + length > n)
+            return false;
+        const uchar *seg = d + i + 4;
+        const qsizetype segLength = length - 2;
+        if (marker == 0xC0) {  // baseline frame: 8-bit samples, grey or three components
+            if (segLength < 6 || baseline || seg[0] != 8 || (seg[5] != 1 && seg[5] != 3))
+                return false;
+            // Components named R, G, B hold RGB, not YCbCr.
+            rgb = rgb || (seg[5] == 3 && segLength >= 15 && seg[6] == 'R' && seg[9] == 'G' && seg[12] == 'B');
+            baseline = true;
+        } else if (marker >= 0xC1 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            return false;  // progressive, lossless, 12-bit or arithmetic frames
+        } else if (marker == 0xE1 && exifOrientation(seg, segLength) != 1) {
+            return false;
+        } else if (marker == 0xEE && segLength >= 12 && std::memcmp(seg, "Adobe", 5) == 0 && seg[11] == 0) {
+            rgb = true;  // Adobe's marker without colour transform: RGB samples
+        } else if (marker == 0xDA) {
+            return baseline && !rgb;
+        }
+        i += 2 + length;
+    }
+    return false;
+}
+
+Photo importPhoto(const QByteArray &file, QString *error)
+{
+    if (keepsOwnBytes(file))
+        return decodePhoto(file, error);
+    // Anything else is encoded once, from its one full-size decode.
+    const QImage full = decode(file, QSize(), error);
+    if (full.isNull())
+        return {};
+    QByteArray jpeg = jpegBytes(full);
+    if (jpeg.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Das Foto kann nicht als JPEG-Bild gespeichert werden.");
+        return {};
+    }
+    return fromPicture(jpeg, full.size(), full);
+}
+
+Photo decodePhoto(const QByteArray &fullCopy, QString *error)
 {
     QBuffer buffer;
-    buffer.setData(encoded);
+    buffer.setData(fullCopy);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
@@ -54,11 +228,11 @@ Photo decodePhoto(const QByteArray &encoded, QString *error)
             *error = reader.errorString();
         return {};
     }
-    const QSize previewSize = size.boundedTo(PreviewBound) == size ? size : size.scaled(PreviewBound, Qt::KeepAspectRatio);
-    QImage preview = decode(encoded, previewSize, error);
-    if (preview.isNull())
+    const QSize once = decodeSize(size);
+    const QImage decoded = decode(fullCopy, once == size ? QSize() : once, error);
+    if (decoded.isNull())
         return {};
-    return {encoded, preview, size};
+    return fromPicture(fullCopy, size, decoded);
 }
 
 QImage fullPicture(const Photo &photo)
@@ -87,16 +261,39 @@ QByteArray makePrintCopy(const QImage &full)
 {
     if (full.isNull())
         return {};
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
+    return jpegBytes(resizedPicture(full, PrintCopySize.width(), PrintCopySize.height()));
+}
+
+QByteArray jpegBytes(const QImage &picture)
+{
+    if (picture.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpg");
+    QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(90);
     writer.setProgressiveScanWrite(false);
     writer.setOptimizedWrite(false);
-    if (!writer.write(resizedPicture(full, PrintCopySize.width(), PrintCopySize.height())))
+    // The encoder takes these as they are; others (alpha above all) are made plain RGB first.
+    const QImage::Format f = picture.format();
+    const bool direct = f == QImage::Format_RGB32 || f == QImage::Format_Grayscale8;
+    if (!writer.write(direct ? picture : picture.convertToFormat(QImage::Format_RGB32)))
         return {};
-    return jpeg;
+    return bytes;
+}
+
+QString unreadableCopy(const QByteArray &jpeg)
+{
+    if (jpeg.isEmpty())
+        return QStringLiteral("die Kopie wäre leer");
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    if (!reader.canRead() || !reader.size().isValid())
+        return QStringLiteral("die Kopie wäre kein lesbares JPEG-Bild");
+    return {};
 }
 
 QImage resizedPicture(const Photo &photo, int newWidth, int newHeight)

@@ -1,7 +1,7 @@
 #pragma once
-// Photos as the photo dialog keeps them: the file's encoded bytes and a small
-// preview, never the whole decoded picture (twenty 12-megapixel photos would
-// take a gigabyte). The full picture is decoded when it is needed, one at a time.
+// Photos as the photo dialog keeps them: the bytes of the full-size copy, a
+// small preview and the print copy, never the whole decoded picture (twenty
+// 12-megapixel photos would take a gigabyte, one 50-megapixel photo 200 MB).
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -10,20 +10,37 @@
 namespace rendal {
 
 struct Photo {
-    QByteArray encoded;  // the file as read (JPEG or BMP)
+    // The full-size copy ("Full_") as the save writes it: the imported file
+    // itself when it is a plain baseline JPEG (see keepsOwnBytes), otherwise
+    // the one JPEG encoding made when the photo came in.
+    QByteArray encoded;
     QImage preview;      // at most PreviewBound, proportions kept
     QSize size;          // of the full picture
     // The print copy: the picture as the documents show it and the save
-    // writes it ("Print_"), made once when the photo enters its slot.
+    // writes it ("Print_"), made from the same decode as the preview.
     QByteArray printCopy;
     bool isNull() const { return encoded.isEmpty(); }
 };
 
 // Large enough for the slot pictures and the main window's photo.
 inline constexpr QSize PreviewBound{480, 360};
+inline constexpr QSize PrintCopySize{320, 240};
+// A photo file larger than this is not read (a camera's largest are a tenth of it).
+inline constexpr qint64 MaxPhotoFileBytes = 200LL * 1024 * 1024;
 
-// Reads a photo from encoded bytes; on failure returns a null photo and sets error.
-Photo decodePhoto(const QByteArray &encoded, QString *error = nullptr);
+// Whether an imported file can be its own full-size copy: a baseline JPEG of
+// 8-bit grey or YCbCr samples with no EXIF orientation other than 1, which the
+// Windows program and every word processor show exactly as this program does.
+bool keepsOwnBytes(const QByteArray &file);
+
+// A photo as the import takes it from a JPEG or BMP file: decoded once, its
+// full-size copy the file itself (keepsOwnBytes) or encoded once. On failure a
+// null photo and a German reason in error.
+Photo importPhoto(const QByteArray &file, QString *error = nullptr);
+// A photo from a full-size copy as the open reads it: the bytes are kept as
+// they are, decoded once for the preview and the print copy.
+Photo decodePhoto(const QByteArray &fullCopy, QString *error = nullptr);
+
 // The picture at full resolution.
 QImage fullPicture(const Photo &photo);
 // The picture fitted into bound with its proportions kept (never enlarged).
@@ -35,10 +52,17 @@ QImage fittedPicture(const Photo &photo, QSize bound);
 // proportions are not kept (4000 x 3000 -> 320 x 240, 640 x 150 -> 320 x 150
 // of picture over 90 white rows).
 QImage resizedPicture(const QImage &picture, int newWidth, int newHeight);
-// The print copy of a full-resolution picture: resized to exactly
-// PrintCopySize (see resizedPicture), JPEG of quality 90, baseline.
-inline constexpr QSize PrintCopySize{320, 240};
+// The print copy of a picture: resized to exactly PrintCopySize (see
+// resizedPicture), JPEG of quality 90, baseline. The picture may be the photo
+// already reduced, as long as each direction is at least the print size or
+// the photo's own.
 QByteArray makePrintCopy(const QImage &full);
+// The JPEG encoding of every photo copy: quality 90, baseline. Empty when the
+// encoder fails.
+QByteArray jpegBytes(const QImage &picture);
+// Why bytes cannot be a photo copy (empty, no JPEG, damaged header), or empty
+// when they can.
+QString unreadableCopy(const QByteArray &jpeg);
 
 // The same, decoded directly at the reduced size.
 QImage resizedPicture(const Photo &photo, int newWidth, int newHeight);

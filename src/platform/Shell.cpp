@@ -207,6 +207,8 @@ struct CopyRun {
         for (const fs::path &e : entries) {
             if (result.cancelled)
                 return;
+            if (options.leaveOut && options.leaveOut(toQString(e.filename())))
+                continue;
             copyTree(e, to / e.filename());
         }
     }
@@ -337,15 +339,14 @@ bool makeFolder(const QString &path, QString *reason)
 
 namespace {
 
-// Writes through `fill` into a new temporary file beside `path`, makes it reach
-// the device and renames it over `path`. `fill` returns 0 or an error number.
-bool replaceAtomically(const QString &path, const std::function<int(int fd)> &fill, QString *reason)
+// Writes through `fill` into a new temporary file beside `path` and makes it
+// reach the device. `fill` returns 0 or an error number. The temporary file's
+// name, empty with the error number in err on failure.
+QByteArray temporaryBeside(const QString &path, const std::function<int(int fd)> &fill, int &err)
 {
     static std::atomic<unsigned> counter{0};
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    int err = 0;
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -358,25 +359,59 @@ bool replaceAtomically(const QString &path, const std::function<int(int fd)> &fi
             break;
     }
     if (fd < 0) {
-        if (reason)
-            *reason = germanReason(errno);
-        return false;
+        err = errno;
+        return {};
     }
     err = fill(fd);
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
-    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0)
-        err = errno;
     if (err != 0) {
         ::unlink(temp.constData());
+        return {};
+    }
+    return temp;
+}
+
+// The same, renamed over `path`, whose folder entry then reaches the device.
+bool replaceAtomically(const QString &path, const std::function<int(int fd)> &fill, QString *reason)
+{
+    int err = 0;
+    const QByteArray temp = temporaryBeside(path, fill, err);
+    if (!temp.isEmpty() && ::rename(temp.constData(), QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData()) != 0) {
+        err = errno;
+        ::unlink(temp.constData());
+    }
+    if (err != 0) {
         if (reason)
             *reason = germanReason(err);
         return false;
     }
-    syncFolder(folder);
+    syncFolder(QFileInfo(path).absolutePath());
     return true;
+}
+
+// Opens a file for reading without waiting on a FIFO or a device; -1 with
+// err set unless it is a regular file (a link to one counts).
+int openRegular(const QString &path, struct stat &st, int &err)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        err = errno;
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        err = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QString regularReason(int err)
+{
+    return err == ENODEV ? QStringLiteral("keine gewöhnliche Datei") : germanReason(err);
 }
 
 int writeAll(int fd, const char *data, qint64 size)
@@ -403,10 +438,12 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 
 bool copyFileAtomically(const QString &from, const QString &to, QString *reason)
 {
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    int err = 0;
+    const int in = openRegular(from, st, err);
     if (in < 0) {
         if (reason)
-            *reason = germanReason(errno);
+            *reason = regularReason(err);
         return false;
     }
     const bool ok = replaceAtomically(to, [in](int out) {
@@ -436,6 +473,71 @@ bool syncFolder(const QString &folder)
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+QString writeTemporaryBeside(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    int err = 0;
+    const QByteArray temp =
+        temporaryBeside(path, [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); }, err);
+    if (temp.isEmpty()) {
+        if (reason)
+            *reason = germanReason(err);
+        return {};
+    }
+    return QFile::decodeName(temp);
+}
+
+bool isLeftoverTemporary(const QString &fileName)
+{
+    return fileName.startsWith('.') && fileName.endsWith(QLatin1String(".tmp"));
+}
+
+bool linkOrCopy(const QString &from, const QString &to, QString *reason)
+{
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    // FAT sticks and some network shares have no hard links.
+    return copyFileAtomically(from, to, reason);
+}
+
+bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason)
+{
+    struct stat st {};
+    int err = 0;
+    const int fd = openRegular(path, st, err);
+    if (fd < 0) {
+        if (reason)
+            *reason = regularReason(err);
+        return false;
+    }
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        if (reason)
+            *reason = QStringLiteral("größer als %1 MB").arg(maxBytes / (1024 * 1024));
+        return false;
+    }
+    QByteArray data(qsizetype(st.st_size), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : 0;
+            break;
+        }
+        done += n;
+    }
+    ::close(fd);
+    if (err != 0) {
+        if (reason)
+            *reason = germanReason(err);
+        return false;
+    }
+    data.truncate(done);  // a file cut meanwhile
+    *bytes = data;
+    return true;
 }
 
 } // namespace rendal

@@ -19,6 +19,7 @@ struct TreeCopyOptions {
     bool skipLinks = false;                 // links and special files are listed, not copied
     const std::atomic<bool> *cancel = nullptr;  // looked at between files
     std::function<void(qint64 bytes)> copied;   // bytes written since the last call, also inside large files
+    std::function<bool(const QString &name)> leaveOut;  // entries inside folders left out silently, by name
 };
 
 struct TreeCopyResult {
@@ -66,8 +67,22 @@ bool copyFileReplacing(const QString &from, const QString &to);
 // whose folder entry then reaches the device too. False with a German reason;
 // the target is untouched then.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
-// Copies a file the same way (in chunks, so a large file does not fill the memory).
+// Copies a file the same way (in chunks, so a large file does not fill the
+// memory); only a regular file is copied, a FIFO or device is refused at once.
 bool copyFileAtomically(const QString &from, const QString &to, QString *reason = nullptr);
+// The first half of writeFileAtomically: the bytes in a new temporary file
+// beside `path`, on the device. Its path, or empty with a German reason.
+QString writeTemporaryBeside(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
+// Whether a file name is one of the temporary files above (".name.<n>-<n>.tmp")
+// that an interrupted write leaves behind.
+bool isLeftoverTemporary(const QString &fileName);
+// A hard link `to` of the file `from`, or a copy where the file system has no
+// hard links; `to` must not exist. False with a German reason.
+bool linkOrCopy(const QString &from, const QString &to, QString *reason = nullptr);
+// Reads a regular file (a link to one counts) whole, refusing one larger than
+// maxBytes; a folder, a device or a FIFO is refused without waiting on it.
+// False with a German reason ("keine gewöhnliche Datei", "größer als 200 MB").
+bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason = nullptr);
 // Makes a rename or a new entry in a folder reach the device.
 bool syncFolder(const QString &folder);
 

@@ -42,6 +42,7 @@
 #include "platform/ui/Events.h"
 #include "project/FreshInspection.h"
 #include "project/ProjectBinding.h"
+#include "project/ProjectFolder.h"
 #include "project/ProjektSpeichern.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
@@ -58,7 +59,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <vector>
@@ -195,6 +198,35 @@ PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope 
     TBilderForm *photos = ctx.forms.BilderForm;
     ProjectState &p = ctx.shared.project;
     const QString folder = ctx.shared.paths.photoRoot + p.projectFileName + '/';
+
+    // Every named photo is read and decoded once, all of them at the same time
+    // on the machine's cores; the windows get them afterwards, slot by slot.
+    struct Read {
+        QString file;
+        bool bitmap = false;
+        Photo photo;
+        QString error;
+    };
+    std::array<Read, TBilderForm::SlotCount> reads;
+    {
+        QThreadPool pool;
+        for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
+            const QString name = photos->photoFileNames.at(static_cast<size_t>(k - 1));
+            Read &r = reads.at(static_cast<size_t>(k - 1));
+            if (name.isEmpty() || !isBareFileName(name))
+                continue;
+            r.bitmap = k <= 9 && QFileInfo(name).suffix().toLower() == QLatin1String("bmp");
+            r.file = folder + (r.bitmap ? name : QStringLiteral("Full_") + name);
+            pool.start([&r] {
+                QByteArray bytes;
+                // Only a regular file of a photo's size: a FIFO or a device never holds the open up.
+                if (readRegularFile(r.file, MaxPhotoFileBytes, &bytes, &r.error))
+                    r.photo = r.bitmap ? importPhoto(bytes, &r.error) : decodePhoto(bytes, &r.error);
+            });
+        }
+        pool.waitForDone();
+    }
+
     progress.advance(5);
     for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
         const auto slot = static_cast<size_t>(k - 1);
@@ -205,29 +237,24 @@ PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope 
         const QString name = photos->photoFileNames.at(slot);
         if (name.isEmpty())
             continue;
-        const QString suffix = QFileInfo(name).suffix();
-        const bool bitmap = k <= 9 && suffix.toLower() == QLatin1String("bmp");
-        const QString file = folder + (bitmap ? name : QStringLiteral("Full_") + name);
-        if (bitmap)
+        const Read &r = reads.at(slot);
+        const QString file = r.file.isEmpty() ? folder + QStringLiteral("Full_") + name : r.file;
+        if (r.bitmap)
             dialog->setText(QStringLiteral("Fotos BMP werden importiert"));
-        QFile f(file);
-        QString error;
-        Photo photo;
-        if (isBareFileName(name) && f.open(QIODevice::ReadOnly))
-            photo = decodePhoto(f.readAll(), &error);
-        if (photo.isNull()) {
-            result.missing << shown(file);
+        if (r.photo.isNull()) {
+            result.missing << (r.error.isEmpty() ? shown(file) : QStringLiteral("%1 (%2)").arg(shown(file), r.error));
             photos->RemoveClick(k);
             continue;
         }
-        photos->setPhoto(k, photo);
-        if (bitmap) {
+        photos->setPhoto(k, r.photo);
+        if (r.bitmap) {
             p.conversion = true;
             result.oldBitmaps.push_back(file);
         } else {
             p.fullCopies.at(slot) = photos->photos.at(slot).encoded;
         }
     }
+    p.fullCopiesFolder = QDir::cleanPath(folder);
     progress.advance(5);
     return result;
 }
@@ -356,11 +383,15 @@ void openProjectFile(AppContext &ctx, const QString &path, const QByteArray &byt
         throw RendalError(checked.error);
 
     ProjectState &p = ctx.shared.project;
+    // No photo of the inspection before lands in the opened one.
+    ctx.forms.BilderForm->waitForImports();
     restoreFreshInspection(ctx);
     p.projectFileName = fileName;
     p.openedProjectPath = path;
     p.projectFilePath = path;
 
+    // A save of this project cut short is finished or undone before its photos are read.
+    finishInterruptedSave(ctx.shared.paths.photoRoot + fileName, path);
     TForm1 *main = ctx.forms.Form1;
     PhotoImport photos;
     {

@@ -10,11 +10,11 @@
 #include "platform/Shell.h"
 #include "platform/System.h"
 #include "project/ProjectBinding.h"
+#include "project/ProjectFolder.h"
 #include "state/Attachments.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 
-#include <QBuffer>
 #include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -22,8 +22,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 
+#include <cerrno>
 #include <vector>
 
 namespace rendal::project {
@@ -38,11 +38,15 @@ QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
     throw RendalError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(shown(path), reason));
 }
 
-void writeOrFail(const QString &path, const QByteArray &bytes)
+// A project file nobody may write (no write bit, as a read-only file on
+// Windows) is not replaced, also where the folder would allow the rename.
+void refuseReadOnly(const QString &path)
 {
-    QString reason;
-    if (!writeFileAtomically(path, bytes, &reason))
-        cannotCreate(path, reason);
+    const QFileInfo info(path);
+    // The bits themselves: the user's own right (WriteUser) is always there for root.
+    constexpr auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (info.exists() && !(info.permissions() & writable))
+        cannotCreate(path, germanReason(EACCES));
 }
 
 // The attached files in the order the save copies them; the progress advances
@@ -113,18 +117,6 @@ QString withProjectEnding(const QString &chosen)
     return TForm1::RightStr(chosen, 4) == QLatin1String(".vrx") ? chosen : chosen + QStringLiteral(".vrx");
 }
 
-QByteArray jpegBytes(const QImage &picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    writer.setProgressiveScanWrite(false);
-    writer.write(picture.convertToFormat(QImage::Format_RGB32));
-    return bytes;
-}
-
 void enablePhotoDocumentation(AppContext &ctx)
 {
     TBilderForm *photos = ctx.forms.BilderForm;
@@ -144,6 +136,8 @@ void showProjectCaption(AppContext &ctx)
 bool saveProject(AppContext &ctx, bool withoutDialog)
 {
     ProjectState &p = ctx.shared.project;
+    // A photo still decoding is saved with the others.
+    ctx.forms.BilderForm->waitForImports();
     if (p.reportNumberPrefix.isEmpty())
         p.reportNumberPrefix = ctx.system.now().date().toString(QStringLiteral("yyyyMMdd"));
     // The lines hold the client firm and site as they stood before the dialog's replacement.
@@ -155,30 +149,49 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
         return false;
     const QString fileName = QFileInfo(target).fileName();
     const QString folder = ctx.shared.paths.photoRoot + fileName;
+    refuseReadOnly(target);
 
     ProgressDialog *progressDialog = ctx.forms.Drucken2->JvProgressDialog3;
     ProgressScope progress(progressDialog);
     progressDialog->setText(QStringLiteral("Fotos werden gespeichert"));
     progress.advance(15);
 
+    // Whatever an earlier save left half done is settled first.
+    finishInterruptedSave(folder, target);
+    StagedFolder staged(folder, p.fileSeam);
     QString reason;
-    if (!makeFolder(folder, &reason))
+    if (!staged.start(&reason))
         throw RendalError(QStringLiteral("Der Projektordner \"%1\" kann nicht angelegt werden. %2").arg(shown(folder), reason));
+    // Any failure from here on keeps the project file and its folder as they were.
+    const auto fail = [&](const QString &path, const QString &why) {
+        staged.discard();
+        cannotCreate(path, why);
+    };
+    const auto put = [&](const QString &name, const QByteArray &bytes, int k) {
+        const QString unreadable = unreadableCopy(bytes);
+        if (!unreadable.isEmpty())
+            fail(folder + '/' + name, QStringLiteral("Foto %1: %2").arg(k).arg(unreadable));
+        QString why;
+        if (!staged.write(name, bytes, &why))
+            fail(folder + '/' + name, why);
+    };
 
     TBilderForm *photos = ctx.forms.BilderForm;
-    std::array<QByteArray, TBilderForm::SlotCount> fullCopies;
+    const bool sameFolder = p.fullCopiesFolder == QDir::cleanPath(folder);
     for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
         const auto slot = static_cast<size_t>(k - 1);
         if (photos->hasPhoto(k) && !photos->photos.at(slot).isNull()) {
             const Photo &photo = photos->photos.at(slot);
             const QString name = photos->photoFileNames.at(slot);
             // The slot made its print copy when the photo came in; the save resizes nothing.
-            writeOrFail(folder + QStringLiteral("/Print_") + name,
-                        photo.printCopy.isEmpty() ? jpegBytes(resizedPicture(photo, 320, 240)) : photo.printCopy);
-            // A photo unchanged since it was read or written keeps its bytes: no loss at every save.
-            const bool unchanged = !photo.encoded.isEmpty() && photo.encoded.isSharedWith(p.fullCopies.at(slot));
-            fullCopies.at(slot) = unchanged ? photo.encoded : jpegBytes(photos->fullPicture(k));
-            writeOrFail(folder + QStringLiteral("/Full_") + name, fullCopies.at(slot));
+            put(QStringLiteral("Print_") + name, photo.printCopy, k);
+            // The full-size copy is the photo's kept bytes; one unchanged since it
+            // was read or written stays the file it is (kept with the folder's rest).
+            const QFileInfo old(folder + QStringLiteral("/Full_") + name);
+            const bool unchanged = sameFolder && photo.encoded.isSharedWith(p.fullCopies.at(slot)) && old.isFile() &&
+                                   !old.isSymLink() && old.size() == photo.encoded.size();
+            if (!unchanged)
+                put(QStringLiteral("Full_") + name, photo.encoded, k);
         }
         progress.advance(10);
     }
@@ -191,8 +204,10 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
         QString *entry = entries[i];
         if (!entry->isEmpty()) {
             const QString source = attachmentPath(*entry, ctx.shared.paths.photoRoot, p.projectFileName);
-            const QString copy = folder + '/' + bareFileName(source);
-            if (sameFile(source, copy) || copyFileAtomically(source, copy, &reason))
+            const QString name = bareFileName(source);
+            const QString copy = folder + '/' + name;
+            // A file already in the project folder is kept with the folder's rest.
+            if (sameFile(source, copy) || staged.copy(source, name, &reason))
                 copied.push_back({entry, copy});
             else
                 failed << QStringLiteral("%1 (%2)").arg(shown(source), reason);
@@ -200,23 +215,24 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
         if (i + 1 == 16 || i + 1 == 34)
             progress.advance(10);
     }
+    if (!staged.keepTheRest(&reason))
+        fail(folder, reason);
 
     // Sections: lists, attachments by their bare names, photos, oblique rain, configuration.
     progress.advance(10);
     const Sections sections = gatherSections(ctx);
     progress.advance(20);
-    writeOrFail(target, compose(lines, sections));
+    if (!staged.commit(target, compose(lines, sections), &reason))
+        fail(target, reason);
 
     // Written: from here on the project is this file.
     for (const Copied &c : copied)
         *c.entry = c.path;
     for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
         const auto slot = static_cast<size_t>(k - 1);
-        if (fullCopies.at(slot).isEmpty())
-            continue;
-        photos->photos.at(slot).encoded = fullCopies.at(slot);
-        p.fullCopies.at(slot) = fullCopies.at(slot);
+        p.fullCopies.at(slot) = photos->hasPhoto(k) ? photos->photos.at(slot).encoded : QByteArray();
     }
+    p.fullCopiesFolder = QDir::cleanPath(folder);
     p.projectFileName = fileName;
     p.projectFilePath = target;
     if (dialog)

@@ -1,8 +1,9 @@
 #pragma once
 // Saving a project: the value lines and sections into the project file, the
 // photos' print and full-size copies and the attached files into the project
-// folder (photo root + project file name). The file is replaced only once
-// everything else is in place, so a failed save keeps the previous file.
+// folder (photo root + project file name). The new folder is built beside the
+// old one and the two are switched around the project file's commit, so a
+// failed or interrupted save keeps the previous file with its own folder.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -22,9 +23,6 @@ bool saveProject(AppContext &ctx, bool withoutDialog);
 // The save dialog's file name for the chosen name: ".vrx" appended unless the
 // name ends in exactly ".vrx" (capitals count).
 QString withProjectEnding(const QString &chosen);
-
-// A picture as the project folder's JPEG copies are written: quality 90, baseline.
-QByteArray jpegBytes(const QImage &picture);
 
 // Enables "Fotodokumentation erstellen" and "Fotodokumentation erzeugen" when
 // any photo slot holds a photo (never disables them).

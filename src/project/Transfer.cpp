@@ -20,6 +20,8 @@ public:
     {
         TreeCopyOptions options;
         options.skipLinks = true;
+        // What an interrupted save left in a project folder stays behind.
+        options.leaveOut = isLeftoverTemporary;
         options.cancel = progress_.cancel;
         options.copied = [this](qint64 n) {
             done_ += n;

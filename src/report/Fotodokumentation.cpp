@@ -133,6 +133,8 @@ PhotoPlacement makeDocument(AppContext &ctx, const QString &path)
 
 void FotodokumentationErstellen(AppContext &ctx)
 {
+    // The documents show every photo the inspector chose, also one still decoding.
+    ctx.forms.BilderForm->waitForImports();
     if (!ctx.forms.BilderForm->anyPhoto()) {
         ctx.prompt.showMessage(QStringLiteral("Es sind keine Fotos vorhanden."));
         return;

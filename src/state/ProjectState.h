@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -26,6 +27,11 @@ struct ProjectState {
     // The "Full_" copy of each photo slot as last read or written. A slot whose
     // photo still shares these bytes is unchanged and is copied, not encoded again.
     std::array<QByteArray, 20> fullCopies;
+    QString fullCopiesFolder;       // the project folder that holds them
+    // Tests stand in for the file system here: asked with every path a save is
+    // about to write or rename to; a non-empty answer fails that step with it
+    // as the reason.
+    std::function<QString(const QString &path)> fileSeam;
     // The windows and values of a fresh inspection, kept at the end of start-up.
     std::shared_ptr<const project::InspectionState> freshInspection;
     QString reportNumberPrefix;     // yyyymmdd of the first save

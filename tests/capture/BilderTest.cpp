@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -38,6 +39,7 @@ protected:
     {
         t.prompt.fileAnswers = {file};
         f->ImageClick(k);
+        f->waitForImports();
     }
 };
 
@@ -108,6 +110,7 @@ TEST_F(Bilder, DamagedFileCancelAndOtherTypesLeaveTheSlot)
     EXPECT_EQ(f->fullPicture(4), before);
 
     f->ImageClick(5);
+    f->waitForImports();
     EXPECT_TRUE(f->photoFileNames[4].isEmpty());
     EXPECT_TRUE(f->photos[4].isNull());
 }
@@ -225,4 +228,57 @@ TEST_F(Bilder, EnlargeShowsTheSlotOrAnEmptyWindow)
     EXPECT_FALSE(t.forms().GroesserForm->groesser->isEmpty());
     f->EnlargeClick(8);
     EXPECT_TRUE(t.forms().GroesserForm->groesser->isEmpty());
+}
+
+// Twenty clicks in a row return at once and decode side by side; each photo
+// lands in the slot clicked with the same print copy and preview as an import
+// of its own; a damaged file is named and the others come in; a slot removed
+// or imported into again meanwhile ends with what the inspector did last.
+TEST_F(Bilder, ImportsDecodeInTheBackgroundAndLandWhereClicked)
+{
+    std::vector<QString> files;
+    for (int k = 1; k <= TBilderForm::SlotCount; ++k)
+        files.push_back(picture(QStringLiteral("foto%1.%2").arg(k).arg(k % 5 == 0 ? "bmp" : "jpg"),
+                                k % 5 == 0 ? "BMP" : "JPG", {640 + 40 * k, k % 3 == 0 ? 1200 : 480}));
+    QFile bad(t.tmp.filePath("kaputt.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("kein Bild");
+    bad.close();
+    files[6] = bad.fileName();
+
+    for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
+        t.prompt.fileAnswers = {files[size_t(k - 1)]};
+        f->ImageClick(k);
+    }
+    // The clicks came back before any decode was put into its slot.
+    EXPECT_EQ(f->importsRunning(), TBilderForm::SlotCount);
+    EXPECT_FALSE(f->hasPhoto(1));
+    EXPECT_FALSE(f->importProgress()->isHidden());
+    EXPECT_TRUE(f->importProgress()->text().contains("20"));
+    EXPECT_FALSE(f->grab().isNull());  // the dialog paints meanwhile
+    f->removeButton(4)->click();       // and takes clicks
+    t.prompt.fileAnswers = {files[0]};
+    f->ImageClick(3);
+
+    f->waitForImports();
+    EXPECT_TRUE(f->importProgress()->isHidden());
+    ASSERT_EQ(t.prompt.messages.size(), 1u);
+    EXPECT_TRUE(t.prompt.lastText().contains("kaputt.jpg"));
+    for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
+        SCOPED_TRACE(k);
+        if (k == 4 || k == 7) {
+            EXPECT_FALSE(f->hasPhoto(k));
+            EXPECT_TRUE(f->slotImage(k)->isEmpty());
+            continue;
+        }
+        QFile file(files[size_t(k == 3 ? 0 : k - 1)]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Photo alone = importPhoto(file.readAll());
+        const Photo &photo = f->photos[size_t(k - 1)];
+        EXPECT_EQ(f->photoFileNames[size_t(k - 1)], QStringLiteral("%1.jpg").arg(k, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(photo.size, alone.size);
+        EXPECT_EQ(photo.printCopy, alone.printCopy);
+        EXPECT_EQ(photo.preview, alone.preview);
+        EXPECT_EQ(photo.encoded, alone.encoded);
+    }
 }

@@ -250,8 +250,10 @@ TEST(ProjektOeffnen, AnOldBitmapIsConvertedAndDeletedOnlyAfterTheSave)
         t.write(t.file("Alt.vrx"), {{lineOf("@Fotodatei3"), QStringLiteral("Bild3.BMP")}});
         const QString folder = t.folder("Alt.vrx");
         test::writeFile(folder + "/Bild3.BMP", pictureFile({800, 500}, "bmp"), QDateTime::currentDateTime());
-        if (saveFails)  // a folder where the full-size copy belongs
-            QDir().mkpath(folder + "/Full_0003.jpg");
+        if (saveFails)  // the full-size copy cannot be written
+            t.shared().project.fileSeam = [](const QString &path) {
+                return path.endsWith("Full_0003.jpg") ? QStringLiteral("Zugriff verweigert") : QString();
+            };
         t.open(t.file("Alt.vrx"));
         EXPECT_EQ(t.forms().BilderForm->photoFileNames[2], "0003.jpg");
         EXPECT_EQ(t.forms().BilderForm->photos[2].size, QSize(800, 500));

@@ -1,0 +1,432 @@
+// Photos in the project folder: kept at any size, never written empty, a save
+// cut short at any moment leaving one consistent project, special files read
+// as missing photos.
+#include "project/ProjektOeffnen.h"
+#include "project/ProjektSpeichern.h"
+
+#include "app/Hauptfenster.h"
+#include "capture/Bilder.h"
+#include "capture/PhotoImage.h"
+#include "platform/ui/Events.h"
+#include "project/ProjectFolder.h"
+#include "project/Transfer.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
+#include "support/TestContext.h"
+#include "support/TestFiles.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDirIterator>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace rendal;
+using namespace rendal::project;
+
+namespace {
+
+struct Program : test::TestContext {
+    Program(QString root = {})
+    {
+        shared().paths.photoRoot = root.isEmpty() ? tmp.filePath(QStringLiteral("Fotos/")) : root;
+    }
+    TForm1 *main() { return forms().Form1; }
+    TBilderForm *photos() { return forms().BilderForm; }
+    QString folder(const QString &name) { return shared().paths.photoRoot + name; }
+    void import(int k, const QString &file)
+    {
+        prompt.fileAnswers = {file};
+        photos()->ImageClick(k);
+        photos()->waitForImports();
+    }
+    void saveAs(const QString &path)
+    {
+        prompt.fileAnswers.push_back(path);
+        runHandler(prompt, [this] { main()->Speichern1Click(); });
+    }
+    void saveAgain() { main()->Neu1->trigger(); }
+    void open(const QString &path)
+    {
+        prompt.fileAnswers.push_back(path);
+        main()->menuItem("Laden1")->trigger();
+    }
+};
+
+QByteArray encoded(const QImage &picture, const char *format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.setQuality(90);
+    EXPECT_TRUE(writer.write(picture));
+    return bytes;
+}
+
+QImage flat(QSize size, QColor colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+// A JPEG with an EXIF block that gives the orientation.
+QByteArray withOrientation(const QByteArray &jpeg, int orientation)
+{
+    QByteArray tiff("MM\0*\0\0\0\x08\0\x01", 10);
+    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);
+    tiff += char(0);
+    tiff += char(orientation);
+    tiff += QByteArray(2, '\0');
+    tiff += QByteArray(4, '\0');
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char((body.size() + 2) >> 8);
+    segment += char((body.size() + 2) & 0xFF);
+    return jpeg.left(2) + segment + body + jpeg.mid(2);
+}
+
+bool baselineJpeg(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xFF\xD8") && bytes.contains(QByteArray("\xFF\xC0", 2)) &&
+           !bytes.contains(QByteArray("\xFF\xC2", 2));
+}
+
+// Every file below a folder with its bytes; "" for the folder itself missing.
+std::map<QString, QByteArray> tree(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = test::content(path);
+    }
+    return files;
+}
+
+QStringList hiddenEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
+} // namespace
+
+// A 108-megapixel photo, far above Qt's allocation limit for one decoded
+// picture: kept as its own bytes, so the save needs no full-size decode.
+TEST(ProjectPhotos, AHugePhotoIsKeptWholeAndOpensAgain)
+{
+    Program t;
+    // One bit a pixel while it is made; a flat orange JPEG of well under 1 MB.
+    QImage picture(12000, 9000, QImage::Format_Mono);
+    picture.setColorTable({qRgb(230, 120, 20), qRgb(230, 120, 20)});
+    picture.fill(0);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setOptimizedWrite(true);
+        ASSERT_TRUE(writer.write(picture));
+    }
+    picture = QImage();
+    ASSERT_LT(jpeg.size(), 1024 * 1024);
+    test::writeFile(t.tmp.filePath("Kamera/gross.jpg"), jpeg, QDateTime::currentDateTime());
+    const int limit = QImageReader::allocationLimit();
+
+    t.import(1, t.tmp.filePath("Kamera/gross.jpg"));
+    ASSERT_TRUE(t.photos()->hasPhoto(1)) << t.prompt.lastText().toStdString();
+    t.saveAs(t.tmp.filePath("Gross.vrx"));
+    EXPECT_TRUE(t.prompt.messages.empty()) << t.prompt.lastText().toStdString();
+    EXPECT_EQ(QImageReader::allocationLimit(), limit);
+
+    const QString full = t.folder("Gross.vrx") + "/Full_0001.jpg";
+    EXPECT_EQ(QImageReader(full).size(), QSize(12000, 9000));
+    EXPECT_EQ(test::content(full), jpeg);
+    QImageReader preview(full);
+    preview.setScaledSize(QSize(480, 360));
+    const QImage small = preview.read();
+    ASSERT_EQ(small.size(), QSize(480, 360));
+    const QColor c = small.pixelColor(240, 180);
+    EXPECT_NEAR(c.red(), 230, 12);
+    EXPECT_NEAR(c.green(), 120, 12);
+    EXPECT_NEAR(c.blue(), 20, 12);
+    for (const QFileInfo &f : QDir(t.folder("Gross.vrx")).entryInfoList(QDir::Files | QDir::Hidden))
+        EXPECT_GT(f.size(), 0) << f.fileName().toStdString();
+
+    Program reader(t.shared().paths.photoRoot);
+    reader.open(t.tmp.filePath("Gross.vrx"));
+    EXPECT_TRUE(reader.photos()->hasPhoto(1)) << reader.prompt.lastText().toStdString();
+    EXPECT_EQ(reader.photos()->photos[0].size, QSize(12000, 9000));
+    EXPECT_EQ(QImage::fromData(reader.photos()->photos[0].printCopy).size(), QSize(320, 240));
+}
+
+// The full-size copy is the file itself only where every reader shows it as
+// this program does; anything else is encoded once, as a baseline JPEG
+// without orientation, and keeps its size.
+TEST(ProjectPhotos, TheFullSizeCopyIsTheFileOrItsOneEncoding)
+{
+    const QImage colour = flat({640, 480}, QColor(40, 90, 200));
+    const QByteArray baseline = encoded(colour, "jpeg");
+    struct Case {
+        const char *what;
+        QByteArray file;
+        bool ownBytes;
+    } cases[] = {
+        {"baseline colour", baseline, true},
+        {"baseline grey", encoded(colour.convertToFormat(QImage::Format_Grayscale8), "jpeg"), true},
+        {"orientation 1", withOrientation(baseline, 1), true},
+        {"orientation 6", withOrientation(baseline, 6), false},
+        {"progressive", encoded(colour, "jpeg", true), false},
+        {"bitmap", encoded(colour, "bmp"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(keepsOwnBytes(c.file), c.ownBytes);
+        QString error;
+        const Photo photo = importPhoto(c.file, &error);
+        ASSERT_FALSE(photo.isNull()) << error.toStdString();
+        EXPECT_EQ(photo.size, QSize(640, 480));
+        if (c.ownBytes) {
+            EXPECT_EQ(photo.encoded, c.file);
+        } else {
+            EXPECT_TRUE(baselineJpeg(photo.encoded));
+            EXPECT_FALSE(photo.encoded.contains("Exif"));
+            EXPECT_TRUE(keepsOwnBytes(photo.encoded));
+        }
+        EXPECT_EQ(QImage::fromData(photo.printCopy).size(), QSize(320, 240));
+        EXPECT_EQ(photo.preview.size(), QSize(480, 360));
+    }
+    EXPECT_FALSE(keepsOwnBytes("kein Bild"));
+    EXPECT_FALSE(keepsOwnBytes(baseline.left(baseline.size() / 20)));
+}
+
+// A photo whose copy would be empty or no JPEG is named, and the save fails
+// as any failed save does: the project keeps its file and folder.
+TEST(ProjectPhotos, ASaveNeverWritesAnEmptyOrUndecodableCopy)
+{
+    for (const QByteArray &bad : {QByteArray(), QByteArray("kein JPEG")}) {
+        Program t;
+        t.photos()->setPhoto(2, decodePhoto(encoded(flat({64, 48}, Qt::red), "jpeg")));
+        t.saveAs(t.tmp.filePath("Anlage.vrx"));
+        ASSERT_TRUE(t.prompt.messages.empty());
+        const QByteArray file = test::content(t.tmp.filePath("Anlage.vrx"));
+        const auto folder = tree(t.folder("Anlage.vrx"));
+
+        t.photos()->setPhoto(3, decodePhoto(encoded(flat({64, 48}, Qt::blue), "jpeg")));
+        t.photos()->photos[2].encoded = bad;
+        if (bad.isEmpty())  // an empty photo counts as none: its print copy is the one to fail
+            t.photos()->photos[2] = {QByteArray("x"), QImage(), QSize(64, 48), QByteArray()};
+        t.saveAgain();
+        ASSERT_EQ(t.prompt.messages.size(), 1u);
+        const QString text = t.prompt.messages[0].text;
+        EXPECT_TRUE(text.startsWith("Datei \"" + QDir::toNativeSeparators(t.folder("Anlage.vrx")))) << text.toStdString();
+        EXPECT_TRUE(text.contains("_0003.jpg") && text.contains("Foto 3")) << text.toStdString();
+        EXPECT_EQ(test::content(t.tmp.filePath("Anlage.vrx")), file);
+        EXPECT_EQ(tree(t.folder("Anlage.vrx")), folder);
+        EXPECT_EQ(hiddenEntries(t.shared().paths.photoRoot), QStringList());
+    }
+}
+
+namespace {
+
+// A project saved with twelve photos, then changed: other photos, a caption,
+// a photo removed and one added.
+struct TwoSaves : Program {
+    QString file = tmp.filePath("Anlage.vrx");
+    QByteArray oldFile;
+    std::map<QString, QByteArray> oldFolder;
+
+    TwoSaves()
+    {
+        for (int k = 1; k <= 12; ++k)
+            photos()->setPhoto(k, decodePhoto(encoded(flat({64 + k, 48}, QColor::fromHsv(k * 25, 200, 200)), "jpeg")));
+        saveAs(file);
+        EXPECT_TRUE(prompt.messages.empty());
+        oldFile = test::content(file);
+        oldFolder = tree(folder("Anlage.vrx"));
+        for (int k = 1; k <= 12; ++k)
+            photos()->setPhoto(k, decodePhoto(encoded(flat({96, 64 + k}, QColor::fromHsv(k * 25, 90, 120)), "jpeg")));
+        photos()->RemoveClick(5);
+        photos()->setPhoto(14, decodePhoto(encoded(flat({50, 50}, Qt::green), "jpeg")));
+        photos()->Edit1->setText(QStringLiteral("Neue Lage"));
+    }
+    // The project file and every photo it names, as the folder holds them.
+    std::map<QString, QByteArray> named(const QString &projectFile)
+    {
+        std::map<QString, QByteArray> files;
+        files["<Projektdatei>"] = test::content(projectFile);
+        QStringList names;
+        for (int k = 1; k <= 20; ++k) {
+            const QString name = QStringLiteral("%1.jpg").arg(k, 4, 10, QLatin1Char('0'));
+            if (files["<Projektdatei>"].contains(name.toLatin1()))
+                names << name;
+        }
+        EXPECT_FALSE(names.isEmpty());
+        for (const QString &n : names)
+            for (const char *kind : {"Print_", "Full_"})
+                files[kind + n] = test::content(folder("Anlage.vrx") + '/' + kind + n);
+        return files;
+    }
+};
+
+struct Killed {};
+
+} // namespace
+
+TEST(ProjectPhotos, ASaveFailingAtTheTenthPhotoKeepsTheOldProject)
+{
+    TwoSaves t;
+    const auto before = t.named(t.file);
+    t.shared().project.fileSeam = [](const QString &path) {
+        return path.endsWith("Full_0010.jpg") ? QStringLiteral("Datenträger voll") : QString();
+    };
+    t.saveAgain();
+    ASSERT_EQ(t.prompt.messages.size(), 1u);
+    EXPECT_TRUE(t.prompt.messages[0].text.contains("Full_0010.jpg")) << t.prompt.lastText().toStdString();
+    EXPECT_EQ(test::content(t.file), t.oldFile);
+    EXPECT_EQ(t.named(t.file), before);
+    EXPECT_EQ(tree(t.folder("Anlage.vrx")), t.oldFolder);
+    EXPECT_EQ(hiddenEntries(t.shared().paths.photoRoot), QStringList());
+
+    // Temporary files of a killed save, in the folder and beside the file, go with the next save.
+    test::writeFile(t.folder("Anlage.vrx") + "/.Full_0008.jpg.4711-3.tmp", QByteArray(3000, 'x'), QDateTime::currentDateTime());
+    test::writeFile(t.tmp.filePath(".Anlage.vrx.4711-4.tmp"), QByteArray(3000, 'y'), QDateTime::currentDateTime());
+    t.shared().project.fileSeam = {};
+    t.saveAgain();
+    EXPECT_EQ(t.prompt.messages.size(), 1u);
+    EXPECT_NE(test::content(t.file), t.oldFile);
+    EXPECT_EQ(hiddenEntries(t.folder("Anlage.vrx")), QStringList());
+    EXPECT_EQ(hiddenEntries(t.tmp.path()), QStringList());
+    EXPECT_EQ(hiddenEntries(t.shared().paths.photoRoot), QStringList());
+}
+
+// The save killed at each of its steps in turn; the next open of the project
+// finds the project file with all its photos old or all new.
+TEST(ProjectPhotos, ASaveKilledAtAnyStepLeavesOneConsistentProject)
+{
+    TwoSaves t;
+    const QString backup = t.tmp.filePath("Sicherung");
+    const auto restoreOld = [&] {
+        for (const QString &p : {t.folder("Anlage.vrx"), t.folder(".Anlage.vrx.neu"), t.folder(".Anlage.vrx.alt")})
+            QDir(p).removeRecursively();
+        for (const auto &[name, bytes] : t.oldFolder)
+            test::writeFile(t.folder("Anlage.vrx") + '/' + name, bytes, QDateTime::currentDateTime());
+        test::writeFile(t.file, t.oldFile, QDateTime::currentDateTime());
+    };
+    std::vector<std::map<QString, QByteArray>> afterKill;
+    Program reader(t.shared().paths.photoRoot);
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        int calls = 0;
+        t.shared().project.fileSeam = [&calls, step](const QString &) -> QString {
+            if (++calls == step)
+                throw Killed{};
+            return {};
+        };
+        bool killed = false;
+        try {
+            project::saveProject(*t.ctx, true);
+        } catch (const Killed &) {
+            killed = true;
+        }
+        if (!killed)
+            break;
+        ASSERT_LT(step, 200);
+        reader.open(t.file);
+        afterKill.push_back(t.named(t.file));
+        EXPECT_EQ(hiddenEntries(t.shared().paths.photoRoot), QStringList());
+        EXPECT_EQ(hiddenEntries(t.folder("Anlage.vrx")), QStringList());
+        EXPECT_EQ(hiddenEntries(t.tmp.path()), QStringList());
+        restoreOld();
+    }
+    const auto newSide = t.named(t.file);
+    restoreOld();
+    const auto oldSide = t.named(t.file);
+    ASSERT_NE(oldSide, newSide);
+    ASSERT_GT(afterKill.size(), 30u);
+    int oldOnes = 0, newOnes = 0;
+    for (size_t i = 0; i < afterKill.size(); ++i) {
+        const bool isOld = afterKill[i] == oldSide, isNew = afterKill[i] == newSide;
+        EXPECT_TRUE(isOld || isNew) << "killed at step " << i + 1;
+        oldOnes += isOld;
+        newOnes += isNew;
+    }
+    EXPECT_GT(oldOnes, 0);
+    EXPECT_GT(newOnes, 0);
+}
+
+TEST(ProjectPhotos, AReadOnlyProjectFileIsNotReplaced)
+{
+    Program t;
+    t.saveAs(t.tmp.filePath("Anlage.vrx"));
+    const QString file = t.tmp.filePath("Anlage.vrx");
+    const QByteArray before = test::content(file);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    t.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+    t.saveAgain();
+    ASSERT_EQ(t.prompt.messages.size(), 1u);
+    EXPECT_EQ(t.prompt.messages[0].text,
+              "Datei \"" + QDir::toNativeSeparators(file) + "\" kann nicht erstellt werden. Zugriff verweigert");
+    EXPECT_EQ(test::content(file), before);
+    EXPECT_EQ(QFileInfo(file).permissions() & QFileDevice::WriteOwner, 0);
+}
+
+// A FIFO, a link to a device, a folder and a file too large for a photo are
+// named as unreadable, like a missing photo; the open does not wait on them.
+TEST(ProjectPhotos, OnlyRegularFilesAreReadAsPhotos)
+{
+    Program writer;
+    for (int k = 1; k <= 5; ++k)
+        writer.photos()->setPhoto(k, decodePhoto(encoded(flat({64, 48}, Qt::red), "jpeg")));
+    writer.saveAs(writer.tmp.filePath("P.vrx"));
+    const QString folder = writer.folder("P.vrx");
+    for (const char *name : {"/Full_0001.jpg", "/Full_0002.jpg", "/Full_0003.jpg", "/Full_0004.jpg"})
+        QFile::remove(folder + name);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/Full_0001.jpg").constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", folder + "/Full_0002.jpg"));
+    ASSERT_TRUE(QDir().mkdir(folder + "/Full_0003.jpg"));
+    {
+        QFile huge(folder + "/Full_0004.jpg");  // sparse: takes no room
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(MaxPhotoFileBytes + 1));
+    }
+
+    Program reader(writer.shared().paths.photoRoot);
+    reader.open(writer.tmp.filePath("P.vrx"));
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_FALSE(reader.photos()->hasPhoto(k)) << k;
+    EXPECT_TRUE(reader.photos()->hasPhoto(5));
+    const QString last = reader.prompt.lastText();
+    for (const char *name : {"Full_0001.jpg", "Full_0002.jpg", "Full_0003.jpg", "Full_0004.jpg"})
+        EXPECT_TRUE(last.contains(name)) << name << ": " << last.toStdString();
+    EXPECT_TRUE(last.contains("keine gewöhnliche Datei")) << last.toStdString();
+    EXPECT_TRUE(last.contains("größer als 200 MB")) << last.toStdString();
+    EXPECT_TRUE(reader.main()->Neu1->isEnabled());
+}
+
+// What an interrupted save left in a project folder never goes onto a stick.
+TEST(ProjectPhotos, TheStickGetsNoLeftoversOfASave)
+{
+    Program t;
+    t.photos()->setPhoto(1, decodePhoto(encoded(flat({64, 48}, Qt::red), "jpeg")));
+    t.saveAs(t.tmp.filePath("P.vrx"));
+    test::writeFile(t.folder("P.vrx") + "/.Full_0001.jpg.99-1.tmp", QByteArray(2000, 'x'), QDateTime::currentDateTime());
+    const QString stick = t.tmp.filePath("Stick/RendalTransfer");
+    QDir().mkpath(stick + "/Fotos");
+    QDir().mkpath(stick + "/Projekte");
+    const ExportResult r = exportProjects({t.tmp.filePath("P.vrx")}, t.shared().paths.photoRoot, stick, {});
+    EXPECT_EQ(r.count, 1) << r.notTransferred.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(stick + "/Fotos/P.vrx/Full_0001.jpg"));
+    EXPECT_EQ(hiddenEntries(stick + "/Fotos/P.vrx"), QStringList());
+}
