@@ -41,6 +41,13 @@ quint32 nameHash(QStringView name, quint32 seed)
         h ^= quint32(fold(c.unicode()));
         h *= 16777619u;
     }
+    // Names that differ in their last characters only ("Item1", "Item2") must
+    // not crowd into neighbouring slots.
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
     return h;
 }
 
@@ -186,8 +193,17 @@ void IniDocument::index() const
                 open = int(sections_.size() - 1);
                 addSlot(sectionSlots_, sectionCount_, nameHash(p.name, 0), quint32(open));
             }
-        } else if (p.kind == LineParts::Entry && open >= 0 && findEntry(open, p.name) < 0) {
-            addSlot(entrySlots_, entryCount_, nameHash(p.name, quint32(open) + 1), quint32(at));
+        } else if (p.kind == LineParts::Entry && open >= 0) {
+            // The first of equal keys counts.
+            const quint32 hash = nameHash(p.name, quint32(open) + 1);
+            const Section &sec = sections_[size_t(open)];
+            const bool known = findSlot(entrySlots_, hash, [&](quint32 other) {
+                                   return other >= sec.body
+                                          && sameName(parseLine(QStringView(text_).sliced(other, lineEnd(other) - other)).name,
+                                                      p.name);
+                               }) >= 0;
+            if (!known)
+                addSlot(entrySlots_, entryCount_, hash, quint32(at));
         }
         at = e + 2;
     }
