@@ -350,7 +350,9 @@ void TOnlineUpdateForm::sButton2Click()
 void TOnlineUpdateForm::sCheckBox1Click()
 {
     IniFile ini(machineSettingsFile(ctx));
-    ini.writeBool(QStringLiteral("Update"), QStringLiteral("OnStart"), sCheckBox1->isChecked());
+    // A damaged file is replaced only by saving the settings; the choice holds for this run.
+    if (!ini.damaged())
+        ini.writeBool(QStringLiteral("Update"), QStringLiteral("OnStart"), sCheckBox1->isChecked());
     ctx.shared.project.updateOnStart = sCheckBox1->isChecked();
 }
 
