@@ -112,9 +112,12 @@ HttpResult QtHttp::run(const QUrl &url, const HttpLimits &limits, bool download,
 
     QObject::connect(&pause, &QTimer::timeout, &loop, [&] { end(HttpFailure::Timeout); });
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { end(HttpFailure::Timeout); });
+    // The reply names the redirect's target already when it asks; where it comes from is kept here.
+    QUrl current = url;
     QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl &target) {
         // Never from https to http, and never to an address that is no secure one.
-        if (isSecureAddress(target) && (isHttps(target) || !isHttps(reply->url()))) {
+        if (isSecureAddress(target) && (isHttps(target) || !isHttps(current))) {
+            current = target;
             emit reply->redirectAllowed();
             return;
         }

@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTest>
@@ -218,6 +220,47 @@ TEST_F(Update, AnUntrustedCertificateIsNamed)
     EXPECT_GE(secure.connections, 1);
     EXPECT_TRUE(secure.requested.isEmpty());
     EXPECT_TRUE(t.prompt.modalShown.empty());
+}
+
+// Trusts a certificate for the length of a test, as a machine that installed it would.
+struct TrustedCertificate {
+    QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    explicit TrustedCertificate(const QByteArray &pem)
+    {
+        QSslConfiguration trusting = before;
+        trusting.addCaCertificates({QSslCertificate(pem)});
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~TrustedCertificate() { QSslConfiguration::setDefaultConfiguration(before); }
+};
+
+TEST_F(Update, OverHttpsTheUpdateComesButNeverFromPlainHttp)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    const QByteArray certificate = test::fixture("tls/localhost-cert.pem");
+    TrustedCertificate trust(certificate);
+    test::LocalHttpServer secure(certificate, test::fixture("tls/localhost-key.pem"));
+    secure.answers["/update/RendalUpdateLog.txt"] = {.body = "10019"};
+    secure.answers["/update/RendalUpdateInfoLog.txt"] = {.body = "Neu"};
+    t.ctx->updateServer.baseUrl = secure.base();
+    t.prompt.onModal = [](QDialog *) { return 0; };
+    runUpdateCheck(*t.ctx, "1.0.0.18", true);
+    ASSERT_EQ(t.prompt.modalShown, std::vector<QString>{"OnlineUpdateForm"});
+    EXPECT_EQ(u->sEdit2->text(), "1.0.0.19");
+
+    // The installer redirected from https to plain http, if only on this machine.
+    const QByteArray plain = server.base().toLatin1() + "/update/Rendal_Setup_1.0.0.19.exe";
+    secure.answers["/update/Rendal_Setup_1.0.0.19.exe"] = {.status = 302, .location = plain};
+    server.answers["/update/Rendal_Setup_1.0.0.19.exe"] = {.body = "MZ"};
+    u->show();
+    u->sButton1Click();
+    EXPECT_EQ(t.prompt.texts(),
+              QStringList{"Das Update konnte nicht vollständig geladen werden. Der Update-Server leitet auf die Adresse \"" +
+                          plain + "\" weiter, die keine sichere (HTTPS-)Adresse ist. Bitte versuchen Sie es später erneut."});
+    EXPECT_EQ(server.connections, 0);
+    EXPECT_FALSE(QFileInfo::exists(installer("1.0.0.19")));
+    EXPECT_TRUE(t.system.started.isEmpty());
 }
 
 TEST_F(Update, StartUpChecksOnlyWhenTheSwitchIsOn)
