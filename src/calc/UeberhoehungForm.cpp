@@ -336,13 +336,13 @@ void UeberhoehungForm::Button3Click()
     } catch (const RendalError &) {
         // The inspector sees what was filled; the error naming the field follows.
         try {
-            word->MakeVisible();
+            word->MakeVisible(outputTitle(ctx, QStringLiteral("Datenblatt Überhöhung"), ctx.forms.Form1->Standortedit->text(), tankText()));
         } catch (const RendalError &) {
         }
         throw;
     }
     progress.advance(70);
-    word->MakeVisible();
+    word->MakeVisible(outputTitle(ctx, QStringLiteral("Datenblatt Überhöhung"), ctx.forms.Form1->Standortedit->text(), tankText()));
 }
 
 } // namespace rendal

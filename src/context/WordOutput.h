@@ -4,6 +4,7 @@
 #include "context/AppContext.h"
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
+#include "state/ProjectState.h"
 #include "word/Word.h"
 
 #include <QDir>
@@ -21,6 +22,25 @@ inline word::Word *startWord(AppContext &ctx)
         return nullptr;
     }
     return word;
+}
+
+// What a generated document is called, so that two of them tell apart: its
+// kind, whose it is (the project file's name, or the site while the project
+// has no file) and the tank where there is one, e.g. "Skizze - Muster -
+// Schlammfang 1". The output adds the time.
+inline QString outputTitle(const AppContext &ctx, const QString &kind, const QString &site,
+                           const QString &tank = QString())
+{
+    QString project = ctx.shared.project.projectFileName;
+    if (project.endsWith(QLatin1String(".vrx"), Qt::CaseInsensitive))
+        project.chop(4);
+    QStringList parts{kind};
+    // The site field's example text names no site.
+    const QString ownSite = site == QLatin1String("z.B. Tankstelle Muster - Waschplatz") ? QString() : site;
+    for (const QString &part : {project.isEmpty() ? ownSite : project, tank})
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    return parts.join(QStringLiteral(" - "));
 }
 
 // A new document from a template the program fills itself. A template that is

@@ -319,13 +319,13 @@ QString fill(AppContext &ctx)
         // The inspector sees what was filled; the error naming the field follows.
         progress.advance(130);
         try {
-            word->MakeVisible();
+            word->MakeVisible(outputTitle(ctx, QStringLiteral("Betriebstagebuch"), ctx.forms.Form1->Standortedit->text()));
         } catch (const RendalError &) {
         }
         throw;
     }
     progress.advance(130);
-    word->MakeVisible();
+    word->MakeVisible(outputTitle(ctx, QStringLiteral("Betriebstagebuch"), ctx.forms.Form1->Standortedit->text()));
     return failedPhoto;
 }
 

@@ -1,6 +1,8 @@
 #include "report/Pruefbericht.h"
 
 #include "context/AppContext.h"
+#include "context/WordOutput.h"
+#include "app/Hauptfenster.h"
 #include "report/Druck2.h"
 #include "widgets/ProgressDialog.h"
 #include "calc/LFAKonfig.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <exception>
 
 namespace rendal {
@@ -130,7 +133,7 @@ void generateInspectionReport(AppContext &ctx)
     // Final step: the document is shown also after a failed write, and the
     // cursor and progress dialog come back even when showing it fails.
     try {
-        word->MakeVisible();
+        word->MakeVisible(outputTitle(ctx, QStringLiteral("Prüfbericht"), ctx.forms.Form1->Standortedit->text()));
     } catch (...) {
         if (!failure)
             failure = std::current_exception();

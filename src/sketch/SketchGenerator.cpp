@@ -78,12 +78,12 @@ void generate(AppContext &ctx, const Tank &tank)
     } catch (const RendalError &) {
         // The user sees what was filled; the error that names the field follows.
         try {
-            word->MakeVisible();
+            word->MakeVisible(outputTitle(ctx, QStringLiteral("Skizze"), ctx.forms.Form1->Standortedit->text(), tank.anlage));
         } catch (const RendalError &) {
         }
         throw;
     }
-    word->MakeVisible();
+    word->MakeVisible(outputTitle(ctx, QStringLiteral("Skizze"), ctx.forms.Form1->Standortedit->text(), tank.anlage));
 }
 
 } // namespace rendal::sketch
