@@ -25,6 +25,11 @@ namespace {
 
 int mmToTwips(double mm) { return int(mm * 1440.0 / 25.4 + 0.5); }
 
+// Between a check box and its label: a line that wraps takes the box along
+// with the first word of its label, so no box ends a line beside the
+// previous answer.
+const QChar BoxLabelSpace(0x00A0);
+
 struct Style {
     bool bold = false, italic = false;
 };
@@ -290,7 +295,28 @@ private:
     {
         if (!table_)
             fail(QStringLiteral("\"end\" ohne Tabelle."));
+        keepFirstRowWithNext(table_);
         table_ = {};
+    }
+
+    // A table's first row (most often its header) never stands alone at the
+    // foot of a page: its paragraphs keep with the next row. Together with
+    // rows that do not split, the header moves with its first data row.
+    static void keepFirstRowWithNext(pugi::xml_node table)
+    {
+        const pugi::xml_node first = table.child("w:tr");
+        if (!first || !first.next_sibling("w:tr"))
+            return;
+        for (pugi::xml_node tc : first.children("w:tc"))
+            for (pugi::xml_node p : tc.children("w:p")) {
+                pugi::xml_node pPr = p.child("w:pPr");
+                if (!pPr)
+                    pPr = p.prepend_child("w:pPr");
+                if (pugi::xml_node style = pPr.child("w:pStyle"))
+                    pPr.insert_child_after("w:keepNext", style);
+                else
+                    pPr.prepend_child("w:keepNext");
+            }
     }
 
     pugi::xml_node runProperties(pugi::xml_node holder, const Style &style)
@@ -366,7 +392,7 @@ private:
                 requireName();
                 bookmarked(p, name, [&]() { appendCheckBox(p, name, kind == "checked", rPr); });
                 if (!label.isEmpty())
-                    insertTextRuns(p, {}, rPr, ' ' + label);
+                    insertTextRuns(p, {}, rPr, BoxLabelSpace + label);
             } else if (kind == "field") {
                 requireName();
                 catalogueField(p, name, m.capturedStart(3) >= 0 ? std::optional<QString>(label) : std::nullopt, rPr);
@@ -452,7 +478,7 @@ private:
         } else {
             bookmarked(p, name, [&]() { appendCheckBox(p, name, false, rPr); });
             if (!text.isEmpty())
-                insertTextRuns(p, {}, rPr, ' ' + text);
+                insertTextRuns(p, {}, rPr, BoxLabelSpace + text);
         }
     }
 

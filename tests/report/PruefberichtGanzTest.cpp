@@ -296,6 +296,20 @@ QStringList without(const QStringList &all, const QStringList &less)
     return rest;
 }
 
+// The fields the catalogue groups as one value (the layout test keeps each
+// group out of a shared cell) do read the same in a filled report.
+TEST(PruefberichtGanz, FieldsOfOneValueReadTheSame)
+{
+    WholeReport w;
+    ASSERT_EQ(w.r.t.system.opened.size(), 1);
+    for (const QStringList &group : reportFieldsOfOneValue()) {
+        const QString first = w.doc.texts.value(group.first());
+        EXPECT_FALSE(first.trimmed().isEmpty()) << group.first().toStdString();
+        for (const QString &name : group)
+            EXPECT_EQ(w.doc.texts.value(name), first) << name.toStdString();
+    }
+}
+
 TEST(PruefberichtGanz, EveryTemplateHoldsExactlyTheFieldsTheTablesWrite)
 {
     for (const ReportTemplate &t : reportTemplates()) {
