@@ -193,8 +193,8 @@ void runUpdateCheck(AppContext &ctx, const QString &ownVersion, bool fromMenu)
         say(NoConnection);
         return;
     }
-    const QUrl versionUrl = serverUrl(ctx, QStringLiteral("/update/RendalUpdateLog.txt"));
-    if (!isSecureAddress(versionUrl)) {
+    const QString versionPath = QStringLiteral("/update/RendalUpdateLog.txt");
+    if (!isSecureAddress(serverUrl(ctx, versionPath))) {
         say(insecureMessage(ctx));
         return;
     }
@@ -216,7 +216,6 @@ void runUpdateCheck(AppContext &ctx, const QString &ownVersion, bool fromMenu)
             say(checkFailureText(r));
         return std::nullopt;
     };
-    const QString versionPath = QStringLiteral("/update/RendalUpdateLog.txt");
     // The first request only tests the connection.
     if (!fetch(versionPath, ctx.updateServer.versionMaxBytes))
         return;

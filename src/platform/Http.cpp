@@ -153,9 +153,11 @@ HttpResult QtHttp::run(const QUrl &url, const HttpLimits &limits, bool download,
     result.received = received;
     result.failure = ended != HttpFailure::None ? ended : failureOf(reply->error(), result.status);
     if (result.failure == HttpFailure::None && result.status == 200) {
-        // A body that ends only because the connection closed may be cut anywhere.
+        // A body that ends only because the connection closed may be cut anywhere;
+        // a length, the last chunk or an HTTP/2 stream's end mark where it ends.
         const bool chunked = reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
-        const bool framed = chunked || result.announced == received;
+        const bool http2 = reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
+        const bool framed = chunked || http2 || result.announced == received;
         if ((result.announced >= 0 && result.announced != received) || (download && !framed))
             result.failure = HttpFailure::Incomplete;
     }

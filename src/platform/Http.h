@@ -56,8 +56,8 @@ public:
     // A plain GET. The user interface takes no input meanwhile.
     virtual HttpResult get(const QUrl &url, const HttpLimits &limits) = 0;
     // A GET whose body goes into `out`. Its end must be marked by the server
-    // (a length or chunks): a body ended by closing the connection alone may be
-    // cut and counts as Incomplete. The user interface takes input meanwhile,
+    // (a length, the last chunk, an HTTP/2 stream's end): a body ended by
+    // closing the connection alone may be cut anywhere and counts as Incomplete. The user interface takes input meanwhile,
     // so that cancel() can end it. `progress` gets the bytes so far and the
     // announced total (-1 when unknown).
     using Progress = std::function<void(qint64 received, qint64 total)>;
@@ -69,7 +69,8 @@ public:
 
 // Qt Network, run to its end on the calling thread as a blocking request
 // would be. Certificate errors end the request; they are never ignored.
-// A redirect is followed only to a secure address, checked before it is asked.
+// A redirect is followed only to a secure address and never from https to
+// http, checked before anything is asked of its target.
 class QtHttp : public Http {
 public:
     HttpResult get(const QUrl &url, const HttpLimits &limits) override;

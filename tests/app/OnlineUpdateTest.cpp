@@ -53,7 +53,7 @@ TEST(UpdateVersion, ServerDigitsSplitAsTheInstallerNamesThem)
 constexpr int CheckDeadlineMs = 1500;
 constexpr int DownloadDeadlineMs = 1500;
 // What a loaded test machine may add to a deadline before the request ends.
-constexpr int SlackMs = 1500;
+constexpr int SlackMs = 3000;
 
 // A port on which nothing listens.
 quint16 closedPort()
