@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <exception>
 
 namespace rendal {
 
@@ -41,6 +42,30 @@ inline QString outputTitle(const AppContext &ctx, const QString &kind, const QSt
         if (!part.trimmed().isEmpty())
             parts << part.trimmed();
     return parts.join(QStringLiteral(" - "));
+}
+
+// Shows the document, also after its filling failed (`failure`, or none), so
+// that the inspector sees what was filled. What follows is the filling's
+// error; where nothing opens the document, its place joins that message, so
+// that one message says both. Returns what the caller is to throw, or none.
+inline std::exception_ptr showDocument(word::Word &word, const QString &title, std::exception_ptr failure)
+{
+    try {
+        word.MakeVisible(title);
+    } catch (const RendalError &notShown) {
+        if (!failure)
+            return std::current_exception();
+        try {
+            std::rethrow_exception(failure);
+        } catch (const RendalError &e) {
+            return std::make_exception_ptr(RendalError(e.text + QStringLiteral("\n\n") + notShown.text));
+        } catch (...) {
+        }
+    } catch (...) {
+        if (!failure)
+            return std::current_exception();
+    }
+    return failure;
 }
 
 // A new document from a template the program fills itself. A template that is

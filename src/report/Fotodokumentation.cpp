@@ -119,12 +119,8 @@ PhotoPlacement makeDocument(AppContext &ctx, const QString &path)
     }
     // The inspector sees what was placed, also before an error naming its cause.
     progress.advance(130);
-    try {
-        word->MakeVisible(outputTitle(ctx, QStringLiteral("Fotodokumentation"), ctx.forms.Form1->Standortedit->text()));
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
+    failure = showDocument(
+        *word, outputTitle(ctx, QStringLiteral("Fotodokumentation"), ctx.forms.Form1->Standortedit->text()), failure);
     if (failure)
         std::rethrow_exception(failure);
     return placement;

@@ -132,12 +132,8 @@ void generateInspectionReport(AppContext &ctx)
     }
     // Final step: the document is shown also after a failed write, and the
     // cursor and progress dialog come back even when showing it fails.
-    try {
-        word->MakeVisible(outputTitle(ctx, QStringLiteral("Prüfbericht"), ctx.forms.Form1->Standortedit->text()));
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
+    failure = showDocument(*word, outputTitle(ctx, QStringLiteral("Prüfbericht"), ctx.forms.Form1->Standortedit->text()),
+                           failure);
     restore();
     if (failure)
         std::rethrow_exception(failure);

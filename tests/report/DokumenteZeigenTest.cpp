@@ -13,6 +13,7 @@
 #include "structure/BautechnFA.h"
 #include "support/TestContext.h"
 #include "word/DocxWord.h"
+#include "word/WordTestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -145,4 +146,34 @@ TEST(OutputTitle, KindProjectOrSiteAndTank)
         EXPECT_EQ(outputTitle(*t.ctx, "Skizze", QString::fromUtf8(c.site), QString::fromUtf8(c.tank)),
                   QString::fromUtf8(c.title));
     }
+}
+
+// A filling that fails still shows what was filled; where nothing opens it,
+// the one message names the missing field and the document's place.
+TEST(DocumentShownOrNamed, AFailedFillingAndTheDocumentsPlaceInOneMessage)
+{
+    test::TestContext t;
+    t.system.programs[QStringLiteral(".docx")] = QStringLiteral("libreoffice");
+    t.system.opensFail = true;
+    t.ctx->word = std::make_unique<word::DocxWord>(t.system, t.prompt);
+    t.shared().paths.templateFolder = t.tmp.filePath("Vorlagen");
+    QDir().mkpath(t.tmp.filePath("Vorlagen/Skizzen"));
+    word::test::buildDocx(t.tmp, "Vorlagen/Skizzen/Überhöhungsberechnung.docx", "p {text:Text22} {text:Text23}\n");
+    t.shared().project.projectFileName = QStringLiteral("Muster.vrx");
+    TUeberhoehungLFAKlasseIIForm *d = t.forms().UeberhoehungLFAKlasseIIForm;
+    d->LabeledEdit1->setText("300");
+    d->LabeledEdit2->setText("3000");
+    runHandler(t.prompt, [&] { d->Button2Click(); });
+    t.prompt.messages.clear();
+    runHandler(t.prompt, [&] { d->Button3Click(); });
+
+    const QString folder = t.tmp.filePath("documents/Kalvorn/Ausgabe");
+    const QStringList made = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    ASSERT_EQ(t.prompt.messages.size(), 1u);
+    const QString text = t.prompt.lastText();
+    EXPECT_TRUE(text.contains("Text1")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\n\nDas Dokument \"" + made[0] + "\" wurde gespeichert, kann aber nicht geöffnet "
+                              "werden.\nEs liegt im Ordner \"" + QDir::toNativeSeparators(folder) + "\"."))
+        << text.toStdString();
 }
