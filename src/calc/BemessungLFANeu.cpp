@@ -283,7 +283,7 @@ void TBemessungLFAForm::rateWithoutSizingRule()
     showLine(ctx.forms.overview->overviewLabel(overview::NominalSizeVerdictLine),
              QStringLiteral("Nenngröße: ") + NoSizingRule, false);
     showLine(ctx.forms.overview->overviewLabel(overview::SludgeVolumeLine),
-             QStringLiteral("Schlammfanggröße: ") + NoSizingRule, false);
+             QStringLiteral("Schlammfang: ") + NoSizingRule, false);
     showVerdict(ctx.forms.overview->overviewLabel(overview::SizingVerdictLine), sectionClass(points));
     setDoneTick(ctx, overview::SizingButton);
     accept();

@@ -227,7 +227,7 @@ TEST(BemessungArrangements, EachReachesItsVerdictThroughOk)
         } else {
             EXPECT_EQ(t.prompt.texts(), QStringList{NoRuleMessage});
             EXPECT_EQ(nominal->text(), "Nenngröße: keine Bemessungsregel für S-ESP");
-            EXPECT_EQ(sludge->text(), "Schlammfanggröße: keine Bemessungsregel für S-ESP");
+            EXPECT_EQ(sludge->text(), "Schlammfang: keine Bemessungsregel für S-ESP");
             EXPECT_EQ(t.hub->JvgLabel13->text(), "Geforderte Nenngröße: keine Bemessungsregel für S-ESP");
         }
     }
