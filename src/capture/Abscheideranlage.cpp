@@ -257,7 +257,7 @@ TAbscheideranlageForm::TAbscheideranlageForm(AppContext &c)
 
     // Room for the questions on one or two lines beside their answers.
     // (on a small screen they wrap onto one more line rather than scroll sideways).
-    grid.layout->setColumnMinimumWidth(0, 230);
+    grid.layout->setColumnMinimumWidth(0, 200);
     for (QComboBox *answer : {LeitungsverlaufRadioGroup, EntwässerungsystemRadio})
         answer->setMinimumWidth(160);
 

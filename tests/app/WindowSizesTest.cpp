@@ -84,6 +84,13 @@ TEST(WindowSizes, EveryDialogAndItsButtonsLieInsideASmallScreen)
             EXPECT_TRUE(w->rect().contains(inWindow(page))) << qPrintable(name);
             EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0)
                 << qPrintable(name) << " scrolls sideways by " << page->horizontalScrollBar()->maximum();
+            // A page as wide as the screen allows keeps room for its vertical scroll
+            // bar, for when its content grows taller (the plant picture).
+            if (inside.width() == area.width() - WindowFrameAllowance.width()) {
+                const int needed =
+                    page->widget()->minimumSizeHint().width() + page->verticalScrollBar()->sizeHint().width();
+                EXPECT_LE(needed, page->width()) << qPrintable(name) << " with a vertical scroll bar";
+            }
         }
         w->hide();
     }
