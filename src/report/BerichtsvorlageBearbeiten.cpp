@@ -68,6 +68,8 @@ TBerichtsVorlageBearbeitenForm::TBerichtsVorlageBearbeitenForm(AppContext &ctx)
         auto *panel = *panels[v] = named(new QGroupBox, panelNames[v]);
         auto *grid = new QGridLayout(panel);
         captions[v]->setWordWrap(true);
+        // Two lines with the variant's name: a wrapped caption gets the room of both.
+        captions[v]->setMinimumHeight(2 * captions[v]->fontMetrics().lineSpacing() + 4);
         grid->addWidget(captions[v], 0, 0);
         for (int n = 0; n < 4; ++n) {
             const int k = v * 4 + n;
