@@ -112,3 +112,24 @@ TEST(WindowSizes, TheProjectOverviewStaysReachableOnASmallScreen)
     EXPECT_GE(overview.left(), main->AuftraggeberFirmaEdit->mapTo(scroll->widget(), QPoint(0, 0)).x());
     main->hide();
 }
+
+// The drawing editor's text popup opens beside the text button, where the
+// editor puts it, not centred like the dialogs.
+TEST(WindowSizes, AWindowItsOpenerPlacedStaysThere)
+{
+    test::TestContext t;
+    TForm1 *main = t.forms().Form1;
+    main->show();
+    main->setGeometry(QRect(QPoint(0, 0), SmallWorkArea).marginsRemoved(WindowFrameMargins));
+    QWidget *popup = nullptr;
+    for (QWidget *w : t.forms().all())
+        if (w->objectName() == QLatin1String("ZeichnenUserTextForm"))
+            popup = w;
+    ASSERT_TRUE(popup);
+    popup->move(120, 90);
+    popup->show();
+    QApplication::processEvents();
+    EXPECT_EQ(popup->pos(), QPoint(120, 90));
+    popup->hide();
+    main->hide();
+}
