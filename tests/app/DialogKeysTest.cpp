@@ -205,7 +205,7 @@ TEST(DialogKeys, EveryDialogOpensWithTheFocusOnAnInput)
     }
 }
 
-TEST(DialogKeys, TabInTheNotesMovesOn)
+TEST(DialogKeys, TabInTheMainWindowGoesFromFieldToField)
 {
     test::TestContext t;
     TForm1 *main = t.forms().Form1;
@@ -215,5 +215,7 @@ TEST(DialogKeys, TabInTheNotesMovesOn)
     QTest::keyClick(main->HinweiseMemo, Qt::Key_Tab);
     EXPECT_EQ(main->HinweiseMemo->text(), QString());
     EXPECT_TRUE(main->HinweiseMemo->tabChangesFocus());
+    // Nor does the page between the tool bar and "Firma" take a Tab of its own.
+    EXPECT_FALSE(main->centralWidget()->focusPolicy() & Qt::TabFocus);
     main->hide();
 }
