@@ -102,6 +102,9 @@ TForm1::TForm1(AppContext &c) : QMainWindow(nullptr), ctx(c)
     buildOverview(page);
     scroll->setWidget(page);
     scroll->setWidgetResizable(true);
+    // No tab stop between the tool bar and the first field: Tab goes from field
+    // to field, and the page scrolls to the field that takes the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     setCentralWidget(scroll);
 

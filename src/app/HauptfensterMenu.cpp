@@ -50,6 +50,32 @@ Handler sheet(const char *formName)
     return [formName](TForm1 &f) { static_cast<UeberhoehungForm *>(f.formNamed(formName))->Button3Click(); };
 }
 
+// A caption with an accelerator for Alt and a letter (or the letter alone in an
+// open menu): the first letter that begins a word and is still free in its
+// menu, else any free letter. The caption itself reads as written.
+QString withMnemonic(const QString &caption, QString &taken)
+{
+    int at = -1;
+    for (int pass = 0; pass < 2 && at < 0; ++pass) {
+        for (int i = 0; i < caption.size(); ++i) {
+            const QChar c = caption.at(i);
+            const bool wordStart = i == 0 || !caption.at(i - 1).isLetterOrNumber();
+            if (c.isLetter() && (pass == 1 || wordStart) && !taken.contains(c.toLower())) {
+                at = i;
+                break;
+            }
+        }
+    }
+    QString text = caption;
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    if (at < 0)
+        return text;
+    taken += caption.at(at).toLower();
+    // Every '&' before the letter was doubled.
+    const int shifted = at + static_cast<int>(caption.left(at).count(QLatin1Char('&')));
+    return text.insert(shifted, QLatin1Char('&'));
+}
+
 } // namespace
 
 void TForm1::buildMenus()
@@ -183,20 +209,24 @@ void TForm1::buildMenus()
         {1, "Info", "Info1", form("InfoForm")},
     };
 
-    // open[d] is the menu that takes the entries of depth d + 1.
+    // open[d] is the menu that takes the entries of depth d + 1; taken[d] the
+    // accelerator letters already given in it (taken[0]: the menu bar's).
     std::vector<QMenu *> open;
+    std::vector<QString> taken(1);
     const size_t count = std::size(entries);
     for (size_t i = 0; i < count; ++i) {
         const MenuEntry &e = entries[i];
-        const QString caption = QString::fromUtf8(e.caption);
+        const QString caption = withMnemonic(QString::fromUtf8(e.caption), taken[e.depth]);
         const QString name = QString::fromLatin1(e.name);
         open.resize(e.depth);
+        taken.resize(e.depth + 1);
         const bool submenu = e.depth == 0 || (i + 1 < count && entries[i + 1].depth > e.depth);
         if (submenu) {
             QMenu *m = e.depth == 0 ? menuBar()->addMenu(caption) : open.back()->addMenu(caption);
             m->setObjectName(name);
             m->menuAction()->setObjectName(name);
             open.push_back(m);
+            taken.emplace_back();
             continue;
         }
         QAction *a = open.back()->addAction(caption);
@@ -208,8 +238,8 @@ void TForm1::buildMenus()
             this->*e.member = a;
     }
 
-    // The captions carry no accelerators, so F10 opens the menu bar, as on the
-    // desktop; the arrow keys and Return then reach every entry.
+    // F10 opens the menu bar, as on the desktop; the arrow keys and Return
+    // then reach every entry, as Alt and a caption's letter do.
     auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, [this] {
         QMenuBar *bar = menuBar();

@@ -285,6 +285,8 @@ TOnlineUpdateForm::TOnlineUpdateForm(AppContext &ctx)
     auto *buttons = new QHBoxLayout;
     sButton1 = named(new QPushButton(QStringLiteral("Download und Update ausführen")), "sButton1");
     sButton2 = named(new QPushButton(QStringLiteral("Abbrechen")), "sButton2");
+    // Return closes the dialog ("Abbrechen", later "Fertig"); only a press starts the download.
+    sButton2->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(sButton1);
     buttons->addWidget(sButton2);

@@ -209,11 +209,9 @@ TAbscheideranlageForm::TAbscheideranlageForm(AppContext &c)
     ImageKombi__II =
         pictureLabel("ImageKombi__II", {QStringLiteral("S"), QStringLiteral("II"), QStringLiteral("P")}, true);
 
-    // Left: the plant picture and the buttons of its parts and sources.
+    // Left: the buttons of the plant's parts and sources.
     auto *left = new QWidget;
     auto *leftColumn = new QVBoxLayout(left);
-    for (QLabel *picture : pictures())
-        leftColumn->addWidget(picture);
     auto *partsTitle = boldCaption(QStringLiteral("Anlagenteile"));
     leftColumn->addWidget(partsTitle);
     for (QPushButton *b : {SchlammfangButton, KlasseIIButton, KlasseIButton, KompaktanlageButton, BehandlungButton,
@@ -232,6 +230,10 @@ TAbscheideranlageForm::TAbscheideranlageForm(AppContext &c)
     arrangementRows->setContentsMargins(0, 0, 0, 0);
     arrangementRows->addWidget(AnordnungCombo, 0, Qt::AlignLeft);
     arrangementRows->addWidget(AnordnungBehälter, 0, Qt::AlignLeft);
+    // The plant picture under the arrangement it shows, where it widens no column:
+    // the dialog stays as narrow as a small screen.
+    for (QLabel *picture : pictures())
+        arrangementRows->addWidget(picture, 0, Qt::AlignLeft);
     grid.addRemark(QStringLiteral("Anordnung:"), arrangement);
     grid.addRemark(QStringLiteral("Bemerkungen:"), AnordnungLabel);
     grid.addSection(QStringLiteral("Haltungs- und Leitungsverlauf im Entwässerungsplan"));
@@ -254,7 +256,8 @@ TAbscheideranlageForm::TAbscheideranlageForm(AppContext &c)
     grid.addRemark(QStringLiteral("Bemerkungen:"), ReinigungsgeräteBemerkungEdit);
 
     // Room for the questions on one or two lines beside their answers.
-    grid.layout->setColumnMinimumWidth(0, 320);
+    // (on a small screen they wrap onto one more line rather than scroll sideways).
+    grid.layout->setColumnMinimumWidth(0, 200);
     for (QComboBox *answer : {LeitungsverlaufRadioGroup, EntwässerungsystemRadio})
         answer->setMinimumWidth(160);
 

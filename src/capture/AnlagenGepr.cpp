@@ -35,7 +35,7 @@ TAnlagenGepr::TAnlagenGepr(AppContext &c) : FormBase(c, "AnlagenGepr", QStringLi
     LabeledEdit3 = edit("LabeledEdit3");
     Button1 = named(new QPushButton(QStringLiteral("OK")), "Button1");
     Button1->setToolTip(QStringLiteral("Eingaben verarbeiten und zurück zum Hauptmenü"));
-    Button1->setAutoDefault(false);
+    Button1->setDefault(true);  // Return in a field takes the entries, as "OK" does
 
     // One grid, so that the edits beside the boxes and the named objects line up.
     auto *grid = new QGridLayout;

@@ -101,6 +101,8 @@ TBilderForm::TBilderForm(AppContext &c) : FormBase(c, "BilderForm", QStringLiter
     Button2 = named(new QPushButton(QStringLiteral("Fertig")), "Button2");
     sButton1 = named(new QPushButton(QStringLiteral("Fotodokumentation erzeugen")), "sButton1");
     sButton1->setEnabled(false);
+    // Return in a caption closes the dialog; it never writes a photo documentation.
+    Button2->setDefault(true);
     onPress(Button2, ctx.prompt, [this] { Button2Click(); });
     onPress(sButton1, ctx.prompt, [this] { sButton1Click(); });
 

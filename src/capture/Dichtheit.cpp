@@ -48,10 +48,7 @@ constexpr int HeaderBlue = 16671060;
 // A panel's own colour; edits and lists inside keep theirs.
 void paint(QWidget *panel, int bgr)
 {
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, vclColor(bgr));
-    panel->setPalette(p);
-    panel->setAutoFillBackground(true);
+    setPanelColour(panel, bgr);
 }
 
 const QString NotTransferred = QStringLiteral("*Mangel wird nicht in Bericht übertragen!");

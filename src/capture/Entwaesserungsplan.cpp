@@ -38,7 +38,7 @@ TEntwasserungsplanForm::TEntwasserungsplanForm(AppContext &c)
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setMenuBar(MainMenu1);
     layout->addWidget(WebBrowser1);
-    resize(1000, 640);
+    resize(1024, 672);  // on a smaller screen, the screen's work area
 }
 
 void TEntwasserungsplanForm::Lgeplanhinzuggen1Click()

@@ -28,8 +28,7 @@ TPDFAnzeigeForm::TPDFAnzeigeForm(AppContext &ctx)
     WebBrowser1 = named(new DocumentViewer(this), "WebBrowser1");
     Button1 = named(new QPushButton(QStringLiteral("Drucken")), "Button1");
     AbbrechenButton = named(new QPushButton(QStringLiteral("Schließen")), "AbbrechenButton");
-    for (QPushButton *b : {Button1, AbbrechenButton})
-        b->setAutoDefault(false);
+    AbbrechenButton->setDefault(true);
     onPress(Button1, ctx.prompt, [this] { Button1Click(); });
     onPress(AbbrechenButton, ctx.prompt, [this] { AbbrechenButtonClick(); });
 

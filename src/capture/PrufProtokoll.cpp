@@ -65,7 +65,7 @@ ProtocolAttachmentForm::ProtocolAttachmentForm(AppContext &c, const char *formNa
     }
 
     AbbrechenButton = named(new QPushButton(QStringLiteral("Schließen")), "AbbrechenButton");
-    AbbrechenButton->setAutoDefault(false);
+    AbbrechenButton->setDefault(true);
     onPress(AbbrechenButton, ctx.prompt, [this] { AbbrechenButtonClick(); });
 
     auto *buttons = new QHBoxLayout;

@@ -113,7 +113,7 @@ TWievielSFForm::TWievielSFForm(AppContext &c)
     for (ButtonedEdit *e : {ButtonedEdit2, ButtonedEdit3, ButtonedEdit4})
         e->setEnabled(false);
     AbbrechenButton = named(new QPushButton(QStringLiteral("Fertig")), "AbbrechenButton");
-    AbbrechenButton->setAutoDefault(false);
+    AbbrechenButton->setDefault(true);
 
     auto *countRow = new QHBoxLayout;
     auto *countLabel = new QLabel(QStringLiteral("Anzahl Schlammfänge:"));

@@ -148,6 +148,7 @@ TZeichnenForm::TZeichnenForm(AppContext &c) : FormBase(c, "ZeichnenForm", QStrin
     area->setWidget(PaintBox1);
     area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     area->setMinimumSize(320, 240);
+    area->setFocusPolicy(Qt::NoFocus);  // the sheet is drawn with the mouse; no invisible tab stop
 
     auto *commands = new QHBoxLayout;
     for (QToolButton *b : {NewButton, OpenButton, SaveButton})

@@ -13,6 +13,7 @@ namespace rendal {
 TZeichnenUserTextForm::TZeichnenUserTextForm(AppContext &ctx) : FormBase(ctx, "ZeichnenUserTextForm", QString())
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    placedByOpener = true;  // the text tool puts it beside its button
     LabeledEdit1 = named(new QLineEdit, "LabeledEdit1");
     LabeledEdit1->setFixedWidth(224);
     LabeledEdit1->setPlaceholderText(QStringLiteral("Text"));

@@ -28,7 +28,6 @@ constexpr int MaxFindingLength = 2047;
 TFreierTextForm::TFreierTextForm(AppContext &c) : FormBase(c, "FreierTextForm", QStringLiteral("Freier Text"))
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setBackground(this, SkyBlue);
     LabeledEdit1 = named(new QLineEdit, "LabeledEdit1");
     LabeledEdit1->setMaxLength(MaxFindingLength);
     LabeledEdit1->setMinimumWidth(QFontMetrics(font()).averageCharWidth() * 60);
@@ -52,6 +51,7 @@ TFreierTextForm::TFreierTextForm(AppContext &c) : FormBase(c, "FreierTextForm", 
     grid->addWidget(Button2, 1, 2);
     setTabOrder(LabeledEdit1, Button1);
     setTabOrder(Button1, Button2);
+    setBackground(this, SkyBlue);  // with its caption, which reads black on it in every skin
 
     onPress(Button1, ctx.prompt, [this] { Button1Click(); });
     onPress(Button2, ctx.prompt, [this] { Button2Click(); });

@@ -8,6 +8,7 @@
 #include "capture/DocumentViewer.h"
 #include "capture/PictureBox.h"
 #include "structure/BautechnikForm.h"
+#include "platform/ui/Events.h"
 #include "state/Attachments.h"
 #include "state/ProjectState.h"
 #include "state/Ratings.h"
@@ -58,6 +59,7 @@ struct WidgetState {
     QString styleSheet;
     QColor windowText, text, window, base;
     QPalette palette;     // every colour group: a disabled control keeps its grey
+    QVariant textColour;  // the colour a handler gave the text, drawn as the skin wants it
     QString value;        // text, caption or location
     QStringList items;
     int index = -1;
@@ -102,6 +104,7 @@ WidgetState capture(QWidget *w, const QString &path)
     s.text = p.color(QPalette::Active, QPalette::Text);
     s.window = p.color(QPalette::Active, QPalette::Window);
     s.base = p.color(QPalette::Active, QPalette::Base);
+    s.textColour = w->property(TextColourProperty);
     switch (s.kind) {
     case Kind::CheckedText: {
         auto *c = dynamic_cast<CheckedEdit *>(w);
@@ -236,6 +239,10 @@ void restore(const WidgetState &s, bool keepItems)
     const QPalette p = w->palette();
     if (p.resolveMask() != s.palette.resolveMask() || !(p == s.palette))
         w->setPalette(s.palette);
+    if (w->property(TextColourProperty) != s.textColour) {
+        w->setProperty(TextColourProperty, s.textColour);
+        refreshTextColour(w);
+    }
     if (!w->testAttribute(Qt::WA_ForceDisabled) != s.enabled)
         w->setEnabled(s.enabled);
     if (explicitlyHidden(w) != s.hidden)

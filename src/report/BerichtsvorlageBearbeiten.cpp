@@ -68,7 +68,9 @@ TBerichtsVorlageBearbeitenForm::TBerichtsVorlageBearbeitenForm(AppContext &ctx)
         auto *panel = *panels[v] = named(new QGroupBox, panelNames[v]);
         auto *grid = new QGridLayout(panel);
         captions[v]->setWordWrap(true);
-        grid->addWidget(captions[v], 0, 0, 1, 2);
+        // Two lines with the variant's name: a wrapped caption gets the room of both.
+        captions[v]->setMinimumHeight(2 * captions[v]->fontMetrics().lineSpacing() + 4);
+        grid->addWidget(captions[v], 0, 0);
         for (int n = 0; n < 4; ++n) {
             const int k = v * 4 + n;
             const QString text = n == 0 ? QStringLiteral("Vorlage mit 1 Schlammfang")
@@ -77,9 +79,11 @@ TBerichtsVorlageBearbeitenForm::TBerichtsVorlageBearbeitenForm(AppContext &ctx)
             button->setObjectName(QStringLiteral("sButton%1").arg(k + 1));
             button->setAutoDefault(false);
             statusLabels[k] = named(new QLabel(QStringLiteral("Status: ")), StatusLabelNames[k]);
-            const int row = 1 + (n / 2) * 2, col = n % 2;
-            grid->addWidget(button, row, col);
-            grid->addWidget(statusLabels[k], row + 1, col);
+            // One template under the other, each with its status below it: the
+            // three sets side by side fit the dialog's 744 pixels with whole captions.
+            const int row = 1 + n * 2;
+            grid->addWidget(button, row, 0);
+            grid->addWidget(statusLabels[k], row + 1, 0);
             onPress(button, ctx.prompt, [this, button] { sButton1Click(button); });
         }
         variants->addWidget(panel);
@@ -120,8 +124,9 @@ TBerichtsVorlageBearbeitenForm::TBerichtsVorlageBearbeitenForm(AppContext &ctx)
     buttons->addWidget(OKButton);
     buttons->addWidget(AbbrechenButton);
     layout->addLayout(buttons);
-    for (QPushButton *b : {Button1, Button2, OKButton, AbbrechenButton})
-        b->setAutoDefault(false);
+    OKButton->setDefault(true);  // Return in the folder edit closes; "Speichern" only by a press
+
+    resize(744, 517);
 
     onPress(Button1, ctx.prompt, [this] { Button1Click(); });
     onPress(Button2, ctx.prompt, [this] { Button2Click(); });

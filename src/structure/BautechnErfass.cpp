@@ -36,6 +36,7 @@ TBautechnErfassen::TBautechnErfassen(AppContext &c)
     JvNavPanelButton4 = largeButton("LFA Klasse I Daten  erfassen / anzeigen", "JvNavPanelButton4");
     Button1 = named(new QPushButton(QStringLiteral("Schließen"), this), "Button1");
     Button1->setToolTip(QStringLiteral("zurück zum Hauptmenü"));
+    Button1->setDefault(true);
 
     buttonColumn(this, Panel1, {JvNavPanelButton1, JvNavPanelButton2, JvNavPanelButton3, JvNavPanelButton4},
                 Button1, 52);

@@ -20,6 +20,7 @@ TFAErweitert::TFAErweitert(AppContext &ctx)
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Button1 = named(new QPushButton(QStringLiteral("OK"), this), "Button1");
+    Button1->setDefault(true);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -23,6 +23,7 @@ TBautechnikSFAuswahl::TBautechnikSFAuswahl(AppContext &c)
     Button3 = named(new QPushButton(QStringLiteral("Schlammfang 3"), this), "Button3");
     Button4 = named(new QPushButton(QStringLiteral("Schlammfang 4"), this), "Button4");
     AbbrechenButton = named(new QPushButton(QStringLiteral("Fertig"), this), "AbbrechenButton");
+    AbbrechenButton->setDefault(true);
     AbbrechenButton->setToolTip(
         QStringLiteral("Klicken Sie zum Abbrechen. Die bereits getätigten Eingaben bleiben erhalten."));
 

@@ -6,6 +6,7 @@
 #include "sketch/SketchGenerator.h"
 #include "structure/BautechnFAErweitert.h"
 #include "structure/Schnittzeichnung.h"
+#include "widgets/Controls.h"
 #include "widgets/Header.h"
 
 #include <QCheckBox>
@@ -268,7 +269,10 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(headerPanel(Panel2));
-    layout->addLayout(inhalt, 1);
+    // The tank scrolls where a small screen is shorter than it; header and buttons stay.
+    auto *seite = new QWidget;
+    seite->setLayout(inhalt);
+    layout->addWidget(new ScrollBody(seite), 1);
     layout->addLayout(buttons);
 
     // Handlers. Every numeric edit: key filter, exit rewrite, recalculation.

@@ -47,7 +47,7 @@ QPolygonF rectangle(double x1, double y1, double x2, double y2)
 Schnittzeichnung::Schnittzeichnung(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Image1"));
-    setMinimumSize(250, 560);
+    setMinimumSize(230, 560);  // a little narrower than it likes where the screen is small
 }
 
 void Schnittzeichnung::paintEvent(QPaintEvent *)

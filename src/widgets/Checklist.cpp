@@ -149,8 +149,7 @@ ChecklistForm::ChecklistForm(AppContext &c, const char *formName, const QString 
     AbbrechenButton = named(new QPushButton(QStringLiteral("Abbrechen")), "AbbrechenButton");
     AbbrechenButton->setToolTip(
         QStringLiteral("Klicken Sie zum Abbrechen. Die bereits getätigten Eingaben bleiben erhalten."));
-    for (QPushButton *b : {OKButton, AbbrechenButton})
-        b->setAutoDefault(false);
+    OKButton->setDefault(true);  // Return in a field takes the entries, as "OK" does
     onPress(OKButton, ctx.prompt, [this] { OKButtonClick(); });
     onPress(AbbrechenButton, ctx.prompt, [this] { AbbrechenButtonClick(); });
 }

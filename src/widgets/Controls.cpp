@@ -16,6 +16,9 @@ ScrollBody::ScrollBody(QWidget *content, QWidget *parent) : QScrollArea(parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setWidget(content);
+    // No tab stop of its own, where nothing would show the focus: Tab goes from
+    // field to field, and the area scrolls to the field that takes the focus.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void ScrollBody::setMaximumHintHeight(int height)
@@ -44,6 +47,8 @@ QSize ScrollBody::minimumSizeHint() const
 MemoEdit::MemoEdit(int maxLength, QWidget *parent) : QPlainTextEdit(parent), maxLength_(maxLength)
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A note without line breaks takes no tabs either: Tab moves on to the next field.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { enforce(); });
 }
 

@@ -4,8 +4,22 @@
 #include "widgets/Overview.h"
 #include "platform/Prompt.h"
 
+#include <QAbstractItemView>
+#include <algorithm>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSlider>
+#include <QTextEdit>
 
 namespace rendal {
 
@@ -21,10 +35,140 @@ int FormBase::showModalForm()
     return ctx.prompt.showModal(this);
 }
 
+namespace {
+
+QString plainCaption(const QAbstractButton *button)
+{
+    QString text = button->text();
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return text.trimmed();
+}
+
+bool usable(const QWidget *w)
+{
+    return w && w->isVisible() && w->isEnabled();
+}
+
+// A control that takes an entry, as opposed to a button that acts or a
+// scrolling area; read-only text is no entry either.
+bool isInput(const QWidget *w)
+{
+    if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w))
+        return true;
+    if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QMenuBar *>(w))
+        return false;
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return !e->isReadOnly();
+    if (auto *e = qobject_cast<const QPlainTextEdit *>(w))
+        return !e->isReadOnly();
+    if (auto *e = qobject_cast<const QTextEdit *>(w))
+        return !e->isReadOnly();
+    if (auto *e = qobject_cast<const QAbstractSpinBox *>(w))
+        return !e->isReadOnly();
+    if (qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QSlider *>(w))
+        return true;
+    return false;
+}
+
+bool hasCloseBox(const QWidget *window)
+{
+    const Qt::WindowFlags flags = window->windowFlags();
+    if (flags & Qt::FramelessWindowHint)
+        return false;
+    return !(flags & Qt::CustomizeWindowHint) || (flags & Qt::WindowCloseButtonHint);
+}
+
+// The frame the window manager puts around the window, or the usual one before it has.
+QMargins frameOf(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry(), inside = window->geometry();
+    if (frame.size() == inside.size())
+        return window->windowFlags() & Qt::FramelessWindowHint ? QMargins() : WindowFrameMargins;
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
+} // namespace
+
+QPushButton *FormBase::closingButton() const
+{
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->isDefault() && b->window() == this)
+            return b;
+    return nullptr;
+}
+
+QPushButton *FormBase::cancelButton() const
+{
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->window() == this
+            && (b->objectName() == QLatin1String("AbbrechenButton") || plainCaption(b) == QLatin1String("Abbrechen")))
+            return b;
+    return nullptr;
+}
+
+void FormBase::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (returnKey && mods == Qt::NoModifier) {
+        auto *focused = qobject_cast<QAbstractButton *>(focusWidget());
+        if (focused && !isInput(focused) && usable(focused)) {
+            focused->click();
+        } else if (QPushButton *closing = closingButton(); usable(closing)) {
+            closing->click();
+        }
+        return;
+    }
+    if (event->matches(QKeySequence::Cancel)) {
+        if (QPushButton *cancel = cancelButton()) {
+            if (usable(cancel))
+                cancel->click();
+        } else if (hasCloseBox(this)) {
+            close();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FormBase::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        // Return is the dialog's own (keyPressEvent): no button may make itself
+        // the default because it came first or had the focus once.
+        for (QPushButton *b : findChildren<QPushButton *>())
+            b->setAutoDefault(false);
+    }
+    const bool opening = visible && !isVisible();
+    QDialog::setVisible(visible);
+    // After the dialog's own show handler, which may enable or disable fields.
+    if (opening)
+        focusFirstInput();
+}
+
+void FormBase::focusFirstInput()
+{
+    QWidget *first = nullptr;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->window() == this && usable(w) && (w->focusPolicy() & Qt::TabFocus) && isInput(w)) {
+            first = w;
+            break;
+        }
+    }
+    if (!first)
+        first = closingButton();
+    if (usable(first))
+        first->setFocus(Qt::TabFocusReason);
+}
+
 void FormBase::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous())  // restored from the task bar: the size stays
+    if (!event->spontaneous()) {  // restored from the task bar: size and place stay
         fitIntoScreen(this);
+        if (!placedByOpener)
+            centreOnMainWindow(this, ctx);
+    }
     QDialog::showEvent(event);
     // Placed once, a dialog the user has not moved opens there again: left
     // unmarked, each showing would centre it anew from whatever windows
@@ -32,53 +176,60 @@ void FormBase::showEvent(QShowEvent *event)
     setAttribute(Qt::WA_Moved);
 }
 
+QSize preferredSize(const QWidget *window)
+{
+    return window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+}
+
+QSize leastSize(const QWidget *window)
+{
+    return window->minimumSize().expandedTo(window->minimumSizeHint());
+}
+
+QRect placeWindow(QSize wanted, QSize minimum, const QRect &workArea, const QMargins &frame, QPoint centre)
+{
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize room = workArea.size() - frameSize;
+    const QSize size = wanted.boundedTo(room).expandedTo(minimum);
+    QRect framed(QPoint(), size + frameSize);
+    framed.moveCenter(centre);
+    framed.moveRight(std::min(framed.right(), workArea.right()));
+    framed.moveBottom(std::min(framed.bottom(), workArea.bottom()));
+    framed.moveLeft(std::max(framed.left(), workArea.left()));
+    framed.moveTop(std::max(framed.top(), workArea.top()));
+    return framed.marginsRemoved(frame);
+}
+
 void fitIntoScreen(QWidget *window)
 {
     QScreen *screen = window->screen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
-    // Before the first showing the window manager has not framed the window yet.
-    QSize frame = window->frameGeometry().size() - window->size();
-    if (frame.width() <= 0 && frame.height() <= 0)
-        frame = WindowFrameAllowance;
-    const QSize room = area.size() - frame;
     const char *const fitted = "rendalFitted";
     const bool first = !window->property(fitted).toBool();
     window->setProperty(fitted, true);
-    // A size the window gave itself before its first showing counts as its preferred one.
-    const QSize wanted = first && !window->testAttribute(Qt::WA_Resized) ? window->sizeHint() : window->size();
+    // At the first showing the size the window asks for; later the user's.
+    const QSize wanted = first ? preferredSize(window) : window->size();
     if (!wanted.isValid())
         return;
-    const QSize size = wanted.boundedTo(room).expandedTo(window->minimumSize());
-    if (first || size != window->size())
-        window->resize(size);
+    const QRect placed = placeWindow(wanted, leastSize(window), screen->availableGeometry(), frameOf(window),
+                                     window->frameGeometry().center());
+    if (first || placed.size() != window->size())
+        window->resize(placed.size());
 }
 
 void centreOnMainWindow(QWidget *dialog, AppContext &ctx)
 {
     QWidget *main = ctx.forms.mainWindow();
-    if (!main || !main->isVisible())
+    const bool onMain = main && main->isVisible();
+    QScreen *screen = onMain ? main->screen() : dialog->screen();
+    if (!screen)
         return;
     fitIntoScreen(dialog);
-    const QPoint centre = main->frameGeometry().center();
-    QRect placed = dialog->frameGeometry();
-    // Not framed yet: the position given is the inside's, the title bar comes above it.
-    const bool framed = placed.size() != dialog->size();
-    const QPoint inside = framed ? QPoint() : QPoint(WindowFrameAllowance.width() / 2,
-                                                     WindowFrameAllowance.height() - WindowFrameAllowance.width() / 2);
-    if (!framed)
-        placed.setSize(placed.size() + WindowFrameAllowance);
-    placed.moveCenter(centre);
+    const QRect area = screen->availableGeometry();
     // Never beyond the screen's work area, so the title bar stays within reach.
-    if (QScreen *screen = main->screen()) {
-        const QRect area = screen->availableGeometry();
-        placed.moveRight(std::min(placed.right(), area.right()));
-        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
-        placed.moveLeft(std::max(placed.left(), area.left()));
-        placed.moveTop(std::max(placed.top(), area.top()));
-    }
-    dialog->move(placed.topLeft() + inside);
+    dialog->setGeometry(placeWindow(dialog->size(), leastSize(dialog), area, frameOf(dialog),
+                                    onMain ? main->frameGeometry().center() : area.center()));
 }
 
 void setDoneTick(AppContext &ctx, int buttonNumber)

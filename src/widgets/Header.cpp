@@ -34,7 +34,7 @@ QWidget *headerPanel(QLabel *title)
     setBold(title, 1.25);
     row->addWidget(picture);
     row->addWidget(title, 1);
-    setBackground(panel, vcl::clWhite);
+    setBackground(panel, vcl::clWhite);  // the title reads black on it in every skin
     return panel;
 }
 

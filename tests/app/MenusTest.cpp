@@ -16,6 +16,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QKeySequence>
+#include <QSet>
 #include <QToolButton>
 #include <QTest>
 #include <functional>
@@ -34,13 +37,20 @@ void mouseClick(QWidget *w)
     QCoreApplication::sendEvent(w, &release);
 }
 
+// A caption as the menu shows it: without the accelerator mark.
+QString plain(QString caption)
+{
+    caption.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    return caption;
+}
+
 // Caption path of an item: its menus and its own caption joined by " > ".
 QString path(QAction *a)
 {
-    QStringList parts{a->text()};
+    QStringList parts{plain(a->text())};
     for (QObject *o = a->parent(); o; o = o->parent())
         if (auto *m = qobject_cast<QMenu *>(o))
-            parts.prepend(m->title());
+            parts.prepend(plain(m->title()));
     return parts.join(" > ");
 }
 
@@ -164,6 +174,27 @@ TEST(Menus, EveryItemHasItsCaptionStateAndWindow)
         a->trigger();
         ASSERT_FALSE(t.prompt.modalShown.empty());
         EXPECT_EQ(t.prompt.modalShown.back(), QString::fromLatin1(it.opens));
+    }
+}
+
+// Alt and a letter open each menu of the bar, and in an open menu a letter
+// picks each entry: one accelerator per caption, none twice in a menu.
+TEST(Menus, EveryMenuAndEntryHasItsOwnAccelerator)
+{
+    test::TestContext t;
+    const QMenuBar *bar = t.forms().Form1->menuBar();
+    QStringList barKeys;
+    for (QAction *a : bar->actions())
+        barKeys << QKeySequence::mnemonic(a->text()).toString();
+    EXPECT_EQ(barKeys, QStringList({"Alt+D", "Alt+M", "Alt+B", "Alt+P", "Alt+E", "Alt+H"}));
+    for (QMenu *menu : bar->findChildren<QMenu *>()) {
+        QSet<QString> keys;
+        for (QAction *a : menu->actions()) {
+            const QString key = QKeySequence::mnemonic(a->text()).toString();
+            EXPECT_FALSE(key.isEmpty()) << qPrintable(plain(a->text()));
+            EXPECT_FALSE(keys.contains(key)) << qPrintable(plain(menu->title())) << " > " << qPrintable(plain(a->text()));
+            keys.insert(key);
+        }
     }
 }
 

@@ -2,7 +2,12 @@
 
 #include "platform/Formats.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <cmath>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPalette>
@@ -114,6 +119,133 @@ QColor vclColor(int bgr)
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
+namespace {
+
+const char *const ReadableProperty = "rendalReadableColours";
+
+double luminance(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const QColor rgb = c.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+
+bool takesText(const QWidget *w)
+{
+    if (auto *combo = qobject_cast<const QComboBox *>(w))
+        return combo->isEditable();
+    return qobject_cast<const QLineEdit *>(w) || w->inherits("QAbstractSpinBox") || w->inherits("QTextEdit")
+           || w->inherits("QPlainTextEdit");
+}
+
+// Black or white, whichever reads better on the colour.
+QColor textOn(const QColor &background)
+{
+    return contrastRatio(Qt::black, background) >= contrastRatio(Qt::white, background) ? QColor(Qt::black)
+                                                                                        : QColor(Qt::white);
+}
+
+void applyTextColour(QWidget *widget)
+{
+    const QVariant bgr = widget->property(TextColourProperty);
+    if (!bgr.isValid())
+        return;
+    const QColor colour = readableColour(vclColor(bgr.toInt()), backgroundBehind(widget),
+                                         QGuiApplication::palette().color(QPalette::WindowText));
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Text, colour);
+    widget->setPalette(p);
+}
+
+// Captions on a painted panel: a style sheet stops a parent's colours from
+// reaching its children, so each caption gets the colour that reads on the panel.
+void captionsReadableOn(QWidget *panel)
+{
+    const QList<QWidget *> inside = panel->findChildren<QWidget *>();
+    for (QWidget *w : inside) {
+        if (takesText(w))
+            continue;
+        if (w->property(TextColourProperty).isValid()) {
+            applyTextColour(w);
+            continue;
+        }
+        if (!qobject_cast<QLabel *>(w) && !qobject_cast<QCheckBox *>(w) && !qobject_cast<QRadioButton *>(w))
+            continue;
+        const QColor text = textOn(backgroundBehind(w));
+        QPalette p = w->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+                p.setColor(group, role, text);
+        w->setPalette(p);
+    }
+}
+
+} // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor backgroundBehind(const QWidget *widget)
+{
+    // A colour a window set itself, else the skin's (read from the application,
+    // which a widget's own palette follows only later when the skin changes).
+    if (takesText(widget)) {
+        const QPalette &p = widget->palette();
+        return p.isBrushSet(QPalette::Active, QPalette::Base) ? p.color(QPalette::Base)
+                                                              : QGuiApplication::palette().color(QPalette::Base);
+    }
+    for (const QWidget *w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        const QPalette &p = w->palette();
+        if (w->autoFillBackground() && p.isBrushSet(QPalette::Active, w->backgroundRole()))
+            return p.color(w->backgroundRole());
+    }
+    const QWidget *window = widget->window();
+    const QPalette &p = window->palette();
+    return p.isBrushSet(QPalette::Active, window->backgroundRole()) ? p.color(window->backgroundRole())
+                                                                     : QGuiApplication::palette().color(QPalette::Window);
+}
+
+QColor readableColour(const QColor &wanted, const QColor &background, const QColor &skinText)
+{
+    if (!readableColours() || contrastRatio(wanted, background) >= ReadableContrast)
+        return wanted;
+    const QColor hsl = wanted.toHsl();
+    if (hsl.hslSaturation() == 0 && contrastRatio(skinText, background) >= ReadableContrast)
+        return skinText;
+    // Towards white on a dark background, towards black on a light one, hue kept.
+    const bool lighter = luminance(background) < 0.18;
+    QColor c = hsl;
+    for (int l = hsl.lightness(); l >= 0 && l <= 255; l += lighter ? 3 : -3) {
+        c.setHsl(hsl.hslHue(), hsl.hslSaturation(), l);
+        if (contrastRatio(c, background) >= ReadableContrast)
+            return c.toRgb();
+    }
+    return textOn(background);
+}
+
+void setReadableColours(bool on)
+{
+    if (!qApp)
+        return;
+    qApp->setProperty(ReadableProperty, on);
+    for (QWidget *w : QApplication::allWidgets())
+        applyTextColour(w);
+}
+
+bool readableColours()
+{
+    return qApp && qApp->property(ReadableProperty).toBool();
+}
+
+void refreshTextColour(QWidget *widget)
+{
+    applyTextColour(widget);
+}
+
 void setBackground(QWidget *widget, int bgr)
 {
     QPalette p = widget->palette();
@@ -122,8 +254,11 @@ void setBackground(QWidget *widget, int bgr)
     p.setColor(QPalette::Window, vclColor(bgr));
     // Text the window has not coloured itself stays readable on the set colour in
     // every skin (a dark skin's light text would vanish on light green).
-    if (!p.isBrushSet(QPalette::Active, QPalette::Text)) {
-        const QColor text = vclColor(bgr).lightness() >= 60 ? Qt::black : Qt::white;
+    const char *const chosenHere = "rendalTextForBackground";
+    const bool ownText = p.isBrushSet(QPalette::Active, QPalette::Text) && !widget->property(chosenHere).toBool();
+    if (!ownText && !widget->property(TextColourProperty).isValid()) {
+        widget->setProperty(chosenHere, true);
+        const QColor text = textOn(vclColor(bgr));
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
             for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
                 p.setColor(group, role, text);
@@ -132,14 +267,23 @@ void setBackground(QWidget *widget, int bgr)
     }
     widget->setPalette(p);
     widget->setAutoFillBackground(true);
+    applyTextColour(widget);
+    captionsReadableOn(widget);
+}
+
+void setPanelColour(QWidget *panel, int bgr)
+{
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, vclColor(bgr));
+    panel->setPalette(p);
+    panel->setAutoFillBackground(true);
+    captionsReadableOn(panel);
 }
 
 void setTextColor(QWidget *widget, int bgr)
 {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, vclColor(bgr));
-    p.setColor(QPalette::Text, vclColor(bgr));
-    widget->setPalette(p);
+    widget->setProperty(TextColourProperty, bgr);
+    applyTextColour(widget);
 }
 
 } // namespace rendal

@@ -105,5 +105,30 @@ constexpr int clBlack = 0;
 // Paints a widget's background (edits, lists) or a label's text.
 void setBackground(QWidget *widget, int bgr);
 void setTextColor(QWidget *widget, int bgr);
+// A panel's own background colour (VCL BGR number); what it shows keeps its
+// own colours, and its captions are drawn readably on it.
+void setPanelColour(QWidget *panel, int bgr);
+
+// Readable text: contrast of two colours as the WCAG measures it (1 to 21),
+// and the least a text needs against its background in the skins that ask for it.
+double contrastRatio(const QColor &a, const QColor &b);
+inline constexpr double ReadableContrast = 4.5;
+// The colour behind a widget's text: an edit's base, else the nearest painted
+// background of it or its parents, else its window's.
+QColor backgroundBehind(const QWidget *widget);
+// The colour a text set in `wanted` is drawn in on `background`: as set, or,
+// where a skin asks for readable colours, lightened or darkened with its hue
+// kept (red stays a red, green a green) until it reaches the readable contrast;
+// black, the ordinary text colour, becomes the skin's own text colour.
+QColor readableColour(const QColor &wanted, const QColor &background, const QColor &skinText);
+// Whether the skin asks for readable colours; switching re-colours every text
+// that a window has coloured.
+void setReadableColours(bool on);
+bool readableColours();
+// The property that keeps the colour (VCL BGR number) a handler gave a text.
+inline constexpr const char *TextColourProperty = "rendalTextColour";
+// Draws a widget's coloured text again as the current skin wants it (after
+// its palette was restored from elsewhere).
+void refreshTextColour(QWidget *widget);
 
 } // namespace rendal

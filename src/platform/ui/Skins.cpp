@@ -1,5 +1,7 @@
 #include "platform/ui/Skins.h"
 
+#include "platform/ui/Events.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -76,8 +78,12 @@ bool SkinManager::setSkinName(const QString &file)
     if (qApp) {
         if (!desktop_)
             desktop_ = QApplication::palette();
-        QApplication::setPalette(skinPalette(sheet, *desktop_));
+        const QPalette palette = skinPalette(sheet, *desktop_);
+        QApplication::setPalette(palette);
         qApp->setStyleSheet(sheet);
+        // A skin of its own colours keeps every coloured text readable on them;
+        // the desktop's look keeps the colours exactly as the windows set them.
+        setReadableColours(palette != *desktop_);
     }
     name_ = QFileInfo(path).fileName();
     return true;
