@@ -151,7 +151,8 @@ QString readMachineSettings(AppContext &ctx)
     for (int i = 1; i <= 7; ++i)
         inspectors->addItem(ini.readString(QStringLiteral("Prufer"), QStringLiteral("Prufer%1").arg(i)));
     inspectors->setCurrentIndex(0);
-    return settingsFaultMessage(ini.fileName(), faults, ini.damaged());
+    // The settings dialog writes the machine file only for an administrator.
+    return settingsFaultMessage(ini.fileName(), faults, ini.damaged(), !ctx.system.isAdministrator());
 }
 
 } // namespace rendal
