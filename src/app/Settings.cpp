@@ -144,7 +144,12 @@ QString readMachineSettings(AppContext &ctx)
     // The check asks a server on the internet: a damaged file switches it on
     // only where it still says so itself.
     const QString update = QStringLiteral("Update"), onStart = QStringLiteral("OnStart");
-    s.project.updateOnStart = ini.damaged() && !ini.valueExists(update, onStart) ? false : ini.readBool(update, onStart, true);
+    if (ini.damaged() && !ini.valueExists(update, onStart)) {
+        s.project.updateOnStart = false;
+        faults << QStringLiteral("Die Suche nach Updates beim Programmstart bleibt ausgeschaltet.");
+    } else {
+        s.project.updateOnStart = ini.readBool(update, onStart, true);
+    }
 
     QComboBox *inspectors = ctx.forms.Drucken2->ComboBox2;
     inspectors->clear();
