@@ -144,14 +144,20 @@ QString readMachineSettings(AppContext &ctx)
     // The check asks a server on the internet: a damaged file switches it on
     // only where it still says so itself.
     const QString update = QStringLiteral("Update"), onStart = QStringLiteral("OnStart");
-    s.project.updateOnStart = ini.damaged() && !ini.valueExists(update, onStart) ? false : ini.readBool(update, onStart, true);
+    if (ini.damaged() && !ini.valueExists(update, onStart)) {
+        s.project.updateOnStart = false;
+        faults << QStringLiteral("Die Suche nach Updates beim Programmstart bleibt ausgeschaltet.");
+    } else {
+        s.project.updateOnStart = ini.readBool(update, onStart, true);
+    }
 
     QComboBox *inspectors = ctx.forms.Drucken2->ComboBox2;
     inspectors->clear();
     for (int i = 1; i <= 7; ++i)
         inspectors->addItem(ini.readString(QStringLiteral("Prufer"), QStringLiteral("Prufer%1").arg(i)));
     inspectors->setCurrentIndex(0);
-    return settingsFaultMessage(ini.fileName(), faults, ini.damaged());
+    // The settings dialog writes the machine file only for an administrator.
+    return settingsFaultMessage(ini.fileName(), faults, ini.damaged(), !ctx.system.isAdministrator());
 }
 
 } // namespace rendal

@@ -41,7 +41,7 @@ bool isLocalFolder(const QString &path)
     return QDir::cleanPath(p) != QStringLiteral("/");
 }
 
-QString settingsFaultMessage(const QString &file, const QStringList &faults, bool damaged)
+QString settingsFaultMessage(const QString &file, const QStringList &faults, bool damaged, bool byAdministrator)
 {
     if (faults.isEmpty())
         return QString();
@@ -51,7 +51,9 @@ QString settingsFaultMessage(const QString &file, const QStringList &faults, boo
         text += QStringLiteral("- ") + fault + QLatin1Char('\n');
     text += QStringLiteral("Was lesbar ist, wurde übernommen; alle übrigen Einstellungen haben ihre Vorgabewerte.");
     if (damaged)
-        text += QStringLiteral(" Die Datei bleibt unverändert, bis Sie die Einstellungen speichern.");
+        text += byAdministrator
+                    ? QStringLiteral(" Die Datei bleibt unverändert, bis ein Administrator die Einstellungen speichert.")
+                    : QStringLiteral(" Die Datei bleibt unverändert, bis Sie die Einstellungen speichern.");
     return text;
 }
 

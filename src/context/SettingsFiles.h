@@ -23,8 +23,10 @@ QString pathFromSettings(const QString &stored);
 bool isLocalFolder(const QString &path);
 // The message start-up shows once for a settings file it could not read as it
 // stands: the file, each fault, and that the rest keeps its defaults; for a
-// damaged file also that nothing is written over it before the settings are saved.
-QString settingsFaultMessage(const QString &file, const QStringList &faults, bool damaged);
+// damaged file also that nothing is written over it before the settings are saved
+// (the machine file: saved by an administrator).
+QString settingsFaultMessage(const QString &file, const QStringList &faults, bool damaged,
+                             bool byAdministrator = false);
 
 // The inspector's own condition findings: section "SonstigeAnlagenZustandFreierText"
 // + number (none for 1), the dialog and list they extend, the list's built-in count

@@ -179,28 +179,49 @@ void IniDocument::index() const
     // Offsets are kept in 32 bits; no settings or project file comes near that.
     if (text_.size() >= qsizetype(0xFFFFFFF0u))
         return;
-    const qsizetype n = text_.size();
-    int open = -1;  // the section whose keys are read: the first of its name
+    // Only the headers here: the keys of a section are indexed when the
+    // section is first looked into, so a large section nobody reads costs
+    // no more than reading past it.
+    const QStringView all(text_);
+    const qsizetype n = all.size();
+    int open = -1;  // the section whose keys count: the first of its name
     for (qsizetype at = 0; at < n;) {
+        const qsizetype bracket = all.indexOf(u'[', at);
+        if (bracket < 0)
+            break;
+        const qsizetype start = all.sliced(at, bracket - at).lastIndexOf(u'\n') + 1 + at;
+        const qsizetype e = lineEnd(bracket);
+        at = e + 2;
+        if (!all.sliced(start, bracket - start).trimmed().isEmpty())
+            continue;  // a "[" inside a line
+        if (open >= 0)
+            sections_[size_t(open)].end = start;
+        open = -1;
+        const QStringView name = parseLine(all.sliced(start, e - start)).name;
+        if (findSection(name) < 0) {
+            sections_.push_back(Section{start, std::min(e + 2, n), n, false});
+            open = int(sections_.size() - 1);
+            addSlot(sectionSlots_, sectionCount_, nameHash(name, 0), quint32(open));
+        }
+    }
+}
+
+void IniDocument::indexEntries(int section) const
+{
+    Section &sec = sections_[size_t(section)];
+    if (sec.entries)
+        return;
+    sec.entries = true;
+    const QStringView all(text_);
+    for (qsizetype at = sec.body; at < sec.end;) {
         const qsizetype e = lineEnd(at);
-        const LineParts p = parseLine(QStringView(text_).sliced(at, e - at));
-        if (p.kind == LineParts::Header) {
-            if (open >= 0)
-                sections_[size_t(open)].end = at;
-            open = -1;
-            if (findSection(p.name) < 0) {
-                sections_.push_back(Section{at, std::min(e + 2, n), n});
-                open = int(sections_.size() - 1);
-                addSlot(sectionSlots_, sectionCount_, nameHash(p.name, 0), quint32(open));
-            }
-        } else if (p.kind == LineParts::Entry && open >= 0) {
+        const LineParts p = parseLine(all.sliced(at, e - at));
+        if (p.kind == LineParts::Entry) {
             // The first of equal keys counts.
-            const quint32 hash = nameHash(p.name, quint32(open) + 1);
-            const Section &sec = sections_[size_t(open)];
+            const quint32 hash = nameHash(p.name, quint32(section) + 1);
             const bool known = findSlot(entrySlots_, hash, [&](quint32 other) {
-                                   return other >= sec.body
-                                          && sameName(parseLine(QStringView(text_).sliced(other, lineEnd(other) - other)).name,
-                                                      p.name);
+                                   return other >= sec.body && other < at
+                                          && sameName(parseLine(all.sliced(other, lineEnd(other) - other)).name, p.name);
                                }) >= 0;
             if (!known)
                 addSlot(entrySlots_, entryCount_, hash, quint32(at));
@@ -222,6 +243,7 @@ qsizetype IniDocument::findEntry(int section, QStringView key) const
 {
     if (section < 0)
         return -1;
+    indexEntries(section);
     const Section &sec = sections_[size_t(section)];
     return findSlot(entrySlots_, nameHash(key, quint32(section) + 1), [&](quint32 at) {
         return at >= sec.body && at < sec.end && sameName(parseLine(QStringView(text_).sliced(at, lineEnd(at) - at)).name, key);

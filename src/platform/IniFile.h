@@ -62,6 +62,7 @@ private:
         qsizetype header;
         qsizetype body;
         qsizetype end;
+        bool entries;  // its keys are in entrySlots_
     };
     // Open addressing over offsets into the text.
     using Slot = IniDocumentSlot;
@@ -75,6 +76,7 @@ private:
 
     void changed() { indexed_ = false; }
     void index() const;
+    void indexEntries(int section) const;
     int findSection(QStringView name) const;  // index into sections_, -1: none
     qsizetype findEntry(int section, QStringView key) const;  // line offset, -1: none
     qsizetype lineEnd(qsizetype at) const;

@@ -232,6 +232,7 @@ TEST(Settings, DamagedFilesAreNamedOnceAndReadAsFarAsTheyCanBe)
                 naming << text;
         ASSERT_EQ(naming.size(), 1) << t.prompt.texts().join("\n").toStdString();
         EXPECT_TRUE(naming[0].contains(QString::fromUtf8(c.fault))) << naming[0].toStdString();
+        EXPECT_EQ(naming[0].contains(QStringLiteral("Updates beim Programmstart bleibt ausgeschaltet")), !c.updateOnStart);
         EXPECT_EQ(t.shared().paths.photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
         EXPECT_EQ(t.shared().project.updateOnStart, c.updateOnStart);
         EXPECT_EQ(readBytes(file), bytes);

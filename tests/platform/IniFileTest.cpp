@@ -105,3 +105,68 @@ TEST(IniFile, UnwritableFileIsAnErrorInGerman)
         }
     }
 }
+
+// The look-ups of the profile calls over a text indexed once: the first of
+// equal sections and keys counts, names compare without case (umlauts too),
+// a "[" inside a line starts nothing, and every write is seen by the next read.
+TEST(IniDocument, LookUpsAfterIndexingAndWriting)
+{
+    IniDocument doc(QString::fromUtf8("wert=[kein Abschnitt]\n"
+                                      "  [Ärger]  \n"
+                                      "Schlüssel = \"eins\"\n"
+                                      "schlüssel=zwei\n"
+                                      "x=a[b]\n"
+                                      "[Zweiter]\n"
+                                      "k=1\n"
+                                      "[ärger]\n"
+                                      "neu=nie gelesen\n"));
+    EXPECT_EQ(doc.readString(QString::fromUtf8("ÄRGER"), QString::fromUtf8("SCHLÜSSEL")), "eins");
+    EXPECT_EQ(doc.readString(QString::fromUtf8("Ärger"), "x"), "a[b]");
+    EXPECT_FALSE(doc.valueExists(QString::fromUtf8("Ärger"), "neu"));
+    EXPECT_FALSE(doc.sectionExists("kein Abschnitt"));
+    EXPECT_TRUE(doc.hasEntries("zweiter"));
+    EXPECT_EQ(doc.readSections(), QStringList({QString::fromUtf8("Ärger"), "Zweiter", QString::fromUtf8("ärger")}));
+
+    doc.writeString("Zweiter", "k", "2");
+    doc.writeString("Zweiter", "l", "3");
+    doc.writeString(QString::fromUtf8("Ärger"), "x", "b");
+    EXPECT_EQ(doc.readString("zweiter", "K"), "2");
+    EXPECT_EQ(doc.readString("zweiter", "l"), "3");
+    EXPECT_EQ(doc.readString(QString::fromUtf8("Ärger"), "x"), "b");
+    doc.deleteKey(QString::fromUtf8("ärger"), QString::fromUtf8("schlüssel"));
+    EXPECT_EQ(doc.readString(QString::fromUtf8("Ärger"), QString::fromUtf8("Schlüssel")), "zwei");
+    doc.eraseSection(QString::fromUtf8("ÄRGER"));
+    EXPECT_FALSE(doc.sectionExists(QString::fromUtf8("ärger")));
+    EXPECT_EQ(doc.text(), QStringLiteral("wert=[kein Abschnitt]\r\n[Zweiter]\r\nk=2\r\nl=3\r\n"));
+}
+
+// A settings file as it reaches the reader: UTF-16 and UTF-8 decoded, a cut
+// last line and lines of control characters left out, each fault named once;
+// a sound Windows-1252 file comes back as it is.
+TEST(IniFile, SettingsTextFaults)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+        QStringList faultParts;
+    };
+    const QString utf16 = QString::fromUtf8("[User]\r\nOrt=Köln\r\n");
+    const Case cases[] = {
+        {"Windows-1252", cp1252::encode(QString::fromUtf8("[User]\r\nOrt=Köln\r\n")), QString::fromUtf8("[User]\r\nOrt=Köln\r\n"), {}},
+        {"UTF-16", QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2),
+         utf16, {"UTF-16"}},
+        {"UTF-8", QString::fromUtf8("[User]\r\nOrt=Köln\r\n").toUtf8(), QString::fromUtf8("[User]\r\nOrt=Köln\r\n"), {"UTF-8"}},
+        {"cut", "[User]\r\nOrt=K\xf6", "[User]\r\n", {QString::fromUtf8("abgeschnitten"), QString::fromUtf8("„Ort=Kö“")}},
+        {"control characters", QByteArray("[User]\r\n\x01\x02=x\r\nOrt=Bonn\r\n\x81\r\n"), "[User]\r\nOrt=Bonn\r\n",
+         {"2 Zeile(n) mit Steuerzeichen"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList faults;
+        EXPECT_EQ(readSettingsText(c.bytes, &faults), c.text);
+        EXPECT_EQ(faults.size(), c.faultParts.isEmpty() ? 0 : 1) << faults.join('\n').toStdString();
+        for (const QString &part : c.faultParts)
+            EXPECT_TRUE(faults.join('\n').contains(part)) << faults.join('\n').toStdString();
+    }
+}
