@@ -25,10 +25,12 @@ namespace {
 
 int mmToTwips(double mm) { return int(mm * 1440.0 / 25.4 + 0.5); }
 
-// Between a check box and its label: a line that wraps takes the box along
-// with the first word of its label, so no box ends a line beside the
-// previous answer.
-const QChar BoxLabelSpace(0x00A0);
+// Between a check box and its label a plain space: LibreOffice loops for
+// ever laying out a table cell whose line would break before a box that a
+// no-break space ties to its label. The descriptions keep every box with its
+// label by their layout instead: a line of answers fits its cell, and answers
+// that do not fit stand one a line.
+const QChar BoxLabelSpace(' ');
 
 struct Style {
     bool bold = false, italic = false;
@@ -241,11 +243,12 @@ private:
         pugi::xml_node tw = pr.append_child("w:tblW");
         tw.append_attribute("w:w") = total;
         tw.append_attribute("w:type") = "dxa";
-        if (borders) {
-            pugi::xml_node b = pr.append_child("w:tblBorders");
-            for (const char *side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
-                pugi::xml_node e = b.append_child(side);
-                e.append_attribute("w:val") = "single";
+        // A table without borders says so: LibreOffice draws a grid where none is named.
+        pugi::xml_node b = pr.append_child("w:tblBorders");
+        for (const char *side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
+            pugi::xml_node e = b.append_child(side);
+            e.append_attribute("w:val") = borders ? "single" : "nil";
+            if (borders) {
                 e.append_attribute("w:sz") = 4;
                 e.append_attribute("w:space") = 0;
                 e.append_attribute("w:color") = "000000";

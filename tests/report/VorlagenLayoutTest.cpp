@@ -7,11 +7,15 @@
 #include "report/ReportTemplates.h"
 #include "word/Package.h"
 
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -61,6 +65,7 @@ struct Item {
     enum Kind { Box, TextField, Char } kind;
     QChar c;
     QString field;
+    bool bold = false;
 };
 
 QList<Item> reading(pugi::xml_node paragraph)
@@ -83,8 +88,9 @@ QList<Item> reading(pugi::xml_node paragraph)
                     items.append({box ? Item::Box : Item::TextField, {}, name});
                 }
             } else if (tag == "w:t" && depth == 0) {
+                const bool bold = c.parent().child("w:rPr").child("w:b");
                 for (QChar ch : QString::fromUtf8(c.text().get()))
-                    items.append({Item::Char, ch, {}});
+                    items.append({Item::Char, ch, {}, bold});
             } else if (tag == "w:tab" && depth == 0) {
                 items.append({Item::Char, QChar('\t'), {}});
             } else if (tag != "w:pPr" && tag != "w:rPr") {
@@ -114,25 +120,87 @@ QString cellText(pugi::xml_node tc)
     return text;
 }
 
-TEST(VorlagenLayout, NoBoxIsSeparatedFromItsLabelByABreakableSpace)
+// The width a paragraph's items take on one line, in points, measured with
+// DejaVu Sans: wider than Arial and its metric twins, and what LibreOffice
+// shows where those are missing, so a line that fits here fits there too.
+double lineWidth(const QList<Item> &items, double points)
 {
+    // Measured at 1000 pixels an em and scaled, whatever the screen's resolution.
+    QFont plain(QStringLiteral("DejaVu Sans"));
+    plain.setPixelSize(1000);
+    QFont bold = plain;
+    bold.setBold(true);
+    const QFontMetricsF fm(plain), fmBold(bold);
+    const double scale = points / 1000;
+    const double tabStop = 708 / 20.0; // the templates' default tab stop
+    double x = 0;
+    for (const Item &item : items) {
+        if (item.kind == Item::Box)
+            x += points * 1.2; // the box and its frame
+        else if (item.kind == Item::TextField)
+            x += scale * fm.horizontalAdvance(QString(5, QChar(0x2002)));
+        else if (item.c == '\t')
+            x = (std::floor(x / tabStop) + 1) * tabStop;
+        else
+            x += scale * (item.bold ? fmBold : fm).horizontalAdvance(item.c);
+    }
+    return x;
+}
+
+// The width between a cell's margins, or between the page's margins, in points.
+double roomOf(pugi::xml_node paragraph, pugi::xml_node body)
+{
+    if (is(paragraph.parent(), "w:tc"))
+        return (paragraph.parent().child("w:tcPr").child("w:tcW").attribute("w:w").as_int() - 2 * 108) / 20.0;
+    const pugi::xml_node sect = body.child("w:sectPr");
+    return (sect.child("w:pgSz").attribute("w:w").as_int() - sect.child("w:pgMar").attribute("w:left").as_int()
+            - sect.child("w:pgMar").attribute("w:right").as_int())
+           / 20.0;
+}
+
+double fontPoints(const QString &file)
+{
+    const QByteArray styles = word::Package::load(QStringLiteral(RENDAL_PROGRAM_DIR "/") + file).part("word/styles.xml");
+    pugi::xml_document xml;
+    xml.load_buffer(styles.constData(), size_t(styles.size()));
+    return xml.select_node("//w:docDefaults//w:sz").node().attribute("w:val").as_int() / 2.0;
+}
+
+// A box stays with its label when no line breaks in front of it: a line on
+// which a box follows other text fits its cell (or the page) as one line.
+// Answers that would not fit stand one a line, each box at its line's start.
+TEST(VorlagenLayout, NoLineBreaksBetweenABoxAndItsLabel)
+{
+    ASSERT_EQ(QFontInfo(QFont(QStringLiteral("DejaVu Sans"))).family(), QStringLiteral("DejaVu Sans"));
     for (const Document &d : documents()) {
         SCOPED_TRACE(d.file.toStdString());
-        int boxes = 0;
+        const double points = fontPoints(d.file);
+        int boxes = 0, measured = 0;
         eachNamed(d.body(), "w:p", [&](pugi::xml_node p) {
             const QList<Item> items = reading(p);
-            for (int i = 0; i < items.size(); ++i) {
-                if (items[i].kind != Item::Box)
-                    continue;
-                ++boxes;
-                if (i + 1 >= items.size() || items[i + 1].kind != Item::Char)
-                    continue; // a box without a label, or one at the end of its line
-                const QChar next = items[i + 1].c;
-                EXPECT_FALSE(next.isSpace() && next != QChar(0x00A0))
-                    << items[i].field.toStdString() << ": U+" << QString::number(next.unicode(), 16).toStdString();
+            bool before = false, boxAfterText = false, fieldBeforeBox = false;
+            for (const Item &item : items) {
+                if (item.kind == Item::Box) {
+                    ++boxes;
+                    boxAfterText = boxAfterText || before;
+                }
+                if (item.kind == Item::TextField && !boxAfterText)
+                    fieldBeforeBox = true;
+                before = before || item.kind != Item::Char || !item.c.isSpace();
             }
+            if (!boxAfterText)
+                return;
+            ++measured;
+            QString line;
+            for (const Item &item : items)
+                line += item.kind == Item::Box ? QStringLiteral("[ ]") : item.kind == Item::TextField ? QStringLiteral("[…]") : QString(item.c);
+            // A text field's value could push a box after it to the end of a line.
+            EXPECT_FALSE(fieldBeforeBox && line.indexOf(QStringLiteral("[…]")) < line.lastIndexOf(QStringLiteral("[ ]")))
+                << line.toStdString();
+            EXPECT_LE(lineWidth(items, points), roomOf(p, d.body())) << line.toStdString();
         });
         EXPECT_GT(boxes, 30);
+        EXPECT_GT(measured, 5);
     }
 }
 
