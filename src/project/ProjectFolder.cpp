@@ -154,7 +154,7 @@ bool StagedFolder::write(const QString &name, const QByteArray &bytes, QString *
     const QString path = staging_ + '/' + name;
     if (!ask(path, reason))
         return false;
-    // Reaches the device with the whole folder before the switch (commit).
+    // Reaches the device before the switch; the folder's entries follow in commit.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     int err = fd < 0 ? errno : 0;
     for (qint64 done = 0; err == 0 && done < bytes.size();) {
@@ -164,6 +164,8 @@ bool StagedFolder::write(const QString &name, const QByteArray &bytes, QString *
         else if (n > 0)
             done += n;
     }
+    if (fd >= 0 && err == 0 && ::fsync(fd) != 0)
+        err = errno;
     if (fd >= 0 && ::close(fd) != 0 && err == 0)
         err = errno;
     if (err != 0) {
@@ -192,8 +194,15 @@ bool StagedFolder::keepTheRest(QString *reason)
 
 bool StagedFolder::commit(const QString &projectFile, const QByteArray &content, QString *reason)
 {
-    if (!write(NoteName, checksum(content), reason) || !flushFileSystem(staging_, reason))
+    // The files are on the device; their names in the new folder go there too
+    // (the kept files are links of data already there).
+    if (!write(NoteName, checksum(content), reason))
         return false;
+    if (!syncFolder(staging_)) {
+        if (reason)
+            *reason = germanReason(errno);
+        return false;
+    }
     if (!ask(projectFile, reason))
         return false;
     const QString temp = writeTemporaryBeside(projectFile, content, reason);
