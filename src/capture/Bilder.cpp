@@ -214,10 +214,8 @@ void TBilderForm::ImageClick(int k)
         QByteArray bytes;
         QString unreadable, damaged;
         Photo photo;
-        if (!readRegularFile(file, MaxPhotoFileBytes, &bytes, &unreadable))
-            bytes.clear();
-        else if (photo = importPhoto(bytes, &damaged); photo.isNull() && damaged.isEmpty())
-            damaged = QStringLiteral("kein lesbares Bild");
+        if (readRegularFile(file, MaxPhotoFileBytes, &bytes, &unreadable))
+            photo = importPhoto(bytes, &damaged);
         // The windows are touched on the user-interface thread only.
         QMetaObject::invokeMethod(
             this, [=, this] { importDone(k, ticket, file, photo, unreadable, damaged); }, Qt::QueuedConnection);
@@ -239,9 +237,11 @@ void TBilderForm::importDone(int k, quint64 ticket, const QString &file, const P
         return;
     }
     if (photo.isNull()) {
-        ctx.prompt.showMessage(
-            QStringLiteral("Die Datei \"%1\" ist beschädigt oder kein lesbares Bild (%2). Das Foto wurde nicht übernommen.")
-                .arg(shown, damaged));
+        // A reason beyond the sentence itself (too large, cannot be encoded) is added.
+        const bool plain = damaged.isEmpty() || damaged == QLatin1String("kein lesbares Bild");
+        ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" ist beschädigt oder kein lesbares Bild%2. Das Foto wurde "
+                                              "nicht übernommen.")
+                                   .arg(shown, plain ? QString() : QStringLiteral(" (%1)").arg(damaged)));
         return;
     }
     setPhoto(k, photo);
