@@ -29,7 +29,7 @@ struct BenchProgram {
         system.program = programFolder + '/';
         ctx = std::make_unique<AppContext>(prompt, system);
         ctx->forms.createAll(*ctx);
-        ctx->word = std::make_unique<word::DocxWord>(system);
+        ctx->word = std::make_unique<word::DocxWord>(system, prompt);
         ctx->shared.paths.templateFolder = programFolder;
     }
 };

@@ -55,7 +55,7 @@ public:
     {
         return csidl == rendal::CSIDL_COMMON_DOCUMENTS ? documents : LinuxSystem::specialFolder(csidl);
     }
-    bool openWithAssociatedProgram(const QString &path) override
+    bool openWithAssociatedProgram(const QString &path, std::function<void()> = {}) override
     {
         opened << path;
         return true;
@@ -135,7 +135,7 @@ int main(int argc, char **argv)
 
     QuietLinux linux;
     linux.documents = tmp.filePath("documents-linux");
-    ctx.word = std::make_unique<rendal::word::DocxWord>(linux);
+    ctx.word = std::make_unique<rendal::word::DocxWord>(linux, prompt);
     const Figures real = measure(ctx);
     const bool found = linux.opened.size() == kRuns;
 

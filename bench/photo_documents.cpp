@@ -95,7 +95,7 @@ int main(int argc, char **argv)
 
     const QString folder = QStringLiteral(RENDAL_PROGRAM_DIR);
     const QString photoTemplate = folder + '/' + rendal::report::PhotoDocumentationTemplate;
-    rendal::word::DocxWord word(system);
+    rendal::word::DocxWord word(system, prompt);
 
     std::printf("photo_documents: 20 Fotos 320x240, %d Läufe je Dokument\n", kRuns);
     const double documentation = timed("Fotodokumentation", system, [&] {

@@ -7,6 +7,7 @@
 // open beside the open without photos plus the twenty photos' parallel decode
 // floor (target: within 2 x their sum), each pair measured in the same run.
 #include "Median.h"
+#include "platform/Formats.h"
 #include "project/ProjectFile.h"
 #include "project/ProjektOeffnen.h"
 #include "project/ProjektSpeichern.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <malloc.h>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -134,6 +136,96 @@ void photoCases(AppContext &ctx, const QString &tmp, double openWithoutPhotosMs)
                 o, openWithoutPhotosMs, d, o / (openWithoutPhotosMs + d));
 }
 
+// Peak resident memory since the last reset, in MB.
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A project file of nearly the largest size the open takes (16 MB), made from a
+// saved file: every condition list at its 1000 entries of long findings; the
+// same with one list cut short (refused); and one with a section of one and
+// a half million short keys (opened; the keys are not the program's). Each is read
+// and opened the way "Projekt Öffnen ..." does. Target: under 1 s and under
+// 200 MB more memory than before the open.
+void openLargeProjectFiles(const QByteArray &saved, const QString &folder)
+{
+    const QByteArray head = saved.left(saved.indexOf("[ZustSonstSFIn2]"));
+    auto withLists = [&](qsizetype itemLength, int cutList) {
+        project::Sections s;
+        for (int l = 0; l < project::ListSectionCount; ++l) {
+            QStringList items;
+            for (int i = 0; i < project::MaxListItems; ++i)
+                items << QStringLiteral("Befund %1 ").arg(i) + QString(itemLength, QChar('x'));
+            s.lists[static_cast<size_t>(l)] = items;
+        }
+        std::array<QString, project::ValueLineCount> none;
+        QByteArray sections = project::compose(none, s);
+        sections = sections.mid(sections.indexOf("[ZustSonstSFIn2]"));
+        if (cutList >= 0) {
+            const QByteArray name = "[" + project::sectionTable()[size_t(cutList)].name.toLatin1() + "]";
+            const qsizetype start = sections.indexOf(name);
+            const qsizetype last = sections.indexOf("Item999=", start);
+            sections.remove(last, sections.indexOf("\r\n", last) + 2 - last);
+        }
+        return head + sections;
+    };
+    QByteArray manyKeys = withLists(0, -1) + "[Alt]\r\n";
+    for (int k = 0; manyKeys.size() < 16'000'000; ++k)
+        manyKeys += "k" + QByteArray::number(k) + "=1\r\n";
+    const std::pair<const char *, QByteArray> files[] = {
+        {"lists full (opened)", withLists(510, -1)},
+        {"list cut (refused)", withLists(510, 17)},
+        {"1.5 M short keys (opened)", manyKeys},
+    };
+    for (const auto &[what, bytes] : files) {
+        const QString path = folder + QStringLiteral("/Gross.vrx");
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+        out.close();
+        std::vector<double> ms;
+        double peak = 0;
+        QString refusal;
+        for (int run = 0; run < 5; ++run) {
+            test::TestContext reader;
+            reader.ctx->shared.paths.photoRoot = folder + QStringLiteral("/Fotos/");
+            QApplication::processEvents();
+            malloc_trim(0);  // what earlier runs freed does not hide this run's peak
+            resetPeak();
+            const double base = peakMegabytes();
+            QElapsedTimer t;
+            t.start();
+            QFile in(path);
+            in.open(QIODevice::ReadOnly);
+            try {
+                project::openProjectFile(*reader.ctx, path, in.read(project::MaxFileSize + 1));
+                refusal.clear();
+            } catch (const RendalError &e) {
+                refusal = e.text.section('\n', 1, 1);
+            }
+            ms.push_back(t.nsecsElapsed() / 1e6);
+            peak = std::max(peak, peakMegabytes() - base);
+        }
+        std::printf("open %-24s %5.1f MB: median %7.1f ms, worst %7.1f ms, memory +%.0f MB (5 runs; target: under "
+                    "1000 ms and 200 MB)%s%s\n",
+                    what, bytes.size() / 1e6, bench::median(ms), *std::max_element(ms.begin(), ms.end()), peak,
+                    refusal.isEmpty() ? "" : " - ", qPrintable(refusal));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -199,5 +291,7 @@ int main(int argc, char **argv)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory %.1f MB\n", usage.ru_maxrss / 1024.0);
+
+    openLargeProjectFiles(bytes, writer.tmp.path());
     return 0;
 }

@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     }
 
     rendal::LinuxSystem linux;
-    rendal::word::DocxWord real(linux);
+    rendal::word::DocxWord real(linux, prompt);
     QElapsedTimer timer;
     timer.start();
     const bool found = real.Start();

@@ -9,6 +9,8 @@
 #include "app/Hauptfenster.h"
 #include "app/Startup.h"
 #include "platform/FakeSystem.h"
+#include "platform/IniFile.h"
+#include "records/Einstellungen.h"
 #include "platform/LinuxSystem.h"
 #include "platform/ui/ScriptedPrompt.h"
 
@@ -16,6 +18,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <type_traits>
@@ -57,6 +61,61 @@ double startOnce(bool fresh, const QString &home)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// A user settings file grown to 47 MB (a section of a million keys beside the
+// program's own): start-up may take longer than with the plain file by at most
+// the time it takes to read the file. "Speichern" in the settings dialog
+// writes the whole file once. FakeSystem, settings present.
+void startWithLargeUserFile(const QString &home)
+{
+    constexpr int runs = 5;
+    startOnce<rendal::FakeSystem>(true, home);
+    std::vector<double> plain;
+    for (int i = 0; i < runs; ++i)
+        plain.push_back(startOnce<rendal::FakeSystem>(false, home));
+
+    const QString user = home + "/.config/Kalvorn/Rendal/Rendal.ini";
+    {
+        QFile f(user);
+        f.open(QIODevice::Append);
+        QByteArray grown = "\r\n[Alt]\r\n";
+        for (int k = 0; grown.size() < 47'000'000; ++k)
+            grown += "Eintrag" + QByteArray::number(k) + "=ein alter Wert aus einer anderen Zeit\r\n";
+        f.write(grown);
+    }
+    std::vector<double> read, large, save;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QFile f(user);
+        f.open(QIODevice::ReadOnly);
+        QStringList faults;
+        const QString text = rendal::readSettingsText(f.readAll(), &faults);
+        read.push_back(t.nsecsElapsed() / 1e6);
+        large.push_back(startOnce<rendal::FakeSystem>(false, home));
+    }
+    for (int i = 0; i < runs; ++i) {
+        rendal::FakeSystem system;
+        system.program = QStringLiteral(RENDAL_PROGRAM_DIR "/");
+        system.folders = {{rendal::CSIDL_APPDATA, home + "/.config"},
+                          {rendal::CSIDL_COMMON_APPDATA, home + "/.local/share"},
+                          {rendal::CSIDL_COMMON_DOCUMENTS, home + "/Dokumente"}};
+        rendal::ScriptedPrompt prompt;
+        rendal::AppContext ctx(prompt, system);
+        ctx.forms.createAll(ctx);
+        rendal::runStartup(ctx, {0, false});
+        QElapsedTimer t;
+        t.start();
+        ctx.forms.EinstellungenForm->SpeichernButtonClick();
+        save.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double bytes = QFileInfo(user).size() / 1e6;
+    std::printf("start-up FakeSystem with a %.0f MB Rendal.ini: median %7.1f ms, without it %7.1f ms, reading the file "
+                "%7.1f ms (%d runs; target: at most the reading time more)\n",
+                bytes, rendal::bench::median(large), rendal::bench::median(plain), rendal::bench::median(read), runs);
+    std::printf("\"Speichern\" in the settings dialog with that file: median %7.1f ms (%d runs)\n",
+                rendal::bench::median(save), runs);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -85,5 +144,6 @@ int main(int argc, char **argv)
     };
     measure("LinuxSystem", startOnce<BenchSystem>);
     measure("FakeSystem", startOnce<rendal::FakeSystem>);
+    startWithLargeUserFile(home);
     return 0;
 }

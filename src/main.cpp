@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
     rendal::QtPrompt prompt;
     rendal::AppContext ctx(prompt, system);
     ctx.arguments = QApplication::arguments().mid(1);
-    ctx.word = std::make_unique<rendal::word::DocxWord>(system);
+    ctx.word = std::make_unique<rendal::word::DocxWord>(system, prompt);
     ctx.http = std::make_unique<rendal::QtHttp>();
     ctx.forms.createAll(ctx);
     prompt.setParent(ctx.forms.Form1);

@@ -1,8 +1,10 @@
 #include "SketchDrawing.h"
 
+#include "platform/Formats.h"
+
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 
 namespace rendal::templates {
@@ -10,291 +12,466 @@ namespace {
 
 using W = BautechnikWerte;
 
-// Layout of every slice, in millimetres.
-constexpr double BodyLeft = 14, BodyRight = 66;   // outer faces of the body, slab and ring
-constexpr double Wall = 2.5;                       // wall thickness of body and ring
-constexpr double ShaftWall = 2.0;                  // wall thickness of neck and cone
-constexpr double CoverThickness = 4.0;
-constexpr double SlabThickness = 6.0;
-constexpr double Ceiling = 4.0;                    // top of a body that carries the shaft itself
-constexpr double ConeBottomOnSlab = 30.0;          // slab opening under a cone
+// Layout of the section, in millimetres from the picture's top left corner.
+// The heights are the drawing's own: a sketch shows how the parts sit on each
+// other, its values stand beside the lines.
+constexpr double BodyLeft = 45, BodyRight = 125;   // outer faces of body, ring and slab
+constexpr double Middle = (BodyLeft + BodyRight) / 2;
+constexpr double Wall = 3, ShaftWall = 2.5;
+constexpr double CoverH = 5, NeckH = 22, ConeH = 32, SlabH = 8, RingH = 14, BodyH = 95, FloorH = 5, CeilingH = 5;
+constexpr double CoverOverhang = 2;    // the cover rests on the shaft's walls or around the opening
+constexpr double ConeFootOnSlab = 46;  // outer width of a cone's foot on a cover slab
+constexpr double PipeD = 6, InletReach = 14, OutletReach = 9;
+constexpr double Top = 11;             // room for the cover's width above it
+constexpr double PlanH = 40;
+// Heights of the parts stand on a chain of dimension lines beside the tank:
+// right of it, and for the first of several openings left of it.
+constexpr double ChainRight = BodyRight + 20, ChainLeft = BodyLeft - 20;
+constexpr double ValueW = 16, ChainValueW = 20;
+constexpr double Gap = 1.5;      // from a vertical line to its value
+constexpr double LineGap = 1.4;  // from a horizontal line to its value, clear of the end ticks
+constexpr double Shorten = 0.5;  // lines end short of what they measure, so neighbours never touch
 
 const QColor Concrete(205, 205, 205);
-const QColor Ring(228, 214, 180);
+const QColor RingColour(228, 214, 180);
 const QColor Iron(90, 90, 90);
 const QColor Outline(40, 40, 40);
 const QColor Water(70, 130, 200);
 const QColor Measure(190, 30, 30);
+const QColor Extension(240, 170, 170);
 
-double shaftWidth(int openings) { return openings == 1 ? 18.0 : openings == 2 ? 13.0 : 10.0; }
+double shaftWidth(int openings) { return openings == 1 ? 30.0 : openings == 2 ? 26.0 : 22.0; }
 
-std::vector<double> shaftCentres(const SketchShape &s)
-{
-    if (s.oeffnungen == 1) {
-        // A half cone has one straight side: over the body's wall, or on a
-        // slab over the edge of the slab's opening.
-        if (s.konus && s.halberKonus)
-            return {BodyLeft + (s.platte ? 8 : 0) + shaftWidth(1) / 2};
-        return {40.0};
-    }
-    std::vector<double> c;
-    const double span = BodyRight - BodyLeft;
-    for (int i = 0; i < s.oeffnungen; ++i)
-        c.push_back(BodyLeft + span * (i + 0.5) / s.oeffnungen);
-    return c;
-}
+enum class Side { Left, Right };
 
-bool has(const std::vector<Dimension> &dims, double W::*value, bool second = false)
-{
-    for (const Dimension &d : dims)
-        if (d.value == value && d.secondOpening == second)
-            return true;
-    return false;
-}
-
-class Slice {
+class Drawing {
 public:
-    explicit Slice(double heightMm)
-        : h_(heightMm),
-          image_(int(SliceWidthMm * PixelsPerMm + 0.5), int(heightMm * PixelsPerMm + 0.5), QImage::Format_RGB32)
+    Drawing(const SketchShape &shape, const std::vector<Dimension> &wanted) : s_(shape), wanted_(wanted)
     {
-        image_.fill(Qt::white);
-        p_.begin(&image_);
-        p_.setRenderHint(QPainter::Antialiasing);
-        p_.scale(PixelsPerMm, PixelsPerMm);
-    }
-    ~Slice()
-    {
-        if (p_.isActive())
-            p_.end();
+        layout();
+        planDimensions();
     }
 
-    QImage take()
+    Section paint()
     {
-        p_.end();
-        return image_;
-    }
-    double h() const { return h_; }
+        for (const Dimension &d : wanted_)
+            if (std::none_of(places_.begin(), places_.end(), [&](const ValuePlace &p) { return p.dimension == d; }))
+                throw RendalError(QStringLiteral("Die Skizze hat keine Maßlinie für ein Feld ihrer Zeile."));
+        // In the order asked for, so the template writes the fields in it.
+        std::vector<ValuePlace> ordered;
+        for (const Dimension &d : wanted_)
+            for (const ValuePlace &p : places_)
+                if (p.dimension == d)
+                    ordered.push_back(p);
 
-    void solid(const QRectF &r, const QColor &fill)
-    {
-        p_.setPen(QPen(Outline, 0.3));
-        p_.setBrush(fill);
-        p_.drawRect(r);
-    }
-    void polygon(const QPolygonF &poly, const QColor &fill)
-    {
-        p_.setPen(QPen(Outline, 0.3));
-        p_.setBrush(fill);
-        p_.drawPolygon(poly);
-    }
-    // Both walls of a shaft or body from top to bottom, outer faces at left and right.
-    void walls(double left, double right, double top, double bottom, double thickness, const QColor &fill)
-    {
-        solid(QRectF(left, top, thickness, bottom - top), fill);
-        solid(QRectF(right - thickness, top, thickness, bottom - top), fill);
-    }
-    // A horizontal band from left to right with openings of the given width at the centres.
-    void band(double top, double thickness, double opening, const std::vector<double> &centres, const QColor &fill)
-    {
-        double x = BodyLeft;
-        for (double c : centres) {
-            solid(QRectF(x, top, c - opening / 2 - x, thickness), fill);
-            x = c + opening / 2;
-        }
-        solid(QRectF(x, top, BodyRight - x, thickness), fill);
-    }
-
-    // Dimension lines: arrows at both ends and short extension ticks.
-    void arrow(QPointF a, QPointF b)
-    {
-        p_.setPen(QPen(Measure, 0.3));
-        p_.drawLine(a, b);
-        const QPointF d = b - a;
-        const double len = std::hypot(d.x(), d.y());
-        if (len <= 0)
-            return;
-        const QPointF u = d / len, n(-u.y(), u.x());
-        const double head = std::min(1.8, len / 3), halfWidth = head * 0.35;
-        p_.setPen(Qt::NoPen);
-        p_.setBrush(Measure);
-        p_.drawPolygon(QPolygonF({a, a + u * head + n * halfWidth, a + u * head - n * halfWidth}));
-        p_.drawPolygon(QPolygonF({b, b - u * head + n * halfWidth, b - u * head - n * halfWidth}));
-        p_.setPen(QPen(Measure, 0.2));
-        p_.drawLine(a - n * 1.2, a + n * 1.2);
-        p_.drawLine(b - n * 1.2, b + n * 1.2);
-    }
-    void horizontal(double x1, double x2, double y) { arrow({x1, y}, {x2, y}); }
-    void vertical(double x, double y1, double y2) { arrow({x, y1}, {x, y2}); }
-    // A width seen in perspective: a short oblique arrow.
-    void depth(double x, double y) { arrow({x - 3.5, y + 3.5}, {x + 3.5, y - 3.5}); }
-
-    void pipe(double x1, double x2, double bottom, double diameter)
-    {
-        solid(QRectF(std::min(x1, x2), bottom - diameter, std::abs(x2 - x1), diameter), Iron);
-    }
-    void waterLine(double left, double right, double y)
-    {
-        p_.setPen(QPen(Water, 0.35, Qt::DashLine));
-        p_.drawLine(QPointF(left, y), QPointF(right, y));
-    }
-    void ellipse(QPointF c, double rx, double ry, const QColor &fill)
-    {
-        p_.setPen(QPen(Outline, 0.3));
-        p_.setBrush(fill);
-        p_.drawEllipse(c, rx, ry);
+        Section section;
+        section.heightMm = height_;
+        section.values = ordered;
+        section.captions = captions_;
+        section.image = QImage(int(DrawingWidthMm * PixelsPerMm + 0.5), int(height_ * PixelsPerMm + 0.5), QImage::Format_RGB32);
+        section.image.fill(Qt::white);
+        QPainter p(&section.image);
+        // Plain colours without blending: every pixel is one of the drawing's colours.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.scale(PixelsPerMm, PixelsPerMm);
+        p.setPen(QPen(Extension, 0.2));
+        for (const QLineF &l : extensions_)
+            p.drawLine(l);
+        paintSolids(p);
+        paintWater(p);
+        for (const QLineF &l : arrows_)
+            paintArrow(p, l);
+        p.end();
+        return section;
     }
 
 private:
-    double h_;
-    QImage image_;
-    QPainter p_;
-};
+    // --- layout ---------------------------------------------------------
 
-// The body's walls reach up through the slices of slab and ring.
-void bodyWalls(Slice &s, double top, double bottom) { s.walls(BodyLeft, BodyRight, top, bottom, Wall, Concrete); }
+    void layout()
+    {
+        sw_ = shaftWidth(s_.oeffnungen);
+        if (s_.oeffnungen == 1) {
+            // A half cone has one straight side: over the body's wall, or on a
+            // slab over the edge of the slab's opening.
+            if (s_.konus && s_.halberKonus)
+                centres_ = {BodyLeft + (s_.platte ? 10 : 0) + sw_ / 2};
+            else
+                centres_ = {Middle};
+        } else {
+            for (int i = 0; i < s_.oeffnungen; ++i)
+                centres_.push_back(BodyLeft + (BodyRight - BodyLeft) * (i + 0.5) / s_.oeffnungen);
+        }
+        // The parts from the cover down, each on the one above it.
+        double y = Top;
+        const auto stack = [&](bool present, double &top, double height) {
+            if (present) {
+                top = y;
+                y += height;
+            }
+        };
+        stack(true, coverTop_, CoverH);
+        stack(s_.hals, neckTop_, NeckH);
+        stack(s_.konus, coneTop_, ConeH);
+        stack(s_.platte, slabTop_, SlabH);
+        stack(s_.aufsatz, ringTop_, RingH);
+        bodyTop_ = y;
+        bodyBottom_ = y + BodyH;
+        floorTop_ = bodyBottom_ - FloorH;
+        // Without slab and cone the topmost ring or the body carries the shaft on a ceiling of its own.
+        ringCeiling_ = s_.aufsatz && !s_.platte && !s_.konus;
+        bodyCeiling_ = !s_.aufsatz && !s_.platte && !s_.konus;
+        const double interiorTop = bodyTop_ + (bodyCeiling_ ? CeilingH : 0);
+        const double usable = floorTop_ - interiorTop;
+        inlet_ = floorTop_ - usable * 0.62;
+        outlet_ = floorTop_ - usable * 0.55;
+        y = bodyBottom_ + 12;
+        if (s_.monolithRechteck) {
+            planTop_ = y + 7;
+            y = planTop_ + PlanH + 4;
+        }
+        height_ = y;
 
-void drawDeckel(Slice &s, const SketchShape &shape, const std::vector<Dimension> &dims)
-{
-    const double w = shaftWidth(shape.oeffnungen) + 4, top = s.h() - CoverThickness;
-    const std::vector<double> centres = shaftCentres(shape);
-    for (size_t i = 0; i < centres.size(); ++i) {
-        const double c = centres[i], left = c - w / 2, right = c + w / 2;
-        s.solid(QRectF(left, top, w, CoverThickness), Iron);
-        const bool second = i == 1;
-        if (has(dims, &W::DeckelD, second) || has(dims, &W::DeckelL, second))
-            s.horizontal(left, right, top - 3);
-        if (has(dims, &W::DeckelB, second))
-            s.depth(c, top - 7);
-        if (has(dims, &W::DeckelH, second))
-            s.vertical(right + 2.5, top, s.h());
+        const double c = centres_.front();
+        coneTopL_ = c - sw_ / 2;
+        coneTopR_ = c + sw_ / 2;
+        if (!s_.platte) {
+            coneFootL_ = BodyLeft;
+            coneFootR_ = BodyRight;
+        } else if (s_.halberKonus) {
+            coneFootL_ = coneTopL_;
+            coneFootR_ = coneTopL_ + ConeFootOnSlab;
+        } else {
+            coneFootL_ = c - ConeFootOnSlab / 2;
+            coneFootR_ = c + ConeFootOnSlab / 2;
+        }
+        if (s_.konus) {
+            slabOpenings_ = {(coneFootL_ + coneFootR_) / 2};
+            slabOpening_ = ConeFootOnSlab - 2 * ShaftWall;
+        } else {
+            slabOpenings_ = centres_;
+            slabOpening_ = sw_ - 2 * ShaftWall;
+        }
     }
-}
 
-void drawHals(Slice &s, const SketchShape &shape, const std::vector<Dimension> &dims)
-{
-    const double w = shaftWidth(shape.oeffnungen);
-    const std::vector<double> centres = shaftCentres(shape);
-    for (size_t i = 0; i < centres.size(); ++i) {
-        const double c = centres[i], left = c - w / 2, right = c + w / 2;
-        s.walls(left, right, 0, s.h(), ShaftWall, Concrete);
-        const bool second = i == 1;
-        if (has(dims, &W::HalsD, second) || has(dims, &W::HalsL, second))
-            s.horizontal(left + ShaftWall, right - ShaftWall, s.h() / 2);
-        if (has(dims, &W::HalsB, second))
-            s.depth(c, s.h() / 2 - 5);
-        if (has(dims, &W::HalsH, second))
-            s.vertical(right + 2.5, 0, s.h());
+    double centre(bool second) const { return second ? centres_.at(1) : centres_.front(); }
+    Side sideOf(bool second) const { return s_.oeffnungen > 1 && !second ? Side::Left : Side::Right; }
+
+    // --- dimensions -------------------------------------------------------
+
+    bool wants(double W::*value, bool second = false) const
+    {
+        return std::find(wanted_.begin(), wanted_.end(), Dimension{value, second}) != wanted_.end();
     }
-}
 
-void drawKonus(Slice &s, const SketchShape &shape, const std::vector<Dimension> &dims)
-{
-    const double top = shaftWidth(1), c = shaftCentres(shape).front();
-    const double tl = c - top / 2, tr = c + top / 2;
-    double bl, br;
-    if (shape.platte) {
-        bl = shape.halberKonus ? tl : c - ConeBottomOnSlab / 2;
-        br = bl + ConeBottomOnSlab;
-    } else {
-        bl = shape.halberKonus ? tl : BodyLeft;
-        br = BodyRight;
+    void place(double W::*value, bool second, const QRectF &box, Align align, const char *sign)
+    {
+        places_.push_back({{value, second}, box, align, QString::fromUtf8(sign)});
     }
-    const double h = s.h(), t = ShaftWall;
-    s.polygon(QPolygonF({{tl, 0}, {tl + t, 0}, {bl + t, h}, {bl, h}}), Concrete);
-    s.polygon(QPolygonF({{tr - t, 0}, {tr, 0}, {br, h}, {br - t, h}}), Concrete);
-    if (has(dims, &W::KonusD1))
-        s.horizontal(tl + t, tr - t, 2.5);
-    if (has(dims, &W::KonusD2))
-        s.horizontal(bl + t, br - t, h - 2.5);
-    if (has(dims, &W::KonusS)) {
-        // Along the outer face of the slanted wall.
-        const QPointF a(tr, 0), b(br, h), d = b - a;
-        const QPointF n = QPointF(d.y(), -d.x()) / std::hypot(d.x(), d.y()) * 2.5;
-        s.arrow(a + n, b + n);
+
+    static QRectF centredBox(double x, double top) { return QRectF(x - ValueW / 2, top, ValueW, ValueHeightMm); }
+
+    // A horizontal line with its value above (or below) its middle.
+    void across(double x1, double x2, double y, double W::*value, bool second, const char *sign, bool above = true)
+    {
+        arrows_.emplace_back(x1, y, x2, y);
+        const double top = above ? y - LineGap - ValueHeightMm : y + LineGap;
+        place(value, second, centredBox((x1 + x2) / 2, top), Align::Center, sign);
     }
-    if (has(dims, &W::KonusH))
-        s.vertical(std::max(br, tr) + 6, 0, h);
-}
 
-void drawPlatte(Slice &s, const SketchShape &shape, const std::vector<Dimension> &dims)
-{
-    const std::vector<double> centres = shaftCentres(shape);
-    double opening = shape.konus ? ConeBottomOnSlab : shaftWidth(shape.oeffnungen);
-    std::vector<double> at = centres;
-    if (shape.konus && shape.halberKonus)
-        at = {centres.front() - shaftWidth(1) / 2 + ConeBottomOnSlab / 2};
-    s.band(0, SlabThickness, opening, at, Concrete);
-    bodyWalls(s, SlabThickness, s.h());
-    for (size_t i = 0; i < at.size() && i < 2; ++i) {
-        const bool second = i == 1;
-        if (has(dims, &W::PlatteD1, second) || has(dims, &W::PlatteL1, second))
-            s.horizontal(at[i] - opening / 2, at[i] + opening / 2, SlabThickness / 2);
-        if (has(dims, &W::PlatteB1, second))
-            s.depth(at[i], SlabThickness + 6);
-        if (has(dims, &W::PlatteH, second))
-            s.vertical(second ? at[i] + opening / 2 + 3 : BodyRight + 3, 0, SlabThickness);
-    }
-}
-
-void drawAufsatz(Slice &s, const SketchShape &shape, const std::vector<Dimension> &dims)
-{
-    // Without slab and cone the ring carries the shaft on a ceiling of its own.
-    double top = 0;
-    if (!shape.platte && !shape.konus) {
-        s.band(0, Ceiling, shaftWidth(shape.oeffnungen), shaftCentres(shape), Ring);
-        top = Ceiling;
-    }
-    s.walls(BodyLeft, BodyRight, top, s.h(), Wall, Ring);
-    if (has(dims, &W::AufsatzH))
-        s.vertical(BodyRight + 3, 0, s.h());
-}
-
-void drawMonolith(Slice &s, const SketchShape &shape, const std::vector<Dimension> &dims)
-{
-    const double h = s.h(), floorTop = h - 4;
-    double top = 0;
-    if (!shape.platte && !shape.konus && !shape.aufsatz) {
-        s.band(0, Ceiling, shaftWidth(shape.oeffnungen), shaftCentres(shape), Concrete);
-        top = Ceiling;
-    }
-    s.walls(BodyLeft, BodyRight, top, floorTop, Wall, Concrete);
-    s.solid(QRectF(BodyLeft, floorTop, BodyRight - BodyLeft, 4), Concrete);
-
-    const double usable = floorTop - top;
-    const double inlet = floorTop - usable * 0.72, outlet = floorTop - usable * 0.62, pipe = 5;
-    s.waterLine(BodyLeft + Wall, BodyRight - Wall, outlet - pipe / 2);
-    s.pipe(4, BodyLeft + Wall + 3, inlet, pipe);
-    s.pipe(BodyRight - Wall - 3, 76, outlet, pipe);
-
-    const double innerLeft = BodyLeft + Wall, innerRight = BodyRight - Wall;
-    if (has(dims, &W::EinlaufHoehe))
-        s.vertical(innerLeft + 5, inlet, floorTop);
-    if (has(dims, &W::AuslaufHoehe))
-        s.vertical(innerRight - 5, outlet, floorTop);
-    if (has(dims, &W::MonolithH))
-        s.vertical(innerRight - 12, top, floorTop);
-    if (has(dims, &W::MonolithD) || (has(dims, &W::MonolithB) && !shape.monolithRechteck))
-        s.horizontal(innerLeft, innerRight, top + usable * 0.1 + 1.5);
-}
-
-void drawDraufsicht(Slice &s, const SketchShape &shape, const std::vector<Dimension> &dims)
-{
-    const double top = 4, bottom = s.h() - 8;
-    s.solid(QRectF(BodyLeft, top, BodyRight - BodyLeft, bottom - top), Concrete);
-    s.solid(QRectF(BodyLeft + Wall, top + Wall, BodyRight - BodyLeft - 2 * Wall, bottom - top - 2 * Wall), Qt::white);
-    const double mid = (top + bottom) / 2, w = shaftWidth(shape.oeffnungen);
-    for (double c : shaftCentres(shape)) {
-        if (shape.deckelRechteck)
-            s.solid(QRectF(c - w / 2, mid - w / 3, w, w * 2 / 3), Iron);
+    // A vertical line with its value on one side of its middle.
+    void upright(double x, double y1, double y2, double W::*value, bool second, Side valueSide, const char *sign = "")
+    {
+        arrows_.emplace_back(x, y1, x, y2);
+        const double mid = (y1 + y2) / 2 - ValueHeightMm / 2;
+        if (valueSide == Side::Right)
+            place(value, second, QRectF(x + Gap, mid, ValueW, ValueHeightMm), Align::Left, sign);
         else
-            s.ellipse({c, mid}, w / 2, w / 2, Iron);
+            place(value, second, QRectF(x - Gap - ValueW, mid, ValueW, ValueHeightMm), Align::Right, sign);
     }
-    if (has(dims, &W::MonolithL))
-        s.horizontal(BodyLeft, BodyRight, bottom + 4);
-    if (has(dims, &W::MonolithB))
-        s.vertical(BodyRight + 4, top, bottom);
-}
+
+    // A height on the chain beside the tank, with extension lines from the
+    // part's edges at its top and bottom.
+    void chain(Side side, double y1, double y2, double edgeTop, double edgeBottom, double W::*value, bool second)
+    {
+        const double x = side == Side::Right ? ChainRight : ChainLeft;
+        const double beyond = side == Side::Right ? x + 1.5 : x - 1.5;
+        extensions_.emplace_back(edgeTop, y1, beyond, y1);
+        extensions_.emplace_back(edgeBottom, y2, beyond, y2);
+        arrows_.emplace_back(x, y1, x, y2);
+        const double mid = (y1 + y2) / 2 - ValueHeightMm / 2;
+        if (side == Side::Right)
+            place(value, second, QRectF(x + Gap, mid, ChainValueW, ValueHeightMm), Align::Left, "");
+        else
+            place(value, second, QRectF(x - Gap - ChainValueW, mid, ChainValueW, ValueHeightMm), Align::Right, "");
+    }
+
+    // The width of a rectangular part, seen in perspective: a short oblique
+    // line from the part's left edge, its value left of the line's far end.
+    void depth(QPointF from, double W::*value, bool second, bool downwards = false)
+    {
+        const QPointF to = from + QPointF(-4.5, downwards ? 4.5 : -4.5);
+        arrows_.emplace_back(from, to);
+        place(value, second, QRectF(to.x() - Gap - ValueW, to.y() - ValueHeightMm / 2, ValueW, ValueHeightMm),
+              Align::Right, "B");
+    }
+
+    void planDimensions()
+    {
+        const std::vector<bool> openings = s_.oeffnungen > 1 ? std::vector<bool>{false, true} : std::vector<bool>{false};
+        for (bool second : openings) {
+            const double c = centre(second);
+            const Side side = sideOf(second);
+            const auto edge = [&](double halfWidth) { return side == Side::Right ? c + halfWidth : c - halfWidth; };
+
+            // Cover
+            const double half = sw_ / 2 + CoverOverhang;
+            if (wants(&W::DeckelD, second) || wants(&W::DeckelL, second)) {
+                const double y = coverTop_ - 3;
+                extensions_.emplace_back(c - half, coverTop_, c - half, y - 1.5);
+                extensions_.emplace_back(c + half, coverTop_, c + half, y - 1.5);
+                const bool rect = wants(&W::DeckelL, second);
+                across(c - half, c + half, y, rect ? &W::DeckelL : &W::DeckelD, second, rect ? "L" : "Ø");
+            }
+            if (wants(&W::DeckelB, second))
+                depth({c - half - 1.5, coverTop_ + 2.5}, &W::DeckelB, second);
+            if (wants(&W::DeckelH, second))
+                chain(side, coverTop_, coverTop_ + CoverH, edge(half), edge(half), &W::DeckelH, second);
+
+            // Neck
+            if (s_.hals) {
+                const double y = neckTop_ + 14;
+                if (wants(&W::HalsD, second) || wants(&W::HalsL, second)) {
+                    const bool rect = wants(&W::HalsL, second);
+                    across(c - sw_ / 2 + ShaftWall, c + sw_ / 2 - ShaftWall, y, rect ? &W::HalsL : &W::HalsD, second,
+                           rect ? "L" : "Ø");
+                }
+                if (wants(&W::HalsB, second))
+                    depth({c - sw_ / 2 - 1.5, neckTop_ + 13}, &W::HalsB, second);
+                if (wants(&W::HalsH, second))
+                    chain(side, neckTop_, neckTop_ + NeckH, edge(sw_ / 2), edge(sw_ / 2), &W::HalsH, second);
+            }
+
+            // Cover slab
+            if (s_.platte) {
+                const double o = second ? slabOpenings_.at(1) : slabOpenings_.front();
+                const double slabBottom = slabTop_ + SlabH;
+                if (wants(&W::PlatteD1, second) || wants(&W::PlatteL1, second)) {
+                    const bool rect = wants(&W::PlatteL1, second);
+                    // Low in the opening, near its value below the slab.
+                    const double y = slabBottom - 2.5;
+                    arrows_.emplace_back(o - slabOpening_ / 2, y, o + slabOpening_ / 2, y);
+                    place(rect ? &W::PlatteL1 : &W::PlatteD1, second, centredBox(o, slabBottom + 1), Align::Center,
+                          rect ? "L" : "Ø");
+                }
+                if (wants(&W::PlatteB1, second))
+                    depth({o - slabOpening_ / 2 + 1, slabBottom + 1.5}, &W::PlatteB1, second, true);
+                if (wants(&W::PlatteH, second)) {
+                    const double x = side == Side::Right ? BodyRight : BodyLeft;
+                    chain(side, slabTop_, slabBottom, x, x, &W::PlatteH, second);
+                }
+            }
+        }
+
+        // Cone (one opening only)
+        if (s_.konus) {
+            const double bottom = coneTop_ + ConeH;
+            const auto inner = [&](double y, bool right) {
+                const double f = (y - coneTop_) / ConeH;
+                return right ? coneTopR_ - ShaftWall + (coneFootR_ - coneTopR_) * f
+                             : coneTopL_ + ShaftWall + (coneFootL_ - coneTopL_) * f;
+            };
+            if (wants(&W::KonusD1)) {
+                const double y = coneTop_ + 6;
+                arrows_.emplace_back(inner(y, false), y, inner(y, true), y);
+                place(&W::KonusD1, false, centredBox((coneTopL_ + coneTopR_) / 2, y - LineGap - ValueHeightMm),
+                      Align::Center, "Ø");
+            }
+            if (wants(&W::KonusD2)) {
+                const double y = bottom - 3;
+                arrows_.emplace_back(inner(y, false), y, inner(y, true), y);
+                place(&W::KonusD2, false, centredBox((coneFootL_ + coneFootR_) / 2, y - LineGap - ValueHeightMm),
+                      Align::Center, "Ø");
+            }
+            if (wants(&W::KonusS)) {
+                // Along the outer face of the slanted wall.
+                const QPointF a(coneTopR_, coneTop_), b(coneFootR_, bottom), d = b - a;
+                const QPointF n = QPointF(d.y(), -d.x()) / std::hypot(d.x(), d.y()) * 3.0;
+                arrows_.emplace_back(a + n, b + n);
+                // The value's box clears the slanted line over its whole height.
+                const QPointF mid = (a + b) / 2 + n;
+                const double clear = Gap + ValueHeightMm / 2 * std::abs(d.x() / d.y()) + 0.3;
+                place(&W::KonusS, false, QRectF(mid.x() + clear, mid.y() - ValueHeightMm / 2, ValueW, ValueHeightMm),
+                      Align::Left, "");
+            }
+            if (wants(&W::KonusH))
+                chain(Side::Right, coneTop_, bottom, coneTopR_, coneFootR_, &W::KonusH, false);
+        }
+
+        // Attachment ring
+        if (s_.aufsatz && wants(&W::AufsatzH))
+            chain(Side::Right, ringTop_, ringTop_ + RingH, BodyRight, BodyRight, &W::AufsatzH, false);
+
+        // Body, inlet and outlet
+        if (wants(&W::MonolithH))
+            chain(Side::Right, bodyTop_, bodyBottom_, BodyRight, BodyRight, &W::MonolithH, false);
+        if (wants(&W::EinlaufHoehe))
+            upright(BodyLeft + Wall + 3, floorTop_, inlet_, &W::EinlaufHoehe, false, Side::Right);
+        if (wants(&W::AuslaufHoehe))
+            upright(BodyRight - Wall - 3, floorTop_, outlet_, &W::AuslaufHoehe, false, Side::Left);
+        const auto nominal = [&](double x, double pipeBottom, double pipeEnd, double W::*value) {
+            extensions_.emplace_back(pipeEnd, pipeBottom - PipeD, x + (x < pipeEnd ? -1.5 : 1.5), pipeBottom - PipeD);
+            extensions_.emplace_back(pipeEnd, pipeBottom, x + (x < pipeEnd ? -1.5 : 1.5), pipeBottom);
+            arrows_.emplace_back(x, pipeBottom - PipeD, x, pipeBottom);
+            place(value, false, centredBox(x, pipeBottom - PipeD - LineGap - ValueHeightMm), Align::Center, "DN");
+        };
+        if (wants(&W::EinlaufDN))
+            nominal(BodyLeft - InletReach - 2, inlet_, BodyLeft - InletReach, &W::EinlaufDN);
+        if (wants(&W::AuslaufDN))
+            nominal(BodyRight + OutletReach + 2, outlet_, BodyRight + OutletReach, &W::AuslaufDN);
+        const bool length = s_.monolithRechteck && wants(&W::MonolithL);
+        if (wants(&W::MonolithD) || length) {
+            const double y = bodyBottom_ + 5;
+            extensions_.emplace_back(BodyLeft, bodyBottom_, BodyLeft, y + 1.5);
+            extensions_.emplace_back(BodyRight, bodyBottom_, BodyRight, y + 1.5);
+            across(BodyLeft, BodyRight, y, length ? &W::MonolithL : &W::MonolithD, false, length ? "L" : "Ø", false);
+        }
+        if (s_.monolithRechteck) {
+            captions_.push_back({QRectF(BodyLeft, planTop_ - 6, 40, ValueHeightMm), QStringLiteral("Draufsicht")});
+            if (wants(&W::MonolithB)) {
+                const double x = BodyRight + 6;
+                extensions_.emplace_back(BodyRight, planTop_, x + 1.5, planTop_);
+                extensions_.emplace_back(BodyRight, planTop_ + PlanH, x + 1.5, planTop_ + PlanH);
+                upright(x, planTop_, planTop_ + PlanH, &W::MonolithB, false, Side::Right, "B");
+            }
+        }
+    }
+
+    // --- painting -------------------------------------------------------
+
+    static void solid(QPainter &p, const QRectF &r, const QColor &fill)
+    {
+        p.setPen(QPen(Outline, 0.3));
+        p.setBrush(fill);
+        p.drawRect(r);
+    }
+
+    static void polygon(QPainter &p, const QPolygonF &poly, const QColor &fill)
+    {
+        p.setPen(QPen(Outline, 0.3));
+        p.setBrush(fill);
+        p.drawPolygon(poly);
+    }
+
+    // A horizontal band over the tank's width with openings at the centres.
+    static void band(QPainter &p, double top, double thickness, const std::vector<double> &at, double opening,
+                     const QColor &fill)
+    {
+        double x = BodyLeft;
+        for (double c : at) {
+            solid(p, QRectF(x, top, c - opening / 2 - x, thickness), fill);
+            x = c + opening / 2;
+        }
+        solid(p, QRectF(x, top, BodyRight - x, thickness), fill);
+    }
+
+    static void walls(QPainter &p, double left, double right, double top, double height, double thickness,
+                      const QColor &fill)
+    {
+        solid(p, QRectF(left, top, thickness, height), fill);
+        solid(p, QRectF(right - thickness, top, thickness, height), fill);
+    }
+
+    void paintSolids(QPainter &p) const
+    {
+        const double inner = sw_ - 2 * ShaftWall;
+        // Body with floor, inlet and outlet
+        walls(p, BodyLeft, BodyRight, bodyTop_, floorTop_ - bodyTop_, Wall, Concrete);
+        solid(p, QRectF(BodyLeft, floorTop_, BodyRight - BodyLeft, FloorH), Concrete);
+        if (bodyCeiling_)
+            band(p, bodyTop_, CeilingH, centres_, inner, Concrete);
+        solid(p, QRectF(BodyLeft - InletReach, inlet_ - PipeD, InletReach + Wall + 6, PipeD), Iron);
+        solid(p, QRectF(BodyRight - Wall - 6, outlet_ - PipeD, Wall + 6 + OutletReach, PipeD), Iron);
+        if (s_.aufsatz) {
+            walls(p, BodyLeft, BodyRight, ringTop_, RingH, Wall, RingColour);
+            if (ringCeiling_)
+                band(p, ringTop_, CeilingH, centres_, inner, RingColour);
+        }
+        if (s_.platte)
+            band(p, slabTop_, SlabH, slabOpenings_, slabOpening_, Concrete);
+        if (s_.konus) {
+            const double b = coneTop_ + ConeH, t = ShaftWall;
+            polygon(p, QPolygonF({{coneTopL_, coneTop_}, {coneTopL_ + t, coneTop_}, {coneFootL_ + t, b}, {coneFootL_, b}}),
+                    Concrete);
+            polygon(p, QPolygonF({{coneTopR_ - t, coneTop_}, {coneTopR_, coneTop_}, {coneFootR_, b}, {coneFootR_ - t, b}}),
+                    Concrete);
+        }
+        if (s_.hals)
+            for (double c : centres_)
+                walls(p, c - sw_ / 2, c + sw_ / 2, neckTop_, NeckH, ShaftWall, Concrete);
+        for (double c : centres_)
+            solid(p, QRectF(c - sw_ / 2 - CoverOverhang, coverTop_, sw_ + 2 * CoverOverhang, CoverH), Iron);
+
+        if (s_.monolithRechteck) {
+            solid(p, QRectF(BodyLeft, planTop_, BodyRight - BodyLeft, PlanH), Concrete);
+            solid(p, QRectF(BodyLeft + Wall, planTop_ + Wall, BodyRight - BodyLeft - 2 * Wall, PlanH - 2 * Wall), Qt::white);
+            const double mid = planTop_ + PlanH / 2;
+            for (double c : centres_) {
+                if (s_.deckelRechteck) {
+                    solid(p, QRectF(c - sw_ / 2, mid - sw_ / 3, sw_, sw_ * 2 / 3), Iron);
+                } else {
+                    p.setPen(QPen(Outline, 0.3));
+                    p.setBrush(Iron);
+                    p.drawEllipse(QPointF(c, mid), sw_ / 2, sw_ / 2);
+                }
+            }
+        }
+    }
+
+    void paintWater(QPainter &p) const
+    {
+        QPen pen(Water, 0.35);
+        pen.setDashPattern({6, 4});
+        p.setPen(pen);
+        const double y = outlet_ - PipeD / 2;
+        p.drawLine(QPointF(BodyLeft + Wall, y), QPointF(BodyRight - Wall - 6, y));
+    }
+
+    // A dimension line: arrow heads at both ends and short ticks across them.
+    static void paintArrow(QPainter &p, const QLineF &line)
+    {
+        const QPointF d = line.p2() - line.p1();
+        const double len = std::hypot(d.x(), d.y());
+        if (len <= 2 * Shorten)
+            return;
+        const QPointF u = d / len, n(-u.y(), u.x());
+        const QPointF a = line.p1() + u * Shorten, b = line.p2() - u * Shorten;
+        p.setPen(QPen(Measure, 0.3, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(a, b);
+        const double head = std::min(1.8, (len - 2 * Shorten) / 3), halfWidth = head * 0.35;
+        p.setPen(Qt::NoPen);
+        p.setBrush(Measure);
+        p.drawPolygon(QPolygonF({a, a + u * head + n * halfWidth, a + u * head - n * halfWidth}));
+        p.drawPolygon(QPolygonF({b, b - u * head + n * halfWidth, b - u * head - n * halfWidth}));
+        p.setPen(QPen(Measure, 0.2, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(a - n * 1.2, a + n * 1.2);
+        p.drawLine(b - n * 1.2, b + n * 1.2);
+    }
+
+    const SketchShape &s_;
+    const std::vector<Dimension> &wanted_;
+    std::vector<double> centres_;
+    double sw_ = 0;
+    double coverTop_ = 0, neckTop_ = 0, coneTop_ = 0, slabTop_ = 0, ringTop_ = 0;
+    double bodyTop_ = 0, bodyBottom_ = 0, floorTop_ = 0, inlet_ = 0, outlet_ = 0, planTop_ = 0, height_ = 0;
+    bool ringCeiling_ = false, bodyCeiling_ = false;
+    double coneTopL_ = 0, coneTopR_ = 0, coneFootL_ = 0, coneFootR_ = 0;
+    std::vector<double> slabOpenings_;
+    double slabOpening_ = 0;
+    std::vector<QLineF> extensions_, arrows_;
+    std::vector<ValuePlace> places_;
+    std::vector<Caption> captions_;
+};
 
 } // namespace
 
@@ -310,120 +487,14 @@ SketchShape SketchShape::fromKey(const QString &key)
     s.halsRechteck = on(6);
     s.platteRechteck = on(7);
     s.monolithRechteck = on(9);
-    s.oeffnungen = key.size() >= 10 ? key[9].digitValue() : 1;
+    s.oeffnungen = key.size() >= 10 ? std::max(1, key[9].digitValue()) : 1;
     s.halberKonus = on(11);
     return s;
 }
 
-std::vector<Part> SketchShape::parts() const
+Section drawSection(const SketchShape &shape, const std::vector<Dimension> &dimensions)
 {
-    std::vector<Part> p{Part::Deckel};
-    if (hals)
-        p.push_back(Part::Hals);
-    if (konus)
-        p.push_back(Part::Konus);
-    if (platte)
-        p.push_back(Part::Platte);
-    if (aufsatz)
-        p.push_back(Part::Aufsatz);
-    p.push_back(Part::Monolith);
-    if (monolithRechteck)
-        p.push_back(Part::Draufsicht);
-    return p;
-}
-
-Part partOf(double W::*v, const SketchShape &shape)
-{
-    if (v == &W::DeckelD || v == &W::DeckelH || v == &W::DeckelL || v == &W::DeckelB)
-        return Part::Deckel;
-    if (v == &W::HalsD || v == &W::HalsH || v == &W::HalsL || v == &W::HalsB)
-        return Part::Hals;
-    if (v == &W::KonusD1 || v == &W::KonusD2 || v == &W::KonusS || v == &W::KonusH)
-        return Part::Konus;
-    if (v == &W::PlatteD1 || v == &W::PlatteH || v == &W::PlatteL1 || v == &W::PlatteB1)
-        return Part::Platte;
-    if (v == &W::AufsatzH)
-        return Part::Aufsatz;
-    if ((v == &W::MonolithL || v == &W::MonolithB) && shape.monolithRechteck)
-        return Part::Draufsicht;
-    return Part::Monolith;
-}
-
-QString labelOf(double W::*v, const SketchShape &shape)
-{
-    struct Label {
-        double W::*value;
-        const char *text;
-    };
-    static const Label labels[] = {
-        {&W::DeckelD, "Ø"},
-        {&W::DeckelH, "Höhe"},
-        {&W::DeckelL, "Länge"},
-        {&W::DeckelB, "Breite"},
-        {&W::HalsD, "Ø"},
-        {&W::HalsH, "Höhe"},
-        {&W::HalsL, "Länge"},
-        {&W::HalsB, "Breite"},
-        {&W::KonusD1, "Ø oben"},
-        {&W::KonusD2, "Ø unten"},
-        {&W::KonusS, "Länge Schräge"},
-        {&W::PlatteD1, "Ø Öffnung"},
-        {&W::PlatteL1, "Länge Öffnung"},
-        {&W::PlatteB1, "Breite Öffnung"},
-        {&W::PlatteH, "Höhe"},
-        {&W::AufsatzH, "Höhe"},
-        {&W::MonolithH, "Höhe"},
-        {&W::MonolithD, "Ø"},
-        {&W::MonolithL, "Länge"},
-        {&W::MonolithB, "Breite"},
-        {&W::EinlaufDN, "Einlauf DN"},
-        {&W::EinlaufHoehe, "Höhe Einlauf"},
-        {&W::AuslaufDN, "Auslauf DN"},
-        {&W::AuslaufHoehe, "Höhe Auslauf"},
-    };
-    if (v == &W::KonusH)
-        return shape.halberKonus ? QStringLiteral("Bauhöhe") : QStringLiteral("Höhe");
-    for (const Label &l : labels)
-        if (l.value == v)
-            return QString::fromUtf8(l.text);
-    return QString();
-}
-
-QString partTitle(Part part, const SketchShape &shape)
-{
-    switch (part) {
-    case Part::Deckel:
-        return shape.deckelRechteck ? QStringLiteral("Deckel (Rechteck)") : QStringLiteral("Deckel");
-    case Part::Hals:
-        return shape.halsRechteck ? QStringLiteral("Schachthals (Rechteck)") : QStringLiteral("Schachthals");
-    case Part::Konus:
-        return shape.halberKonus ? QStringLiteral("Halber Konus") : QStringLiteral("Konus");
-    case Part::Platte:
-        return shape.platteRechteck ? QStringLiteral("Deckenplatte (Öffnung Rechteck)") : QStringLiteral("Deckenplatte");
-    case Part::Aufsatz:
-        return QStringLiteral("Aufsatz");
-    case Part::Monolith:
-        return shape.monolithRechteck ? QStringLiteral("Baukörper (Rechteck), Einlauf und Auslauf")
-                                      : QStringLiteral("Baukörper, Einlauf und Auslauf");
-    case Part::Draufsicht:
-        return QStringLiteral("Baukörper in der Draufsicht");
-    }
-    return QString();
-}
-
-QImage drawSlice(const SketchShape &shape, Part part, double heightMm, const std::vector<Dimension> &dimensions)
-{
-    Slice s(heightMm);
-    switch (part) {
-    case Part::Deckel: drawDeckel(s, shape, dimensions); break;
-    case Part::Hals: drawHals(s, shape, dimensions); break;
-    case Part::Konus: drawKonus(s, shape, dimensions); break;
-    case Part::Platte: drawPlatte(s, shape, dimensions); break;
-    case Part::Aufsatz: drawAufsatz(s, shape, dimensions); break;
-    case Part::Monolith: drawMonolith(s, shape, dimensions); break;
-    case Part::Draufsicht: drawDraufsicht(s, shape, dimensions); break;
-    }
-    return s.take();
+    return Drawing(shape, dimensions).paint();
 }
 
 } // namespace rendal::templates

@@ -25,6 +25,11 @@ namespace {
 
 int mmToTwips(double mm) { return int(mm * 1440.0 / 25.4 + 0.5); }
 
+// Between a check box and its label: a line that wraps takes the box along
+// with the first word of its label, so no box ends a line beside the
+// previous answer.
+const QChar BoxLabelSpace(0x00A0);
+
 struct Style {
     bool bold = false, italic = false;
 };
@@ -83,6 +88,10 @@ public:
             paragraph(headerFooter(keyword), rest, {});
         else if (keyword == "include")
             include(rest);
+        else if (keyword == "frame")
+            frame(rest);
+        else if (keyword == "drawing")
+            drawing(rest);
         else if (keyword == "traps")
             startTraps();
         else if (keyword == "endtraps")
@@ -286,7 +295,28 @@ private:
     {
         if (!table_)
             fail(QStringLiteral("\"end\" ohne Tabelle."));
+        keepFirstRowWithNext(table_);
         table_ = {};
+    }
+
+    // A table's first row (most often its header) never stands alone at the
+    // foot of a page: its paragraphs keep with the next row. Together with
+    // rows that do not split, the header moves with its first data row.
+    static void keepFirstRowWithNext(pugi::xml_node table)
+    {
+        const pugi::xml_node first = table.child("w:tr");
+        if (!first || !first.next_sibling("w:tr"))
+            return;
+        for (pugi::xml_node tc : first.children("w:tc"))
+            for (pugi::xml_node p : tc.children("w:p")) {
+                pugi::xml_node pPr = p.child("w:pPr");
+                if (!pPr)
+                    pPr = p.prepend_child("w:pPr");
+                if (pugi::xml_node style = pPr.child("w:pStyle"))
+                    pPr.insert_child_after("w:keepNext", style);
+                else
+                    pPr.prepend_child("w:keepNext");
+            }
     }
 
     pugi::xml_node runProperties(pugi::xml_node holder, const Style &style)
@@ -302,7 +332,7 @@ private:
     }
 
     // A paragraph with inline tokens.
-    void paragraph(pugi::xml_node parent, const QString &text, const QString &styleId)
+    pugi::xml_node paragraph(pugi::xml_node parent, const QString &text, const QString &styleId)
     {
         pugi::xml_node p = parent.append_child("w:p");
         pugi::xml_node pPr = p.append_child("w:pPr");
@@ -362,7 +392,7 @@ private:
                 requireName();
                 bookmarked(p, name, [&]() { appendCheckBox(p, name, kind == "checked", rPr); });
                 if (!label.isEmpty())
-                    insertTextRuns(p, {}, rPr, ' ' + label);
+                    insertTextRuns(p, {}, rPr, BoxLabelSpace + label);
             } else if (kind == "field") {
                 requireName();
                 catalogueField(p, name, m.capturedStart(3) >= 0 ? std::optional<QString>(label) : std::nullopt, rPr);
@@ -380,6 +410,56 @@ private:
             }
         }
         flush();
+        return p;
+    }
+
+    // frame <x> <y> <width> <height> <left|center|right> …: a paragraph in a
+    // frame at that place of the page (millimetres from its top left corner),
+    // cut to that height. Legacy form fields work there as anywhere in the text.
+    void frame(const QString &rest)
+    {
+        static const QRegularExpression head(QStringLiteral("^(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(left|center|right)(?:\\s+|$)"));
+        const QRegularExpressionMatch m = head.match(rest);
+        if (!m.hasMatch())
+            fail(QStringLiteral("\"frame\" erwartet x, y, Breite und Höhe in mm und left, center oder right."));
+        const QString align = m.captured(5);
+        const QString text = (align == "left" ? QString() : QStringLiteral("{%1}").arg(align)) + rest.mid(m.capturedLength());
+        const pugi::xml_node p = paragraph(body_, text, {});
+        pugi::xml_node pPr = p.child("w:pPr");
+        pugi::xml_node fr = pPr.prepend_child("w:framePr");
+        fr.append_attribute("w:w") = mmToTwips(number(m.captured(3)));
+        fr.append_attribute("w:h") = mmToTwips(number(m.captured(4)));
+        fr.append_attribute("w:hRule") = "exact";
+        fr.append_attribute("w:wrap") = "around";
+        fr.append_attribute("w:vAnchor") = "page";
+        fr.append_attribute("w:hAnchor") = "page";
+        fr.append_attribute("w:x") = mmToTwips(number(m.captured(1)));
+        fr.append_attribute("w:y") = mmToTwips(number(m.captured(2)));
+        pugi::xml_node spacing = pPr.insert_child_after("w:spacing", fr);
+        spacing.append_attribute("w:before") = 0;
+        spacing.append_attribute("w:after") = 0;
+        spacing.append_attribute("w:line") = 240;
+        spacing.append_attribute("w:lineRule") = "auto";
+    }
+
+    // drawing <x> <y> <width> <file>: a picture at that place of the page
+    // (millimetres), behind the text; its height follows from its proportions.
+    void drawing(const QString &rest)
+    {
+        const QStringList words = rest.split(' ', Qt::SkipEmptyParts);
+        if (words.size() != 4)
+            fail(QStringLiteral("\"drawing\" erwartet x, y und Breite in mm und die Bilddatei."));
+        const qint64 emuPerMm = 36000;
+        const qint64 x = qint64(number(words[0]) * emuPerMm + 0.5), y = qint64(number(words[1]) * emuPerMm + 0.5);
+        const qint64 cx = qint64(number(words[2]) * emuPerMm + 0.5);
+        pugi::xml_node p = body_.append_child("w:p");
+        pugi::xml_node spacing = p.append_child("w:pPr").append_child("w:spacing");
+        placePendingMarkers(p);
+        spacing.append_attribute("w:before") = 0;
+        spacing.append_attribute("w:after") = 0;
+        const auto [relId, size] = embedPicture(words[3]);
+        const qint64 cy = cx * size.height() / size.width();
+        appendPagePictureRun(p, relId, x, y, cx, cy, unsigned(media_.size()), QFileInfo(words[3]).fileName());
     }
 
     // {field:Name} takes kind and label from the report's field catalogue; in
@@ -398,7 +478,7 @@ private:
         } else {
             bookmarked(p, name, [&]() { appendCheckBox(p, name, false, rPr); });
             if (!text.isEmpty())
-                insertTextRuns(p, {}, rPr, ' ' + text);
+                insertTextRuns(p, {}, rPr, BoxLabelSpace + text);
         }
     }
 
@@ -511,6 +591,20 @@ private:
 
     void picture(pugi::xml_node p, const QString &file)
     {
+        const auto [relId, size] = embedPicture(file);
+        qint64 cx = qint64(size.width()) * kEmuPerPixel, cy = qint64(size.height()) * kEmuPerPixel;
+        const qint64 max = qint64(cellWidth_ > 0 ? cellWidth_ : textWidth()) * kEmuPerTwip;
+        if (cx > max) {
+            cy = cy * max / cx;
+            cx = max;
+        }
+        insertPictureRun(p, {}, relId, cx, cy, unsigned(media_.size()), QFileInfo(file).fileName());
+    }
+
+    // Adds a PNG or JPEG next to the description to the package; its
+    // relationship id and its size in pixels.
+    std::pair<QString, QSize> embedPicture(const QString &file)
+    {
         const QString path = QDir(base_).filePath(file);
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
@@ -526,14 +620,7 @@ private:
         const QString part = QStringLiteral("word/media/image%1.%2").arg(media_.size() + 1).arg(ext);
         media_.emplace_back(part, data);
         imageTypes_.insert(ext);
-        const QString relId = addRelationship(rels_, ns::relImage, part.mid(5));
-        qint64 cx = qint64(size.width()) * kEmuPerPixel, cy = qint64(size.height()) * kEmuPerPixel;
-        const qint64 max = qint64(cellWidth_ > 0 ? cellWidth_ : textWidth()) * kEmuPerTwip;
-        if (cx > max) {
-            cy = cy * max / cx;
-            cx = max;
-        }
-        insertPictureRun(p, {}, relId, cx, cy, unsigned(media_.size()), QFileInfo(file).fileName());
+        return {addRelationship(rels_, ns::relImage, part.mid(5)), size};
     }
 
     pugi::xml_document contentTypes() const

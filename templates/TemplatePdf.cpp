@@ -46,7 +46,8 @@ QString inlineHtml(const QString &text, const QString &baseFolder, QString *alig
         else if (kind == "text" || kind == "field")
             out += (label.isEmpty() ? QString() : label + ' ') + QStringLiteral("__________");
         else if (kind == "check" || kind == "checked")
-            out += QString(kind == "check" ? QChar(0x2610) : QChar(0x2612)) + (label.isEmpty() ? QString() : ' ' + label);
+            // A non-breaking space keeps the box with the first word of its label.
+            out += QString(kind == "check" ? QChar(0x2610) : QChar(0x2612)) + (label.isEmpty() ? QString() : "&nbsp;" + label);
         else if (kind == "picture")
             out += QStringLiteral("<img src=\"%1\"/>").arg(QDir(baseFolder).filePath(name).toHtmlEscaped());
         else if (kind == "page")

@@ -1,8 +1,9 @@
 // Build tool: writes the forty sketch templates from the sketch table.
 //   rendal_sketchgen <output folder>
-// Each template shows the plant and the site, then the tank as a section, one
-// slice per component from cover to body, every field beside the component
-// it measures. The output depends on the table alone.
+// Each template shows the plant and the site, then the tank as one section
+// drawn from its sketch key, every value field in a frame beside its
+// dimension line, in the order the sketch generator writes them. The output
+// depends on the table alone.
 #include "SketchDrawing.h"
 #include "TemplateBuilder.h"
 
@@ -19,32 +20,18 @@ using namespace rendal::templates;
 
 namespace {
 
-// One text line in a cell: 10 pt Arial with its spacing.
-constexpr double LineMm = 5.3;
-
-double minimumHeight(Part part)
-{
-    switch (part) {
-    case Part::Deckel: return 16;
-    case Part::Hals: return 22;
-    case Part::Konus: return 34;
-    case Part::Platte: return 18;
-    case Part::Aufsatz: return 14;
-    case Part::Monolith: return 80;
-    case Part::Draufsicht: return 45;
-    }
-    return 15;
-}
+// Page place of the drawing, below the lines of plant and site (millimetres).
+constexpr double DrawingLeft = 15, DrawingTop = 56;
 
 QString summary(const SketchShape &s)
 {
-    QStringList parts{QStringLiteral("Deckel")};
+    QStringList parts{s.deckelRechteck ? QStringLiteral("rechteckiger Deckel") : QStringLiteral("Deckel")};
     if (s.hals)
-        parts << QStringLiteral("Schachthals");
+        parts << (s.halsRechteck ? QStringLiteral("rechteckiger Schachthals") : QStringLiteral("Schachthals"));
     if (s.konus)
         parts << (s.halberKonus ? QStringLiteral("halber Konus") : QStringLiteral("Konus"));
     if (s.platte)
-        parts << QStringLiteral("Deckenplatte");
+        parts << (s.platteRechteck ? QStringLiteral("Deckenplatte mit rechteckiger Öffnung") : QStringLiteral("Deckenplatte"));
     if (s.aufsatz)
         parts << QStringLiteral("Aufsatz");
     parts << (s.monolithRechteck ? QStringLiteral("rechteckiger Baukörper") : QStringLiteral("runder Baukörper"));
@@ -52,42 +39,49 @@ QString summary(const SketchShape &s)
     return parts.join(QStringLiteral(", ")) + QStringLiteral("; ") + openings;
 }
 
+QString mm(double value) { return QString::number(value, 'f', 2); }
+
+QString frameLine(const QRectF &box, Align align, const QString &content)
+{
+    const char *alignment = align == Align::Left ? "left" : align == Align::Center ? "center" : "right";
+    return QStringLiteral("frame %1 %2 %3 %4 %5 %6")
+        .arg(mm(DrawingLeft + box.x()), mm(DrawingTop + box.y()), mm(box.width()), mm(box.height()),
+             QLatin1String(alignment), content);
+}
+
 QString description(const sketch::Row &row, const QString &pictureFolder)
 {
     const SketchShape shape = SketchShape::fromKey(QString::fromLatin1(row.key));
+    std::vector<Dimension> dims;
+    for (const sketch::Field &f : row.fields) {
+        // A dimension written a second time is the copy shown at the second opening.
+        const bool second = std::any_of(dims.begin(), dims.end(), [&](const Dimension &d) { return d.value == f.value; });
+        dims.push_back({f.value, second});
+    }
+    const Section section = drawSection(shape, dims);
+    const QString file = QStringLiteral("skizze%1.png").arg(row.number, 2, 10, QChar('0'));
+    if (!section.image.save(QDir(pictureFolder).filePath(file), "PNG"))
+        throw RendalError(QStringLiteral("Das Bild \"%1\" kann nicht geschrieben werden.").arg(file));
+
     QStringList lines{
         QStringLiteral("page A4 margins 15 15 15 15"),
-        QStringLiteral("font Arial 10"),
+        QStringLiteral("font Arial 9"),
         QStringLiteral("h1 Bemaßte Skizze"),
         QStringLiteral("p {b}Anlage:{/b} {text:Anlage}"),
         QStringLiteral("p {b}Standort:{/b} {text:Standort}"),
-        QStringLiteral("p ") + summary(shape) + QStringLiteral(". Alle Maße in Millimetern, Nennweiten als DN."),
-        QStringLiteral("table 85 95 noborders"),
+        QStringLiteral("p ") + summary(shape) + QStringLiteral("."),
+        QStringLiteral("p Maße in Millimetern an den roten Maßlinien; Ø Durchmesser, L Länge, B Breite, DN Nennweite."),
+        QStringLiteral("drawing %1 %2 %3 %4").arg(mm(DrawingLeft), mm(DrawingTop), mm(DrawingWidthMm), file),
     };
-    int slice = 0;
-    for (Part part : shape.parts()) {
-        QStringList cell{QStringLiteral("{b}") + partTitle(part, shape) + QStringLiteral("{/b}")};
-        std::vector<Dimension> dims;
-        std::vector<double BautechnikWerte::*> seen;
-        for (const sketch::Field &f : row.fields) {
-            if (partOf(f.value, shape) != part)
-                continue;
-            // A dimension written a second time is the copy shown at the second opening.
-            const bool second = std::find(seen.begin(), seen.end(), f.value) != seen.end();
-            seen.push_back(f.value);
-            dims.push_back({f.value, second});
-            QString label = labelOf(f.value, shape);
-            if (second)
-                label += QStringLiteral(", 2. Öffnung");
-            cell << QStringLiteral("%1: {text:%2}").arg(label, f.name());
-        }
-        const double height = std::max(minimumHeight(part), cell.size() * LineMm);
-        const QString file = QStringLiteral("zeile%1-teil%2.png").arg(row.number, 2, 10, QChar('0')).arg(++slice);
-        if (!drawSlice(shape, part, height, dims).save(QDir(pictureFolder).filePath(file), "PNG"))
-            throw RendalError(QStringLiteral("Das Bild \"%1\" kann nicht geschrieben werden.").arg(file));
-        lines << QStringLiteral("row {picture:%1} | %2").arg(file, cell.join(QStringLiteral(" // ")));
+    // The values in the order the generator writes them, each beside its line.
+    for (size_t i = 0; i < row.fields.size(); ++i) {
+        const ValuePlace &v = section.values[i];
+        const QString field = v.sign.isEmpty() ? QStringLiteral("{text:%1}").arg(row.fields[i].name())
+                                               : QStringLiteral("{text:%1|%2}").arg(row.fields[i].name(), v.sign);
+        lines << frameLine(v.box, v.align, field);
     }
-    lines << QStringLiteral("end");
+    for (const Caption &c : section.captions)
+        lines << frameLine(c.box, Align::Left, QStringLiteral("{b}%1{/b}").arg(c.text));
     return lines.join(QChar('\n')) + QChar('\n');
 }
 

@@ -11,6 +11,8 @@
 #include "app/Startup.h"
 #include "capture/Abscheideranlage.h"
 #include "capture/Dichtheit.h"
+#include "capture/DocumentViewer.h"
+#include "capture/PDFAnzeige.h"
 #include "platform/ui/Events.h"
 #include "state/Classification.h"
 #include "platform/ui/Events.h"
@@ -37,11 +39,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -441,10 +445,19 @@ void TForm1::TechnischePruefungCheckBoxMouseDown()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    // Pressing the unticked box ticks it and asks for the inspected scope; the
-    // press is used up, so the release does not untick it again.
-    if (watched == TechnischePruefungCheckBox && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !TechnischePruefungCheckBox->isChecked()) {
+    // Pressing the unticked box, with the mouse or with Space, ticks it and
+    // asks for the inspected scope; the press is used up, so the release does
+    // not untick it again.
+    const auto pressed = [event] {
+        if (event->type() == QEvent::MouseButtonPress)
+            return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            return key->key() == Qt::Key_Space && !key->isAutoRepeat();
+        }
+        return false;
+    };
+    if (watched == TechnischePruefungCheckBox && !TechnischePruefungCheckBox->isChecked() && pressed()) {
         runHandler(ctx.prompt, [this] { TechnischePruefungCheckBoxMouseDown(); });
         return true;
     }
@@ -552,18 +565,18 @@ void TForm1::offerToClientDatabase(const QString &value, const QString &missingM
         (ctx.forms.AuftraggeberSQLForm->*store)();
 }
 
-// Opens a file of the program folder with its program; a missing file opens nothing, silently.
-void TForm1::openProgramFile(const QString &relativePath)
-{
-    const QString path = ctx.shared.paths.programFolder + relativePath;
-    if (QFileInfo(path).isFile())
-        ctx.system.openWithAssociatedProgram(path);
-}
-
-// The help is a plain HTML page: a compiled Windows help file has no viewer here.
+// The help is a plain HTML page: a compiled Windows help file has no viewer
+// here. Where nothing shows it, the inspector learns where it lies.
 void TForm1::Hilfe2Click()
 {
-    openProgramFile(QStringLiteral("Rendal_Hilfe.html"));
+    const QFileInfo help(ctx.shared.paths.programFolder + QStringLiteral("Rendal_Hilfe.html"));
+    const QString notOpened = QStringLiteral("Die Hilfe \"%1\" kann nicht geöffnet werden.\nSie liegt im Ordner \"%2\".")
+                                  .arg(help.fileName(), QDir::toNativeSeparators(help.absolutePath()));
+    Prompt &prompt = ctx.prompt;
+    if (!help.isFile() || !ctx.system.openWithAssociatedProgram(help.filePath(), [&prompt, notOpened] {
+            prompt.errorBox(notOpened);
+        }))
+        prompt.errorBox(notOpened);
 }
 
 void TForm1::MSWordWxport1Click()
@@ -592,7 +605,16 @@ void TForm1::openAssessmentPdf(const QString &relativePath)
         ctx.prompt.showMessage(QStringLiteral("Für diese Funktion benötigen Sie den kostenlosen Acrobat Reader um PDF Dateien darzustellen"));
         return;
     }
-    openProgramFile(relativePath);
+    // Shown in the program's own viewer, which is always there, rather than
+    // handed to a desktop that may have nothing for PDF files.
+    const QString path = ctx.shared.paths.programFolder + relativePath;
+    TPDFAnzeigeForm *viewer = ctx.forms.PDFAnzeigeForm;
+    if (!QFileInfo(path).isFile() || !viewer->WebBrowser1->navigate(path)) {
+        ctx.prompt.errorBox(QStringLiteral("Die Datei \"%1\" kann nicht angezeigt werden.\nSie liegt im Ordner \"%2\".")
+                                .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+        return;
+    }
+    viewer->showModalForm();
 }
 
 void TForm1::NachUpdatesuchen1Click()

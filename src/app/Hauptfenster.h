@@ -161,7 +161,6 @@ private:
     void buildOverview(QWidget *page);
     void buildMenus();
     void showForm(const char *formName);
-    void openProgramFile(const QString &relativePath);
     void openAssessmentPdf(const QString &relativePath);
     void pending(const QString &what);
     void offerToClientDatabase(const QString &value, const QString &missingMessage, const QString &question,

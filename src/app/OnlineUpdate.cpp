@@ -14,6 +14,7 @@
 #include "widgets/Factories.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,6 +49,17 @@ QUrl serverUrl(const AppContext &ctx, const QString &path)
     return QUrl(base + path);
 }
 
+// A text from the server as it may be shown: at most `limit` characters, each
+// control character (a terminal escape, a bell, a line break) shown as "?".
+QString printable(const QString &text, int limit)
+{
+    QString shown = text.left(limit);
+    for (QChar &c : shown)
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    return shown;
+}
+
 QString insecureMessage(const AppContext &ctx)
 {
     return QStringLiteral("Die Adresse des Update-Servers \"%1\" ist keine sichere (HTTPS-)Adresse. "
@@ -63,9 +75,52 @@ QString releaseNotesText(const QByteArray &bytes)
     return utf8.hasError() ? cp1252::decode(bytes) : text;
 }
 
+const QString HttpErrorText = QStringLiteral("Internetverbindung vorhanden?? HTTP-Fehler: ");
+const QString TryLater = QStringLiteral(" Bitte versuchen Sie es später erneut.");
+
+// What went wrong with a request that brought no usable answer, in one sentence.
+QString failureReason(const HttpResult &r)
+{
+    switch (r.failure) {
+    case HttpFailure::None:
+        return HttpErrorText + QString::number(r.status);
+    case HttpFailure::NoConnection:
+        return QStringLiteral("Es besteht keine Verbindung zum Internet.");
+    case HttpFailure::Timeout:
+        return QStringLiteral("Der Update-Server hat nicht rechtzeitig geantwortet.");
+    case HttpFailure::Incomplete:
+        return QStringLiteral("Die Antwort des Update-Servers kam nicht vollständig an.");
+    case HttpFailure::TooLarge:
+        return QStringLiteral("Die Antwort des Update-Servers ist größer als erlaubt.");
+    case HttpFailure::Certificate:
+        return QStringLiteral("Das Zertifikat des Update-Servers wurde nicht anerkannt; die Verbindung wurde abgebrochen.");
+    case HttpFailure::InsecureAddress:
+        return QStringLiteral("Der Update-Server leitet auf die Adresse \"%1\" weiter, die keine sichere (HTTPS-)Adresse ist.")
+            .arg(printable(r.refusedUrl.toDisplayString(), 200));
+    case HttpFailure::TooManyRedirects:
+        return QStringLiteral("Der Update-Server leitet zu oft weiter.");
+    case HttpFailure::Cancelled:
+        return QStringLiteral("Der Vorgang wurde abgebrochen.");
+    case HttpFailure::WriteFailed:
+        return QStringLiteral("Die Datei konnte nicht geschrieben werden.");
+    }
+    return {};
+}
+
+// The update check's message for a failed request.
+QString checkFailureText(const HttpResult &r)
+{
+    if (r.answered())
+        return failureReason(r);
+    if (r.failure == HttpFailure::NoConnection)
+        return NoConnection;
+    return failureReason(r) + TryLater;
+}
+
+// The server's version text as read: written on Windows machines, so Windows-1252.
 QString bareVersion(const QByteArray &body)
 {
-    return QString::fromLatin1(body).trimmed();
+    return cp1252::decode(body).trimmed();
 }
 
 } // namespace
@@ -138,33 +193,37 @@ void runUpdateCheck(AppContext &ctx, const QString &ownVersion, bool fromMenu)
         say(NoConnection);
         return;
     }
-    const QUrl versionUrl = serverUrl(ctx, QStringLiteral("/update/RendalUpdateLog.txt"));
-    if (!isSecureAddress(versionUrl)) {
+    const QString versionPath = QStringLiteral("/update/RendalUpdateLog.txt");
+    if (!isSecureAddress(serverUrl(ctx, versionPath))) {
         say(insecureMessage(ctx));
         return;
     }
-    const int timeout = ctx.updateServer.requestTimeoutMs;
-    // The first request only tests the connection; any failure counts as none.
-    if (!ctx.http->get(versionUrl, timeout).ok()) {
-        say(NoConnection);
-        return;
-    }
-    auto fetch = [&](const QString &path) -> std::optional<QByteArray> {
-        const HttpResult r = ctx.http->get(serverUrl(ctx, path), timeout);
-        if (r.transferred && r.status != 200) {
-            ctx.prompt.showMessage(QStringLiteral("Internetverbindung vorhanden?? HTTP-Fehler: ") + QString::number(r.status));
-            return std::nullopt;
-        }
-        if (!r.ok()) {
-            say(r.refused ? insecureMessage(ctx) : NoConnection);
-            return std::nullopt;
-        }
-        return r.body;
+    // The whole check has one deadline, so that a slow server holds the program no longer.
+    const QDeadlineTimer deadline(ctx.updateServer.checkDeadlineMs);
+    auto request = [&](const QString &path, qint64 maxBytes) {
+        const int left = static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+        return ctx.http->get(serverUrl(ctx, path), HttpLimits{ctx.updateServer.requestTimeoutMs, left, maxBytes});
     };
-    const std::optional<QByteArray> versionBody = fetch(QStringLiteral("/update/RendalUpdateLog.txt"));
+    // An HTTP error status is shown at start-up too, as the server's answer it is;
+    // a request that brought no answer is named from the menu only.
+    auto fetch = [&](const QString &path, qint64 maxBytes) -> std::optional<QByteArray> {
+        const HttpResult r = request(path, maxBytes);
+        if (r.ok())
+            return r.body;
+        if (r.answered())
+            ctx.prompt.showMessage(checkFailureText(r));
+        else
+            say(checkFailureText(r));
+        return std::nullopt;
+    };
+    // The first request only tests the connection.
+    if (!fetch(versionPath, ctx.updateServer.versionMaxBytes))
+        return;
+    const std::optional<QByteArray> versionBody = fetch(versionPath, ctx.updateServer.versionMaxBytes);
     if (!versionBody)
         return;
-    const std::optional<QByteArray> notes = fetch(QStringLiteral("/update/RendalUpdateInfoLog.txt"));
+    const std::optional<QByteArray> notes =
+        fetch(QStringLiteral("/update/RendalUpdateInfoLog.txt"), ctx.updateServer.notesMaxBytes);
     if (!notes)
         return;
 
@@ -173,7 +232,7 @@ void runUpdateCheck(AppContext &ctx, const QString &ownVersion, bool fromMenu)
     if (!offered || !own) {
         say(QStringLiteral("Die Versionsangabe des Update-Servers (\"%1\") ist nicht lesbar. "
                            "Bitte versuchen Sie es später erneut.")
-                .arg(serverText.left(40)));
+                .arg(printable(serverText, 40)));
         return;
     }
     if (!(*own < *offered)) {
@@ -288,8 +347,8 @@ void TOnlineUpdateForm::IdHTTP1Work(qint64 received)
 
 void TOnlineUpdateForm::sButton1Click()
 {
+    // "Abbrechen" stays enabled: it ends the download.
     sButton1->setEnabled(false);
-    sButton2->setEnabled(false);
     const QString version = sEdit2->text();
     const QString target = installerFile(ctx, version);
     const QUrl url = serverUrl(ctx, QStringLiteral("/update/Rendal_Setup_") + version + QStringLiteral(".exe"));
@@ -313,24 +372,37 @@ void TOnlineUpdateForm::sButton1Click()
         QFile::remove(old);
 
     bool begun = false;
-    const HttpResult r = ctx.http ? ctx.http->download(url, file, ctx.updateServer.downloadPauseMs,
-                                                      [&](qint64 received, qint64 total) {
-                                                          if (!begun) {
-                                                              begun = true;
-                                                              IdHTTP1WorkBegin(total);
-                                                          }
-                                                          IdHTTP1Work(received);
-                                                      })
-                                  : HttpResult{};
-    if (!r.complete() || !file.commit()) {
+    const UpdateServer &server = ctx.updateServer;
+    HttpResult r;
+    r.failure = HttpFailure::NoConnection;
+    if (ctx.http) {
+        downloading_ = true;
+        r = ctx.http->download(url, file,
+                               HttpLimits{server.downloadPauseMs, server.downloadDeadlineMs, server.installerMaxBytes},
+                               [&](qint64 received, qint64 total) {
+                                   if (!begun) {
+                                       begun = true;
+                                       IdHTTP1WorkBegin(total);
+                                   }
+                                   IdHTTP1Work(received);
+                               });
+        downloading_ = false;
+    }
+    if (!r.ok() || !file.commit()) {
         file.cancelWriting();
         Progressbar2->setRange(0, 100);
         Progressbar2->setValue(0);
-        ctx.prompt.errorBox(r.transferred && r.status != 200
-                                ? QStringLiteral("Das Update konnte nicht geladen werden. HTTP-Fehler: %1").arg(r.status)
-                                : QStringLiteral("Das Update konnte nicht vollständig geladen werden. "
-                                                 "Bitte überprüfen Sie die Verbindung und versuchen Sie es erneut."));
         setFinished(false);
+        // Ended by "Abbrechen" or by closing the dialog: the user knows.
+        if (r.failure == HttpFailure::Cancelled)
+            return;
+        HttpResult why = r;
+        if (r.ok())  // the file could not take the last of it
+            why.failure = HttpFailure::WriteFailed;
+        ctx.prompt.errorBox(why.answered()
+                                ? QStringLiteral("Das Update konnte nicht geladen werden. HTTP-Fehler: %1").arg(r.status)
+                                : QStringLiteral("Das Update konnte nicht vollständig geladen werden. ") +
+                                      failureReason(why) + TryLater);
         return;
     }
     Progressbar2->setRange(0, 100);
@@ -342,6 +414,14 @@ void TOnlineUpdateForm::sButton1Click()
         ctx.forms.Form1->Updateinstallieren1->setEnabled(true);
 }
 
+void TOnlineUpdateForm::reject()
+{
+    // Closing the dialog in any way while the installer comes ends the download.
+    if (downloading_ && ctx.http)
+        ctx.http->cancel();
+    FormBase::reject();
+}
+
 void TOnlineUpdateForm::sButton2Click()
 {
     close();
@@ -350,7 +430,9 @@ void TOnlineUpdateForm::sButton2Click()
 void TOnlineUpdateForm::sCheckBox1Click()
 {
     IniFile ini(machineSettingsFile(ctx));
-    ini.writeBool(QStringLiteral("Update"), QStringLiteral("OnStart"), sCheckBox1->isChecked());
+    // A damaged file is replaced only by saving the settings; the choice holds for this run.
+    if (!ini.damaged())
+        ini.writeBool(QStringLiteral("Update"), QStringLiteral("OnStart"), sCheckBox1->isChecked());
     ctx.shared.project.updateOnStart = sCheckBox1->isChecked();
 }
 

@@ -46,11 +46,14 @@ public:
     void IdHTTP1WorkBegin(qint64 expected);
     void IdHTTP1Work(qint64 received);
 
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void setFinished(bool finished);
+    bool downloading_ = false;
 };
 
 // The update check: at start-up silent about a missing connection and about no

@@ -81,7 +81,7 @@ void WriteDefaultMachineSettings(AppContext &ctx)
     ini.writeBool(QStringLiteral("Update"), QStringLiteral("OnStart"), true);
 }
 
-void readUserSettings(AppContext &ctx)
+QString readUserSettings(AppContext &ctx)
 {
     TEinstellungenForm *e = ctx.forms.EinstellungenForm;
     const IniFile ini(userSettingsFile(ctx));
@@ -108,28 +108,50 @@ void readUserSettings(AppContext &ctx)
         for (int k = target.firstKey; k < target.firstKey + count; ++k)
             list->addItem(ini.readString(section, QString::number(k)));
     }
+    return settingsFaultMessage(ini.fileName(), ini.faults(), ini.damaged());
 }
 
-void readMachineSettings(AppContext &ctx)
+QString readMachineSettings(AppContext &ctx)
 {
     SharedValues &s = ctx.shared;
     const IniFile ini(machineSettingsFile(ctx));
-    // An empty setting would make the filesystem root the photo root.
-    QString photos = pathFromSettings(ini.readString(QStringLiteral("FotoPfad"), QStringLiteral("Pfad")));
-    if (photos.trimmed().isEmpty())
+    QStringList faults = ini.faults();
+    // An empty setting would make the filesystem root the photo root; a folder
+    // of another machine ("C:\...") or a relative one a folder below wherever
+    // the program was started.
+    const QString storedPhotos = ini.readString(QStringLiteral("FotoPfad"), QStringLiteral("Pfad"));
+    QString photos = pathFromSettings(storedPhotos);
+    if (photos.trimmed().isEmpty()) {
         photos = defaultPhotoRoot(ctx);
+    } else if (!isLocalFolder(photos)) {
+        photos = defaultPhotoRoot(ctx);
+        faults << QStringLiteral("Der Fotoordner „%1“ ist kein Ordner dieses Rechners; es gilt der Vorgabeordner „%2“.")
+                      .arg(storedPhotos, photos);
+    }
     s.paths.photoRoot = photos + '/';
 
     for (int v = 1; v <= 3; ++v)
         s.paths.reportVariantNames[v - 1] = ini.readString(WordVorlage, QStringLiteral("Vorlage%1").arg(v));
-    s.paths.templateFolder = pathFromSettings(ini.readString(WordVorlage, QStringLiteral("Pfad")));
-    s.project.updateOnStart = ini.readBool(QStringLiteral("Update"), QStringLiteral("OnStart"), true);
+    const QString storedTemplates = ini.readString(WordVorlage, QStringLiteral("Pfad"));
+    s.paths.templateFolder = pathFromSettings(storedTemplates);
+    if (!s.paths.templateFolder.trimmed().isEmpty() && !isLocalFolder(s.paths.templateFolder)) {
+        // Treated as not set: the templates are installed into the default folder.
+        s.paths.templateFolder.clear();
+        faults << QStringLiteral("Der Vorlagenordner „%1“ ist kein Ordner dieses Rechners; "
+                                 "die Berichtsvorlagen werden in den Vorgabeordner installiert.")
+                      .arg(storedTemplates);
+    }
+    // The check asks a server on the internet: a damaged file switches it on
+    // only where it still says so itself.
+    const QString update = QStringLiteral("Update"), onStart = QStringLiteral("OnStart");
+    s.project.updateOnStart = ini.damaged() && !ini.valueExists(update, onStart) ? false : ini.readBool(update, onStart, true);
 
     QComboBox *inspectors = ctx.forms.Drucken2->ComboBox2;
     inspectors->clear();
     for (int i = 1; i <= 7; ++i)
         inspectors->addItem(ini.readString(QStringLiteral("Prufer"), QStringLiteral("Prufer%1").arg(i)));
     inspectors->setCurrentIndex(0);
+    return settingsFaultMessage(ini.fileName(), faults, ini.damaged());
 }
 
 } // namespace rendal

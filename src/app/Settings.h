@@ -18,8 +18,11 @@ void WriteDefaultUserSettings(AppContext &ctx);
 void WriteDefaultMachineSettings(AppContext &ctx);
 
 // Start-up reads: inspector, skin, deadline texts and free-text findings ...
-void readUserSettings(AppContext &ctx);
+// Each returns the message that names its file when the file could not be read
+// as it stands (empty when it could); what could be read is taken, the rest
+// keeps its default.
+QString readUserSettings(AppContext &ctx);
 // ... and photo root, report variants, template folder, update switch, inspector list.
-void readMachineSettings(AppContext &ctx);
+QString readMachineSettings(AppContext &ctx);
 
 } // namespace rendal

@@ -136,8 +136,13 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
         reportedStep(ctx, [&] { WriteDefaultUserSettings(ctx); });
     if (!QFileInfo::exists(machineSettingsFile(ctx)))
         reportedStep(ctx, [&] { WriteDefaultMachineSettings(ctx); });
-    readUserSettings(ctx);
-    readMachineSettings(ctx);
+    // Damaged settings files are named once, in one message, before anything else is asked.
+    QStringList unreadable;
+    for (const QString &text : {readUserSettings(ctx), readMachineSettings(ctx)})
+        if (!text.isEmpty())
+            unreadable << text;
+    if (!unreadable.isEmpty())
+        ctx.prompt.message(unreadable.join(QStringLiteral("\n\n")), QString(), MsgIcon::Warning, MsgButton::Ok);
     fillReportOptions(ctx);
     setUpTemplates(ctx);
     copyProductData(ctx);

@@ -33,8 +33,10 @@ namespace {
 
 constexpr int Yes = 0, No = 1;
 constexpr int OtherConfiguration = 4;  // "andere Konfiguration ..." of the plant's arrangement
+constexpr int NotChosen = 5;           // "Bitte wählen ..."
 constexpr int NoFame = 0;              // FAME share "kein"
 const QString BeyondStandard = QStringLiteral(" (größer als die Standardgrößen)");
+const QString NoSizingRule = QStringLiteral("keine Bemessungsregel für S-ESP");
 
 QLabel *line(const char *name, const QString &text)
 {
@@ -150,6 +152,12 @@ TBemessungLFAForm::TBemessungLFAForm(AppContext &c)
     onPress(sButton1, p, [this] { JvNavPanelButton4Click(); });
 }
 
+int sizingArrangement(const AppContext &ctx)
+{
+    return sizing::ruleArrangement(ctx.forms.AbscheideranlageForm->AnordnungCombo->currentIndex(),
+                                   ctx.forms.LFAKonfigForm->sComboBox1->currentIndex());
+}
+
 void TBemessungLFAForm::NenngroesseBerechnen()
 {
     const auto sources = ctx.forms.AbwasseranfallstellenForm->sources();
@@ -160,6 +168,16 @@ void TBemessungLFAForm::NenngroesseBerechnen()
     const int fame = ctx.forms.DichtefaktorForm->RadioGroup1->currentIndex();
     const bool simultaneous = ctx.forms.RegenabflussForm->RadioGroup2->currentIndex() == 0;
     const sizing::Requirement req = sizing::computeRequirement(ctx.shared.sizing, impact, fame, simultaneous);
+    if (sizingArrangement(ctx) == sizing::EmulsionSplitting) {
+        // Nothing is required of a plant that no rule sizes; a size left from
+        // an arrangement chosen before would be judged against otherwise.
+        ctx.shared.sizing.requiredNominalSize = 0;
+        ctx.shared.sizing.requiredSludgeVolume = 0;
+        sludgeBeyondStandard_ = false;
+        showLine(JvgLabel13, QStringLiteral("Geforderte Nenngröße: ") + NoSizingRule, false);
+        showLine(JvgLabel14, QStringLiteral("Geforderte Schlammfanggröße: ") + NoSizingRule, false);
+        return;
+    }
     ctx.shared.sizing.requiredNominalSize = req.nominalSize.size;
     if (req.sludgeVolumeComputed) {
         ctx.shared.sizing.requiredSludgeVolume = req.sludgeVolume.size;
@@ -207,19 +225,65 @@ bool TBemessungLFAForm::densityKnown()
     return known();
 }
 
+// Without an arrangement no rule gives the factors; sizing with those of an
+// arrangement chosen earlier would judge the plant by the wrong rule.
+bool TBemessungLFAForm::arrangementChosen()
+{
+    QComboBox *arrangement = ctx.forms.AbscheideranlageForm->AnordnungCombo;
+    if (arrangement->currentIndex() != NotChosen && arrangement->currentIndex() >= 0)
+        return true;
+    ctx.prompt.showMessage(QStringLiteral("Bitte geben Sie die Anordnung der Abscheideranlage an!"));
+    return false;
+}
+
+bool TBemessungLFAForm::questionsAnswered()
+{
+    return answersComplete(ctx.prompt,
+                           {{RadioGroup1, QStringLiteral("Bitte ergänzen Sie die Einagbe: ... behandelnde Abwasser..!")},
+                            {RadioGroup2, QStringLiteral("Bitte ergänzen Sie die Einagbe: Fehleinleitung vorhanden?")}});
+}
+
 void TBemessungLFAForm::OKButtonClick()
 {
+    if (!arrangementChosen())
+        return;
+    if (sizingArrangement(ctx) == sizing::EmulsionSplitting) {
+        rateWithoutSizingRule();
+        return;
+    }
     if (!otherArrangementChosen() || !densityKnown())
         return;
     SizingValues &v = ctx.shared.sizing;
     v.nominalSizeWithoutFame = v.calculatedNominalSize / (v.ff > 0 ? v.ff : 1);
-    if (!answersComplete(ctx.prompt,
-                         {{RadioGroup1, QStringLiteral("Bitte ergänzen Sie die Einagbe: ... behandelnde Abwasser..!")},
-                          {RadioGroup2, QStringLiteral("Bitte ergänzen Sie die Einagbe: Fehleinleitung vorhanden?")}}))
+    if (!questionsAnswered())
         return;
     rateNominalSize();
     rateSludgeVolume();
     const auto &points = ctx.shared.ratings.sizing;
+    showVerdict(ctx.forms.overview->overviewLabel(overview::SizingVerdictLine), sectionClass(points));
+    setDoneTick(ctx, overview::SizingButton);
+    accept();
+}
+
+// S-ESP: no density factor and no nominal size apply, so neither size is
+// judged; the questions on the wastewater are rated as for every plant.
+void TBemessungLFAForm::rateWithoutSizingRule()
+{
+    if (!questionsAnswered())
+        return;
+    NenngroesseBerechnen();
+    ctx.shared.sizing.nominalSizeWithoutFame = 0;
+    if (!ctx.shared.project.loading)
+        ctx.prompt.showMessage(QStringLiteral("Für die Anordnung \u201E%1\u201C gibt es keine Bemessungsregel. "
+                                              "Nenngröße und Schlammfangvolumen werden nicht bewertet.")
+                                   .arg(ctx.forms.AbscheideranlageForm->AnordnungCombo->currentText()));
+    auto &points = ctx.shared.ratings.sizing;
+    points[2] = Rating{};
+    points[3] = Rating{};
+    showLine(ctx.forms.overview->overviewLabel(overview::NominalSizeVerdictLine),
+             QStringLiteral("Nenngröße: ") + NoSizingRule, false);
+    showLine(ctx.forms.overview->overviewLabel(overview::SludgeVolumeLine),
+             QStringLiteral("Schlammfang: ") + NoSizingRule, false);
     showVerdict(ctx.forms.overview->overviewLabel(overview::SizingVerdictLine), sectionClass(points));
     setDoneTick(ctx, overview::SizingButton);
     accept();

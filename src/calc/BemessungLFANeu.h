@@ -40,11 +40,19 @@ public:
     void JvNavPanelButton4Click();
 
 private:
+    bool arrangementChosen();
     bool otherArrangementChosen();
+    bool questionsAnswered();
+    void rateWithoutSizingRule();
     bool densityKnown();
     void rateNominalSize();
     void rateSludgeVolume();
     bool sludgeBeyondStandard_ = false;
 };
+
+// The arrangement whose sizing rule applies to the plant: 0 S-I-P, 1 S-II-P,
+// 2 S-II-I-P (also as the choice for "andere Konfiguration ..."),
+// sizing::EmulsionSplitting for S-ESP, which no rule sizes, -1 none chosen.
+int sizingArrangement(const AppContext &ctx);
 
 } // namespace rendal

@@ -117,7 +117,11 @@ void TDichtefaktorForm::OKButtonClick()
     CheckBox1Click();
     const SizingValues &v = ctx.shared.sizing;
     TBemessungLFAForm *hub = ctx.forms.BemessungLFAForm;
-    hub->JvgLabel11->setText(QStringLiteral("Dichtefaktor: ") + fmt::general(v.fd));
+    // S-ESP has no density factor: a 0 would read like a value.
+    hub->JvgLabel11->setText(QStringLiteral("Dichtefaktor: ") +
+                             (sizingArrangement(ctx) == sizing::EmulsionSplitting
+                                  ? QStringLiteral("keine Bemessungsregel für S-ESP")
+                                  : fmt::general(v.fd)));
     const bool fame = RadioGroup1->currentIndex() != NoFame;
     hub->JvgLabel12->setText(fame ? QStringLiteral("Famefaktor: ") + fmt::general(v.ff)
                                   : QStringLiteral("Keine Fame Anteile vorhanden"));

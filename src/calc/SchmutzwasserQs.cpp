@@ -151,17 +151,34 @@ TSchmutzwasserForm::TSchmutzwasserForm(AppContext &c)
     for (QLineEdit *e : {Edit4, Edit5})
         onNumberChange(e, p, [this] { Edit4Change(); });
     onNumberChange(Edit6, p, [this] { Edit6Change(); });
-    // a number left incomplete is named when the field is left
-    onExit(Edit7, p, [this] { Edit1Change(); });
+    // A number left incomplete, more taps than the table has or a pressure
+    // not above 0 is named when the field is left, not while it is typed
+    // ("1" on the way to "12" is fine, "12" on the way to "2" is not).
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit7})
+        onExit(e, p, [this] { computeTaps(true); });
     onExit(Edit5, p, [this] { Edit4Change(); });
     onClick(CheckBox1, p, [this] { Edit6Change(); });
 }
 
 void TSchmutzwasserForm::Edit1Change()
 {
+    computeTaps(false);
+}
+
+void TSchmutzwasserForm::computeTaps(bool nameTheLimit)
+{
     const int dn15 = count(Edit1), dn20 = count(Edit2), dn25 = count(Edit3);
     const double pressure = fmt::toFloat(textOr(Edit7, QStringLiteral("1")));
-    const sizing::TapDischarge d = sizing::tapDischarge(dn15, dn20, dn25, pressure);
+    sizing::TapDischarge d;
+    try {
+        d = sizing::tapDischarge(dn15, dn20, dn25, pressure);
+    } catch (const RendalError &) {
+        // Qs1 stays that of the last counts within the table until the
+        // field is left or "OK" names the limit.
+        if (nameTheLimit)
+            throw;
+        return;
+    }
     Label4->setText(fmt::general(d.dn15) + PerSecond);
     Label5->setText(fmt::general(d.dn20) + PerSecond);
     Label6->setText(fmt::general(d.dn25) + PerSecond);
@@ -197,6 +214,9 @@ void TSchmutzwasserForm::FormShow()
 
 void TSchmutzwasserForm::OKButtonClick()
 {
+    // The taps counted on the hub and the Qs1 computed from them are the same
+    // taps: counts the table cannot take stop "OK" with their message.
+    computeTaps(true);
     SizingValues &v = ctx.shared.sizing;
     const int taps = count(Edit1) + count(Edit2) + count(Edit3);
     const int cleaners = count(Edit6);

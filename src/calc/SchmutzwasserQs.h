@@ -23,7 +23,12 @@ public:
     QCheckBox *CheckBox1;  // cleaner combined with an automatic car wash
     QLabel *Label14, *Label15, *Label16;
 
+    // Qs1 at every change while the taps fit the table.
     void Edit1Change();
+    // Qs1 from the taps and the pressure; with nameTheLimit a count beyond the
+    // table or a pressure not above 0 raises its message, else it is left for
+    // the field's exit or "OK".
+    void computeTaps(bool nameTheLimit);
     void Edit4Change();
     void Edit6Change();
     // The cleaner count follows the plant data on every showing.

@@ -133,6 +133,8 @@ LiquidClass liquidClass(const Liquids &t)
 int ruleArrangement(int plantArrangement, int otherArrangement)
 {
     constexpr int OtherConfiguration = 4;
+    if (plantArrangement == EmulsionSplitting)
+        return EmulsionSplitting;
     const int chosen = plantArrangement == OtherConfiguration ? otherArrangement : plantArrangement;
     return chosen >= 0 && chosen <= 2 ? chosen : -1;
 }
@@ -157,6 +159,8 @@ constexpr std::array<Rule, 3> Rules = {{
 
 Factors applyArrangementRule(int arrangement, LiquidClass liquids, int fameItem, Factors f)
 {
+    if (arrangement == EmulsionSplitting)
+        return Factors{0, 1};
     if (arrangement < 0 || arrangement > 2)
         return f;
     const Rule &rule = Rules[arrangement];

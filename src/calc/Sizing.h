@@ -66,13 +66,16 @@ double liquidDensity(const Liquids &ticked, double previous);
 LiquidClass liquidClass(const Liquids &ticked);
 
 // The standard arrangement whose factors apply: 0 S-I-P, 1 S-II-P,
-// 2 S-II-I-P, -1 none (S-ESP, nothing chosen). The other arrangement's
-// choice counts only when the plant is "andere Konfiguration ..." (item 4).
+// 2 S-II-I-P; EmulsionSplitting for S-ESP, which no sizing rule covers; -1
+// none chosen yet. The other arrangement's choice counts only when the plant
+// is "andere Konfiguration ..." (item 4).
+constexpr int EmulsionSplitting = 3;  // "Schlammfang - Emulsionsspaltanlage (S-ESP)"
 int ruleArrangement(int plantArrangement, int otherArrangement);
 
 // fd and ff after the arrangement rule; FAME items 0 "kein" .. 4 "mehr als 40%".
 // Without a rule both keep their values; without a liquid fd keeps its value;
-// FAME "kein" or none keeps ff.
+// FAME "kein" or none keeps ff. S-ESP has no factors at all: fd 0 and ff 1,
+// so that nothing sizes it with the factors of an arrangement chosen before.
 struct Factors {
     double fd = 0;
     double ff = 1;

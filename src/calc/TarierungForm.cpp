@@ -39,12 +39,12 @@ QString densityText(double density)
 TarierungForm::TarierungForm(AppContext &c, const char *formName, const QString &densityCaption)
     : ChecklistForm(c, formName, QStringLiteral("Tarierungs-Assistent"))
 {
-    LabeledEdit1 = numberEdit("LabeledEdit1", QStringLiteral("0"));
-    LabeledEdit2 = numberEdit("LabeledEdit2", QStringLiteral("0"));
+    LabeledEdit1 = numberEdit("LabeledEdit1", QStringLiteral("0,0"));
+    LabeledEdit2 = numberEdit("LabeledEdit2", QStringLiteral("0,0"));
     Label3 = valueLabel("Label3", QStringLiteral("0,0 ml"));
     Label5 = valueLabel("Label5", DensityText);
-    LabeledEdit3 = numberEdit("LabeledEdit3", QStringLiteral("0"));
-    LabeledEdit4 = numberEdit("LabeledEdit4", QStringLiteral("0"));
+    LabeledEdit3 = numberEdit("LabeledEdit3", QStringLiteral("0,0"));
+    LabeledEdit4 = numberEdit("LabeledEdit4", QStringLiteral("0,0"));
     Button1 = named(new QPushButton(QStringLiteral("Schwimmervolumen berechnen")), "Button1");
     Button1->setAutoDefault(false);
     Label10 = valueLabel("Label10", DensityText);
@@ -64,6 +64,8 @@ TarierungForm::TarierungForm(AppContext &c, const char *formName, const QString 
     grid.addQuestion(densityCaption, Label5);
     grid.addSection(QStringLiteral("Bestimmung der Eigendichte des Schwimmers durch Ermittlung des Volumens "));
     grid.addQuestion(QStringLiteral("Gewicht des Schwimmers (g)"), LabeledEdit3);
+    // beside its button the field still shows a volume of six digits and one decimal
+    LabeledEdit4->setMinimumWidth(LabeledEdit4->fontMetrics().horizontalAdvance(QStringLiteral("0000000,0")) + 16);
     grid.addQuestion(QStringLiteral("Auftrieb (g)"), rowPanel({LabeledEdit4, Button1}, false));
     grid.addQuestion(densityCaption, Label10);
     pl->addWidget(rows);

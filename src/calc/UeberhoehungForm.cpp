@@ -308,6 +308,7 @@ void UeberhoehungForm::Button3Click()
                              ? mm(w.MonolithL) + QStringLiteral(" x ") + mm(w.MonolithB)
                              : mm(w.MonolithD);
     const auto set = [word](const char *name, const QString &text) { word->SetFieldText(QString::fromLatin1(name), text); };
+    std::exception_ptr failure;
     try {
         set("Text22", ctx.forms.Form1->Standortedit->text());
         set("Text23", tankText());
@@ -334,15 +335,14 @@ void UeberhoehungForm::Button3Click()
         set("Text21", Panel3->text());
         progress.advance(30);
     } catch (const RendalError &) {
-        // The inspector sees what was filled; the error naming the field follows.
-        try {
-            word->MakeVisible();
-        } catch (const RendalError &) {
-        }
-        throw;
+        failure = std::current_exception();  // the inspector sees what was filled; the error naming the field follows
     }
-    progress.advance(70);
-    word->MakeVisible();
+    if (!failure)
+        progress.advance(70);
+    const QString title =
+        outputTitle(ctx, QStringLiteral("Datenblatt Überhöhung"), ctx.forms.Form1->Standortedit->text(), tankText());
+    if (const auto error = showDocument(*word, title, failure))
+        std::rethrow_exception(error);
 }
 
 } // namespace rendal

@@ -113,6 +113,8 @@ TDichtheitForm::TDichtheitForm(AppContext &c) : ChecklistForm(c, "DichtheitForm"
     // Mode of the tank test
     Panel1 = named(new QFrame, "Panel1");
     AdvOfficeRadioGroup1 = answerList("AdvOfficeRadioGroup1", {QStringLiteral("gemeinsam"), QStringLiteral("getrennt")});
+    // the pop-up's frame hides when the list closes
+    AdvOfficeRadioGroup1->view()->window()->installEventFilter(this);
     {
         auto *row = new QHBoxLayout(Panel1);
         auto *caption = boldCaption(QStringLiteral("Die Prüfung der Anlagenkomponenten erfolgt:"));
@@ -573,7 +575,21 @@ void TDichtheitForm::OnMOuse()
 void TDichtheitForm::enterEvent(QEnterEvent *event)
 {
     ChecklistForm::enterEvent(event);
+    // Closing the list (a choice, Escape, a click on "Abbrechen" beside it)
+    // gives the pointer back to the dialog with an enter event of its own;
+    // dropping the list again then would never let the user leave.
+    const bool backFromPopup = popupClosed_.isValid() && popupClosed_.elapsed() < 1000;
+    popupClosed_.invalidate();
+    if (backFromPopup)
+        return;
     runHandler(ctx.prompt, [this] { OnMOuse(); });
+}
+
+bool TDichtheitForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && watched == AdvOfficeRadioGroup1->view()->window())
+        popupClosed_.start();
+    return ChecklistForm::eventFilter(watched, event);
 }
 
 // The panels of a mode or the pipe pages make the dialog taller: it moves up

@@ -6,6 +6,9 @@
 // protocol attachment dialogs.
 #include "widgets/Checklist.h"
 
+#include <QElapsedTimer>
+#include <array>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -110,6 +113,7 @@ public:
 
 protected:
     void enterEvent(QEnterEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -141,6 +145,9 @@ private:
     void presetRows();
     void launchInstallation(int kind);
     void launch(ProtocolAttachmentForm *dialog);
+    // When the list's pop-up closed over the dialog: the enter event that
+    // follows is the pointer coming back from the pop-up, not from outside.
+    QElapsedTimer popupClosed_;
 };
 
 } // namespace rendal

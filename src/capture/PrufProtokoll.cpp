@@ -15,7 +15,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace rendal {
 
@@ -95,7 +97,21 @@ void ProtocolAttachmentForm::refreshSlots()
         const QString *e = entry(k);
         const QString text = e ? *e : QString();
         Button(2 * k)->setEnabled(!text.isEmpty());
-        Label(2 * k - 1)->setText(documentLabelText(text));
+        showDocumentName(k, text);
+    }
+}
+
+void ProtocolAttachmentForm::showDocumentName(int k, const QString &entry)
+{
+    QLabel *label = Label(2 * k - 1);
+    label->setText(documentLabelText(entry));
+    // The minimum width set for the dialog keeps the layout from widening it.
+    if (layout())
+        layout()->activate();
+    const int wanted = width() + label->sizeHint().width() - label->width();
+    if (wanted > width()) {
+        const int room = screen() ? screen()->availableGeometry().width() - WindowFrameAllowance.width() : wanted;
+        resize(std::min(wanted, room), height());
     }
 }
 
@@ -107,7 +123,7 @@ void ProtocolAttachmentForm::chooseFile(int k)
         return;
     if (QString *e = entry(k)) {
         *e = file;
-        Label(2 * k - 1)->setText(documentLabelText(file));
+        showDocumentName(k, file);
     }
     Button(2 * k)->setEnabled(true);
 }

@@ -38,6 +38,9 @@ protected:
 
 private:
     void chooseFile(int k);
+    // Sets slot k's document label; the dialog widens for a longer name, so
+    // that the buttons beside it do not cover it.
+    void showDocumentName(int k, const QString &entry);
     void showFile(int k);
     std::vector<QLabel *> labels_;
     std::vector<QPushButton *> buttons_;

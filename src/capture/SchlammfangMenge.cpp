@@ -13,7 +13,6 @@
 #include "state/SizingValues.h"
 #include "widgets/Header.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace rendal {
@@ -72,10 +72,21 @@ constexpr const char *NameHint = "Bitte klicken Sie auf den Pfeil für die Einga
 
 ButtonedEdit::ButtonedEdit(const QString &text) : QLineEdit(text)
 {
-    RightButton = addAction(QIcon(), QLineEdit::TrailingPosition);
+    RightButton = new QToolButton(this);
+    RightButton->setAutoRaise(true);
+    RightButton->setCursor(Qt::ArrowCursor);
+    RightButton->setFocusPolicy(Qt::StrongFocus);
     RightButton->setToolTip(QString::fromUtf8(NameHint));
     setToolTip(QString::fromUtf8(NameHint));
     setRightImage(TWievielSFForm::ArrowImage);
+    setTextMargins(0, 0, RightButton->sizeHint().width(), 0);
+}
+
+void ButtonedEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    const QSize size(RightButton->sizeHint().width(), height() - 4);
+    RightButton->setGeometry(QRect(QPoint(width() - size.width() - 2, 2), size));
 }
 
 void ButtonedEdit::setRightImage(int index)
@@ -140,9 +151,18 @@ TWievielSFForm::TWievielSFForm(AppContext &c)
     onSelect(ComboBox1, p, [this] { countChosen(); });
     for (int k = 1; k <= 4; ++k) {
         onChange(nameEdit(k), p, [this, k] { ButtonedEditChange(k); });
-        QObject::connect(nameEdit(k)->RightButton, &QAction::triggered, this,
+        QObject::connect(nameEdit(k)->RightButton, &QToolButton::clicked, this,
                          guarded(p, [this, k] { ButtonedEditRightButtonClick(k); }));
+        nameEdit(k)->RightButton->setAccessibleName(QStringLiteral("Schlammfang %1 Daten").arg(k));
     }
+    // Tab walks each trap's name and then its button.
+    QWidget *previous = ComboBox1;
+    for (int k = 1; k <= 4; ++k) {
+        QWidget::setTabOrder(previous, nameEdit(k));
+        QWidget::setTabOrder(nameEdit(k), nameEdit(k)->RightButton);
+        previous = nameEdit(k)->RightButton;
+    }
+    QWidget::setTabOrder(previous, AbbrechenButton);
     onPress(AbbrechenButton, p, [this] { AbbrechenButtonClick(); });
 }
 

@@ -6,7 +6,7 @@
 
 #include <QLineEdit>
 
-class QAction;
+class QToolButton;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -14,14 +14,18 @@ class QPushButton;
 namespace rendal {
 
 // An edit with a button at its right end, showing a picture of the main
-// window's image list by index.
+// window's image list by index. The button is a control of its own: Tab
+// stops on it after the edit and Space presses it, as a click does.
 class ButtonedEdit : public QLineEdit {
 public:
     explicit ButtonedEdit(const QString &text);
 
-    QAction *RightButton;
+    QToolButton *RightButton;
     void setRightImage(int index);
     int rightImage() const { return rightImage_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int rightImage_ = -1;

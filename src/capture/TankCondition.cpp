@@ -219,6 +219,13 @@ void TankConditionForm::updateTankCondition()
     const bool defect = hasDefect();
     ctx.shared.ratings.tankConditionFlags[kind.tank] = defect ? 1 : 0;
     ctx.shared.ratings.tankConditionSteps[kind.tank] = defect ? 2 : 0;
+    if (!ctx.forms.overview)
+        return;
+    QLabel *line = ctx.forms.overview->overviewLabel(kind.overviewLabel);
+    if (defect)
+        showClassification(line, defectText(), vcl::clRed);
+    else if (line->text() != QString::fromUtf8(kind.startCaption))
+        showClassification(line, soundText(), vcl::clGreen);
 }
 
 void TankConditionForm::OKButtonClick()

@@ -35,6 +35,7 @@ struct TankConditionKind {
     FormBase *(*calibrationDialog)(Forms &);  // float calibration; nullptr: the tank has no float
     const char *remarkHint;
     int overviewLabel;            // the main window's line: Label<n>
+    const char *startCaption;     // the line's text before anything wrote it
     const char *soundText;
     const char *defectText;
     ConditionTank tank;
@@ -66,10 +67,14 @@ public:
     void OKButtonClick() override;
     void Button1Click();
 
-    // The tank condition flag and deadline step follow the deciding lists at
-    // every change, whoever makes it, so that the report's defect total and
-    // the deadline proposal never miss a finding that waits for "OK". A
-    // writer that sets the lists with their signals blocked calls it itself.
+    // The tank condition flag and deadline step, and with them the main
+    // window's line, follow the deciding lists at every change, whoever makes
+    // it (a nameplate answer, the calibration, an elevation check, a list left
+    // behind by "Abbrechen"): the line, the deadline proposal and the report's
+    // defect boxes always tell the same. A line still at its start caption
+    // stays so while the tank is sound, so that a tank the plant lacks is not
+    // declared "Mängelfrei". A writer that sets the lists with their signals
+    // blocked calls it itself.
     void updateTankCondition();
 
 protected:

@@ -115,6 +115,10 @@ void freeTextListChange(AppContext &ctx, QComboBox *list, int number, int previo
     }
     if (stored + 1 == entry.maxStored())
         ctx.prompt.showMessage(QStringLiteral("Max. noch 1 weiterer Eintrag möglich!"));
+    // A damaged settings file is replaced only by saving the settings: the
+    // finding stays in the list (and in the project), not in the file.
+    if (ini.damaged())
+        return;
     IniFile::Batch batch(ini);  // count and text reach the file together
     ini.writeInteger(section, QStringLiteral("Anzahl"), stored + 1);
     ini.writeString(section, QString::number(entry.firstKey + stored), text);

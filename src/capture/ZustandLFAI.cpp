@@ -13,7 +13,8 @@ namespace {
 const TankConditionKind ClassI = {
     "BaulicherZustandLFAI", "Baulicher Zustand LFA Klasse I", "Baulichen Zustand des LFA Klasse I erfassen",
     "Zustand der Einbauteile", 19, false, [](Forms &f) -> FormBase * { return f.Tarierung1Form; },
-    "Bemerkungen zum Baulichen zustand LFA Kl. I", overview::ClassIConditionLine, "LFA Klasse I Mängelfrei", "LFA Klasse I hat Mängel",
+    "Bemerkungen zum Baulichen zustand LFA Kl. I", overview::ClassIConditionLine, "Zustand LFA Klasse I",
+    "LFA Klasse I Mängelfrei", "LFA Klasse I hat Mängel",
     TankClassI, 8};
 
 } // namespace

@@ -11,7 +11,8 @@ namespace {
 const TankConditionKind ClassII = {
     "BaulicherZustandLFAII", "Baulicher Zustand LFA Klasse II", "Baulichen Zustand des LFA Klasse II erfassen",
     "Zustand der Einbauteile", 16, true, [](Forms &f) -> FormBase * { return f.Tarierung2Form; },
-    "Bemerkungen zum Baulichen zustand LFA Kl. II", overview::ClassIIConditionLine, "LFA Klasse II Mängelfrei", "LFA Klasse II hat Mängel",
+    "Bemerkungen zum Baulichen zustand LFA Kl. II", overview::ClassIIConditionLine, "Zustand LFA Klasse II",
+    "LFA Klasse II Mängelfrei", "LFA Klasse II hat Mängel",
     TankClassII, 15};
 
 } // namespace

@@ -9,6 +9,7 @@ namespace {
 const TankConditionKind SludgeTrap = {
     "BaulicherZustandSF", "Baulicher Zustand Schlammfang", "Baulichen Zustand des Schlammfangs erfassen",
     "Zustand der Einbauteile", 7, false, nullptr, "Bemerkungen zum Baulichen zustand der Schlammfänge", overview::TrapConditionLine,
+    "Zustand Schlammfang",
     "Schlammfang Mängelfrei", "Schlammfang hat Mängel", TankSludgeTrap, 22};
 
 } // namespace

@@ -15,11 +15,19 @@ class Prompt;
 class System;
 
 // The update server: its base address (https; tests put a loopback server of
-// their own here) and how long the program waits for it.
+// their own here), how long the program waits for it and how large its
+// answers may be. A server that sends slowly, or without end, cannot hold
+// the program: the check at start-up blocks the main window at most
+// checkDeadlineMs.
 struct UpdateServer {
     QString baseUrl = QStringLiteral("https://update.rendal-software.de");
-    int requestTimeoutMs = 5000;   // each version and release-notes request
-    int downloadPauseMs = 30000;   // the download gives up after a pause this long without data
+    int requestTimeoutMs = 5000;           // a pause without data in a version or release-notes request
+    int checkDeadlineMs = 10000;           // the whole check: version file twice and the release notes
+    int downloadPauseMs = 30000;           // a pause without data in the download
+    int downloadDeadlineMs = 30 * 60000;   // the whole download
+    qint64 versionMaxBytes = 64 * 1024;
+    qint64 notesMaxBytes = 1024 * 1024;
+    qint64 installerMaxBytes = qint64(1) << 30;  // and never more than the server announced
 };
 
 struct AppContext {

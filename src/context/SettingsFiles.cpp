@@ -4,6 +4,8 @@
 #include "platform/System.h"
 #include "state/Paths.h"
 
+#include <QDir>
+
 namespace rendal {
 
 QString companyDataFolder(const AppContext &ctx)
@@ -29,6 +31,28 @@ QString machineSettingsFile(const AppContext &ctx)
 QString pathFromSettings(const QString &stored)
 {
     return QString(stored).replace(QChar('\\'), QChar('/'));
+}
+
+bool isLocalFolder(const QString &path)
+{
+    const QString p = path.trimmed();
+    if (!p.startsWith(QLatin1Char('/')) || p.startsWith(QStringLiteral("//")))
+        return false;  // relative, or a network path of Windows ("\\Server\Freigabe")
+    return QDir::cleanPath(p) != QStringLiteral("/");
+}
+
+QString settingsFaultMessage(const QString &file, const QStringList &faults, bool damaged)
+{
+    if (faults.isEmpty())
+        return QString();
+    QString text = QStringLiteral("Die Einstellungsdatei %1 kann nicht vollständig gelesen werden:\n")
+                       .arg(QDir::toNativeSeparators(file));
+    for (const QString &fault : faults)
+        text += QStringLiteral("- ") + fault + QLatin1Char('\n');
+    text += QStringLiteral("Was lesbar ist, wurde übernommen; alle übrigen Einstellungen haben ihre Vorgabewerte.");
+    if (damaged)
+        text += QStringLiteral(" Die Datei bleibt unverändert, bis Sie die Einstellungen speichern.");
+    return text;
 }
 
 const std::array<FreeTextList, 30> &freeTextLists()

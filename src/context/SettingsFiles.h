@@ -3,6 +3,7 @@
 // settings files the windows look up. Reading the files into the windows is
 // start-up's business.
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace rendal {
@@ -16,6 +17,14 @@ QString userSettingsFile(const AppContext &ctx);
 QString machineSettingsFile(const AppContext &ctx);
 // A path read from a settings file, with the separators of either system accepted.
 QString pathFromSettings(const QString &stored);
+// Whether a folder from a settings file (after pathFromSettings) is one of this
+// machine: absolute, not the file system's root, no drive ("C:/...") and no
+// network path of Windows.
+bool isLocalFolder(const QString &path);
+// The message start-up shows once for a settings file it could not read as it
+// stands: the file, each fault, and that the rest keeps its defaults; for a
+// damaged file also that nothing is written over it before the settings are saved.
+QString settingsFaultMessage(const QString &file, const QStringList &faults, bool damaged);
 
 // The inspector's own condition findings: section "SonstigeAnlagenZustandFreierText"
 // + number (none for 1), the dialog and list they extend, the list's built-in count

@@ -4,10 +4,12 @@
 #include "context/AppContext.h"
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
+#include "state/ProjectState.h"
 #include "word/Word.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <exception>
 
 namespace rendal {
 
@@ -21,6 +23,49 @@ inline word::Word *startWord(AppContext &ctx)
         return nullptr;
     }
     return word;
+}
+
+// What a generated document is called, so that two of them tell apart: its
+// kind, whose it is (the project file's name, or the site while the project
+// has no file) and the tank where there is one, e.g. "Skizze - Muster -
+// Schlammfang 1". The output adds the time.
+inline QString outputTitle(const AppContext &ctx, const QString &kind, const QString &site,
+                           const QString &tank = QString())
+{
+    QString project = ctx.shared.project.projectFileName;
+    if (project.endsWith(QLatin1String(".vrx"), Qt::CaseInsensitive))
+        project.chop(4);
+    QStringList parts{kind};
+    // The site field's example text names no site.
+    const QString ownSite = site == QLatin1String("z.B. Tankstelle Muster - Waschplatz") ? QString() : site;
+    for (const QString &part : {project.isEmpty() ? ownSite : project, tank})
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    return parts.join(QStringLiteral(" - "));
+}
+
+// Shows the document, also after its filling failed (`failure`, or none), so
+// that the inspector sees what was filled. What follows is the filling's
+// error; where nothing opens the document, its place joins that message, so
+// that one message says both. Returns what the caller is to throw, or none.
+inline std::exception_ptr showDocument(word::Word &word, const QString &title, std::exception_ptr failure)
+{
+    try {
+        word.MakeVisible(title);
+    } catch (const RendalError &notShown) {
+        if (!failure)
+            return std::current_exception();
+        try {
+            std::rethrow_exception(failure);
+        } catch (const RendalError &e) {
+            return std::make_exception_ptr(RendalError(e.text + QStringLiteral("\n\n") + notShown.text));
+        } catch (...) {
+        }
+    } catch (...) {
+        if (!failure)
+            return std::current_exception();
+    }
+    return failure;
 }
 
 // A new document from a template the program fills itself. A template that is

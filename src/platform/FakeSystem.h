@@ -4,6 +4,8 @@
 
 #include <QMap>
 
+#include <vector>
+
 namespace rendal {
 
 class FakeSystem : public System {
@@ -35,11 +37,27 @@ public:
         ++programLookups;
         return programs.value(ext.toLower());
     }
-    bool openWithAssociatedProgram(const QString &path) override
+    bool opensFail = false;       // every open fails at once
+    bool opensFailLater = false;  // every open starts, and its opener fails later: failLater()
+    bool openWithAssociatedProgram(const QString &path, std::function<void()> failedLater = {}) override
     {
+        if (opensFail)
+            return false;
         opened << path;
+        if (opensFailLater)
+            lateFailures.push_back(std::move(failedLater));
         return true;
     }
+    // The openers that started report their failure now.
+    void failLater()
+    {
+        const auto failures = std::move(lateFailures);
+        lateFailures.clear();
+        for (const auto &f : failures)
+            if (f)
+                f();
+    }
+    std::vector<std::function<void()>> lateFailures;
     bool startProgram(const QString &p, const QStringList &args, const QString &workingFolder) override
     {
         if (!programsStart)

@@ -8,100 +8,233 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QDir>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace rendal {
 namespace {
 
-bool sameName(const QString &a, const QString &b)
+// Names compare without regard to case, unit by unit, so that the hash of a
+// name and the comparison of two names always agree.
+inline char32_t fold(char16_t u)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (u < 128)
+        return u >= 'A' && u <= 'Z' ? char32_t(u + 32) : char32_t(u);
+    return QChar::toCaseFolded(char32_t(u));
+}
+
+bool sameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (fold(a[i].unicode()) != fold(b[i].unicode()))
+            return false;
+    return true;
+}
+
+quint32 nameHash(QStringView name, quint32 seed)
+{
+    quint32 h = 2166136261u ^ (seed * 16777619u);
+    for (QChar c : name) {
+        h ^= quint32(fold(c.unicode()));
+        h *= 16777619u;
+    }
+    // Names that differ in their last characters only ("Item1", "Item2") must
+    // not crowd into neighbouring slots.
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return h;
 }
 
 // The profile calls strip one pair of enclosing quotes.
-QString unquote(QString v)
+QStringView unquote(QStringView v)
 {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        v = v.mid(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        return v.sliced(1, v.size() - 2);
     return v;
+}
+
+struct LineParts {
+    enum Kind { Other, Header, Entry } kind = Other;
+    QStringView name;   // section name or key
+    QStringView value;  // entry value (trimmed, quotes removed)
+};
+
+LineParts parseLine(QStringView line)
+{
+    LineParts p;
+    const QStringView t = line.trimmed();
+    if (t.isEmpty() || t.front() == u';')
+        return p;
+    if (t.front() == u'[') {
+        const qsizetype close = t.indexOf(u']');
+        p.kind = LineParts::Header;
+        p.name = (close < 0 ? t.sliced(1) : t.sliced(1, close - 1)).trimmed();
+        return p;
+    }
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq < 0)
+        return p;  // a line without "=" is not an entry (and never a value line's key)
+    p.kind = LineParts::Entry;
+    p.name = t.first(eq).trimmed();
+    p.value = unquote(t.sliced(eq + 1).trimmed());
+    return p;
+}
+
+template <typename Matches>
+qsizetype findSlot(const std::vector<IniDocumentSlot> &table, quint32 hash, Matches matches)
+{
+    if (table.empty())
+        return -1;
+    const size_t mask = table.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const IniDocumentSlot &s = table[i];
+        if (s.at == 0)
+            return -1;
+        if (s.hash == hash && matches(s.at - 1))
+            return qsizetype(s.at - 1);
+    }
+}
+
+void addSlot(std::vector<IniDocumentSlot> &table, size_t &count, quint32 hash, quint32 value)
+{
+    if ((count + 1) * 2 > table.size()) {
+        std::vector<IniDocumentSlot> grown(std::max<size_t>(16, table.size() * 2));
+        const size_t mask = grown.size() - 1;
+        for (const IniDocumentSlot &s : table)
+            if (s.at != 0) {
+                size_t i = s.hash & mask;
+                while (grown[i].at != 0)
+                    i = (i + 1) & mask;
+                grown[i] = s;
+            }
+        table.swap(grown);
+    }
+    const size_t mask = table.size() - 1;
+    size_t i = hash & mask;
+    while (table[i].at != 0)
+        i = (i + 1) & mask;
+    table[i] = IniDocumentSlot{hash, value + 1};
+    ++count;
 }
 
 } // namespace
 
-IniDocument::Line IniDocument::classify(const QString &raw)
+QString IniDocument::withCrLf(const QString &text)
 {
-    Line l;
-    l.raw = raw;
-    const QString t = raw.trimmed();
-    if (t.startsWith('[')) {
-        int close = t.indexOf(']');
-        l.kind = Line::Section;
-        l.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
-        return l;
-    }
-    if (t.isEmpty() || t.startsWith(';'))
-        return l;
-    int eq = t.indexOf('=');
-    if (eq < 0)
-        return l;  // a line without "=" is not an entry (and never a value line's key)
-    l.kind = Line::Entry;
-    l.name = t.left(eq).trimmed();
-    l.value = unquote(t.mid(eq + 1).trimmed());
-    return l;
-}
-
-void IniDocument::parse(const QString &text)
-{
-    lines_.clear();
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList raw = t.split('\n');
-    if (!raw.isEmpty() && raw.back().isEmpty())
-        raw.removeLast();  // the line end after the last line
-    lines_.reserve(raw.size());
-    for (const QString &r : raw)
-        lines_.push_back(classify(r.endsWith('\r') ? r.chopped(1) : r));
-}
-
-QString IniDocument::text() const
-{
+    const QStringView v(text);
+    bool plain = v.isEmpty() || v.endsWith(u"\r\n");
+    for (qsizetype i = v.indexOf(u'\r'); plain && i >= 0; i = v.indexOf(u'\r', i + 1))
+        plain = i + 1 < v.size() && v[i + 1] == u'\n';
+    for (qsizetype i = v.indexOf(u'\n'); plain && i >= 0; i = v.indexOf(u'\n', i + 1))
+        plain = i > 0 && v[i - 1] == u'\r';
+    if (plain)
+        return text;
     QString out;
-    for (const Line &l : lines_) {
-        out += l.raw;
-        out += QStringLiteral("\r\n");
+    out.reserve(v.size() + v.size() / 16 + 2);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const QChar c = v[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        out += v.sliced(start, i - start);
+        out += u"\r\n";
+        if (c == u'\r' && i + 1 < v.size() && v[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < v.size()) {
+        out += v.sliced(start);
+        out += u"\r\n";
     }
     return out;
 }
 
-bool IniDocument::findSection(const QString &section, size_t &header, size_t &end) const
+void IniDocument::parse(const QString &text)
 {
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Line::Section && sameName(lines_[i].name, section)) {
-            header = i;
-            end = i + 1;
-            while (end < lines_.size() && lines_[end].kind != Line::Section)
-                ++end;
-            return true;
-        }
-    }
-    return false;
+    text_ = withCrLf(text);
+    changed();
 }
 
-const IniDocument::Line *IniDocument::findEntry(const QString &section, const QString &key) const
+qsizetype IniDocument::lineEnd(qsizetype at) const
 {
-    size_t h, e;
-    if (!findSection(section, h, e))
-        return nullptr;
-    for (size_t i = h + 1; i < e; ++i)
-        if (lines_[i].kind == Line::Entry && sameName(lines_[i].name, key))
-            return &lines_[i];
-    return nullptr;
+    const qsizetype e = text_.indexOf(u'\r', at);
+    return e < 0 ? text_.size() : e;
+}
+
+void IniDocument::index() const
+{
+    if (indexed_)
+        return;
+    sections_.clear();
+    sectionSlots_.clear();
+    entrySlots_.clear();
+    sectionCount_ = entryCount_ = 0;
+    indexed_ = true;
+    // Offsets are kept in 32 bits; no settings or project file comes near that.
+    if (text_.size() >= qsizetype(0xFFFFFFF0u))
+        return;
+    const qsizetype n = text_.size();
+    int open = -1;  // the section whose keys are read: the first of its name
+    for (qsizetype at = 0; at < n;) {
+        const qsizetype e = lineEnd(at);
+        const LineParts p = parseLine(QStringView(text_).sliced(at, e - at));
+        if (p.kind == LineParts::Header) {
+            if (open >= 0)
+                sections_[size_t(open)].end = at;
+            open = -1;
+            if (findSection(p.name) < 0) {
+                sections_.push_back(Section{at, std::min(e + 2, n), n});
+                open = int(sections_.size() - 1);
+                addSlot(sectionSlots_, sectionCount_, nameHash(p.name, 0), quint32(open));
+            }
+        } else if (p.kind == LineParts::Entry && open >= 0) {
+            // The first of equal keys counts.
+            const quint32 hash = nameHash(p.name, quint32(open) + 1);
+            const Section &sec = sections_[size_t(open)];
+            const bool known = findSlot(entrySlots_, hash, [&](quint32 other) {
+                                   return other >= sec.body
+                                          && sameName(parseLine(QStringView(text_).sliced(other, lineEnd(other) - other)).name,
+                                                      p.name);
+                               }) >= 0;
+            if (!known)
+                addSlot(entrySlots_, entryCount_, hash, quint32(at));
+        }
+        at = e + 2;
+    }
+}
+
+int IniDocument::findSection(QStringView name) const
+{
+    const qsizetype i = findSlot(sectionSlots_, nameHash(name, 0), [&](quint32 s) {
+        const qsizetype h = sections_[s].header;
+        return sameName(parseLine(QStringView(text_).sliced(h, lineEnd(h) - h)).name, name);
+    });
+    return int(i);
+}
+
+qsizetype IniDocument::findEntry(int section, QStringView key) const
+{
+    if (section < 0)
+        return -1;
+    const Section &sec = sections_[size_t(section)];
+    return findSlot(entrySlots_, nameHash(key, quint32(section) + 1), [&](quint32 at) {
+        return at >= sec.body && at < sec.end && sameName(parseLine(QStringView(text_).sliced(at, lineEnd(at) - at)).name, key);
+    });
 }
 
 QString IniDocument::readString(const QString &section, const QString &key, const QString &def) const
 {
-    const Line *l = findEntry(section, key);
-    const QString v = l ? l->value : def;
-    return v.left(MaxValueLength);
+    index();
+    const qsizetype at = findEntry(findSection(section), key);
+    if (at < 0)
+        return def.left(MaxValueLength);
+    return parseLine(QStringView(text_).sliced(at, lineEnd(at) - at)).value.left(MaxValueLength).toString();
 }
 
 int IniDocument::readInteger(const QString &section, const QString &key, int def) const
@@ -123,43 +256,60 @@ double IniDocument::readFloat(const QString &section, const QString &key, double
 
 bool IniDocument::sectionExists(const QString &section) const
 {
-    size_t h, e;
-    return findSection(section, h, e);
+    index();
+    return findSection(section) >= 0;
+}
+
+bool IniDocument::hasEntries(const QString &section) const
+{
+    index();
+    const int s = findSection(section);
+    if (s < 0)
+        return false;
+    const Section &sec = sections_[size_t(s)];
+    for (qsizetype at = sec.body; at < sec.end;) {
+        const qsizetype e = lineEnd(at);
+        if (parseLine(QStringView(text_).sliced(at, e - at)).kind == LineParts::Entry)
+            return true;
+        at = e + 2;
+    }
+    return false;
 }
 
 bool IniDocument::valueExists(const QString &section, const QString &key) const
 {
-    return findEntry(section, key) != nullptr;
+    index();
+    return findEntry(findSection(section), key) >= 0;
 }
 
 QStringList IniDocument::readSection(const QString &section) const
 {
+    index();
     QStringList keys;
-    size_t h, e;
-    if (findSection(section, h, e))
-        for (size_t i = h + 1; i < e; ++i)
-            if (lines_[i].kind == Line::Entry)
-                keys << lines_[i].name;
+    const int s = findSection(section);
+    if (s < 0)
+        return keys;
+    const Section &sec = sections_[size_t(s)];
+    for (qsizetype at = sec.body; at < sec.end;) {
+        const qsizetype e = lineEnd(at);
+        const LineParts p = parseLine(QStringView(text_).sliced(at, e - at));
+        if (p.kind == LineParts::Entry)
+            keys << p.name.toString();
+        at = e + 2;
+    }
     return keys;
-}
-
-std::vector<std::pair<QString, QString>> IniDocument::readSectionEntries(const QString &section) const
-{
-    std::vector<std::pair<QString, QString>> entries;
-    size_t h, e;
-    if (findSection(section, h, e))
-        for (size_t i = h + 1; i < e; ++i)
-            if (lines_[i].kind == Line::Entry)
-                entries.emplace_back(lines_[i].name, lines_[i].value.left(MaxValueLength));
-    return entries;
 }
 
 QStringList IniDocument::readSections() const
 {
     QStringList names;
-    for (const Line &l : lines_)
-        if (l.kind == Line::Section)
-            names << l.name;
+    for (qsizetype at = 0; at < text_.size();) {
+        const qsizetype e = lineEnd(at);
+        const LineParts p = parseLine(QStringView(text_).sliced(at, e - at));
+        if (p.kind == LineParts::Header)
+            names << p.name.toString();
+        at = e + 2;
+    }
     return names;
 }
 
@@ -168,29 +318,38 @@ void IniDocument::writeString(const QString &section, const QString &key, const 
     // A value must stay on its line, or it would turn into lines of its own.
     QString v = value;
     v.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
-    Line entry = classify(key + '=' + v);
-    entry.name = key;
-    entry.value = v;
-    size_t h, e;
-    if (!findSection(section, h, e)) {
-        if (!lines_.empty() && !lines_.back().raw.trimmed().isEmpty())
-            lines_.push_back(Line{});
-        lines_.push_back(classify('[' + section + ']'));
-        lines_.push_back(entry);
+    index();
+    const int s = findSection(section);
+    if (s < 0) {
+        if (!text_.isEmpty()) {
+            const qsizetype end = text_.size() - 2;  // the last line's break
+            const qsizetype last = end > 0 ? text_.lastIndexOf(u'\n', end - 1) + 1 : 0;
+            if (!QStringView(text_).sliced(last, end - last).trimmed().isEmpty())
+                text_ += u"\r\n";
+        }
+        text_ += QLatin1Char('[') + section + QLatin1String("]\r\n") + key + QLatin1Char('=') + v + QLatin1String("\r\n");
+        changed();
         return;
     }
-    size_t lastEntry = h;
-    for (size_t i = h + 1; i < e; ++i) {
-        if (lines_[i].kind == Line::Entry && sameName(lines_[i].name, key)) {
-            entry.name = lines_[i].name;  // the key keeps the spelling it was created with
-            entry.raw = entry.name + '=' + v;
-            lines_[i] = entry;
-            return;
-        }
-        if (lines_[i].kind == Line::Entry || !lines_[i].raw.trimmed().isEmpty())
-            lastEntry = i;
+    if (const qsizetype at = findEntry(s, key); at >= 0) {
+        const qsizetype e = lineEnd(at);
+        // The key keeps the spelling it was created with.
+        const QString name = parseLine(QStringView(text_).sliced(at, e - at)).name.toString();
+        text_.replace(at, e - at, name + u'=' + v);
+        changed();
+        return;
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastEntry + 1), entry);
+    // After the section's last line that is not blank.
+    const Section &sec = sections_[size_t(s)];
+    qsizetype insertAt = sec.body;
+    for (qsizetype at = sec.body; at < sec.end;) {
+        const qsizetype e = lineEnd(at);
+        if (!QStringView(text_).sliced(at, e - at).trimmed().isEmpty())
+            insertAt = std::min(e + 2, text_.size());
+        at = e + 2;
+    }
+    text_.insert(insertAt, key + QLatin1Char('=') + v + QLatin1String("\r\n"));
+    changed();
 }
 
 void IniDocument::writeInteger(const QString &section, const QString &key, int value)
@@ -210,29 +369,32 @@ void IniDocument::writeFloat(const QString &section, const QString &key, double 
 
 void IniDocument::eraseSection(const QString &section)
 {
-    size_t h, e;
-    while (findSection(section, h, e))
-        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(h), lines_.begin() + static_cast<std::ptrdiff_t>(e));
+    for (;;) {
+        index();
+        const int s = findSection(section);
+        if (s < 0)
+            return;
+        const Section sec = sections_[size_t(s)];
+        text_.remove(sec.header, sec.end - sec.header);
+        changed();
+    }
 }
 
 void IniDocument::deleteKey(const QString &section, const QString &key)
 {
-    size_t h, e;
-    if (!findSection(section, h, e))
+    index();
+    const qsizetype at = findEntry(findSection(section), key);
+    if (at < 0)
         return;
-    for (size_t i = h + 1; i < e; ++i)
-        if (lines_[i].kind == Line::Entry && sameName(lines_[i].name, key)) {
-            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
+    text_.remove(at, std::min(lineEnd(at) + 2, text_.size()) - at);
+    changed();
 }
 
 IniFile::IniFile(const QString &path) : path_(path)
 {
-    bool ok = false;
-    const QString text = readCp1252File(path, &ok);
-    if (ok)
-        doc_.parse(text);
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        doc_.parse(readSettingsText(f.readAll(), &faults_));
 }
 
 void IniFile::writeString(const QString &s, const QString &k, const QString &v) { doc_.writeString(s, k, v); changed(); }
@@ -245,6 +407,95 @@ void IniFile::deleteKey(const QString &s, const QString &k) { doc_.deleteKey(s, 
 void IniFile::save()
 {
     writeCp1252File(path_, doc_.text());
+    // What was read is now the whole file, and it is text again.
+    faults_.clear();
+}
+
+namespace {
+
+bool isControl(char16_t u)
+{
+    return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7F && u < 0xA0);
+}
+
+// A line as the user may recognise it in a message: shortened, control characters shown as "?".
+QString shownLine(QStringView line)
+{
+    QString out = line.left(60).toString();
+    for (QChar &c : out)
+        if (isControl(c.unicode()))
+            c = u'?';
+    return line.size() > 60 ? out + QStringLiteral(" …") : out;
+}
+
+bool hasHighByte(QByteArrayView bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+bool isUtf8(QByteArrayView bytes)
+{
+    QStringDecoder d(QStringDecoder::Utf8);
+    (void)QString(d(bytes));
+    return !d.hasError();
+}
+
+QString decoded(QStringDecoder::Encoding encoding, QByteArrayView bytes)
+{
+    QStringDecoder d(encoding, QStringDecoder::Flag::Stateless);
+    return d(bytes);
+}
+
+} // namespace
+
+QString readSettingsText(QByteArrayView bytes, QStringList *faults)
+{
+    QStringList found;
+    QString text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        text = decoded(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, bytes.sliced(2));
+        found << QStringLiteral("Die Datei ist in UTF-16 gespeichert, nicht in Windows-1252.");
+    } else if (bytes.startsWith("\xEF\xBB\xBF") || (hasHighByte(bytes) && isUtf8(bytes))) {
+        text = decoded(QStringDecoder::Utf8, bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
+        found << QStringLiteral("Die Datei ist in UTF-8 gespeichert, nicht in Windows-1252.");
+    } else {
+        text = cp1252::decode(bytes);
+    }
+
+    // A file cut off ends inside its last line: that line's value is a part only.
+    if (!text.isEmpty() && text.back() != u'\n' && text.back() != u'\r') {
+        const qsizetype start = std::max(text.lastIndexOf(u'\n'), text.lastIndexOf(u'\r')) + 1;
+        found << QStringLiteral("Die Datei endet mitten in einer Zeile (sie ist abgeschnitten); "
+                                "die letzte Zeile „%1“ wurde nicht gelesen.")
+                     .arg(shownLine(QStringView(text).sliced(start)));
+        text.truncate(start);
+    }
+
+    // Lines with control characters are no text a person or a Windows program wrote.
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return isControl(c.unicode()); })) {
+        const QString crlf = IniDocument::withCrLf(text);
+        QString kept;
+        kept.reserve(crlf.size());
+        qsizetype dropped = 0;
+        for (qsizetype at = 0; at < crlf.size();) {
+            const qsizetype e = crlf.indexOf(u'\r', at);
+            const QStringView line = QStringView(crlf).sliced(at, e - at);
+            if (std::any_of(line.begin(), line.end(), [](QChar c) { return isControl(c.unicode()); }))
+                ++dropped;
+            else
+                kept += QStringView(crlf).sliced(at, e + 2 - at);
+            at = e + 2;
+        }
+        text = kept;
+        found << QStringLiteral("Die Datei ist keine reine Textdatei: %1 Zeile(n) mit Steuerzeichen wurden nicht gelesen.")
+                     .arg(dropped);
+    }
+    if (faults)
+        *faults = found;
+    return text;
 }
 
 QString readCp1252File(const QString &path, bool *ok)

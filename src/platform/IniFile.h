@@ -5,13 +5,23 @@
 // booleans "1"/"0", unknown lines (comments, lines before the first section)
 // kept as they are. IniDocument works on text; IniFile writes each change
 // to disk at once, in Windows-1252 with CR LF.
+//
+// A document keeps its text whole and indexes it once per read: a look-up costs
+// the same in a file of forty lines and in one of forty megabytes, and no line
+// becomes an object of its own.
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <exception>
 #include <utility>
 #include <vector>
 
 namespace rendal {
+
+struct IniDocumentSlot {
+    quint32 hash = 0;
+    quint32 at = 0;  // what the slot points to, + 1; 0: free
+};
 
 class IniDocument {
 public:
@@ -20,17 +30,17 @@ public:
 
     void parse(const QString &text);
     // The whole document, lines joined by CR LF, a CR LF after the last line.
-    QString text() const;
+    QString text() const { return text_; }
 
     QString readString(const QString &section, const QString &key, const QString &def = QString()) const;
     int readInteger(const QString &section, const QString &key, int def) const;
     bool readBool(const QString &section, const QString &key, bool def) const;
     double readFloat(const QString &section, const QString &key, double def) const;
     bool sectionExists(const QString &section) const;
+    // Whether the section holds at least one key.
+    bool hasEntries(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
     QStringList readSection(const QString &section) const;  // key names in file order
-    // Keys and values of one section in file order, in one pass (values capped as readString).
-    std::vector<std::pair<QString, QString>> readSectionEntries(const QString &section) const;
     QStringList readSections() const;
 
     void writeString(const QString &section, const QString &key, const QString &value);
@@ -42,19 +52,32 @@ public:
 
     static constexpr int MaxValueLength = 2047;
 
-private:
-    struct Line {
-        QString raw;
-        enum Kind { Other, Section, Entry } kind = Other;
-        QString name;  // section name or key
-        QString value; // entry value as read (trimmed, quotes removed)
-    };
-    std::vector<Line> lines_;
+    // Line breaks of any kind (CR LF, LF, a lone CR) made CR LF, with one after
+    // the last line; the text itself when it has that form already.
+    static QString withCrLf(const QString &text);
 
-    static Line classify(const QString &raw);
-    // [begin, end) line range of a section's body; begin = header index
-    bool findSection(const QString &section, size_t &header, size_t &end) const;
-    const Line *findEntry(const QString &section, const QString &key) const;
+private:
+    // The body of a section, from the line after its header to the next header.
+    struct Section {
+        qsizetype header;
+        qsizetype body;
+        qsizetype end;
+    };
+    // Open addressing over offsets into the text.
+    using Slot = IniDocumentSlot;
+
+    QString text_;
+    mutable bool indexed_ = false;
+    mutable std::vector<Section> sections_;  // first of each name only, in file order
+    mutable std::vector<Slot> sectionSlots_; // -> sections_ index + 1
+    mutable std::vector<Slot> entrySlots_;   // -> offset of the entry's line + 1
+    mutable size_t sectionCount_ = 0, entryCount_ = 0;
+
+    void changed() { indexed_ = false; }
+    void index() const;
+    int findSection(QStringView name) const;  // index into sections_, -1: none
+    qsizetype findEntry(int section, QStringView key) const;  // line offset, -1: none
+    qsizetype lineEnd(qsizetype at) const;
 };
 
 class IniFile {
@@ -63,6 +86,10 @@ public:
     explicit IniFile(const QString &path);
 
     const QString &fileName() const { return path_; }
+    // What could not be read. A damaged file is read without its unreadable
+    // lines; its first write replaces it with what was read, as Windows-1252 text.
+    const QStringList &faults() const { return faults_; }
+    bool damaged() const { return !faults_.isEmpty(); }
 
     QString readString(const QString &s, const QString &k, const QString &def = QString()) const { return doc_.readString(s, k, def); }
     int readInteger(const QString &s, const QString &k, int def) const { return doc_.readInteger(s, k, def); }
@@ -99,8 +126,15 @@ private:
     void changed() { if (batch_ == 0) save(); }
     QString path_;
     IniDocument doc_;
+    QStringList faults_;
     int batch_ = 0;
 };
+
+// The text of a settings file and what of it could not be read: a UTF-8 or
+// UTF-16 file is decoded as such, lines holding control characters (a file
+// that is no text) and a last line without its line end (a file cut off) are
+// left out. A sound Windows-1252 file comes back unchanged and without faults.
+QString readSettingsText(QByteArrayView bytes, QStringList *faults);
 
 // Text file helpers in Windows-1252, the encoding of files written on Windows machines.
 QString readCp1252File(const QString &path, bool *ok = nullptr);

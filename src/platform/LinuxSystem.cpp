@@ -1,7 +1,8 @@
 #include "platform/LinuxSystem.h"
 
+#include "platform/DesktopEntry.h"
+
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QSysInfo>
-#include <QUrl>
 
 #include <grp.h>
 #include <unistd.h>
@@ -35,6 +35,8 @@ QString mimeFor(const QString &extension)
         return QStringLiteral("application/msword");
     if (e == ".pdf")
         return QStringLiteral("application/pdf");
+    if (e == ".html" || e == ".htm")
+        return QStringLiteral("text/html");
     return QString();
 }
 
@@ -98,32 +100,64 @@ bool LinuxSystem::hasProgramFor(const QString &extension) const
 
 QString LinuxSystem::programNameFor(const QString &extension) const
 {
+    return openerFor(extension).name;
+}
+
+LinuxSystem::Opener LinuxSystem::openerFor(const QString &extension) const
+{
     const QString key = extension.toLower();
     std::lock_guard lock(programsMutex_);
     auto known = programs_.constFind(key);
     if (known == programs_.constEnd())
-        known = programs_.insert(key, findProgramFor(extension));
+        known = programs_.insert(key, findOpenerFor(extension));
     return *known;
 }
 
-QString LinuxSystem::findProgramFor(const QString &extension)
+LinuxSystem::Opener LinuxSystem::findOpenerFor(const QString &extension)
 {
-    QString desktop = associatedDesktopFile(mimeFor(extension));
-    if (!desktop.isEmpty())
-        return desktop.endsWith(".desktop") ? desktop.chopped(8) : desktop;
+    const QString desktop = associatedDesktopFile(mimeFor(extension));
+    if (!desktop.isEmpty()) {
+        QFile entry(desktopEntryPath(desktop));
+        const QStringList exec = entry.open(QIODevice::ReadOnly)
+                                     ? desktopExecArguments(QString::fromUtf8(entry.readAll()))
+                                     : QStringList();
+        return {desktop.endsWith(".desktop") ? desktop.chopped(8) : desktop, exec};
+    }
     // Without a desktop association an office suite on the path still opens the file.
     const QString e = extension.toLower();
     if (e == ".docx" || e == ".doc") {
-        for (const char *p : {"libreoffice", "soffice", "lowriter"})
-            if (!QStandardPaths::findExecutable(QString::fromLatin1(p)).isEmpty())
-                return QString::fromLatin1(p);
+        for (const char *p : {"libreoffice", "soffice", "lowriter"}) {
+            const QString program = QStandardPaths::findExecutable(QString::fromLatin1(p));
+            if (!program.isEmpty())
+                return {QString::fromLatin1(p), {program}};
+        }
     }
-    return QString();
+    return {};
 }
 
-bool LinuxSystem::openWithAssociatedProgram(const QString &path)
+bool LinuxSystem::openWithAssociatedProgram(const QString &path, std::function<void()> failedLater)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The program found for the document type (the one the about box names)
+    // gets the file itself: whether it starts is known at once.
+    const QStringList command = commandForFile(openerFor('.' + QFileInfo(path).suffix()).exec, path);
+    if (!command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1)))
+        return true;
+    // Otherwise the desktop's opener decides. Some desktops' openers wait for
+    // the program they start, so its exit code is taken when it comes, never
+    // waited for; the process is left to run on when the program ends.
+    auto *opener = new QProcess;
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, failedLater](int exitCode, QProcess::ExitStatus status) {
+                         if ((status != QProcess::NormalExit || exitCode != 0) && failedLater)
+                             failedLater();
+                         opener->deleteLater();
+                     });
+    opener->start(QStringLiteral("xdg-open"), {path});
+    if (!opener->waitForStarted(3000)) {
+        delete opener;
+        return false;
+    }
+    return true;
 }
 
 bool LinuxSystem::startProgram(const QString &program, const QStringList &arguments, const QString &workingFolder)

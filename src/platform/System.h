@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace rendal {
 
 // The settings folders are chosen by the kind of system (see settings rules).
@@ -38,7 +40,11 @@ public:
     virtual bool hasProgramFor(const QString &extension) const = 0;
     // Name of that program for display; empty when none.
     virtual QString programNameFor(const QString &extension) const = 0;
-    virtual bool openWithAssociatedProgram(const QString &path) = 0;
+    // Opens a file with the program found for its ending (the one
+    // programNameFor names), without waiting for it. False when nothing could
+    // be started. An opener that starts and reports its failure later calls
+    // `failedLater` then, on the user-interface thread.
+    virtual bool openWithAssociatedProgram(const QString &path, std::function<void()> failedLater = {}) = 0;
     // Starts a program without waiting for it, in `workingFolder` when one is given; false when it did not start.
     virtual bool startProgram(const QString &program, const QStringList &arguments,
                               const QString &workingFolder = QString()) = 0;

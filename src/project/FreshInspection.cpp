@@ -57,6 +57,7 @@ struct WidgetState {
     bool hidden = false;
     QString styleSheet;
     QColor windowText, text, window, base;
+    QPalette palette;     // every colour group: a disabled control keeps its grey
     QString value;        // text, caption or location
     QStringList items;
     int index = -1;
@@ -96,6 +97,7 @@ WidgetState capture(QWidget *w, const QString &path)
     s.hidden = explicitlyHidden(w);
     s.styleSheet = w->styleSheet();
     const QPalette &p = w->palette();
+    s.palette = p;
     s.windowText = p.color(QPalette::Active, QPalette::WindowText);
     s.text = p.color(QPalette::Active, QPalette::Text);
     s.window = p.color(QPalette::Active, QPalette::Window);
@@ -229,15 +231,11 @@ void restore(const WidgetState &s, bool keepItems)
     }
     if (w->styleSheet() != s.styleSheet)
         w->setStyleSheet(s.styleSheet);
-    QPalette p = w->palette();
-    if (p.color(QPalette::WindowText) != s.windowText || p.color(QPalette::Text) != s.text
-        || p.color(QPalette::Window) != s.window || p.color(QPalette::Base) != s.base) {
-        p.setColor(QPalette::WindowText, s.windowText);
-        p.setColor(QPalette::Text, s.text);
-        p.setColor(QPalette::Window, s.window);
-        p.setColor(QPalette::Base, s.base);
-        w->setPalette(p);
-    }
+    // The whole palette as it was, with the colours it had set itself: only
+    // the active colours would leave a disabled control drawn like an enabled one.
+    const QPalette p = w->palette();
+    if (p.resolveMask() != s.palette.resolveMask() || !(p == s.palette))
+        w->setPalette(s.palette);
     if (!w->testAttribute(Qt::WA_ForceDisabled) != s.enabled)
         w->setEnabled(s.enabled);
     if (explicitlyHidden(w) != s.hidden)

@@ -3,9 +3,10 @@
 #include "platform/Cp1252.h"
 #include "platform/Formats.h"
 
-#include <QHash>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace rendal::project {
@@ -30,31 +31,20 @@ QStringList numberedKeys(const QString &stem, int first, int last, int width = 1
 class SectionEntries {
 public:
     SectionEntries(const IniDocument &doc, const QString &section)
+        : doc_(doc), section_(section), present_(doc.hasEntries(section))
     {
-        const auto entries = doc.readSectionEntries(section);
-        present_ = !entries.empty();
-        // The first of equal keys counts, as the profile calls read them.
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-            values_.insert(it->first.toLower(), it->second);
     }
     bool present() const { return present_; }
-    QString text(const QString &key) const { return values_.value(key.toLower()); }
-    bool has(const QString &key) const { return values_.contains(key.toLower()); }
-    int integer(const QString &key, int def) const
-    {
-        int v = 0;
-        return fmt::tryToInt(text(key), v) ? v : def;
-    }
-    double real(const QString &key, double def) const
-    {
-        double v = 0;
-        return fmt::tryToFloat(text(key), v) ? v : def;
-    }
+    QString text(const QString &key) const { return doc_.readString(section_, key); }
+    bool has(const QString &key) const { return doc_.valueExists(section_, key); }
+    int integer(const QString &key, int def) const { return doc_.readInteger(section_, key, def); }
+    double real(const QString &key, double def) const { return doc_.readFloat(section_, key, def); }
     bool boolean(const QString &key) const { return integer(key, 0) != 0; }
 
 private:
+    const IniDocument &doc_;
+    QString section_;
     bool present_ = false;
-    QHash<QString, QString> values_;
 };
 
 QStringList photoKeys(const QString &suffix)
@@ -65,32 +55,24 @@ QStringList photoKeys(const QString &suffix)
     return keys;
 }
 
-bool isHeader(const QString &trimmed) { return trimmed.startsWith('[') && trimmed.contains(']'); }
+bool isHeader(QStringView trimmed) { return trimmed.startsWith(u'[') && trimmed.contains(u']'); }
 
-bool isBlockLine(const QString &line)
+bool isBlockLine(QStringView line)
 {
-    const QString t = line.trimmed();
-    return t.isEmpty() || isHeader(t) || (!t.startsWith('[') && !t.startsWith(';') && t.indexOf('=') > 0);
+    const QStringView t = line.trimmed();
+    return t.isEmpty() || isHeader(t) || (!t.startsWith(u'[') && !t.startsWith(u';') && t.indexOf(u'=') > 0);
 }
 
-// Splits at CR LF, LF or a lone CR; a break after the last line adds no line.
-QStringList splitLines(const QString &text)
+bool isKnownHeader(QStringView line)
 {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == '\r' && i + 1 < n && text.at(i + 1) == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << text.mid(start);
-    return lines;
+    const QStringView t = line.trimmed();
+    if (!isHeader(t))
+        return false;
+    const QStringView name = t.sliced(1, t.indexOf(u']') - 1).trimmed();
+    for (const SectionSpec &entry : sectionTable())
+        if (name.compare(entry.name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString sectionMessage(const QString &section, const QString &key, const QString &what)
@@ -297,25 +279,92 @@ const std::vector<SectionSpec> &sectionTable()
     return table;
 }
 
+QString decodeText(QByteArrayView bytes)
+{
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    const QByteArrayView body = bom ? bytes.sliced(3) : bytes;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    if (bom || std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        const QString text = utf8(body);
+        // What a save would write: characters Windows-1252 lacks become "?" here already.
+        if (!utf8.hasError())
+            return cp1252::decode(cp1252::encode(text));
+    }
+    return cp1252::decode(bytes);
+}
+
 ParsedFile parse(QByteArrayView bytes)
 {
     ParsedFile f;
-    const QStringList lines = splitLines(cp1252::decode(bytes));
-    qsizetype suffix = lines.size();
-    while (suffix > 0 && isBlockLine(lines.at(suffix - 1)))
-        --suffix;
-    qsizetype block = lines.size();
-    for (qsizetype i = suffix; i < lines.size(); ++i)
-        if (isHeader(lines.at(i).trimmed())) {
-            block = i;
+    QString text = IniDocument::withCrLf(decodeText(bytes));
+    const QStringView all(text);
+
+    // The first lines, where the value lines end and the sections may begin.
+    std::vector<qsizetype> starts;
+    std::vector<bool> block;
+    qsizetype at = 0;
+    while (at < all.size() && starts.size() <= size_t(ValueLineCount)) {
+        const qsizetype e = all.indexOf(u'\r', at);
+        starts.push_back(at);
+        block.push_back(isBlockLine(all.sliced(at, e - at)));
+        at = e + 2;
+    }
+    auto lineAt = [&](size_t n) {
+        const qsizetype s = starts[n];
+        return all.sliced(s, all.indexOf(u'\r', s) - s);
+    };
+    // The sections begin at the first known section header below which every
+    // line up to the last value line reads as part of a section block (a file of
+    // an older version with fewer value lines) ...
+    qsizetype blockLine = -1;
+    const size_t firstLines = std::min(starts.size(), size_t(ValueLineCount));
+    std::vector<bool> blockFrom(firstLines + 1, true);
+    for (size_t n = firstLines; n-- > 0;)
+        blockFrom[n] = block[n] && blockFrom[n + 1];
+    for (size_t n = 0; n < firstLines && blockLine < 0; ++n)
+        if (blockFrom[n] && isKnownHeader(lineAt(n)))
+            blockLine = qsizetype(n);
+    // ... else at the first header after the value lines: whatever follows that
+    // header is never a value, and a line there that is neither key nor header
+    // is skipped as the profile calls skip it.
+    qsizetype blockOffset = -1;
+    if (blockLine >= 0) {
+        blockOffset = starts[size_t(blockLine)];
+    } else if (starts.size() > size_t(ValueLineCount)) {
+        qsizetype line = ValueLineCount;
+        for (qsizetype s = starts[size_t(ValueLineCount)]; s < all.size(); ++line) {
+            const qsizetype e = all.indexOf(u'\r', s);
+            if (all.sliced(s, e - s).trimmed().startsWith(u'[')) {
+                blockLine = line;
+                blockOffset = s;
+                break;
+            }
+            s = e + 2;
+        }
+    }
+
+    f.hasSections = blockLine >= 0;
+    f.sectionLine = f.hasSections ? int(std::min<qsizetype>(blockLine, INT_MAX)) : -1;
+    const size_t values = std::min(firstLines, f.hasSections ? size_t(blockLine) : firstLines);
+    for (size_t n = 0; n < values; ++n)
+        f.lines[n] = lineAt(n).toString();
+    if (!f.hasSections)
+        return f;
+
+    // A header without its "]" would put its keys into the section before it.
+    qsizetype line = blockLine;
+    for (qsizetype s = blockOffset; s < all.size(); ++line) {
+        const qsizetype e = all.indexOf(u'\r', s);
+        const QStringView t = all.sliced(s, e - s).trimmed();
+        if (t.startsWith(u'[') && !t.contains(u']')) {
+            f.unclosedHeader = t.toString();
+            f.unclosedHeaderLine = int(std::min<qsizetype>(line, INT_MAX));
             break;
         }
-    f.hasSections = block < lines.size();
-    const qsizetype values = std::min<qsizetype>(block, ValueLineCount);
-    for (qsizetype i = 0; i < values; ++i)
-        f.lines[static_cast<size_t>(i)] = lines.at(i);
-    if (f.hasSections)
-        f.sections.parse(lines.mid(block).join(QStringLiteral("\r\n")));
+        s = e + 2;
+    }
+    text.remove(0, blockOffset);
+    f.sections.parse(text);
     return f;
 }
 
@@ -402,9 +451,15 @@ QString sectionFault(const IniDocument &doc)
         if (!e.present())
             continue;
         if (entry.kind == SectionKind::ItemList) {
-            if (e.integer(QStringLiteral("Items"), 0) > MaxListItems)
+            const int items = e.integer(QStringLiteral("Items"), 0);
+            if (items > MaxListItems)
                 return sectionMessage(entry.name, QStringLiteral("Items"),
                                       QStringLiteral("Die Liste hat mehr als %1 Einträge.").arg(MaxListItems));
+            // A file cut inside the sections: the list would lose its last entries for good.
+            for (int i = 0; i < items; ++i)
+                if (!e.has(numbered(QStringLiteral("Item"), i)))
+                    return sectionMessage(entry.name, numbered(QStringLiteral("Item"), i),
+                                          QStringLiteral("Der Eintrag fehlt; die Liste hat %1 Einträge.").arg(items));
             continue;
         }
         QStringList names;
@@ -440,7 +495,7 @@ Checked check(QByteArrayView bytes, const QString &fileName)
         return fail(QStringLiteral("Die Datei ist leer."));
     if (bytes.size() > MaxFileSize)
         return fail(QStringLiteral("Die Datei ist größer als %1 MB.").arg(MaxFileSize / (1024 * 1024)));
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return fail(QStringLiteral("Die Datei ist in einer falschen Zeichenkodierung gespeichert (Unicode statt Windows-1252)."));
     if (bytes.contains('\0'))
         return fail(QStringLiteral("Die Datei enthält Nullzeichen (falsche Zeichenkodierung)."));
@@ -456,6 +511,12 @@ Checked check(QByteArrayView bytes, const QString &fileName)
         return fail(QStringLiteral("Die Datei hat nur %1 von %2 Wertzeilen und keine Abschnitte.")
                         .arg(present)
                         .arg(ValueLineCount));
+    if (c.file.hasSections && c.file.sectionLine == 0)
+        return fail(QStringLiteral("Die Datei hat keine Wertzeilen, nur Abschnitte."));
+    if (c.file.unclosedHeaderLine >= 0)
+        return fail(QStringLiteral("Zeile %1: Der Abschnittskopf „%2“ hat kein „]“.")
+                        .arg(c.file.unclosedHeaderLine + 1)
+                        .arg(c.file.unclosedHeader));
 
     for (int n = 0; n < ValueLineCount; ++n) {
         const auto &raw = c.file.lines[static_cast<size_t>(n)];

@@ -125,12 +125,19 @@ struct ParsedFile {
     std::array<std::optional<QString>, ValueLineCount> lines;  // nullopt: missing
     IniDocument sections;
     bool hasSections = false;
+    int sectionLine = -1;        // the section block's first line (0-based)
+    int unclosedHeaderLine = -1; // a header without "]" in the block, -1: none
+    QString unclosedHeader;
 };
 
 // Splits bytes into value lines and the section block. Lines end at CR LF, LF
-// or a lone CR. The block starts at the first section header after which every
-// line is a header, a key=value line or empty; the lines before it are value
-// lines (from 695 on ignored), the lines from it on are never values.
+// or a lone CR. A file that is valid UTF-8 with characters beyond ASCII (with
+// or without byte-order mark) is read as UTF-8, any other as Windows-1252;
+// either way a character Windows-1252 lacks reads as "?", as a save writes it.
+// The block starts at the first known section header below which every line
+// up to line 694 is a header, a key=value line or empty (a file of fewer value
+// lines), else at the first header after the value lines; the lines before it
+// are value lines (from 695 on ignored), the lines from it on are never values.
 ParsedFile parse(QByteArrayView bytes);
 
 // The result of checking a file: on success the parsed file with every line

@@ -274,6 +274,11 @@ void recolourConditionLines(AppContext &ctx)
         {f.ZustandSonstigeAnlagen, 17, vcl::clGreen},
     };
     for (const Line &l : lines) {
+        // The report's defect boxes, the deadline proposal and the line's
+        // text follow the restored lists (a line saved after "Abbrechen" in
+        // an older program may say otherwise); the colour follows the lists
+        // as the stored projects expect it.
+        l.dialog->updateTankCondition();
         const bool defect = l.dialog->hasDefect();
         QLabel *label = f.Form1->overviewLabel(l.label);
         if (defect)
@@ -285,8 +290,6 @@ void recolourConditionLines(AppContext &ctx)
             p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
             label->setPalette(p);
         }
-        // The report's defect boxes and the deadline proposal read the restored lists.
-        l.dialog->updateTankCondition();
     }
 }
 

@@ -86,6 +86,12 @@ QString freeName(const QString &name, const QStringList &folders)
     return candidate;
 }
 
+bool existsOrLink(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 QString line(const QString &name, const QString &reason)
 {
     return name + QStringLiteral(": ") + reason;
@@ -147,6 +153,19 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
         total += treeBytes(folder) + info.size();
     }
 
+    // The export writes into the two folders it has just made; a link there
+    // would carry the copies, and a failed copy's clean-up, to another place.
+    for (const QString sub : {QStringLiteral("Fotos"), QStringLiteral("Projekte")}) {
+        const QFileInfo folder(root.filePath(sub));
+        if (folder.isSymLink() || !folder.isDir()) {
+            for (const Item &item : items)
+                result.notTransferred << line(item.name, QStringLiteral("der Ordner \"%1\" auf dem Datenträger ist %2")
+                                                             .arg(sub, folder.isSymLink() ? QStringLiteral("eine Verknüpfung")
+                                                                                          : QStringLiteral("nicht vorhanden")));
+            return result;
+        }
+    }
+
     Copier copier(progress, total);
     for (const Item &item : items) {
         if (result.cancelled || copier.cancelled()) {
@@ -157,6 +176,12 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
         copier.startProject(item.name);
         const QString folderCopy = root.filePath(QStringLiteral("Fotos/") + item.name);
         const QString fileCopy = root.filePath(QStringLiteral("Projekte/") + item.name);
+        // What stands on the stick already was not made by this export: it is
+        // neither merged into nor deleted when a copy fails.
+        if (existsOrLink(folderCopy) || existsOrLink(fileCopy)) {
+            result.notTransferred << line(item.name, QStringLiteral("auf dem Datenträger ist bereits ein Eintrag dieses Namens"));
+            continue;
+        }
         TreeCopyResult r = copier.copy(item.folder, folderCopy);
         const QStringList skipped = r.skipped;
         if (r.ok && !r.cancelled)
@@ -185,6 +210,14 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
     ImportResult result;
     const QString fotos = QDir(transferRoot).filePath(QStringLiteral("Fotos"));
     const QString projekte = QDir(transferRoot).filePath(QStringLiteral("Projekte"));
+    // A folder of the transfer data that is a link would read files from
+    // wherever it points, far from the stick: nothing is read then.
+    for (const auto &[folder, shown] : {std::pair{transferRoot, TransferFolderName}, std::pair{fotos, QStringLiteral("Fotos")},
+                                        std::pair{projekte, QStringLiteral("Projekte")}})
+        if (QFileInfo(QDir::cleanPath(folder)).isSymLink())
+            result.notRead << line(shown, QStringLiteral("der Ordner ist eine Verknüpfung, nichts gelesen"));
+    if (!result.notRead.isEmpty())
+        return result;
 
     struct Item {
         QString name;

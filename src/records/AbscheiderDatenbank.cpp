@@ -69,6 +69,37 @@ bool sameFile(const QString &a, const QString &b)
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
+// The file name of a document in the documents folder: the entry's names
+// joined ("stem") and the kind ("_DiBt"), with "_2", "_3" ... before ".pdf"
+// when another entry stores that name. The entry's own stored name, when it
+// is one of these and no other entry shares it, stays, so that storing its
+// document again replaces its own file. A file no entry stores is replaced
+// under the first name only, as the folder has always been kept.
+QString documentName(const QString &stem, const QString &kind, const QString &ownName, const QSet<QString> &taken,
+                     const QString &folder)
+{
+    const auto candidate = [&](int n) {
+        return stem + kind + (n > 1 ? QStringLiteral("_%1").arg(n) : QString()) + QStringLiteral(".pdf");
+    };
+    const QString prefix = (stem + kind + QLatin1Char('_')).toLower();
+    const QString own = ownName.toLower();
+    bool ownIsCandidate = own == candidate(1).toLower();
+    if (!ownIsCandidate && own.startsWith(prefix) && own.endsWith(QLatin1String(".pdf"))) {
+        bool number = false;
+        ownIsCandidate = own.mid(prefix.size()).chopped(4).toInt(&number) > 1 && number;
+    }
+    if (ownIsCandidate && !taken.contains(own))
+        return ownName;
+    for (int n = 1;; ++n) {
+        const QString name = candidate(n);
+        if (taken.contains(name.toLower()))
+            continue;
+        if (n > 1 && QFileInfo::exists(folder + QLatin1Char('/') + name))
+            continue;
+        return name;
+    }
+}
+
 void enableAll(std::initializer_list<QWidget *> widgets, bool on)
 {
     for (QWidget *w : widgets)
@@ -280,13 +311,19 @@ void TAbscheiderDatenbankForm::ListBox3Click()
     enableAll({sButton9, sButton13}, !infoPath.isEmpty());
 }
 
-std::pair<QString, QString> TAbscheiderDatenbankForm::copyDocuments()
+std::pair<QString, QString> TAbscheiderDatenbankForm::copyDocuments(CatalogueDatabase &db, std::optional<qint64> sizeId)
 {
-    const QString base = documentsFolder + QLatin1Char('/') + fileNamePart(sEdit1->text()) + QLatin1Char('_') +
-                         fileNamePart(sEdit2->text()) + QLatin1Char('_') + fileNamePart(sEdit3->text());
-    const auto copied = [](const QString &path, const QString &target) {
+    const QString stem = fileNamePart(sEdit1->text()) + QLatin1Char('_') + fileNamePart(sEdit2->text()) +
+                         QLatin1Char('_') + fileNamePart(sEdit3->text());
+    // Names join alike ("A_B" with "C", "A" with "B_C"; "X/Y" with "X_Y"): a
+    // name another entry stores is its document and is never written over.
+    const QSet<QString> taken = db.documentNamesExcept(sizeId);
+    const std::optional<SizeRecord> own = sizeId ? db.size(*sizeId) : std::nullopt;
+    const auto copied = [&](const QString &path, const QString &kind, const QString &ownName) {
         if (path.isEmpty())
             return QString();
+        const QString name = documentName(stem, kind, ownName, taken, documentsFolder);
+        const QString target = documentsFolder + QLatin1Char('/') + name;
         // An entry saved again already has its document under the target name:
         // copying it onto itself would destroy it.
         if (!sameFile(path, target) && !copyFileReplacing(path, target))
@@ -295,8 +332,8 @@ std::pair<QString, QString> TAbscheiderDatenbankForm::copyDocuments()
                                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(target)));
         return target;
     };
-    const QString approval = copied(approvalPath, base + QStringLiteral("_DiBt.pdf"));
-    const QString info = copied(infoPath, base + QStringLiteral("_Info.pdf"));
+    const QString approval = copied(approvalPath, QStringLiteral("_DiBt"), own ? own->dibtPdf : QString());
+    const QString info = copied(infoPath, QStringLiteral("_Info"), own ? own->infoPdf : QString());
     approvalPath = approval;
     infoPath = info;
     return {fileNameOf(approval), fileNameOf(info)};
@@ -334,7 +371,7 @@ void TAbscheiderDatenbankForm::sButton3Click()
             sizeId = db.sizeInType(ns, *typeId);
         }
         if (!sizeId) {
-            const auto [approval, info] = copyDocuments();
+            const auto [approval, info] = copyDocuments(db, std::nullopt);
             sizeId = db.addSize({0, ns, sEdit4->text(), sEdit5->text(), sEdit6->text(), approval, info, *typeId,
                                  *manufacturerId});
         }
@@ -368,7 +405,7 @@ void TAbscheiderDatenbankForm::sButton6Click()
         db.renameType(*typeId, sEdit2->text());
         if (!sizeId)
             return;
-        const auto [approval, info] = copyDocuments();
+        const auto [approval, info] = copyDocuments(db, *sizeId);
         db.changeSize(*sizeId, {0, sEdit3->text(), sEdit4->text(), sEdit5->text(), sEdit6->text(), approval, info});
     });
     ListBox1->fill(db.manufacturers());

@@ -5,6 +5,7 @@
 #include "records/RecordsDialog.h"
 
 #include <QString>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -85,8 +86,9 @@ private:
     void importDocument(QString &path, QPushButton *show, QPushButton *remove);
     void removeDocument(QString &path, QPushButton *show, QPushButton *remove);
     void viewDocument(const QString &path, const QString &caption);
-    // Copies both documents under the entry's names; returns their file names.
-    std::pair<QString, QString> copyDocuments();
+    // Copies both documents under the entry's names (sizeId: the entry's
+    // record, none for a new one); returns their file names.
+    std::pair<QString, QString> copyDocuments(records::CatalogueDatabase &db, std::optional<qint64> sizeId);
     void takeOver(TAbscheiderTeilForm *part);
     void leave(bool accepted);
 };

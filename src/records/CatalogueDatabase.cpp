@@ -88,6 +88,22 @@ std::optional<qint64> CatalogueDatabase::sizeInType(const QString &ns, qint64 ty
     return file_.firstId("SELECT ID FROM NSDaten WHERE NS=? AND Typ_ID=?", {ns, typeId});
 }
 
+QSet<QString> CatalogueDatabase::documentNamesExcept(std::optional<qint64> except)
+{
+    return file_.guarded([&] {
+        SQLite::Statement st = file_.query("SELECT DiBtPDF, InfoPDF, ID FROM NSDaten");
+        QSet<QString> names;
+        while (st.executeStep()) {
+            if (except && st.getColumn(2).getInt64() == *except)
+                continue;
+            for (int c = 0; c < 2; ++c)
+                if (const QString name = text(st.getColumn(c)); !name.isEmpty())
+                    names.insert(name.toLower());
+        }
+        return names;
+    });
+}
+
 qint64 CatalogueDatabase::addManufacturer(const QString &name)
 {
     file_.exec("INSERT INTO HerstellerDaten(Hersteller) VALUES (?)", {name});

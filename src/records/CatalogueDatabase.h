@@ -5,6 +5,7 @@
 // documents. Every record is reached by its ID. No widgets here.
 #include "records/Database.h"
 
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -39,6 +40,10 @@ public:
     std::optional<qint64> manufacturerByName(const QString &name);
     std::optional<qint64> typeByDesignation(const QString &designation);
     std::optional<qint64> sizeInType(const QString &ns, qint64 typeId);
+    // The document file names that the sizes other than `except` store, in
+    // lower case: a documents folder on a stick or a Windows machine does not
+    // tell "a.pdf" from "A.pdf".
+    QSet<QString> documentNamesExcept(std::optional<qint64> except);
 
     qint64 addManufacturer(const QString &name);
     qint64 addType(const QString &designation, qint64 manufacturerId);

@@ -53,8 +53,14 @@ QString reason(const SQLite::Exception &e)
         return QStringLiteral("Der Datenträger ist voll.");
     case SQLITE_IOERR:
         return QStringLiteral("Die Datei kann nicht gelesen oder geschrieben werden.");
+    case SQLITE_NOMEM:
+        return QStringLiteral("Es ist nicht genügend Arbeitsspeicher frei.");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("Ein Wert ist für die Datenbank zu groß.");
     default:
-        return QStringLiteral("Die Datenbank meldet: %1").arg(QString::fromUtf8(e.what()));
+        // A table or column of another layout, a rule of another program: the
+        // database's own English text would tell the inspector nothing.
+        return QStringLiteral("Die Datenbank hat einen unbekannten Aufbau.");
     }
 }
 

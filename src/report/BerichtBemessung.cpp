@@ -4,6 +4,7 @@
 #include "calc/BemessungLFANeu.h"
 #include "calc/Dichtefaktor.h"
 #include "calc/SchlammVolumen.h"
+#include "calc/Sizing.h"
 #include "capture/Wartung.h"
 #include "report/ReportSections.h"
 #include "report/ReportSources.h"
@@ -25,6 +26,10 @@ int verdict(double required, double installed)
 
 int fameShare(const AppContext &ctx) { return ctx.forms.DichtefaktorForm->RadioGroup1->currentIndex(); }
 
+// No rule sizes an S-ESP plant: a size held against one would be the rule
+// of another arrangement.
+bool sized(const AppContext &ctx) { return sizingArrangement(ctx) != sizing::EmulsionSplitting; }
+
 // The nominal size without the FAME factor, or the only one when the
 // wastewater carries no FAME: with a FAME share the calculated size before
 // the standard ladder, without it the standard size.
@@ -32,7 +37,7 @@ int nominalSizeVerdict(const AppContext &ctx)
 {
     const SizingValues &s = ctx.shared.sizing;
     const int fame = fameShare(ctx);
-    if (fame < 0)
+    if (fame < 0 || !sized(ctx))
         return kNoVerdict;
     return verdict(fame == 0 ? s.requiredNominalSize : s.nominalSizeWithoutFame, s.installedNominalSize);
 }
@@ -41,12 +46,13 @@ int nominalSizeVerdict(const AppContext &ctx)
 int fameNominalSizeVerdict(const AppContext &ctx)
 {
     const SizingValues &s = ctx.shared.sizing;
-    return fameShare(ctx) >= 1 ? verdict(s.requiredNominalSize, s.installedNominalSize) : kNoVerdict;
+    return fameShare(ctx) >= 1 && sized(ctx) ? verdict(s.requiredNominalSize, s.installedNominalSize) : kNoVerdict;
 }
 
 int sludgeVolumeVerdict(const AppContext &ctx)
 {
-    return verdict(ctx.shared.sizing.requiredSludgeVolume, ctx.shared.sizing.installedSludgeVolume);
+    return sized(ctx) ? verdict(ctx.shared.sizing.requiredSludgeVolume, ctx.shared.sizing.installedSludgeVolume)
+                      : kNoVerdict;
 }
 
 bool noSludgeTrap(const AppContext &ctx) { return ctx.forms.SchlammVolumenForm->ComboBox1->currentIndex() == 3; }

@@ -9,6 +9,7 @@
 #include "calc/Dichtefaktor.h"
 #include "calc/RegenabflussQr.h"
 #include "calc/SchmutzwasserQs.h"
+#include "calc/Sizing.h"
 #include "report/ReportSections.h"
 #include "report/ReportSources.h"
 #include "state/SizingValues.h"
@@ -66,20 +67,22 @@ Verdict both(Verdict a, Verdict b)
 // The installed nominal size against the required standard size (FAME
 // factor included), against the nominal size without FAME, and the installed
 // sludge-trap volume against the required one; equal counts as sufficient.
+// No rule sizes an S-ESP plant: the sheet judges nothing for it.
+bool sized(const AppContext &ctx) { return sizingArrangement(ctx) != sizing::EmulsionSplitting; }
 Verdict size(const AppContext &ctx)
 {
     const SizingValues &s = ctx.shared.sizing;
-    return covered(s.requiredNominalSize, s.installedNominalSize);
+    return sized(ctx) ? covered(s.requiredNominalSize, s.installedNominalSize) : std::nullopt;
 }
 Verdict sizeWithoutFame(const AppContext &ctx)
 {
     const SizingValues &s = ctx.shared.sizing;
-    return covered(s.nominalSizeWithoutFame, s.installedNominalSize);
+    return sized(ctx) ? covered(s.nominalSizeWithoutFame, s.installedNominalSize) : std::nullopt;
 }
 Verdict volume(const AppContext &ctx)
 {
     const SizingValues &s = ctx.shared.sizing;
-    return covered(s.requiredSludgeVolume, s.installedSludgeVolume);
+    return sized(ctx) ? covered(s.requiredSludgeVolume, s.installedSludgeVolume) : std::nullopt;
 }
 
 // With a FAME share the sheet judges the nominal size twice: the "Fame" rows

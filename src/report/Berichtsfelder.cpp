@@ -843,6 +843,19 @@ QStringList allReportFieldNames()
     return names;
 }
 
+const std::vector<QStringList> &reportFieldsOfOneValue()
+{
+    static const std::vector<QStringList> groups = {
+        {QStringLiteral("Datum"), QStringLiteral("Datum2"), QStringLiteral("Datum250")},
+        {QStringLiteral("Prüfer"), QStringLiteral("Prüfer250")},
+        {QStringLiteral("Ort150"), QStringLiteral("Ort250")},
+        {QStringLiteral("MessNSIstvorhanden"), QStringLiteral("NSVorhandenGross")},
+        {QStringLiteral("MessVerforderlich"), QStringLiteral("SFErrechnetGross")},
+        {QStringLiteral("MessVvorhanden"), QStringLiteral("SFVorhandenGross")},
+    };
+    return groups;
+}
+
 QString trapFieldName(const QString &trap1Name, int trap)
 {
     const ReportField *f = findReportField(trap1Name);

@@ -55,6 +55,12 @@ QStringList reportTemplateFieldNames(int traps);
 // double of the word processor that knows the filled document.
 QStringList allReportFieldNames();
 
+// Text fields that the report fills from one value, each group in the order
+// the report shows them: the inspection date on the cover and under the
+// appendix, the installed sizes in the appendix's table and in its overview.
+// A reader should never find two of one group in one cell.
+const std::vector<QStringList> &reportFieldsOfOneValue();
+
 // The name of a trap-1 field for trap `trap` ("SchlammHersteller", 3 ->
 // "Schlamm3Hersteller"); a name outside the trap block comes back unchanged.
 QString trapFieldName(const QString &trap1Name, int trap);

@@ -306,6 +306,7 @@ QString fill(AppContext &ctx)
     addTemplateDocument(*word, path, QStringLiteral("des Betriebstagebuchs"));
 
     QString failedPhoto;
+    std::exception_ptr failure;
     try {
         failedPhoto = generalFields(ctx, *word);
         progress.advance(60);
@@ -316,16 +317,12 @@ QString fill(AppContext &ctx)
         progress.advance(100);
         samplingBlock(*word, *ctx.forms.PForm);
     } catch (const RendalError &) {
-        // The inspector sees what was filled; the error naming the field follows.
-        progress.advance(130);
-        try {
-            word->MakeVisible();
-        } catch (const RendalError &) {
-        }
-        throw;
+        failure = std::current_exception();  // the inspector sees what was filled; the error naming the field follows
     }
     progress.advance(130);
-    word->MakeVisible();
+    const QString title = outputTitle(ctx, QStringLiteral("Betriebstagebuch"), ctx.forms.Form1->Standortedit->text());
+    if (const auto error = showDocument(*word, title, failure))
+        std::rethrow_exception(error);
     return failedPhoto;
 }
 

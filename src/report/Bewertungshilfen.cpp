@@ -22,7 +22,9 @@ void showAssessmentAidInWord(AppContext &ctx, const QString &relativePath)
     progress.advance(70);
     word->AddDocument(ctx.shared.paths.programFolder + relativePath);
     progress.advance(40);
-    word->MakeVisible();
+    // An aid belongs to no project: its name says which aid it is.
+    word->MakeVisible(relativePath == BewertungshilfeWord ? QStringLiteral("Bewertungshilfe")
+                                                          : QStringLiteral("Massnahmenliste"));
 }
 
 } // namespace rendal

@@ -1,6 +1,7 @@
 #include "report/Fotodokumentation.h"
 
 #include "context/AppContext.h"
+#include "app/Hauptfenster.h"
 #include "report/Druck2.h"
 #include "widgets/ProgressDialog.h"
 #include "context/WordOutput.h"
@@ -118,12 +119,8 @@ PhotoPlacement makeDocument(AppContext &ctx, const QString &path)
     }
     // The inspector sees what was placed, also before an error naming its cause.
     progress.advance(130);
-    try {
-        word->MakeVisible();
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
+    failure = showDocument(
+        *word, outputTitle(ctx, QStringLiteral("Fotodokumentation"), ctx.forms.Form1->Standortedit->text()), failure);
     if (failure)
         std::rethrow_exception(failure);
     return placement;

@@ -1,6 +1,8 @@
 #include "report/Pruefbericht.h"
 
 #include "context/AppContext.h"
+#include "context/WordOutput.h"
+#include "app/Hauptfenster.h"
 #include "report/Druck2.h"
 #include "widgets/ProgressDialog.h"
 #include "calc/LFAKonfig.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <exception>
 
 namespace rendal {
@@ -129,12 +132,8 @@ void generateInspectionReport(AppContext &ctx)
     }
     // Final step: the document is shown also after a failed write, and the
     // cursor and progress dialog come back even when showing it fails.
-    try {
-        word->MakeVisible();
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
+    failure = showDocument(*word, outputTitle(ctx, QStringLiteral("Prüfbericht"), ctx.forms.Form1->Standortedit->text()),
+                           failure);
     restore();
     if (failure)
         std::rethrow_exception(failure);

@@ -78,7 +78,9 @@ void InstallReportTemplates(AppContext &ctx)
     ctx.prompt.showMessage(QStringLiteral("Die Berichtsvorlagen wurden in folgenden Ordner installiert: ") +
                            QDir::toNativeSeparators(s.paths.templateFolder));
     IniFile ini(ctx.shared.paths.machineSettingsFile());
-    ini.writeString(QStringLiteral("WordVorlage"), QStringLiteral("Pfad"), s.paths.templateFolder);
+    // A damaged file is replaced only by saving the settings (the next start installs again).
+    if (!ini.damaged())
+        ini.writeString(QStringLiteral("WordVorlage"), QStringLiteral("Pfad"), s.paths.templateFolder);
 }
 
 void UpdateReportTemplates(AppContext &ctx)

@@ -70,20 +70,18 @@ void generate(AppContext &ctx, const Tank &tank)
     if (!word)
         return;
     word->AddDocument(path);
+    const QString site = ctx.forms.Form1->Standortedit->text();
+    std::exception_ptr failure;
     try {
         word->SetFieldText(QStringLiteral("Anlage"), tank.anlage);
-        word->SetFieldText(QStringLiteral("Standort"), ctx.forms.Form1->Standortedit->text());
+        word->SetFieldText(QStringLiteral("Standort"), site);
         for (const Field &f : row->fields)
             word->SetFieldText(f.name(), fieldText(f, tank.werte));
     } catch (const RendalError &) {
-        // The user sees what was filled; the error that names the field follows.
-        try {
-            word->MakeVisible();
-        } catch (const RendalError &) {
-        }
-        throw;
+        failure = std::current_exception();  // the user sees what was filled; the error naming the field follows
     }
-    word->MakeVisible();
+    if (const auto error = showDocument(*word, outputTitle(ctx, QStringLiteral("Skizze"), site, tank.anlage), failure))
+        std::rethrow_exception(error);
 }
 
 } // namespace rendal::sketch

@@ -150,7 +150,7 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
     CheckBox12 = named(new QCheckBox(QStringLiteral("halber Konus"), this), "CheckBox12");
     CheckBox12->setEnabled(false);
     auto *konusBlock = componentBlock(this, QStringLiteral("Konus vorhanden"), CheckBox5, CheckBox12, g);
-    Konus = dimensionFrame(konusBlock, "Konus", QStringLiteral("Durchm. oben(5)"), QStringLiteral("Durchm.bottom(7)"),
+    Konus = dimensionFrame(konusBlock, "Konus", QStringLiteral("Durchm. oben(5)"), QStringLiteral("Durchm.unten(7)"),
                    QStringLiteral("Länge Schräge (6)"), true);
     g->addWidget(Konus, 1, 0, 1, 4);
     KonusHinweisLabel = named(new QLabel(konusBlock), "KonusHinweisLabel");

@@ -26,6 +26,10 @@ void FormBase::showEvent(QShowEvent *event)
     if (!event->spontaneous())  // restored from the task bar: the size stays
         fitIntoScreen(this);
     QDialog::showEvent(event);
+    // Placed once, a dialog the user has not moved opens there again: left
+    // unmarked, each showing would centre it anew from whatever windows
+    // happen to be open, and it would wander.
+    setAttribute(Qt::WA_Moved);
 }
 
 void fitIntoScreen(QWidget *window)

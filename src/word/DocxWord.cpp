@@ -1,6 +1,7 @@
 #include "word/DocxWord.h"
 
 #include "platform/Formats.h"
+#include "platform/Prompt.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -18,7 +19,20 @@ QString documentPath(const QString &path)
     return p;
 }
 
-DocxWord::DocxWord(System &system) : system_(system) {}
+DocxWord::DocxWord(System &system, Prompt &prompt) : system_(system), prompt_(prompt) {}
+
+QString fileNameText(const QString &title)
+{
+    QString out;
+    for (const QChar c : title.simplified())
+        out += (c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c)) ? QChar('_') : c;
+    // 255 bytes make a name; the time and the ending need 30 of them.
+    while (out.toUtf8().size() > 180)
+        out.chop(out.size() > 1 && out.back().isLowSurrogate() ? 2 : 1);
+    while (out.endsWith('.') || out.endsWith(' '))
+        out.chop(1);
+    return out;
+}
 
 DocxWord::~DocxWord() = default;
 
@@ -90,14 +104,16 @@ QString DocxWord::outputFolder() const
     return system_.specialFolder(CSIDL_COMMON_DOCUMENTS) + QStringLiteral("/Kalvorn/Ausgabe");
 }
 
-QString DocxWord::MakeVisible()
+QString DocxWord::MakeVisible(const QString &title)
 {
     if (!document_)
         return {};
     const QString folder = outputFolder();
     if (!QDir().mkpath(folder))
         throw RendalError(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder)));
-    const QString stem = baseName_ + ' ' + system_.now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QString time = system_.now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QString named = fileNameText(title);
+    const QString stem = named.isEmpty() ? baseName_ + ' ' + time : named + QStringLiteral(" - ") + time;
     // Claim a name no other file has, so that nothing is ever overwritten.
     QString path;
     for (int n = 1;; ++n) {
@@ -114,9 +130,13 @@ QString DocxWord::MakeVisible()
         QFile::remove(path);
         throw;
     }
-    if (!system_.openWithAssociatedProgram(path))
-        throw RendalError(QStringLiteral("Das Dokument \"%1\" wurde gespeichert, kann aber nicht geöffnet werden.")
-                              .arg(QDir::toNativeSeparators(path)));
+    // Where nothing shows the document, the inspector learns where it lies.
+    const QString notOpened = QStringLiteral("Das Dokument \"%1\" wurde gespeichert, kann aber nicht geöffnet werden.\n"
+                                             "Es liegt im Ordner \"%2\".")
+                                  .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(folder));
+    Prompt &prompt = prompt_;
+    if (!system_.openWithAssociatedProgram(path, [&prompt, notOpened] { prompt.errorBox(notOpened); }))
+        throw RendalError(notOpened);
     return path;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace rendal {
+class Prompt;
 class System;
 }
 
@@ -15,7 +16,8 @@ namespace rendal::word {
 
 class DocxWord : public Word {
 public:
-    explicit DocxWord(System &system);
+    // `prompt` says so when a document's opener fails after it started.
+    DocxWord(System &system, Prompt &prompt);
     ~DocxWord() override;
 
     bool Start() override;
@@ -31,7 +33,7 @@ public:
     void InsertPictureData(const QByteArray &data, const QString &name) override;
     void TypeBackspace() override;
     void RemoveBookmarkRange(const QString &name) override;
-    QString MakeVisible() override;
+    QString MakeVisible(const QString &title = QString()) override;
 
     // The active document (null before AddDocument), for checks.
     DocxDocument *document() const { return document_.get(); }
@@ -42,9 +44,15 @@ private:
     DocxDocument &active();
 
     System &system_;
+    Prompt &prompt_;
     std::unique_ptr<DocxDocument> document_;
     QString baseName_;
 };
+
+// A title as a part of a file name: characters a file system refuses become
+// "_", and a long title is shortened so that the name stays within what file
+// systems hold.
+QString fileNameText(const QString &title);
 
 // A path as settings files written on Windows machines hold it: "\" separators, ".doc" names
 // whose ".docx" lies beside them.

@@ -250,14 +250,18 @@ void appendCheckBox(pugi::xml_node parent, const QString &name, bool checked, pu
     appendFieldChar(parent, "end", rPr);
 }
 
-pugi::xml_node insertPictureRun(pugi::xml_node parent, pugi::xml_node before, const QString &relId, qint64 cx,
-                                qint64 cy, unsigned docPrId, const QString &name)
+namespace {
+
+// The picture itself, as it stands inside an inline or an anchored drawing;
+// `wrap` is the anchored drawing's wrapping element.
+std::string pictureGraphic(const QString &relId, qint64 cx, qint64 cy, unsigned docPrId, const QString &name,
+                           const char *wrap = "")
 {
     std::ostringstream xml;
     const std::string n = xmlSafe(name).toHtmlEscaped().toStdString();
-    xml << "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
-        << "<wp:extent cx=\"" << cx << "\" cy=\"" << cy << "\"/>"
+    xml << "<wp:extent cx=\"" << cx << "\" cy=\"" << cy << "\"/>"
         << "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
+        << wrap
         << "<wp:docPr id=\"" << docPrId << "\" name=\"Grafik " << docPrId << "\"/>"
         << "<wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>"
         << "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
@@ -265,13 +269,40 @@ pugi::xml_node insertPictureRun(pugi::xml_node parent, pugi::xml_node before, co
         << "<pic:blipFill><a:blip r:embed=\"" << relId.toStdString() << "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
         << "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" << cx << "\" cy=\"" << cy << "\"/></a:xfrm>"
         << "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
-        << "</a:graphicData></a:graphic></wp:inline></w:drawing>";
-    const std::string text = xml.str();
+        << "</a:graphicData></a:graphic>";
+    return xml.str();
+}
+
+pugi::xml_node insertDrawingRun(pugi::xml_node parent, pugi::xml_node before, const std::string &drawing)
+{
     pugi::xml_document fragment;
-    fragment.load_buffer(text.data(), text.size());
+    fragment.load_buffer(drawing.data(), drawing.size());
     pugi::xml_node run = before ? parent.insert_child_before("w:r", before) : parent.append_child("w:r");
     run.append_copy(fragment.first_child());
     return run;
+}
+
+} // namespace
+
+pugi::xml_node insertPictureRun(pugi::xml_node parent, pugi::xml_node before, const QString &relId, qint64 cx,
+                                qint64 cy, unsigned docPrId, const QString &name)
+{
+    const std::string drawing = "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
+        + pictureGraphic(relId, cx, cy, docPrId, name) + "</wp:inline></w:drawing>";
+    return insertDrawingRun(parent, before, drawing);
+}
+
+pugi::xml_node appendPagePictureRun(pugi::xml_node parent, const QString &relId, qint64 x, qint64 y, qint64 cx,
+                                    qint64 cy, unsigned docPrId, const QString &name)
+{
+    std::ostringstream anchor;
+    anchor << "<w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\""
+           << " relativeHeight=\"0\" behindDoc=\"1\" locked=\"1\" layoutInCell=\"1\" allowOverlap=\"1\">"
+           << "<wp:simplePos x=\"0\" y=\"0\"/>"
+           << "<wp:positionH relativeFrom=\"page\"><wp:posOffset>" << x << "</wp:posOffset></wp:positionH>"
+           << "<wp:positionV relativeFrom=\"page\"><wp:posOffset>" << y << "</wp:posOffset></wp:positionV>"
+           << pictureGraphic(relId, cx, cy, docPrId, name, "<wp:wrapNone/>") << "</wp:anchor></w:drawing>";
+    return insertDrawingRun(parent, {}, anchor.str());
 }
 
 void declarePictureNamespaces(pugi::xml_node root)

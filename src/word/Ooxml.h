@@ -62,6 +62,10 @@ void appendCheckBox(pugi::xml_node parent, const QString &name, bool checked, pu
 // An inline picture run of the given size in EMU, referring to relationship `relId`.
 pugi::xml_node insertPictureRun(pugi::xml_node parent, pugi::xml_node before, const QString &relId, qint64 cx,
                                 qint64 cy, unsigned docPrId, const QString &name);
+// A picture run at a fixed place of the page (EMU from its top left corner),
+// behind the text and outside the text's flow.
+pugi::xml_node appendPagePictureRun(pugi::xml_node parent, const QString &relId, qint64 x, qint64 y, qint64 cx,
+                                    qint64 cy, unsigned docPrId, const QString &name);
 // Declares the drawing namespaces on the document element when missing.
 void declarePictureNamespaces(pugi::xml_node documentElement);
 

@@ -67,9 +67,10 @@ void RecordingWord::InsertPictureData(const QByteArray &data, const QString &nam
 void RecordingWord::TypeBackspace() { calls << QStringLiteral("TypeBackspace()"); }
 void RecordingWord::RemoveBookmarkRange(const QString &name) { calls << QStringLiteral("RemoveBookmarkRange(%1)").arg(name); }
 
-QString RecordingWord::MakeVisible()
+QString RecordingWord::MakeVisible(const QString &title)
 {
     calls << QStringLiteral("MakeVisible()");
+    titles << title;
     ++visibleCount;
     return {};
 }

@@ -24,6 +24,7 @@ public:
     QMap<QString, bool> checks;
     QStringList bookmarks; // gone to, in order ("\page" included)
     int visibleCount = 0;
+    QStringList titles;  // of each MakeVisible, in order
     // The bytes of every InsertPictureData, in order.
     QList<QByteArray> pictures;
 
@@ -51,7 +52,7 @@ public:
     void InsertPictureData(const QByteArray &data, const QString &name) override;
     void TypeBackspace() override;
     void RemoveBookmarkRange(const QString &name) override;
-    QString MakeVisible() override;
+    QString MakeVisible(const QString &title = QString()) override;
 
     // What the recorded calls wrote or went to that the template lacks: text
     // fields that are no text field there, check boxes that are no check box,

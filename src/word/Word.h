@@ -59,9 +59,12 @@ public:
     virtual void RemoveBookmarkRange(const QString &name) = 0;
 
     // Shows the document: writes it into the output folder under a new name and
-    // opens it with the desktop's word processor. Returns the file written; empty
-    // when there is no document. Throws RendalError when it cannot be written.
-    virtual QString MakeVisible() = 0;
+    // opens it with the desktop's word processor. `title` says what the document
+    // is and whose ("Prüfbericht - Muster"); the name is the title and the time
+    // (the template's name when there is no title). Returns the file written;
+    // empty when there is no document. Throws RendalError when it cannot be
+    // written, or when nothing opens it (naming the file and its folder).
+    virtual QString MakeVisible(const QString &title = QString()) = 0;
 };
 
 } // namespace rendal::word

@@ -1,11 +1,15 @@
 #include "app/Hauptfenster.h"
 #include "app/Info.h"
 #include "app/Startup.h"
+#include "capture/DocumentViewer.h"
+#include "capture/PDFAnzeige.h"
 #include "support/TestContext.h"
 #include "state/Paths.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -263,33 +269,71 @@ TEST(Hauptfenster, ClientOperatorAndSiteNeedAName)
     EXPECT_EQ(t.prompt.texts(), QStringList{"Soll der Auftraggeber der Datenbank hinzugefügt werden?"});
 }
 
+// The mouse and the Space key press the box alike: unticked, it is ticked and
+// asks for the inspected scope; ticked, it is unticked and asks nothing.
 TEST(Hauptfenster, PressingTheUntickedTechnicalInspectionAsksForTheScope)
 {
-    test::TestContext t;
-    TForm1 *f = t.forms().Form1;
-    f->show();
-    mouseClick(f->TechnischePruefungCheckBox);
-    EXPECT_TRUE(f->TechnischePruefungCheckBox->isChecked());
-    EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"AnlagenGepr"});
-    mouseClick(f->TechnischePruefungCheckBox);
-    EXPECT_FALSE(f->TechnischePruefungCheckBox->isChecked());
-    EXPECT_EQ(t.prompt.modalShown.size(), 1u);
+    const std::pair<const char *, std::function<void(QWidget *)>> presses[] = {
+        {"mouse", mouseClick},
+        {"Space", [](QWidget *w) { QTest::keyClick(w, Qt::Key_Space); }},
+    };
+    for (const auto &[how, press] : presses) {
+        test::TestContext t;
+        TForm1 *f = t.forms().Form1;
+        f->show();
+        press(f->TechnischePruefungCheckBox);
+        EXPECT_TRUE(f->TechnischePruefungCheckBox->isChecked()) << how;
+        EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"AnlagenGepr"}) << how;
+        press(f->TechnischePruefungCheckBox);
+        EXPECT_FALSE(f->TechnischePruefungCheckBox->isChecked()) << how;
+        EXPECT_EQ(t.prompt.modalShown.size(), 1u) << how;
+    }
 }
 
-TEST(Hauptfenster, HelpAndAssessmentAidsOpenOnlyWhatExists)
+TEST(Hauptfenster, AssessmentAidPdfsShowInTheOwnViewerAndWhatIsMissingIsNamed)
 {
     test::TestContext t;
     t.shared().paths.programFolder = t.tmp.filePath("program") + '/';
     QDir().mkpath(t.tmp.filePath("program/Anlagen"));
-    QFile pdf(t.tmp.filePath("program/Anlagen/A10_bewertungshilfe_LFA.pdf"));
-    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
-    pdf.close();
+    const QString shown = t.tmp.filePath("program/Anlagen/A10_bewertungshilfe_LFA.pdf");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RENDAL_PROGRAM_DIR "/Anlagen/A10_bewertungshilfe_LFA.pdf"), shown));
     TForm1 *f = t.forms().Form1;
-    f->Hilfe2Click();
+    QString location;
+    t.prompt.onModal = [&](QDialog *) {
+        location = t.forms().PDFAnzeigeForm->WebBrowser1->location();
+        return 0;
+    };
     f->PDFExport1Click();
-    f->PDFExport2Click();
-    EXPECT_EQ(t.system.opened, QStringList{t.tmp.filePath("program/Anlagen/A10_bewertungshilfe_LFA.pdf")});
-    EXPECT_TRUE(t.prompt.messages.empty());
+    EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"PDFAnzeigeForm"});
+    EXPECT_EQ(location, shown);
+    EXPECT_TRUE(t.prompt.messages.empty()) << t.prompt.lastText().toStdString();
+
+    f->PDFExport2Click();  // not shipped here
+    f->Hilfe2Click();      // neither
+    EXPECT_EQ(t.prompt.modalShown.size(), 1u);
+    const QString folder = QDir::toNativeSeparators(t.tmp.filePath("program"));
+    EXPECT_EQ(t.prompt.texts(),
+              (QStringList{"Die Datei \"A10_massnahmenliste_LFA.pdf\" kann nicht angezeigt werden.\nSie liegt im Ordner \"" +
+                               QDir::toNativeSeparators(t.tmp.filePath("program/Anlagen")) + "\".",
+                           "Die Hilfe \"Rendal_Hilfe.html\" kann nicht geöffnet werden.\nSie liegt im Ordner \"" + folder +
+                               "\"."}));
+    EXPECT_TRUE(t.system.opened.isEmpty());
+}
+
+TEST(Hauptfenster, HelpThatNothingOpensIsNamedAtOnceOrWhenItsOpenerFails)
+{
+    for (const bool later : {false, true}) {
+        test::TestContext t;
+        t.shared().paths.programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
+        t.system.opensFail = !later;
+        t.system.opensFailLater = later;
+        t.forms().Form1->Hilfe2Click();
+        EXPECT_EQ(t.prompt.messages.size(), later ? 0u : 1u);
+        t.system.failLater();
+        ASSERT_EQ(t.prompt.messages.size(), 1u) << later;
+        EXPECT_EQ(t.prompt.lastText(), "Die Hilfe \"Rendal_Hilfe.html\" kann nicht geöffnet werden.\nSie liegt im Ordner \"" +
+                                           QDir::toNativeSeparators(QStringLiteral(RENDAL_PROGRAM_DIR)) + "\".");
+    }
 }
 
 TEST(InfoBox, ShowsTheVersionOfTheBuild)

@@ -6,10 +6,18 @@
 #include "platform/IniFile.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestContext.h"
+#include "support/TestFiles.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -24,6 +32,10 @@ namespace {
 
 const char *const NoConnection = "Es besteht keine Verbindung zum Internet. Bitte überprüfen Sie die Verbindung.";
 const char *const NoUpdate = "Kein Update für Rendal vorhanden";
+const char *const TooLate =
+    "Der Update-Server hat nicht rechtzeitig geantwortet. Bitte versuchen Sie es später erneut.";
+const char *const Cut = "Das Update konnte nicht vollständig geladen werden. "
+                        "Die Antwort des Update-Servers kam nicht vollständig an. Bitte versuchen Sie es später erneut.";
 const char *const RunQuestion =
     "Möchten Sie das Update ausführen? Rendal wird geschlossen und alle nicht gespeicherten Projektdaten gehen verloren.";
 
@@ -36,6 +48,19 @@ TEST(UpdateVersion, ServerDigitsSplitAsTheInstallerNamesThem)
         EXPECT_FALSE(parseServerVersion(bad)) << bad;
     // Part by part: 1.0.0.100 is older than 1.0.1.0.
     EXPECT_LT(*parseServerVersion("100100"), *parseVersion("1.0.1.0"));
+}
+
+constexpr int CheckDeadlineMs = 1500;
+constexpr int DownloadDeadlineMs = 1500;
+// What a loaded test machine may add to a deadline before the request ends.
+constexpr int SlackMs = 3000;
+
+// A port on which nothing listens.
+quint16 closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
 }
 
 struct Update : ::testing::Test {
@@ -52,8 +77,12 @@ struct Update : ::testing::Test {
         t.prompt.messages.clear();
         t.ctx->http = std::make_unique<QtHttp>();
         t.ctx->updateServer.baseUrl = server.base();
-        t.ctx->updateServer.requestTimeoutMs = 2000;
-        t.ctx->updateServer.downloadPauseMs = 2000;
+        // Short deadlines, each pause longer than the gap of a trickling server,
+        // so that only the deadline can end such a request.
+        t.ctx->updateServer.requestTimeoutMs = 1000;
+        t.ctx->updateServer.checkDeadlineMs = CheckDeadlineMs;
+        t.ctx->updateServer.downloadPauseMs = 1000;
+        t.ctx->updateServer.downloadDeadlineMs = DownloadDeadlineMs;
         u = t.forms().OnlineUpdateForm;
         server.answers["/update/RendalUpdateInfoLog.txt"] = {200, "Neu: Fehler behoben", -1, false};
     }
@@ -123,21 +152,115 @@ TEST_F(Update, AnHttpErrorIsShownAtStartAndFromTheMenu)
     }
 }
 
+TEST_F(Update, AMissingVersionFileIsAnHttpErrorNotAMissingConnection)
+{
+    for (bool fromMenu : {false, true}) {
+        t.prompt.messages.clear();
+        runUpdateCheck(*t.ctx, "1.0.0.18", fromMenu);
+        EXPECT_EQ(t.prompt.texts(), QStringList{"Internetverbindung vorhanden?? HTTP-Fehler: 404"});
+    }
+    // Each check ends after its first request.
+    EXPECT_EQ(server.requested, QStringList(2, "/update/RendalUpdateLog.txt"));
+}
+
 TEST_F(Update, NoConnectionIsSilentAtStart)
 {
-    // No version file at all: the connection test fails.
+    t.ctx->updateServer.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
     runUpdateCheck(*t.ctx, "1.0.0.18", false);
     EXPECT_TRUE(t.prompt.messages.empty());
     runUpdateCheck(*t.ctx, "1.0.0.18", true);
     EXPECT_EQ(t.prompt.texts(), QStringList{NoConnection});
 }
 
-TEST_F(Update, AServerThatNeverAnswersCountsAsNoConnection)
+TEST_F(Update, AServerThatNeverAnswersIsNamedAsTooLate)
 {
     server.answers["/update/RendalUpdateLog.txt"] = {200, {}, -1, true};
     t.ctx->updateServer.requestTimeoutMs = 300;
     runUpdateCheck(*t.ctx, "1.0.0.18", true);
-    EXPECT_EQ(t.prompt.texts(), QStringList{NoConnection});
+    EXPECT_EQ(t.prompt.texts(), QStringList{TooLate});
+}
+
+TEST_F(Update, TheStartUpCheckHoldsTheProgramNoLongerThanItsDeadline)
+{
+    // One byte every 200 ms, for ever as far as the check is concerned; silent at start-up.
+    server.answers["/update/RendalUpdateLog.txt"] = {.body = QByteArray(1000, '1'), .trickleMs = 200};
+    t.shared().project.updateOnStart = true;
+    QElapsedTimer clock;
+    clock.start();
+    UpdateCheckOnStart(*t.ctx);
+    EXPECT_LT(clock.elapsed(), CheckDeadlineMs + SlackMs);
+    EXPECT_TRUE(t.prompt.messages.empty());
+    EXPECT_TRUE(t.prompt.modalShown.empty());
+}
+
+TEST_F(Update, ARedirectToASecureAddressIsFollowed)
+{
+    test::LocalHttpServer mirror;
+    mirror.answers["/v"] = {200, "10019", -1, false};
+    server.answers["/update/RendalUpdateLog.txt"] = {.status = 302, .location = mirror.base().toLatin1() + "/v"};
+    runUpdateCheck(*t.ctx, "1.0.0.18", true);
+    EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"OnlineUpdateForm"});
+    EXPECT_EQ(u->sEdit2->text(), "1.0.0.19");
+}
+
+TEST_F(Update, AnUntrustedCertificateIsNamed)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    // A self-signed certificate that no system trusts.
+    test::LocalHttpServer secure(test::fixture("tls/localhost-cert.pem"), test::fixture("tls/localhost-key.pem"));
+    secure.answers["/update/RendalUpdateLog.txt"] = {200, "10019", -1, false};
+    t.ctx->updateServer.baseUrl = secure.base();
+    runUpdateCheck(*t.ctx, "1.0.0.18", false);
+    EXPECT_TRUE(t.prompt.messages.empty());
+    runUpdateCheck(*t.ctx, "1.0.0.18", true);
+    EXPECT_EQ(t.prompt.texts(),
+              QStringList{"Das Zertifikat des Update-Servers wurde nicht anerkannt; die Verbindung wurde abgebrochen. "
+                          "Bitte versuchen Sie es später erneut."});
+    EXPECT_GE(secure.connections, 1);
+    EXPECT_TRUE(secure.requested.isEmpty());
+    EXPECT_TRUE(t.prompt.modalShown.empty());
+}
+
+// Trusts a certificate for the length of a test, as a machine that installed it would.
+struct TrustedCertificate {
+    QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    explicit TrustedCertificate(const QByteArray &pem)
+    {
+        QSslConfiguration trusting = before;
+        trusting.addCaCertificates({QSslCertificate(pem)});
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~TrustedCertificate() { QSslConfiguration::setDefaultConfiguration(before); }
+};
+
+TEST_F(Update, OverHttpsTheUpdateComesButNeverFromPlainHttp)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    const QByteArray certificate = test::fixture("tls/localhost-cert.pem");
+    TrustedCertificate trust(certificate);
+    test::LocalHttpServer secure(certificate, test::fixture("tls/localhost-key.pem"));
+    secure.answers["/update/RendalUpdateLog.txt"] = {.body = "10019"};
+    secure.answers["/update/RendalUpdateInfoLog.txt"] = {.body = "Neu"};
+    t.ctx->updateServer.baseUrl = secure.base();
+    t.prompt.onModal = [](QDialog *) { return 0; };
+    runUpdateCheck(*t.ctx, "1.0.0.18", true);
+    ASSERT_EQ(t.prompt.modalShown, std::vector<QString>{"OnlineUpdateForm"});
+    EXPECT_EQ(u->sEdit2->text(), "1.0.0.19");
+
+    // The installer redirected from https to plain http, if only on this machine.
+    const QByteArray plain = server.base().toLatin1() + "/update/Rendal_Setup_1.0.0.19.exe";
+    secure.answers["/update/Rendal_Setup_1.0.0.19.exe"] = {.status = 302, .location = plain};
+    server.answers["/update/Rendal_Setup_1.0.0.19.exe"] = {.body = "MZ"};
+    u->show();
+    u->sButton1Click();
+    EXPECT_EQ(t.prompt.texts(),
+              QStringList{"Das Update konnte nicht vollständig geladen werden. Der Update-Server leitet auf die Adresse \"" +
+                          plain + "\" weiter, die keine sichere (HTTPS-)Adresse ist. Bitte versuchen Sie es später erneut."});
+    EXPECT_EQ(server.connections, 0);
+    EXPECT_FALSE(QFileInfo::exists(installer("1.0.0.19")));
+    EXPECT_TRUE(t.system.started.isEmpty());
 }
 
 TEST_F(Update, StartUpChecksOnlyWhenTheSwitchIsOn)
@@ -228,26 +351,147 @@ TEST_F(Download, AnInstallerThatDoesNotStartKeepsTheProgramOpen)
     EXPECT_FALSE(t.shared().project.closeWithoutAsking);
 }
 
-TEST_F(Download, ADownloadCutShortLeavesNoInstaller)
+TEST_F(Download, AChunkedDownloadIsWhole)
 {
-    server.answers["/update/Rendal_Setup_1.0.0.19.exe"] = {200, setup, setup.size() + 1000, false};
+    server.answers["/update/Rendal_Setup_1.0.0.19.exe"] = {.body = setup, .end = test::LocalHttpServer::End::Chunks};
+    t.prompt.answers = {MsgButton::No};
     u->sButton1Click();
-    EXPECT_FALSE(QFileInfo::exists(installer("1.0.0.19")));
-    EXPECT_EQ(QDir(companyDataFolder(*t.ctx)).entryList({"Rendal_*"}, QDir::Files), QStringList{});
-    EXPECT_TRUE(t.prompt.lastText().contains("nicht vollständig geladen"));
-    EXPECT_FALSE(t.prompt.texts().contains(RunQuestion));
-    EXPECT_TRUE(u->sButton2->isEnabled());
-    EXPECT_FALSE(t.forms().Form1->Updateinstallieren1->isEnabled());
-    EXPECT_TRUE(t.system.started.isEmpty());
+    EXPECT_EQ(t.prompt.texts(), QStringList{RunQuestion});
+    EXPECT_EQ(test::content(installer("1.0.0.19")), setup);
 }
 
-TEST_F(Download, AMissingInstallerOnTheServerIsNamed)
+TEST_F(Download, AbbrechenStaysEnabledAndEndsTheDownload)
 {
-    u->sButton1Click();
-    EXPECT_TRUE(t.prompt.lastText().contains("HTTP-Fehler: 404"));
-    EXPECT_FALSE(QFileInfo::exists(installer("1.0.0.19")));
-    EXPECT_TRUE(u->sButton2->isEnabled());
+    // A server that would take minutes; only the user can end it soon.
+    server.answers["/update/Rendal_Setup_1.0.0.19.exe"] = {.body = setup, .trickleMs = 50};
+    t.ctx->updateServer.downloadPauseMs = 60000;
+    t.ctx->updateServer.downloadDeadlineMs = 60000;
+    const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+        {"Abbrechen", [&] { u->sButton2->click(); }},
+        {"Escape", [&] { QTest::keyClick(u, Qt::Key_Escape); }},
+        {"close box", [&] { u->close(); }},
+    };
+    for (const auto &[way, end] : ways) {
+        SCOPED_TRACE(way);
+        u->show();
+        t.prompt.messages.clear();
+        bool enabledMeanwhile = false;
+        QTimer::singleShot(300, u, [&] {
+            enabledMeanwhile = u->sButton2->isEnabled() && u->sButton2->text() == "Abbrechen";
+            end();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        u->sButton1Click();
+        EXPECT_LT(clock.elapsed(), 300 + SlackMs);
+        EXPECT_TRUE(enabledMeanwhile);
+        EXPECT_FALSE(u->isVisible());
+        EXPECT_TRUE(t.prompt.messages.empty());
+        EXPECT_EQ(QDir(companyDataFolder(*t.ctx)).entryList({"*Rendal_*"}, QDir::Files | QDir::Hidden), QStringList{});
+        EXPECT_TRUE(t.system.started.isEmpty());
+        EXPECT_FALSE(t.forms().Form1->Updateinstallieren1->isEnabled());
+    }
 }
+
+// A hostile or broken update server: every request ends within its deadline
+// with a message that says what happened; no installer is kept or started,
+// and nothing is asked of a host that a redirect names unless it is secure.
+enum class Stage { Check, Download };
+
+struct HostileAnswer {
+    const char *name;
+    Stage stage;
+    const char *path;
+    test::LocalHttpServer::Answer answer;
+    const char *message;  // %1: the refused redirect's target
+};
+
+using End = test::LocalHttpServer::End;
+const char *const RedirectTarget = "/update/elsewhere";
+
+std::vector<HostileAnswer> hostileAnswers()
+{
+    const char *version = "/update/RendalUpdateLog.txt";
+    const char *notes = "/update/RendalUpdateInfoLog.txt";
+    const char *setup = "/update/Rendal_Setup_1.0.0.19.exe";
+    const QByteArray installer(200000, 'x');
+    const QByteArray endless(1000, '1');  // at one byte every 200 ms longer than any deadline here
+    return {
+        {"VersionOneByteAtATime", Stage::Check, version, {.body = endless, .trickleMs = 200}, TooLate},
+        {"VersionNotFound", Stage::Check, version, {.status = 404, .body = "nicht da"}, "Internetverbindung vorhanden?? HTTP-Fehler: 404"},
+        {"VersionLargerThanAVersion", Stage::Check, version, {.body = QByteArray(100000, '1'), .end = End::Closing},
+         "Die Antwort des Update-Servers ist größer als erlaubt. Bitte versuchen Sie es später erneut."},
+        {"VersionRedirectedElsewhere", Stage::Check, version, {.status = 302, .location = "%1"},
+         "Der Update-Server leitet auf die Adresse \"%1\" weiter, die keine sichere (HTTPS-)Adresse ist. "
+         "Bitte versuchen Sie es später erneut."},
+        {"VersionWithControlCharacters", Stage::Check, version, {.body = "1\x1b[2J\x07\x9d" "abc\r\n"},
+         "Die Versionsangabe des Update-Servers (\"1?[2J??abc\") ist nicht lesbar. Bitte versuchen Sie es später erneut."},
+        {"NotesOf140MegabytesAnnounced", Stage::Check, notes, {.body = "x", .announced = 140 << 20},
+         "Die Antwort des Update-Servers ist größer als erlaubt. Bitte versuchen Sie es später erneut."},
+        {"NotesOf3MegabytesUnannounced", Stage::Check, notes, {.body = QByteArray(3 << 20, 'x'), .end = End::Closing},
+         "Die Antwort des Update-Servers ist größer als erlaubt. Bitte versuchen Sie es später erneut."},
+        {"InstallerEndedByClosingOnly", Stage::Download, setup, {.body = installer, .end = End::Closing}, Cut},
+        {"InstallerCutShort", Stage::Download, setup, {.body = installer, .announced = installer.size() + 1000}, Cut},
+        {"InstallerOneByteAtATime", Stage::Download, setup, {.body = installer, .trickleMs = 200},
+         "Das Update konnte nicht vollständig geladen werden. Der Update-Server hat nicht rechtzeitig geantwortet. "
+         "Bitte versuchen Sie es später erneut."},
+        {"InstallerNotFound", Stage::Download, setup, {.status = 404, .body = "nicht da"},
+         "Das Update konnte nicht geladen werden. HTTP-Fehler: 404"},
+        {"InstallerLargerThanAnInstaller", Stage::Download, setup, {.body = "x", .announced = qint64(2) << 30},
+         "Das Update konnte nicht vollständig geladen werden. Die Antwort des Update-Servers ist größer als erlaubt. "
+         "Bitte versuchen Sie es später erneut."},
+        {"InstallerRedirectedElsewhere", Stage::Download, setup, {.status = 302, .location = "%1"},
+         "Das Update konnte nicht vollständig geladen werden. Der Update-Server leitet auf die Adresse \"%1\" weiter, "
+         "die keine sichere (HTTPS-)Adresse ist. Bitte versuchen Sie es später erneut."},
+    };
+}
+
+void PrintTo(const HostileAnswer &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class HostileServer : public Update, public ::testing::WithParamInterface<HostileAnswer> {};
+
+TEST_P(HostileServer, EndsInTimeWithItsMessageAndStartsNothing)
+{
+    const HostileAnswer &c = GetParam();
+    // Another host: a name, not a loopback address, so plain http to it is refused.
+    test::LocalHttpServer elsewhere;
+    const QString target = QStringLiteral("http://localhost:%1%2").arg(elsewhere.port()).arg(RedirectTarget);
+    elsewhere.answers[RedirectTarget] = {200, "10019", -1, false};
+    offer("10019");
+    test::LocalHttpServer::Answer answer = c.answer;
+    if (answer.location == "%1")
+        answer.location = target.toLatin1();
+    server.answers[c.path] = answer;
+
+    QElapsedTimer clock;
+    if (c.stage == Stage::Check) {
+        clock.start();
+        runUpdateCheck(*t.ctx, "1.0.0.18", true);
+        EXPECT_LT(clock.elapsed(), CheckDeadlineMs + SlackMs);
+        EXPECT_TRUE(t.prompt.modalShown.empty());
+    } else {
+        t.prompt.onModal = [](QDialog *) { return 0; };
+        runUpdateCheck(*t.ctx, "1.0.0.18", true);
+        ASSERT_EQ(t.prompt.modalShown, std::vector<QString>{"OnlineUpdateForm"});
+        u->show();
+        clock.start();
+        u->sButton1Click();
+        EXPECT_LT(clock.elapsed(), DownloadDeadlineMs + SlackMs);
+        EXPECT_TRUE(u->sButton2->isEnabled());
+        EXPECT_FALSE(t.forms().Form1->Updateinstallieren1->isEnabled());
+    }
+    const QString message = QString::fromUtf8(c.message);
+    EXPECT_EQ(t.prompt.texts(), QStringList{message.contains("%1") ? message.arg(target) : message});
+    EXPECT_EQ(QDir(companyDataFolder(*t.ctx)).entryList({"*Rendal_*"}, QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_TRUE(t.system.started.isEmpty());
+    EXPECT_EQ(elsewhere.connections, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HostileServer, ::testing::ValuesIn(hostileAnswers()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Download, AnInstallerFileThatCannotBeCreatedLeavesTheDialogClosable)
 {

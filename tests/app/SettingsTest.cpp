@@ -42,6 +42,12 @@ void start(test::TestContext &t)
     runStartup(*t.ctx, {0, false});
 }
 
+// As Windows writes "Unicode" text: UTF-16, little-endian, with byte-order mark.
+QByteArray utf16(const QString &text)
+{
+    return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
 } // namespace
 
 TEST(Settings, FreshStartWritesBothDefaultFilesAsWindowsWouldAndReadsThemBack)
@@ -181,4 +187,74 @@ TEST(Settings, UnwritableSettingsAreReportedAndStartUpGoesOnWithTheDefaults)
     EXPECT_EQ(t.shared().paths.photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
     EXPECT_TRUE(t.shared().project.updateOnStart);
     EXPECT_EQ(t.forms().Drucken2->ComboBox2->count(), 7);
+}
+
+// Damaged settings files: one message at start-up names each file; what can be
+// read is taken, the rest keeps its default; nothing is written over the file
+// until the settings are saved.
+TEST(Settings, DamagedFilesAreNamedOnceAndReadAsFarAsTheyCanBe)
+{
+    struct Case {
+        const char *name;
+        bool machineFile;       // else the user file
+        QByteArray bytes;       // %TMP% becomes the temporary folder
+        const char *fault;      // part of the message
+        bool updateOnStart;
+    };
+    QByteArray garbage;
+    for (int i = 0; i < 4000; ++i)
+        garbage += char((i * 7919 + 13) % 256);
+    const QByteArray templates = "[WordVorlage]\r\nPfad=%TMP%/vorlagen\r\n";
+    const Case cases[] = {
+        {"garbage machine file", true, garbage, "keine reine Textdatei", false},
+        {"machine file cut inside Pfad", true, "[FotoPfad]\r\nPfad=%TMP%/Fotos-der-Firm", "abgeschnitten", false},
+        {"UTF-16 user file", false,
+         utf16(QString::fromUtf8("[User]\r\nFachkundiger=Jörg Prüfer\r\n")),
+         "UTF-16", true},
+        {"Windows photo root", true, templates + "[FotoPfad]\r\nPfad=C:\\Users\\Anna\\Fotos\r\n",
+         "„C:\\Users\\Anna\\Fotos“ ist kein Ordner dieses Rechners", true},
+        {"relative photo root", true, templates + "[FotoPfad]\r\nPfad=Fotos\r\n", "„Fotos“ ist kein Ordner", true},
+        {"root as photo root", true, templates + "[FotoPfad]\r\nPfad=\\\r\n", "„\\“ ist kein Ordner", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestContext t;
+        QDir().mkpath(t.tmp.filePath("vorlagen"));
+        const QString file = t.tmp.filePath(c.machineFile ? "commonappdata/Kalvorn/ProductID.ini"
+                                                          : "appdata/Kalvorn/Rendal/Rendal.ini");
+        const QByteArray bytes = QByteArray(c.bytes).replace("%TMP%", t.tmp.path().toUtf8());
+        writeBytes(file, bytes);
+        start(t);
+
+        QStringList naming;
+        for (const QString &text : t.prompt.texts())
+            if (text.contains(file))
+                naming << text;
+        ASSERT_EQ(naming.size(), 1) << t.prompt.texts().join("\n").toStdString();
+        EXPECT_TRUE(naming[0].contains(QString::fromUtf8(c.fault))) << naming[0].toStdString();
+        EXPECT_EQ(t.shared().paths.photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
+        EXPECT_EQ(t.shared().project.updateOnStart, c.updateOnStart);
+        EXPECT_EQ(readBytes(file), bytes);
+    }
+}
+
+// What could be read of a damaged file is kept, and saving the settings
+// replaces the file with it, as Windows-1252 text.
+TEST(Settings, SavingTheSettingsReplacesADamagedFile)
+{
+    test::TestContext t;
+    const QString user = t.tmp.filePath("appdata/Kalvorn/Rendal/Rendal.ini");
+    writeBytes(user, QString::fromUtf8("[User]\nFachkundiger=Jörg Prüfer\n[Befristung]\nFrist1=sofort\n\x01\x02\n"
+                                       "Frist2=abgeschn").toUtf8());
+    start(t);
+    TEinstellungenForm *e = t.forms().EinstellungenForm;
+    EXPECT_EQ(e->PruferEdit->text(), QString::fromUtf8("Jörg Prüfer"));
+    EXPECT_EQ(t.shared().ratings.deadlineTexts, (std::array<QString, 4>{"sofort", "", "", ""}));
+    e->SpeichernButtonClick();
+    const QByteArray saved = readBytes(user);
+    EXPECT_TRUE(saved.startsWith(cp1252::encode(QString::fromUtf8("[User]\r\nFachkundiger=Jörg Prüfer\r\n"))));
+    EXPECT_TRUE(saved.contains("[Befristung]\r\nFrist1=sofort\r\n"));
+    EXPECT_FALSE(saved.contains("abgeschn"));
+    EXPECT_FALSE(saved.contains('\x01'));
+    EXPECT_TRUE(IniFile(user).faults().isEmpty());
 }

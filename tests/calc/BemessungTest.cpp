@@ -172,6 +172,7 @@ TEST_F(Bemessung, MissingAnswersStopAlsoWhileLoading)
 
 TEST_F(Bemessung, MissingDensityAsksAndRatesNothing)
 {
+    t.forms().AbscheideranlageForm->AnordnungCombo->setCurrentIndex(0);  // S-I-P, no liquid ticked
     t.answerQuestions(0, 1);
     hub->OKButtonClick();
     EXPECT_EQ(t.prompt.texts(), QStringList{"Bitte geben Sie den Dichtefaktor an"});
@@ -182,19 +183,104 @@ TEST_F(Bemessung, MissingDensityAsksAndRatesNothing)
     // While loading: no message, the density dialog still
     test::SizingContext loading;
     loading.shared().project.loading = true;
+    loading.forms().AbscheideranlageForm->AnordnungCombo->setCurrentIndex(0);
     loading.answerQuestions(0, 1);
     loading.hub->OKButtonClick();
     EXPECT_TRUE(loading.prompt.messages.empty());
     EXPECT_EQ(loading.prompt.modalShown, std::vector<QString>{"DichtefaktorForm"});
 }
 
-TEST_F(Bemessung, DensityWithoutAnyRuleRatesNothing)
+const QString NoRuleMessage = QStringLiteral(
+    "Für die Anordnung \u201ESchlammfang - Emulsionsspaltanlage (S-ESP)\u201C gibt es keine Bemessungsregel. "
+    "Nenngröße und Schlammfangvolumen werden nicht bewertet.");
+
+// Every arrangement item gets through "OK": the standard ones (and
+// "andere Konfiguration ..." with its chosen arrangement) to their verdict,
+// S-ESP to the one message that names it, without the density dialog.
+TEST(BemessungArrangements, EachReachesItsVerdictThroughOk)
 {
-    t.plantWithPetrol(3);  // S-ESP: no rule sets fd
+    const struct {
+        int arrangement, other;
+        bool sized;
+    } cases[] = {{0, 3, true}, {1, 3, true}, {2, 3, true}, {3, 3, false}, {4, 1, true}};
+    for (const auto &c : cases) {
+        test::SizingContext t;
+        SharedValues &s = t.shared();
+        t.forms().LFAKonfigForm->sComboBox1->setCurrentIndex(c.other);
+        t.plantWithPetrol(c.arrangement);
+        t.answerQuestions(0, 1);
+        s.sizing.installedNominalSize = 10;
+        s.sizing.installedSludgeVolume = 5000;
+        s.sizing.Qs = 2;
+        t.hub->NenngroesseBerechnen();
+        t.hub->show();
+        t.hub->OKButtonClick();
+        QLabel *nominal = t.forms().Form1->overviewLabel(12), *sludge = t.forms().Form1->overviewLabel(11);
+        EXPECT_TRUE(t.prompt.modalShown.empty()) << c.arrangement;
+        EXPECT_TRUE(test::hasDoneTick(t, 4)) << c.arrangement;
+        EXPECT_FALSE(t.hub->isVisible()) << c.arrangement;
+        EXPECT_EQ(t.forms().Form1->overviewLabel(14)->text(), "Mängelfrei") << c.arrangement;
+        if (c.sized) {
+            EXPECT_TRUE(t.prompt.messages.empty()) << c.arrangement;
+            EXPECT_EQ(nominal->text(), "Vorhandene Nenngröße ausreichend") << c.arrangement;
+            EXPECT_EQ(sludge->text(), "Vorhandene Schlammfanggröße ausreichend") << c.arrangement;
+        } else {
+            EXPECT_EQ(t.prompt.texts(), QStringList{NoRuleMessage});
+            EXPECT_EQ(nominal->text(), "Nenngröße: keine Bemessungsregel für S-ESP");
+            EXPECT_EQ(sludge->text(), "Schlammfang: keine Bemessungsregel für S-ESP");
+            EXPECT_EQ(t.hub->JvgLabel13->text(), "Geforderte Nenngröße: keine Bemessungsregel für S-ESP");
+        }
+    }
+}
+
+// The factors and sizes of S-II-P do not follow the plant into S-ESP: the
+// size that was too small there is judged no more.
+TEST_F(Bemessung, EmulsionSplittingAfterGravitySeparatorUsesNoEarlierFactor)
+{
+    t.plantWithPetrol(1);  // S-II-P
+    t.density->CheckBox6->setChecked(true);  // gear oil: fd 3
     t.answerQuestions(0, 1);
+    s.sizing.installedNominalSize = 3;
+    wastewater(2);  // NS 6 -> 8 > 3
     hub->OKButtonClick();
-    EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"DichtefaktorForm"});
+    EXPECT_EQ(s.ratings.sizing[2], (Rating{2, 3, 1}));
+    EXPECT_EQ(label(14)->text(), "erhebliche Mängel");
+    t.prompt.messages.clear();
+    t.prompt.modalShown.clear();
+
+    t.forms().AbscheideranlageForm->AnordnungCombo->setCurrentIndex(3);
+    t.forms().AbscheideranlageForm->AnordnungComboChange();
+    EXPECT_DOUBLE_EQ(s.sizing.fd, 0);
+    t.density->OKButtonClick();
+    EXPECT_EQ(hub->JvgLabel11->text(), "Dichtefaktor: keine Bemessungsregel für S-ESP");
+    hub->OKButtonClick();
+    EXPECT_EQ(t.prompt.texts(), QStringList{NoRuleMessage});
+    EXPECT_TRUE(t.prompt.modalShown.empty()) << "neither the density dialog nor the structural measures";
+    EXPECT_EQ(s.ratings.sizing[2], Rating{});
+    EXPECT_EQ(s.ratings.sizing[3], Rating{});
+    EXPECT_DOUBLE_EQ(s.sizing.requiredNominalSize, 0);
+    EXPECT_EQ(label(14)->text(), "Mängelfrei");
+    EXPECT_EQ(label(12)->text(), "Nenngröße: keine Bemessungsregel für S-ESP");
+
+    // A project opened with S-ESP rates the same without the message.
+    t.prompt.messages.clear();
+    s.project.loading = true;
+    hub->OKButtonClick();
+    EXPECT_TRUE(t.prompt.messages.empty());
+    EXPECT_TRUE(test::hasDoneTick(t, 4));
+}
+
+TEST_F(Bemessung, WithoutArrangementNothingIsSized)
+{
+    t.plantWithPetrol(5);  // "Bitte wählen ..."
+    t.answerQuestions(0, 1);
+    hub->show();
+    hub->OKButtonClick();
+    EXPECT_EQ(t.prompt.texts(), QStringList{"Bitte geben Sie die Anordnung der Abscheideranlage an!"});
+    EXPECT_TRUE(t.prompt.modalShown.empty());
     EXPECT_FALSE(test::hasDoneTick(t, 4));
+    EXPECT_TRUE(hub->isVisible());
+    hub->hide();
 }
 
 TEST_F(Bemessung, NoMeasuresDialogWhileLoading)

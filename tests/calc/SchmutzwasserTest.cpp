@@ -8,6 +8,9 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -51,18 +54,45 @@ TEST_F(Schmutzwasser, TapsWorkedCases)
     EXPECT_EQ(f->Label4->text(), "0,35 l/s");
 }
 
-TEST_F(Schmutzwasser, MoreTapsThanTheTableKeepTheLastQs1)
+// Typing "18" passes 1 on the way: no message while typing, the limit is
+// named when the field is left and at "OK", which then writes nothing; the
+// hub's count and Qs1 are always the same taps.
+TEST_F(Schmutzwasser, MoreTapsThanTheTableAreNamedOnLeavingAndAtOk)
 {
-    taps("5", "5", "1", "4");
-    const double before = v.Qs1;
-    const QString shown = f->Label21->text();
-    f->Edit1->setText("6");  // 12 taps
-    EXPECT_DOUBLE_EQ(v.Qs1, before);
-    EXPECT_EQ(f->Label21->text(), shown);
+    taps("0", "0", "0", "4");
+    f->OKButtonClick();
+    const QString hubLine = t.hub->JvgLabel5->text();
+    f->show();
+    f->Edit1->setFocus();
+    f->Edit1->selectAll();
+    QTest::keyClicks(f->Edit1, "18");
+    EXPECT_EQ(f->Edit1->text(), "18");
+    EXPECT_TRUE(t.prompt.messages.empty()) << t.prompt.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(v.Qs1, 0.5) << "the one tap typed on the way";
+
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(f->Edit1, &leave);
     EXPECT_TRUE(t.prompt.lastText().contains("höchstens 11 Auslaufventile")) << t.prompt.lastText().toStdString();
-    f->Edit1->setText("5");
+
+    const size_t shown = t.prompt.messages.size();
+    f->OKButton->click();
+    EXPECT_EQ(t.prompt.messages.size(), shown + 1);
+    EXPECT_TRUE(t.prompt.lastText().contains("höchstens 11 Auslaufventile"));
+    EXPECT_TRUE(f->isVisible()) << "OK stops";
+    EXPECT_EQ(t.hub->JvgLabel5->text(), hubLine);
+
+    f->Edit1->setText("8");
+    f->OKButton->click();
+    EXPECT_EQ(t.hub->JvgLabel5->text(), "Insgesamt 8 Auslaufventile: 2,00 l/s");
+    EXPECT_DOUBLE_EQ(v.Qs1, 2.0);
+    EXPECT_DOUBLE_EQ(v.Qs, 2.0);
+    EXPECT_FALSE(f->isVisible());
+
+    // A pressure of 0 on the way to "0,5" is no error either.
     f->Edit7->setText("0");
-    EXPECT_TRUE(t.prompt.lastText().contains("Versorgungsdruck")) << t.prompt.lastText().toStdString();
+    EXPECT_EQ(t.prompt.messages.size(), shown + 1);
+    f->Edit7->setText("0,5");
+    EXPECT_NEAR(v.Qs1, 2.0 * std::sqrt(0.5 / 4), 1e-9);
 }
 
 TEST_F(Schmutzwasser, EmptiedPressureMeansOneBar)

@@ -112,7 +112,7 @@ TEST(Sizing, ArrangementRules) {
         {"S-II-I-P heavy 5-10%", 2, 3, L::Heavy, 2, {0, 1}, {1.0, 1.0}},
         {"S-II-I-P light >40%", 2, 3, L::Light, 4, {0, 1}, {1.0, 1.25}},
         {"no liquid keeps fd", 0, 3, L::None, 3, {2.0, 1}, {2.0, 1.5}},
-        {"S-ESP keeps both", 3, 1, L::Heavy, 3, {0, 1}, {0, 1}},
+        {"S-ESP uses no factor of an earlier arrangement", 3, 1, L::Heavy, 3, {3.0, 1.75}, {0, 1}},
         {"other arrangement S-II-P", 4, 1, L::Heavy, 3, {0, 1}, {3.0, 1.75}},
         {"other arrangement unchosen", 4, 3, L::Heavy, 3, {1.5, 1.25}, {1.5, 1.25}},
         // an earlier other arrangement no longer overrides a plant now set to S-I-P

@@ -216,7 +216,7 @@ TEST_F(Schwimmervolumen, CylinderVolumeGoesToTheVolumeMethod)
     EXPECT_EQ(f1->LabeledEdit4->text(), "314,2");
     EXPECT_EQ(f1->Label10->text(), "0,95 g/ml");
     EXPECT_EQ(f1->Panel3->text(), Ausreichend);
-    EXPECT_EQ(f2->LabeledEdit4->text(), "0") << "the other calibration is untouched";
+    EXPECT_EQ(f2->LabeledEdit4->text(), "0,0") << "the other calibration is untouched";
 }
 
 TEST_F(Schwimmervolumen, NoVolumeAboveZeroIsNotTakenOver)

@@ -5,7 +5,10 @@
 #include "capture/Kombianlage.h"
 #include "state/ProjectState.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -311,4 +314,32 @@ TEST_F(Dichtheit, FirstShowingRatesTheUntestedPages)
     EXPECT_EQ(f->Label19->text(), "Keine Mängel");
     EXPECT_EQ(f->Label18->text(), "Klassifizierung und Frist zur Mängelbehebung");
     EXPECT_EQ(sectionClass(slot), 0);
+}
+
+// While the mode is unanswered the list drops when the pointer enters the
+// dialog from outside; the enter event that closing the list produces (the
+// pointer back from the pop-up) is no entry, so "Abbrechen" can be reached.
+TEST_F(Dichtheit, ClosingTheDroppedListIsNoEntryAndAbbrechenCloses)
+{
+    QAbstractItemView *list = f->AdvOfficeRadioGroup1->view();
+    const QPointF at(20, 20);
+    const auto enter = [this, at] {
+        QEnterEvent event(at, at, f->mapToGlobal(at));
+        QCoreApplication::sendEvent(f, &event);
+    };
+    f->show();
+    enter();
+    EXPECT_TRUE(list->isVisible()) << "an entry from outside drops the list";
+    f->AdvOfficeRadioGroup1->hidePopup();  // the click on "Abbrechen" closes the list first
+    enter();
+    EXPECT_FALSE(list->isVisible());
+    f->AbbrechenButton->click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->AdvOfficeRadioGroup1->currentIndex(), -1);
+
+    f->show();
+    enter();
+    EXPECT_TRUE(list->isVisible()) << "the next entry from outside drops it again";
+    f->AdvOfficeRadioGroup1->hidePopup();
+    f->hide();
 }

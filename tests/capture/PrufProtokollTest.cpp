@@ -9,6 +9,7 @@
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPdfDocument>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -109,6 +111,24 @@ TEST_F(Protokolle, AChosenFileFillsOnlyItsRowAndSlot)
     t.prompt.fileAnswers = {"/daten/Bauwerk7.pdf"};
     t.forms().PrufProtokoll3Form->ButtonClick(13);
     EXPECT_EQ(a.structureProtocols[6], "/daten/Bauwerk7.pdf");
+}
+
+// A long document name widens the dialog (as far as the screen allows): its
+// label gets more room, and the buttons beside it stay clear of it.
+TEST_F(Protokolle, ALongDocumentNameWidensTheDialog)
+{
+    tight->Button1Click();
+    p1->show();
+    QCoreApplication::processEvents();
+    QLabel *label = p1->Label(1);
+    const int before = label->width();
+    t.prompt.fileAnswers = {"/daten/Dichtheitspruefung_Schlammfang_2026.pdf"};
+    p1->ButtonClick(1);
+    QCoreApplication::processEvents();
+    EXPECT_GT(label->width(), before);
+    EXPECT_LE(p1->frameGeometry().width(), p1->screen()->availableGeometry().width());
+    EXPECT_LT(label->geometry().right(), p1->Button(1)->geometry().left());
+    p1->hide();
 }
 
 // After a save the entry is a bare name: it means the project folder's copy.

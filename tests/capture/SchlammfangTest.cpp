@@ -16,7 +16,8 @@
 #include "state/SizingValues.h"
 #include "state/ProjectState.h"
 
-#include <QAction>
+#include <QTest>
+#include <QToolButton>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
@@ -313,6 +314,34 @@ TEST_F(Schlammfaenge, ElevationCheckAsksForTheLiquidFirst)
 
 TEST_F(Schlammfaenge, RightButtonOpensTheTrapsDialog)
 {
-    count->ButtonedEdit2->RightButton->trigger();
+    userChooses(count->ComboBox1, 1);
+    count->ButtonedEdit2->RightButton->click();
     EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"SF2Form"});
+}
+
+// The keyboard alone: the count chosen with the arrow keys, Tab from name to
+// button to name, Space on the third trap's button opens its data.
+TEST_F(Schlammfaenge, ThirdTrapsDataOpensWithTheKeyboardAlone)
+{
+    count->show();
+    count->ComboBox1->setFocus();
+    QTest::keyClick(count->ComboBox1, Qt::Key_Down);
+    QTest::keyClick(count->ComboBox1, Qt::Key_Down);
+    EXPECT_EQ(count->ComboBox1->currentIndex(), 2);
+    EXPECT_TRUE(count->ButtonedEdit3->isEnabled());
+    std::vector<QWidget *> visited;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(count->focusWidget(), Qt::Key_Tab);
+        visited.push_back(count->focusWidget());
+    }
+    const std::vector<QWidget *> expected = {count->ButtonedEdit1, count->ButtonedEdit1->RightButton,
+                                             count->ButtonedEdit2, count->ButtonedEdit2->RightButton,
+                                             count->ButtonedEdit3, count->ButtonedEdit3->RightButton};
+    EXPECT_EQ(visited, expected);
+    QTest::keyClick(count->focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(t.prompt.modalShown, std::vector<QString>{"SF3Form"});
+    // the fourth trap is not counted: Tab passes its name and button by
+    QTest::keyClick(count->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(count->focusWidget(), count->AbbrechenButton);
+    count->hide();
 }

@@ -67,9 +67,8 @@ TEST_F(Zustand, EachDecidingFirstListAloneMakesTheTankDefectiveExtraListsNever)
                 d->OKButton->click();
                 expectVerdict(c, true);
                 first->setCurrentIndex(0);
-                // The flag follows the list at once; the line waits for "OK".
-                EXPECT_EQ(t.shared().ratings.tankConditionFlags[c.tank], 0) << c.name;
-                EXPECT_EQ(line(c.line)->text(), c.defect);
+                // The flag and the line follow the list at once, without "OK".
+                expectVerdict(c, false);
             }
         }
         for (QComboBox *extra : {d->sfinnenedit2, d->sfinnenedit5, d->sfeinbauedit2, d->sfeinbauedit3, d->sfabdeckedit2})
@@ -102,7 +101,7 @@ TEST_F(Zustand, FlagsFollowWhatOtherDialogsAndAnOpenedProjectWrite)
     EXPECT_EQ(t.forms().BaulicherZustandSF->sfeinbauedit1->currentIndex(), 6);
     EXPECT_EQ(t.shared().ratings.tankConditionFlags[TankSludgeTrap], 1);
     EXPECT_EQ(t.shared().ratings.tankConditionSteps[TankSludgeTrap], 2);
-    EXPECT_EQ(line(20)->text(), "Zustand Schlammfang");
+    EXPECT_EQ(line(20)->text(), "Schlammfang hat Mängel");
 
     // A project whose tanks are sound clears a flag confirmed before.
     TBaulicherZustandLFAII *d = t.forms().BaulicherZustandLFAII;

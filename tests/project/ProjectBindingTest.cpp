@@ -139,7 +139,7 @@ TEST(ProjectSections, ApplyWithTheDefaultsOfMissingKeys)
         {"[ZustSonstSFIn2]\r\nItems=0\r\n", [](test::TestContext &t) { EXPECT_EQ(list(t, 0)->count(), 0); }},
         {"[ZustSonstSFIn2]\r\nItem0=a\r\n", [](test::TestContext &t) { EXPECT_EQ(list(t, 0)->count(), 0); }},
         {"[ZustSonstSFIn2]\r\nItems=-3\r\n", [](test::TestContext &t) { EXPECT_EQ(list(t, 0)->count(), 0); }},
-        {"[ZustSFSFAbd2]\r\nItems=3\r\nItem0=a\r\nItem2=c\r\n",
+        {"[ZustSFSFAbd2]\r\nItems=3\r\nItem0=a\r\nItem1=\r\nItem2=c\r\n",
          [&](test::TestContext &t) {
              QComboBox *l = list(t, 27);
              ASSERT_EQ(l->count(), 3);

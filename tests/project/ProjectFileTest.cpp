@@ -253,8 +253,8 @@ TEST(ProjectFile, SectionCases)
         {"[ZustSonstSFIn2]\r\nItems=0\r\n", [](const Sections &s) { EXPECT_EQ(s.lists[0], QStringList()); }},
         {"[ZustSonstSFIn2]\r\nItem0=a\r\n", [](const Sections &s) { EXPECT_EQ(s.lists[0], QStringList()); }},
         {"[ZustSonstSFIn2]\r\nItems=-3\r\n", [](const Sections &s) { EXPECT_EQ(s.lists[0], QStringList()); }},
-        {"[ZustSonstSFIn2]\r\nItems=2\r\nItem1=b\r\n",
-         [](const Sections &s) { EXPECT_EQ(s.lists[0], QStringList({QString(), QStringLiteral("b")})); }},
+        {"[ZustSonstSFIn2]\r\nItems=2\r\nitem1=b\r\nITEM0=a\r\nItem0=nicht\r\n",
+         [](const Sections &s) { EXPECT_EQ(s.lists[0], QStringList({QStringLiteral("a"), QStringLiteral("b")})); }},
         {"[Wartung]\r\nx=1\r\n", [](const Sections &s) { EXPECT_EQ(s.monthlyEmptying, 0); }},
         {"[LFA_Andere_Konfig]\r\nSF=1\r\n",
          [](const Sections &s) {
@@ -332,6 +332,81 @@ TEST(ProjectFile, WriteAndCheckAgainIsTheSameFile)
     EXPECT_EQ(c.values[381], Value(2.5));
     EXPECT_TRUE(first.contains("\r\n[ZustSonstSFIn2]\r\nItems=0\r\n"));
     EXPECT_TRUE(first.contains("[Eigendichte]\r\nKombiundLFAI=0,93\r\nLFAII=0,85\r\n"));
+}
+
+// A saved file, damaged as files are damaged: each is read whole or refused
+// with the message that names file and place, never read in part.
+TEST(ProjectFile, DamagedSavedFileIsReadWholeOrRefused)
+{
+    auto lines = plainLines();
+    lines[0] = QString::fromUtf8("Müller & Söhne");
+    Sections saved;
+    saved.lists[0] = QStringList{QStringLiteral("Riss"), QString::fromUtf8("Ölfilm"), QStringLiteral("Abplatzung"),
+                                 QStringLiteral("Korrosion"), QStringLiteral("Freier Text")};
+    saved.monthlyEmptying = 1;
+    saved.ownDensity = OwnDensity{0.93, 0.85};
+    const QByteArray file = compose(lines, saved);
+    const qsizetype listStart = file.indexOf("[ZustSonstSFIn2]");
+    const qsizetype afterItem2 = file.indexOf("\r\n", file.indexOf("Item2=", listStart)) + 2;
+    // The line number of the first section header (1-based) and of "[Wartung]".
+    const int wartungLine = int(file.left(file.indexOf("[Wartung]")).count('\n')) + 1;
+
+    const QByteArray utf8Text = cp1252::decode(file).toUtf8();
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString refusal;  // empty: read, every section with it
+    };
+    const Case cases[] = {
+        {"junk line after the sections", file + "das ist kein Schlüssel\r\n", {}},
+        {"junk line between two sections",
+         QByteArray(file).replace("[Wartung]", "Notiz ohne Gleichheitszeichen\r\n[Wartung]"), {}},
+        {"header without its bracket", QByteArray(file).replace("[Wartung]", "[Wartung"),
+         QString::fromUtf8("Zeile %1: Der Abschnittskopf „[Wartung“ hat kein „]“.").arg(wartungLine)},
+        {"list cut after three of its entries", file.left(afterItem2),
+         QString::fromUtf8("Abschnitt [ZustSonstSFIn2], Schlüssel Item3: Der Eintrag fehlt; die Liste hat 5 Einträge.")},
+        {"sections only", file.mid(listStart), QString::fromUtf8("Die Datei hat keine Wertzeilen, nur Abschnitte.")},
+        {"UTF-8 without byte-order mark", utf8Text, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Checked checked = check(c.bytes, QStringLiteral("/daten/Anlage.vrx"));
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(checked.error, QString::fromUtf8("Die Projektdatei /daten/Anlage.vrx ist beschädigt und wurde "
+                                                       "nicht geöffnet.\n%1\nEs wurde nichts geändert.")
+                                         .arg(c.refusal));
+            continue;
+        }
+        ASSERT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
+        EXPECT_EQ(*checked.file.lines[0], QString::fromUtf8("Müller & Söhne"));
+        EXPECT_EQ(checked.sections.lists[0], saved.lists[0]);
+        EXPECT_EQ(checked.sections.monthlyEmptying, 1);
+        ASSERT_TRUE(checked.sections.ownDensity.has_value());
+        EXPECT_DOUBLE_EQ(checked.sections.ownDensity->classII, 0.85);
+        for (size_t n = 1; n < checked.sections.lists.size(); ++n)
+            EXPECT_EQ(checked.sections.lists[n], QStringList()) << n;
+    }
+}
+
+// UTF-8 is read as UTF-8; what Windows-1252 cannot hold reads as "?", as a save
+// writes it. Bytes that are no UTF-8 are Windows-1252, whatever they look like.
+TEST(ProjectFile, Utf8FileReadsAsAWindowsFileWould)
+{
+    auto lines = plainLines();
+    // Written whole in UTF-8, the section names with their umlauts too.
+    QString text = cp1252::decode(compose(lines, Sections{}));
+    text.replace(0, 2, QString::fromUtf8("Łódź Straße\r\n"));
+    Checked c = check(text.toUtf8(), QStringLiteral("a.vrx"));
+    ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
+    EXPECT_EQ(*c.file.lines[0], QString::fromUtf8("?ód? Straße"));
+    EXPECT_TRUE(c.sections.obliqueRain.has_value());
+
+    // "Ã¼" written in Windows-1252 stays "Ã¼" only where it is no valid UTF-8 as a whole.
+    QByteArray mixed = compose(lines, Sections{});
+    mixed.replace(0, 2, QByteArray("\xC3\xBC \xFC\r\n"));
+    c = check(mixed, QStringLiteral("a.vrx"));
+    ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
+    EXPECT_EQ(*c.file.lines[0], QString::fromUtf8("Ã¼ ü"));
 }
 
 // The damaged corpus is read through the windows in ProjectFixturesTest.

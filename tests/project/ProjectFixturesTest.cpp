@@ -81,7 +81,6 @@ TEST(ProjectFixtures, DamagedFilesAreRefusedAndChangeNothing)
         {"datum-ungueltig.vrx", "Zeile 420: '31.02.2018' ist kein gültiges Datum"},
         {"items-riesig.vrx", "Abschnitt [ZustSonstSFIn2], Schlüssel Items: Die Liste hat mehr als 1000 Einträge."},
         {"utf16-bom.vrx", "falschen Zeichenkodierung"},
-        {"utf8-bom.vrx", "falschen Zeichenkodierung"},
         {"nullzeichen.vrx", "Nullzeichen"},
         {"foto-pfad.vrx", "Zeile 181: '..\\..\\Windows\\win.ini' ist kein reiner Dateiname."},
         {"anhang-pfad.vrx", "Abschnitt [PDFKompakt], Schlüssel Kombi1: '..\\..\\boot.ini' ist kein reiner Dateiname."},
@@ -98,9 +97,10 @@ TEST(ProjectFixtures, DamagedFilesAreRefusedAndChangeNothing)
         const QByteArray after = composeProject(*t.ctx);
         EXPECT_TRUE(after == before) << differingLines(after, before).toStdString();
     }
-    // A sound file does reach the windows.
+    // A sound file does reach the windows, in Windows-1252 and in UTF-8 with its byte-order mark.
     EXPECT_EQ(open(*t.ctx, fixture(QStringLiteral("leer.vrx")), QStringLiteral("leer.vrx")), QString());
     EXPECT_NE(composeProject(*t.ctx), before);
+    EXPECT_EQ(open(*t.ctx, fixture(QStringLiteral("utf8-bom.vrx")), QStringLiteral("utf8-bom.vrx")), QString());
 }
 
 // A client named like a section, an operator like a key and a memo with two

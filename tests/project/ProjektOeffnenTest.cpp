@@ -5,6 +5,7 @@
 #include "widgets/ProgressDialog.h"
 #include "capture/Abscheideranlage.h"
 #include "capture/Bilder.h"
+#include "capture/SchlammfangMenge.h"
 #include "capture/ZustandSF.h"
 #include "platform/ui/Events.h"
 #include "project/FreshInspection.h"
@@ -18,6 +19,7 @@
 #include "support/TestContext.h"
 #include "support/TestFiles.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QAction>
 #include <QDateEdit>
@@ -297,4 +299,24 @@ TEST(ProjektOeffnen, TheReplayShowsWhatIsMissing)
     EXPECT_TRUE(t.anyMessageStarts("Sie haben einen Punkt übersehen: "));
     EXPECT_NE(std::find(t.prompt.modalShown.begin(), t.prompt.modalShown.end(), "LFAKonfigForm"), t.prompt.modalShown.end());
     EXPECT_FALSE(t.shared().project.loading);
+}
+
+// Controls that an open leaves disabled are drawn as disabled: the restored
+// fresh state keeps every colour group, not only the active colours.
+TEST(ProjektOeffnen, DisabledControlsStillLookDisabledAfterAnOpen)
+{
+    Program t;
+    t.write(t.file("P.vrx"), {});
+    t.open(t.file("P.vrx"));
+    t.open(t.file("P.vrx"));
+    TAbscheideranlageForm *plant = t.forms().AbscheideranlageForm;
+    for (QWidget *w : std::initializer_list<QWidget *>{plant->Celsius2Combo, plant->Bar3Combo,
+                                                       t.forms().WievielSFForm->ButtonedEdit2}) {
+        ASSERT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        const QPalette &p = w->palette();
+        EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Text), QApplication::palette().color(QPalette::Disabled, QPalette::Text))
+            << w->objectName().toStdString();
+        EXPECT_NE(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Active, QPalette::Text))
+            << w->objectName().toStdString();
+    }
 }

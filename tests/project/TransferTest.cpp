@@ -228,6 +228,22 @@ const ImportCase importCases[] = {
      },
      {"Muster.vrx=neu Muster.vrx"}, {"Muster.vrx/Foto1.jpg=neues foto"}, "Transferdisk gelesen.\n\nNicht gelesen:\n",
      "Projekte/..\\..\\boese.vrx: der Name enthält \"\\\""},
+    {"LinkedFotosFolderReadsNothing",
+     [](Transfer &t) {
+         stickProject(t, "Muster.vrx");
+         writeFile(t.tc.tmp.filePath("geheim/Muster.vrx/passwort.txt"), "geheim");
+         QDir(t.stick + "/RendalTransfer/Fotos").removeRecursively();
+         QFile::link(t.tc.tmp.filePath("geheim"), t.stick + "/RendalTransfer/Fotos");
+     },
+     {}, {}, "Vom Datenträger TESTSTICK wurde nichts gelesen.\n\nNicht gelesen:\nFotos: der Ordner ist eine Verknüpfung", {}},
+    {"LinkedProjekteFolderReadsNothing",
+     [](Transfer &t) {
+         stickProject(t, "Muster.vrx");
+         writeFile(t.tc.tmp.filePath("geheim/Geheim.vrx"), "geheim");
+         QDir(t.stick + "/RendalTransfer/Projekte").removeRecursively();
+         QFile::link(t.tc.tmp.filePath("geheim"), t.stick + "/RendalTransfer/Projekte");
+     },
+     {}, {}, "Vom Datenträger TESTSTICK wurde nichts gelesen.\n\nNicht gelesen:\nProjekte: der Ordner ist eine Verknüpfung", {}},
     {"NothingReadIsNoSuccess",
      [](Transfer &t) { writeFile(t.stick + "/RendalTransfer/Projekte/a\\b.vrx", "x"); }, {}, {},
      "Vom Datenträger TESTSTICK wurde nichts gelesen.\n\nNicht gelesen:\nProjekte/a\\b.vrx", {}},
@@ -321,16 +337,53 @@ TEST_F(Transfer, VolumesWritableForTheExportAndAnOtherFolder)
 
 TEST_F(Transfer, ACopyThatFailsIsNotCountedAndLeavesNothingHalf)
 {
-    // a file stands where the project folder's subfolder must go: the copy fails by structure, also as root
+    // While the first photo is copied, a file comes to stand where the project
+    // folder's subfolder must go: the copy fails by structure, also as root.
     project("Muster.vrx");
     writeFile(photoRoot + "Muster.vrx/Skizzen/a.png", "a");
     QDir().mkpath(stick + "/RendalTransfer/Projekte");
-    writeFile(stick + "/RendalTransfer/Fotos/Muster.vrx/Skizzen", "im Weg");
+    QDir().mkpath(stick + "/RendalTransfer/Fotos");
+    TransferProgress progress;
+    progress.bytes = [&](qint64, qint64) {
+        if (!QFileInfo::exists(stick + "/RendalTransfer/Fotos/Muster.vrx/Skizzen"))
+            writeFile(stick + "/RendalTransfer/Fotos/Muster.vrx/Skizzen", "im Weg");
+    };
     const ExportResult r =
-        exportProjects({QDir(projects).filePath("Muster.vrx")}, photoRoot, stick + "/RendalTransfer", {});
+        exportProjects({QDir(projects).filePath("Muster.vrx")}, photoRoot, stick + "/RendalTransfer", progress);
     EXPECT_EQ(r.count, 0);
     ASSERT_EQ(r.notTransferred.size(), 1);
     EXPECT_TRUE(r.notTransferred[0].startsWith("Muster.vrx: Der Ordner"));
     EXPECT_TRUE(r.notTransferred[0].endsWith("an dieser Stelle steht eine Datei statt eines Ordners"));
     EXPECT_EQ(tree(stick), QStringList{});
+}
+
+TEST_F(Transfer, WhatStandsOnTheStickAlreadyIsNeitherMergedIntoNorDeleted)
+{
+    project("Muster.vrx");
+    project("Zweites.vrx");
+    writeFile(photoRoot + "Muster.vrx/Skizzen/a.png", "a");
+    QDir().mkpath(stick + "/RendalTransfer/Projekte");
+    writeFile(stick + "/RendalTransfer/Fotos/Muster.vrx/Skizzen", "im Weg");
+    writeFile(stick + "/RendalTransfer/Projekte/Zweites.vrx", "fremd");
+    const ExportResult r = exportProjects({QDir(projects).filePath("Muster.vrx"), QDir(projects).filePath("Zweites.vrx")},
+                                          photoRoot, stick + "/RendalTransfer", {});
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.notTransferred, (QStringList{"Muster.vrx: auf dem Datenträger ist bereits ein Eintrag dieses Namens",
+                                             "Zweites.vrx: auf dem Datenträger ist bereits ein Eintrag dieses Namens"}));
+    EXPECT_EQ(tree(stick), (QStringList{"RendalTransfer/Fotos/Muster.vrx/Skizzen=im Weg",
+                                        "RendalTransfer/Projekte/Zweites.vrx=fremd"}));
+}
+
+TEST_F(Transfer, ExportRefusesTransferFoldersThatAreLinks)
+{
+    project("Muster.vrx");
+    const QString elsewhere = tc.tmp.filePath("anderswo");
+    writeFile(elsewhere + "/Muster.vrx/Foto1.jpg", "nicht von uns");
+    QDir().mkpath(stick + "/RendalTransfer/Projekte");
+    QFile::link(elsewhere, stick + "/RendalTransfer/Fotos");
+    const ExportResult r =
+        exportProjects({QDir(projects).filePath("Muster.vrx")}, photoRoot, stick + "/RendalTransfer", {});
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.notTransferred, QStringList{"Muster.vrx: der Ordner \"Fotos\" auf dem Datenträger ist eine Verknüpfung"});
+    EXPECT_EQ(tree(elsewhere), QStringList{"Muster.vrx/Foto1.jpg=nicht von uns"});
 }

@@ -335,6 +335,102 @@ TEST_F(Catalogue, SavingAnUnchangedEntryLeavesItsDocumentIntactAndRemovingOneSto
     EXPECT_TRUE(QFileInfo::exists(docs + "/ACO_T1_10_DiBt.pdf"));
 }
 
+// Names that join to one file name: each entry keeps its own documents, and an
+// entry that stores its document again replaces only its own file.
+struct JoinedAlike {
+    const char *name;
+    std::vector<const char *> first, second;
+};
+
+class DocumentsOfNamesJoinedAlike : public Catalogue, public ::testing::WithParamInterface<JoinedAlike> {
+protected:
+    // The stored file name of the size of that entry and what that file holds.
+    std::pair<QString, QByteArray> document(const std::vector<const char *> &entry, const char *column)
+    {
+        CatalogueDatabase db(path);
+        const auto type = db.typeByDesignation(QString::fromUtf8(entry[1]));
+        const auto size = type ? db.sizeInType(QString::fromUtf8(entry[2]), *type) : std::nullopt;
+        if (!size)
+            return {"<kein Eintrag>", {}};
+        const auto record = db.size(*size);
+        const QString name = QByteArray(column) == "DiBtPDF" ? record->dibtPdf : record->infoPdf;
+        return {name, read(docs + "/" + name)};
+    }
+    void chooseEntry(const std::vector<const char *> &entry)
+    {
+        choose(d->ListBox1, QString::fromUtf8(entry[0]));
+        choose(d->ListBox2, QString::fromUtf8(entry[1]));
+        choose(d->ListBox3, QString::fromUtf8(entry[2]));
+    }
+};
+
+TEST_P(DocumentsOfNamesJoinedAlike, KeepTheirOwnDocuments)
+{
+    const JoinedAlike &c = GetParam();
+    d->FormShow();
+    t.prompt.fileAnswers = {pdf("erste.pdf", "Zulassung 1"), pdf("erste-info.pdf", "Info 1")};
+    d->sButton10Click();
+    d->sButton11Click();
+    add(c.first);
+    t.prompt.fileAnswers = {pdf("zweite.pdf", "Zulassung 2"), pdf("zweite-info.pdf", "Info 2")};
+    d->sButton10Click();
+    d->sButton11Click();
+    add(c.second);
+    ASSERT_TRUE(t.prompt.messages.empty()) << t.prompt.lastText().toStdString();
+
+    const auto [firstName, firstContent] = document(c.first, "DiBtPDF");
+    const auto [secondName, secondContent] = document(c.second, "DiBtPDF");
+    EXPECT_EQ(firstContent, "Zulassung 1");
+    EXPECT_EQ(secondContent, "Zulassung 2");
+    EXPECT_NE(firstName.toLower(), secondName.toLower());
+    EXPECT_EQ(document(c.first, "InfoPDF").second, "Info 1");
+    EXPECT_EQ(document(c.second, "InfoPDF").second, "Info 2");
+
+    // Each entry saved again keeps its name; one storing a new approval
+    // replaces its own file and no other.
+    chooseEntry(c.first);
+    d->sButton6Click();
+    chooseEntry(c.second);
+    t.prompt.fileAnswers = {pdf("neu.pdf", "Zulassung 2 neu")};
+    d->sButton10Click();
+    d->sButton6Click();
+    EXPECT_TRUE(t.prompt.messages.empty()) << t.prompt.lastText().toStdString();
+    EXPECT_EQ(document(c.first, "DiBtPDF"), std::make_pair(firstName, QByteArray("Zulassung 1")));
+    EXPECT_EQ(document(c.second, "DiBtPDF"), std::make_pair(secondName, QByteArray("Zulassung 2 neu")));
+    EXPECT_EQ(QDir(docs).entryList(QDir::Files).size(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentsOfNamesJoinedAlike,
+    ::testing::Values(JoinedAlike{"UnderscoreMovesBetweenNames", {"A_B", "C", "10"}, {"A", "B_C", "10"}},
+                      JoinedAlike{"SlashBecomesUnderscore", {"X", "Y/Z", "1"}, {"X", "Y_Z", "1"}},
+                      JoinedAlike{"LetterCaseOnly", {"aco", "T", "1"}, {"ACO", "t", "1"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Catalogue, EntriesThatShareOneDocumentFromAnOlderCatalogueGetTheirOwnWhenStoredAgain)
+{
+    // Written by a program that let two entries share "A_B_C_10_DiBt.pdf".
+    add({"A_B", "C", "10"});
+    add({"A", "B_C", "10"});
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("UPDATE NSDaten SET DiBtPDF='A_B_C_10_DiBt.pdf'");
+    }
+    QDir().mkpath(docs);
+    QFile::copy(pdf("alt.pdf", "geteilt"), docs + "/A_B_C_10_DiBt.pdf");
+    d->FormShow();
+    choose(d->ListBox1, "A");
+    choose(d->ListBox2, "B_C");
+    choose(d->ListBox3, "10");
+    t.prompt.fileAnswers = {pdf("neu.pdf", "eigene")};
+    d->sButton10Click();
+    d->sButton6Click();
+    EXPECT_EQ(read(docs + "/A_B_C_10_DiBt.pdf"), "geteilt");
+    EXPECT_EQ(read(docs + "/A_B_C_10_DiBt_2.pdf"), "eigene");
+    EXPECT_EQ(column("SELECT DiBtPDF FROM NSDaten ORDER BY ID"),
+              (std::vector<QByteArray>{"A_B_C_10_DiBt.pdf", "A_B_C_10_DiBt_2.pdf"}));
+}
+
 TEST_F(Catalogue, AFailedCopyIsReportedWithItsFileAndStoresNothing)
 {
     d->FormShow();

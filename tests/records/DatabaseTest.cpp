@@ -174,3 +174,23 @@ TEST(Database, AFailedStepOfACascadeLeavesEverythingAsItWas)
     EXPECT_EQ(count(path, "SELECT count(*) FROM Daten3"), 2);
     EXPECT_EQ(count(path, "SELECT count(*) FROM Daten2"), 1);
 }
+
+TEST(Database, AnErrorWithoutAGermanReasonSaysTheLayoutIsUnknown)
+{
+    // A catalogue of another program's making: its size table lacks the document columns.
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("AbscheiderHV.db");
+    {
+        SQLite::Database raw(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        raw.exec("CREATE TABLE NSDaten (ID INTEGER PRIMARY KEY, NS VARCHAR(255));"
+                 "INSERT INTO NSDaten(NS) VALUES ('10');");
+    }
+    CatalogueDatabase db(path);
+    try {
+        db.size(1);
+        FAIL() << "read";
+    } catch (const RendalError &e) {
+        EXPECT_EQ(e.text, QStringLiteral("Fehler in der Datenbank \"%1\":\nDie Datenbank hat einen unbekannten Aufbau.")
+                              .arg(path));
+    }
+}

@@ -396,7 +396,7 @@ protected:
     {
         Betriebstagebuch::SetUp();
         t.system.programs[".docx"] = "LibreOffice";
-        t.ctx->word = std::make_unique<word::DocxWord>(t.system);
+        t.ctx->word = std::make_unique<word::DocxWord>(t.system, t.prompt);
     }
     word::DocxContents document()
     {

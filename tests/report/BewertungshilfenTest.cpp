@@ -85,6 +85,40 @@ TEST(Bewertungshilfen, TheShippedPdfsOpenAndTheDocumentsHoldTheirHeadings)
     }
 }
 
+TEST(Bewertungshilfen, TheAssessmentAidNamesTheReportSectionsInTheirOrder)
+{
+    const QString base = QStringLiteral(RENDAL_PROGRAM_DIR "/Anlagen/A10_bewertungshilfe_LFA");
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(base + ".pdf"), QPdfDocument::Error::None);
+    QString pdfText;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        pdfText += pdf.getAllText(page).text() + '\n';
+    const QString outline = word::readDocxContents(base + ".docx").outline;
+    const QStringList headings{"2 Ordnungsprüfung", "3 Anlagendaten", "4 Bemessung", "5 Eigenkontrolle und Wartung",
+                               "7 Zustand der Anlage", "8 Dichtheit"};
+    for (const QString &text : {outline, pdfText}) {
+        qsizetype last = -1;
+        for (const QString &heading : headings) {
+            const qsizetype at = text.indexOf(heading);
+            EXPECT_GT(at, last) << heading.toStdString();
+            last = std::max(last, at);
+        }
+    }
+}
+
+TEST(Bewertungshilfen, NoPdfEndsWithANearlyEmptyPage)
+{
+    for (const char *name : {"A10_bewertungshilfe_LFA", "A10_massnahmenliste_LFA"}) {
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(QStringLiteral(RENDAL_PROGRAM_DIR "/Anlagen/") + name + ".pdf"), QPdfDocument::Error::None);
+        if (pdf.pageCount() < 2)
+            continue;
+        // A last page with a small table and a sentence would fit on the page before it.
+        const qsizetype first = pdf.getAllText(0).text().size(), last = pdf.getAllText(pdf.pageCount() - 1).text().size();
+        EXPECT_GE(last * 4, first) << name << ": " << last << " characters on the last page";
+    }
+}
+
 TEST(Hilfe, OpensTheGermanHelpPageWhichNeedsNothingFromOutside)
 {
     test::TestContext t;

@@ -4,6 +4,7 @@
 #include "calc/BaulicheMassnahmen.h"
 #include "calc/BemessungLFANeu.h"
 #include "calc/Dichtefaktor.h"
+#include "capture/Abscheideranlage.h"
 #include "calc/SchlammVolumen.h"
 #include "capture/Wartung.h"
 #include "report/Berichtsfelder.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -135,6 +137,36 @@ TEST(PruefberichtBemessung, SludgeTrapVolumeAndMissingSludgeTrap)
         EXPECT_EQ(ticked, c.ticked) << c.what;
         EXPECT_EQ(r.word->texts.value("Klasse4SF", "-"), c.defect ? "erheblicher Mangel" : "-") << c.what;
         EXPECT_EQ(r.word->texts.value("Frist4SF", "-"), c.defect ? "6 Monate" : "-") << c.what;
+    }
+}
+
+// No rule sizes an S-ESP plant: sizes left from an arrangement chosen before
+// judge nothing, in section 4 and in the measurement appendix; the questions
+// on the wastewater still reach the report.
+TEST(PruefberichtBemessung, EmulsionSplittingTicksNoSizeVerdict)
+{
+    for (int arrangement : {1, 3}) {
+        Report r;
+        r.t.forms().AbscheideranlageForm->AnordnungCombo->setCurrentIndex(arrangement);
+        r.t.forms().DichtefaktorForm->RadioGroup1->setCurrentIndex(2);
+        r.t.forms().BemessungLFAForm->RadioGroup1->setCurrentIndex(0);
+        SizingValues &s = r.t.shared().sizing;
+        s.requiredNominalSize = 8;
+        s.nominalSizeWithoutFame = 7;
+        s.installedNominalSize = 3;
+        s.requiredSludgeVolume = 2500;
+        s.installedSludgeVolume = 650;
+        r.run();
+        const QStringList sizing = tickedIn(r, ReportSection::Bemessung);
+        const QStringList appendix = tickedIn(r, ReportSection::Messanhang).filter(QRegularExpression("^Mess(NS|V|ausr|nicht)"));
+        if (arrangement == 3) {
+            EXPECT_EQ(sizing, QStringList{"Geeignet4"});
+            EXPECT_EQ(appendix, QStringList{});
+            EXPECT_FALSE(r.word->texts.contains("Klasse4") || r.word->texts.contains("Klasse4SF"));
+        } else {
+            EXPECT_TRUE(sizing.contains("NS4NichtOK") && sizing.contains("SFInhaltnichtOK")) << sizing.join(' ').toStdString();
+            EXPECT_FALSE(appendix.isEmpty());
+        }
     }
 }
 

@@ -197,7 +197,7 @@ struct WholeReport {
     WholeReport()
     {
         r.t.system.programs[QStringLiteral(".docx")] = QStringLiteral("Textverarbeitung");
-        r.t.ctx->word = std::make_unique<word::DocxWord>(r.t.system);
+        r.t.ctx->word = std::make_unique<word::DocxWord>(r.t.system, r.t.prompt);
         r.t.shared().paths.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
         r.t.shared().paths.reportTemplateFile = QStringLiteral("/BerichtSoloHV-4SF-1.docx");
         test::fillInspection(*r.t.ctx);
@@ -294,6 +294,20 @@ QStringList without(const QStringList &all, const QStringList &less)
         if (!less.contains(name))
             rest << name;
     return rest;
+}
+
+// The fields the catalogue groups as one value (the layout test keeps each
+// group out of a shared cell) do read the same in a filled report.
+TEST(PruefberichtGanz, FieldsOfOneValueReadTheSame)
+{
+    WholeReport w;
+    ASSERT_EQ(w.r.t.system.opened.size(), 1);
+    for (const QStringList &group : reportFieldsOfOneValue()) {
+        const QString first = w.doc.texts.value(group.first());
+        EXPECT_FALSE(first.trimmed().isEmpty()) << group.first().toStdString();
+        for (const QString &name : group)
+            EXPECT_EQ(w.doc.texts.value(name), first) << name.toStdString();
+    }
 }
 
 TEST(PruefberichtGanz, EveryTemplateHoldsExactlyTheFieldsTheTablesWrite)

@@ -2,7 +2,9 @@
 // position for every block, area and first or extra list, "Freier Text" and
 // free-text findings, "Trennwand undicht", changed deadline texts, the float
 // densities and which blocks the plant opens.
+#include "app/Hauptfenster.h"
 #include "calc/LFAKonfig.h"
+#include "capture/Schlammfang.h"
 #include "capture/Abscheideranlage.h"
 #include "capture/TankCondition.h"
 #include "capture/Zustand.h"
@@ -11,13 +13,17 @@
 #include "capture/ZustandSF.h"
 #include "capture/ZustandSonstigeAnlagen.h"
 #include "report/Berichtsfelder.h"
+#include "report/Druck2.h"
 #include "report/ReportSections.h"
 #include "report/ReportTestSupport.h"
+#include "state/Classification.h"
 #include "state/SizingValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -293,6 +299,54 @@ TEST(PruefberichtZustand, BlocksFollowArrangementAndConstruction)
             if (r.word->checks.contains(QStringLiteral("EinbauMängelfrei") + block))
                 blocks << block;
         EXPECT_EQ(blocks, c.blocks) << c.arrangement << c.construction << c.sludgeTrapBox;
+    }
+}
+
+// Whatever left the lists as they stand (a dialog's "Abbrechen" after a choice,
+// a nameplate answer in a part dialog), the main window's line, the deadline
+// proposal and the report's defect boxes tell the same.
+TEST(PruefberichtZustand, OverviewDeadlineProposalAndReportAgreeWhateverClosedTheDialog)
+{
+    const struct {
+        const char *what;
+        std::function<void(Forms &)> act;
+        int line;
+        const char *lineText;
+        bool defect;
+    } cases[] = {
+        {"defect chosen, Abbrechen",
+         [](Forms &f) {
+             f.BaulicherZustandLFAI->sfinnenedit1->setCurrentIndex(5);
+             f.BaulicherZustandLFAI->AbbrechenButton->click();
+         },
+         18, "LFA Klasse I hat Mängel", true},
+        {"defect confirmed, then Mängelfrei chosen and Abbrechen",
+         [](Forms &f) {
+             f.BaulicherZustandLFAII->sfabdeckedit1->setCurrentIndex(1);
+             f.BaulicherZustandLFAII->OKButton->click();
+             f.BaulicherZustandLFAII->sfabdeckedit1->setCurrentIndex(0);
+             f.BaulicherZustandLFAII->AbbrechenButton->click();
+         },
+         19, "LFA Klasse II Mängelfrei", false},
+        {"nameplate Nein in the sludge trap's part dialog",
+         [](Forms &f) {
+             f.SFForm->TypenschildRadioGroup->setCurrentIndex(1);
+             f.SFForm->TypenschildRadioGroupChange();
+         },
+         20, "Schlammfang hat Mängel", true},
+        {"a sound tank nobody looked at keeps its start caption", [](Forms &) {}, 17, "Zustand Sonstige Anlagen",
+         false},
+    };
+    for (const auto &c : cases) {
+        Report r;
+        Forms &f = r.t.forms();
+        c.act(f);
+        EXPECT_EQ(f.Form1->overviewLabel(c.line)->text(), c.lineText) << c.what;
+        f.Form1->Drucken1Click();
+        EXPECT_EQ(f.Drucken2->BefristungComboBox->currentText(), c.defect ? "3 Monate" : "keine Mängel") << c.what;
+        r.run();
+        EXPECT_EQ(r.word->checks.contains("MitMangel"), c.defect) << c.what;
+        EXPECT_EQ(r.word->checks.contains("OhneMangel"), !c.defect) << c.what;
     }
 }
 

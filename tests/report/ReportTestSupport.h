@@ -20,10 +20,10 @@ namespace rendal::test {
 struct ShowingWord : word::RecordingWord {
     ProgressDialog *progress = nullptr;
     int positionWhenShown = -1;
-    QString MakeVisible() override
+    QString MakeVisible(const QString &title = QString()) override
     {
         positionWhenShown = progress->position();
-        return RecordingWord::MakeVisible();
+        return RecordingWord::MakeVisible(title);
     }
 };
 

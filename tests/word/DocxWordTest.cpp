@@ -3,6 +3,7 @@
 #include "WordTestSupport.h"
 
 #include "platform/FakeSystem.h"
+#include "platform/ui/ScriptedPrompt.h"
 #include "platform/Formats.h"
 #include "word/DocxContents.h"
 #include "word/DocxWord.h"
@@ -29,12 +30,13 @@ protected:
 
     QTemporaryDir dir;
     FakeSystem system;
+    ScriptedPrompt prompt;
     QString templatePath;
 };
 
 TEST_F(DocxWordTest, StartsOnlyWhereAProgramOpensDocx)
 {
-    DocxWord word(system);
+    DocxWord word(system, prompt);
     EXPECT_TRUE(word.Start());
     system.programs.clear();
     EXPECT_FALSE(word.Start());
@@ -43,7 +45,7 @@ TEST_F(DocxWordTest, StartsOnlyWhereAProgramOpensDocx)
 
 TEST_F(DocxWordTest, MakeVisibleWritesANewFileIntoAusgabeAndOpensIt)
 {
-    DocxWord word(system);
+    DocxWord word(system, prompt);
     // As a settings file names it: backslashes and the old ending.
     word.AddDocument(dir.path() + "\\Vorlagen\\Skizzen\\Deckel.doc");
     word.SetFieldText("Anlage", "LFA Klasse I");
@@ -59,9 +61,66 @@ TEST_F(DocxWordTest, MakeVisibleWritesANewFileIntoAusgabeAndOpensIt)
     EXPECT_NE(readDocxContents(templatePath).texts.value("Anlage"), "LFA Klasse I");
 }
 
+TEST_F(DocxWordTest, ATitleNamesTheDocumentWithCharactersAFileSystemRefusesReplaced)
+{
+    const struct {
+        QString title, name;
+    } cases[] = {
+        {"Skizze - Muster - Schlammfang 1", "Skizze - Muster - Schlammfang 1 - 2026-12-12 09-30-00.docx"},
+        {"Prüfbericht - Tank/Lager: \"Nord\" <1>|*?\\x\tneu", "Prüfbericht - Tank_Lager_ _Nord_ _1_____x neu - 2026-12-12 09-30-00.docx"},
+        {"Betriebstagebuch - Ende. ", "Betriebstagebuch - Ende - 2026-12-12 09-30-00.docx"},
+    };
+    const QString folder = dir.filePath("Dokumente/Kalvorn/Ausgabe");
+    for (const auto &c : cases) {
+        DocxWord word(system, prompt);
+        word.AddDocument(templatePath);
+        EXPECT_EQ(word.MakeVisible(c.title), folder + '/' + c.name) << c.title.toStdString();
+    }
+    // A long site stays within what a file name holds, and a name taken gets a number.
+    DocxWord word(system, prompt);
+    word.AddDocument(templatePath);
+    const QString longTitle = "Prüfbericht - " + QString(300, QChar(0x00FC));
+    const QString first = QFileInfo(word.MakeVisible(longTitle)).fileName();
+    const QString second = QFileInfo(word.MakeVisible(longTitle)).fileName();
+    EXPECT_LE(first.toUtf8().size(), 255);
+    EXPECT_TRUE(first.startsWith("Prüfbericht - üüü")) << first.toStdString();
+    EXPECT_EQ(second, first.chopped(5) + " (2).docx");
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(DocxWordTest, ADocumentNothingOpensIsNamedWithItsFolderAtOnceOrWhenTheOpenerFails)
+{
+    const QString folder = dir.filePath("Dokumente/Kalvorn/Ausgabe");
+    const QString expected = "Das Dokument \"Skizze - Muster - 2026-12-12 09-30-00.docx\" wurde gespeichert, kann aber "
+                             "nicht geöffnet werden.\nEs liegt im Ordner \"" + QDir::toNativeSeparators(folder) + "\".";
+    {
+        system.opensFail = true;
+        DocxWord word(system, prompt);
+        word.AddDocument(templatePath);
+        try {
+            word.MakeVisible("Skizze - Muster");
+            ADD_FAILURE() << "no error";
+        } catch (const RendalError &e) {
+            EXPECT_EQ(e.text, expected);
+        }
+        EXPECT_TRUE(QFileInfo::exists(folder + "/Skizze - Muster - 2026-12-12 09-30-00.docx"));
+    }
+    QDir(folder).removeRecursively();
+    system.opensFail = false;
+    system.opensFailLater = true;
+    DocxWord word(system, prompt);
+    word.AddDocument(templatePath);
+    EXPECT_EQ(word.MakeVisible("Skizze - Muster"), folder + "/Skizze - Muster - 2026-12-12 09-30-00.docx");
+    EXPECT_TRUE(prompt.messages.empty());  // the opener has not answered yet
+    system.failLater();
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].text, expected);
+    EXPECT_EQ(prompt.messages[0].icon, MsgIcon::Error);
+}
+
 TEST_F(DocxWordTest, NothingToShowWithoutADocument)
 {
-    DocxWord word(system);
+    DocxWord word(system, prompt);
     EXPECT_EQ(word.MakeVisible(), QString());
     EXPECT_TRUE(system.opened.isEmpty());
     EXPECT_THROW(word.SetFieldText("Anlage", "x"), RendalError);
@@ -69,7 +128,7 @@ TEST_F(DocxWordTest, NothingToShowWithoutADocument)
 
 TEST_F(DocxWordTest, MissingTemplateIsAnErrorAndLeavesNoDocument)
 {
-    DocxWord word(system);
+    DocxWord word(system, prompt);
     try {
         word.AddDocument(dir.filePath("Vorlagen/Skizzen/Fehlt.doc"));
         FAIL() << "no error";
@@ -83,7 +142,7 @@ TEST_F(DocxWordTest, MissingTemplateIsAnErrorAndLeavesNoDocument)
 
 TEST_F(DocxWordTest, AFailedWriteLeavesWhatWasFilledForMakeVisible)
 {
-    DocxWord word(system);
+    DocxWord word(system, prompt);
     word.AddDocument(templatePath);
     word.SetFieldText("Anlage", "Kombianlage LFA");
     EXPECT_THROW(word.SetFieldText("Text100", "1"), RendalError);

@@ -180,7 +180,7 @@ TEST(Fotodokumentation, InsertedIntoAReportKeepsEveryNameUniqueAndFillable)
     EXPECT_EQ(c.bookmarks.size(), 2 + 1 + 40 + 7);
     EXPECT_EQ(c.outline.count("[Bild]"), 20);
     // The appendix starts on a page of its own after the report.
-    EXPECT_TRUE(c.outline.startsWith("Prüfbericht¶Betreiber: [Betreiber=Muster GmbH] [Mangel:x] Mangel¶[Seite]¶Anhang [Seite]¶"
+    EXPECT_TRUE(c.outline.startsWith("Prüfbericht¶Betreiber: [Betreiber=Muster GmbH] [Mangel:x]\u00A0Mangel¶[Seite]¶Anhang [Seite]¶"
                                      "Fotodokumentation¶{[Bild]¶Foto 1: [Text1=Foto Nr. 1]¶"));
 }
 

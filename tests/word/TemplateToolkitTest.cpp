@@ -45,7 +45,7 @@ TEST(TemplateToolkit, DescribedNamesAreInTheDocument)
     EXPECT_EQ(c.texts.keys(), QStringList{"A"});
     EXPECT_EQ(c.checks.value("B"), true);
     EXPECT_EQ(c.bookmarks, (QStringList{"A", "B", "M", "R"}));
-    EXPECT_EQ(c.outline, QStringLiteral("[Bild] Name: [A=%1] [B:x] ja ¶x¶").arg(QString(5, QChar(0x2002))));
+    EXPECT_EQ(c.outline, QStringLiteral("[Bild] Name: [A=%1] [B:x]\u00A0ja ¶x¶").arg(QString(5, QChar(0x2002))));
 }
 
 TEST(TemplateToolkit, CatalogueFieldsTakeKindAndLabelAndTheTrapBlockStandsOncePerTrap)
@@ -59,7 +59,7 @@ TEST(TemplateToolkit, CatalogueFieldsTakeKindAndLabelAndTheTrapBlockStandsOncePe
     EXPECT_EQ(c.checks.keys(), QStringList{"Kallibrierung"});
     EXPECT_EQ(c.texts.keys(), (QStringList{"Prüfer", "Schlamm2Typ", "Schlamm3Typ", "SchlammTyp"}));
     const QString blank(5, QChar(0x2002));
-    EXPECT_EQ(c.outline, QStringLiteral("[Kallibrierung: ] Anlage zum Bericht: Kalibrierzertifikat des Messinstruments [Prüfer=%1]¶"
+    EXPECT_EQ(c.outline, QStringLiteral("[Kallibrierung: ]\u00A0Anlage zum Bericht: Kalibrierzertifikat des Messinstruments [Prüfer=%1]¶"
                                         "Schlammfang 1: Typ [SchlammTyp=%1]¶Schlammfang 2: Typ [Schlamm2Typ=%1]¶"
                                         "Schlammfang 3: Typ [Schlamm3Typ=%1]¶")
                              .arg(blank));

@@ -1,0 +1,179 @@
+// Every Word output as the inspector meets it: the new document carries in its
+// name what it is and whose, and where nothing opens it one message names the
+// file and its folder, at once or when the opener reports its failure.
+#include "app/Hauptfenster.h"
+#include "calc/UeberhoehungLFAKlasseII.h"
+#include "capture/Bilder.h"
+#include "capture/PhotoImage.h"
+#include "context/WordOutput.h"
+#include "platform/ui/Events.h"
+#include "report/Pruefbericht.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
+#include "structure/BautechnFA.h"
+#include "support/TestContext.h"
+#include "word/DocxWord.h"
+#include "word/WordTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace rendal;
+
+namespace {
+
+struct Output {
+    const char *name;
+    QString title;  // the file name up to its time
+    std::function<void(test::TestContext &)> run;
+};
+
+void click(test::TestContext &t, const std::function<void()> &handler)
+{
+    runHandler(t.prompt, handler);
+}
+
+const Output outputs[] = {
+    {"Pruefbericht", "Prüfbericht - Muster - ",
+     [](test::TestContext &t) {
+         t.shared().paths.reportTemplateFile = QStringLiteral("/BerichtSoloHV.docx");
+         click(t, [&] { generateInspectionReport(*t.ctx); });
+     }},
+    {"Fotodokumentation", "Fotodokumentation - Muster - ",
+     [](test::TestContext &t) {
+         QImage image(64, 48, QImage::Format_RGB32);
+         image.fill(Qt::darkGreen);
+         QByteArray jpeg;
+         QBuffer buffer(&jpeg);
+         buffer.open(QIODevice::WriteOnly);
+         image.save(&buffer, "JPG");
+         t.forms().BilderForm->setPhoto(1, decodePhoto(jpeg));
+         click(t, [&] { t.forms().Form1->BilderBlatterstellen1Click(); });
+     }},
+    {"Betriebstagebuch", "Betriebstagebuch - Muster - ",
+     [](test::TestContext &t) { click(t, [&] { t.forms().Form1->BetriebstagebuchVorlage1Click(); }); }},
+    {"Skizze", "Skizze - Muster - Kombianlage LFA - ",
+     [](test::TestContext &t) {
+         TBautechnikFA &form = *t.forms().BautechnikFA;
+         form.Kombination = QStringLiteral("11100000010");
+         click(t, [&] { form.JvXPButton1Click(); });
+     }},
+    {"Datenblatt", "Datenblatt Überhöhung - Muster - LFA Klasse II - ",
+     [](test::TestContext &t) {
+         TUeberhoehungLFAKlasseIIForm *d = t.forms().UeberhoehungLFAKlasseIIForm;
+         d->LabeledEdit1->setText("300");
+         d->LabeledEdit2->setText("3000");
+         click(t, [&] { d->Button2Click(); });
+         t.prompt.messages.clear();
+         click(t, [&] { d->Button3Click(); });
+     }},
+    {"Bewertungshilfe", "Bewertungshilfe - ",
+     [](test::TestContext &t) { click(t, [&] { t.forms().Form1->MSWordWxport1Click(); }); }},
+};
+
+struct Case {
+    Output output;
+    bool later;  // the opener starts and fails afterwards
+};
+
+class DocumentShownOrNamed : public ::testing::TestWithParam<Case> {};
+
+} // namespace
+
+TEST_P(DocumentShownOrNamed, NothingOpensItAndOneMessageNamesFileAndFolder)
+{
+    const Case &c = GetParam();
+    test::TestContext t;
+    t.system.programs[QStringLiteral(".docx")] = QStringLiteral("libreoffice");
+    t.ctx->word = std::make_unique<word::DocxWord>(t.system, t.prompt);
+    Paths &paths = t.shared().paths;
+    paths.programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
+    paths.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
+    paths.photoRoot = t.tmp.filePath("Fotos") + '/';
+    paths.userSettingsFolder = t.tmp.filePath("user") + '/';
+    QDir().mkpath(paths.userSettingsFolder);
+    t.shared().project.projectFileName = QStringLiteral("Muster.vrx");
+    t.forms().Form1->Standortedit->setText(QStringLiteral("Waschplatz Nord"));
+    t.system.opensFail = !c.later;
+    t.system.opensFailLater = c.later;
+
+    c.output.run(t);
+    if (c.later) {
+        EXPECT_TRUE(t.prompt.messages.empty()) << t.prompt.lastText().toStdString();
+        t.system.failLater();
+    }
+
+    const QString folder = t.tmp.filePath("documents/Kalvorn/Ausgabe");
+    const QStringList made = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(made.size(), 1) << made.join(", ").toStdString();
+    EXPECT_TRUE(made[0].startsWith(c.output.title)) << made[0].toStdString();
+    EXPECT_EQ(made[0].mid(c.output.title.size()), "2026-12-12 09-30-00.docx");
+    ASSERT_EQ(t.prompt.messages.size(), 1u) << t.prompt.texts().join("\n").toStdString();
+    EXPECT_EQ(t.prompt.lastText(), "Das Dokument \"" + made[0] +
+                                       "\" wurde gespeichert, kann aber nicht geöffnet werden.\nEs liegt im Ordner \"" +
+                                       QDir::toNativeSeparators(folder) + "\".");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, DocumentShownOrNamed, ::testing::ValuesIn([] {
+                             std::vector<Case> cases;
+                             for (const Output &o : outputs)
+                                 for (bool later : {false, true})
+                                     cases.push_back({o, later});
+                             return cases;
+                         }()),
+                         [](const auto &info) {
+                             return std::string(info.param.output.name) + (info.param.later ? "Later" : "AtOnce");
+                         });
+
+TEST(OutputTitle, KindProjectOrSiteAndTank)
+{
+    const struct {
+        const char *project, *site, *tank, *title;
+    } cases[] = {
+        {"Muster.vrx", "Waschplatz Nord", "Schlammfang 1", "Skizze - Muster - Schlammfang 1"},
+        {"Muster.VRX", "", "", "Skizze - Muster"},
+        {"", "Waschplatz Nord", "LFA Klasse I", "Skizze - Waschplatz Nord - LFA Klasse I"},
+        {"", "z.B. Tankstelle Muster - Waschplatz", "", "Skizze"},  // the field's example names no site
+        {"", "  ", " Kompaktanlage ", "Skizze - Kompaktanlage"},
+    };
+    test::TestContext t(false);
+    for (const auto &c : cases) {
+        t.shared().project.projectFileName = QString::fromUtf8(c.project);
+        EXPECT_EQ(outputTitle(*t.ctx, "Skizze", QString::fromUtf8(c.site), QString::fromUtf8(c.tank)),
+                  QString::fromUtf8(c.title));
+    }
+}
+
+// A filling that fails still shows what was filled; where nothing opens it,
+// the one message names the missing field and the document's place.
+TEST(DocumentShownOrNamed, AFailedFillingAndTheDocumentsPlaceInOneMessage)
+{
+    test::TestContext t;
+    t.system.programs[QStringLiteral(".docx")] = QStringLiteral("libreoffice");
+    t.system.opensFail = true;
+    t.ctx->word = std::make_unique<word::DocxWord>(t.system, t.prompt);
+    t.shared().paths.templateFolder = t.tmp.filePath("Vorlagen");
+    QDir().mkpath(t.tmp.filePath("Vorlagen/Skizzen"));
+    word::test::buildDocx(t.tmp, "Vorlagen/Skizzen/Überhöhungsberechnung.docx", "p {text:Text22} {text:Text23}\n");
+    t.shared().project.projectFileName = QStringLiteral("Muster.vrx");
+    TUeberhoehungLFAKlasseIIForm *d = t.forms().UeberhoehungLFAKlasseIIForm;
+    d->LabeledEdit1->setText("300");
+    d->LabeledEdit2->setText("3000");
+    runHandler(t.prompt, [&] { d->Button2Click(); });
+    t.prompt.messages.clear();
+    runHandler(t.prompt, [&] { d->Button3Click(); });
+
+    const QString folder = t.tmp.filePath("documents/Kalvorn/Ausgabe");
+    const QStringList made = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    ASSERT_EQ(t.prompt.messages.size(), 1u);
+    const QString text = t.prompt.lastText();
+    EXPECT_TRUE(text.contains("Text1")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\n\nDas Dokument \"" + made[0] + "\" wurde gespeichert, kann aber nicht geöffnet "
+                              "werden.\nEs liegt im Ordner \"" + QDir::toNativeSeparators(folder) + "\"."))
+        << text.toStdString();
+}
