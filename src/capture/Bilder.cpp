@@ -33,6 +33,11 @@ constexpr int RemoveButtons[TBilderForm::SlotCount] = {11, 12, 13, 14, 15, 16, 1
                                                        23, 25, 27, 29, 31, 33, 35, 37, 39, 41};
 
 QString imageName(int k) { return QStringLiteral("Image%1").arg(k <= 9 ? k : k + 2); }
+QString emptyCaption(int k)
+{
+    return QStringLiteral("Hier klicken...\n") + (k == 1 ? QStringLiteral("Lage der Anlage") : QStringLiteral("Foto %1").arg(k));
+}
+
 QString editName(int k) { return k <= 9 ? QStringLiteral("Edit%1").arg(k) : QStringLiteral("sEdit%1").arg(k - 9); }
 
 } // namespace
@@ -60,8 +65,7 @@ TBilderForm::TBilderForm(AppContext &c) : FormBase(c, "BilderForm", QStringLiter
         s.image->setObjectName(imageName(k));
         s.image->setFixedSize(120, 90);
         s.image->setToolTip(QStringLiteral("Klicken Sie hier um ein Foto einzufügen."));
-        s.image->setEmptyCaption(QStringLiteral("Hier klicken...\n") +
-                                 (k == 1 ? QStringLiteral("Lage der Anlage") : QStringLiteral("Foto %1").arg(k)));
+        s.image->setEmptyCaption(emptyCaption(k));
         s.image->onClick = [this, k] { runHandler(ctx.prompt, [this, k] { ImageClick(k); }); };
         s.edit = new QLineEdit(k == 1 ? QStringLiteral("Lage der Anlage") : QStringLiteral("Beschreibung"));
         s.edit->setObjectName(editName(k));
@@ -204,15 +208,16 @@ void TBilderForm::ImageClick(int k)
     }
     const quint64 ticket = ++tickets_.at(k - 1);
     ++running_;
+    // An empty slot says that its photo is coming, so that nobody clicks it again.
+    if (++runningInSlot_.at(k - 1) == 1)
+        slotImage(k)->setEmptyCaption(QStringLiteral("Foto wird\ngeladen..."));
     showImportProgress();
     pool_->start([this, k, ticket, file] {
         QByteArray bytes;
         QString unreadable, damaged;
         Photo photo;
-        if (!readRegularFile(file, MaxPhotoFileBytes, &bytes, &unreadable))
-            bytes.clear();
-        else if (photo = importPhoto(bytes, &damaged); photo.isNull() && damaged.isEmpty())
-            damaged = QStringLiteral("kein lesbares Bild");
+        if (readRegularFile(file, MaxPhotoFileBytes, &bytes, &unreadable))
+            photo = importPhoto(bytes, &damaged);
         // The windows are touched on the user-interface thread only.
         QMetaObject::invokeMethod(
             this, [=, this] { importDone(k, ticket, file, photo, unreadable, damaged); }, Qt::QueuedConnection);
@@ -223,6 +228,8 @@ void TBilderForm::importDone(int k, quint64 ticket, const QString &file, const P
                              const QString &damaged)
 {
     --running_;
+    if (--runningInSlot_.at(k - 1) == 0)
+        slotImage(k)->setEmptyCaption(emptyCaption(k));
     showImportProgress();
     if (ticket != tickets_.at(k - 1))
         return;  // removed or replaced meanwhile
@@ -232,9 +239,11 @@ void TBilderForm::importDone(int k, quint64 ticket, const QString &file, const P
         return;
     }
     if (photo.isNull()) {
-        ctx.prompt.showMessage(
-            QStringLiteral("Die Datei \"%1\" ist beschädigt oder kein lesbares Bild (%2). Das Foto wurde nicht übernommen.")
-                .arg(shown, damaged));
+        // A reason beyond the sentence itself (too large, cannot be encoded) is added.
+        const bool plain = damaged.isEmpty() || damaged == QLatin1String("kein lesbares Bild");
+        ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" ist beschädigt oder kein lesbares Bild%2. Das Foto wurde "
+                                              "nicht übernommen.")
+                                   .arg(shown, plain ? QString() : QStringLiteral(" (%1)").arg(damaged)));
         return;
     }
     setPhoto(k, photo);

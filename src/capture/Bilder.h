@@ -94,6 +94,7 @@ private:
     // One ticket a slot, drawn anew by every import and removal: a decode
     // whose ticket is no longer the slot's is dropped when it ends.
     std::array<quint64, SlotCount> tickets_{};
+    std::array<int, SlotCount> runningInSlot_{};
     int running_ = 0;
     QThreadPool *pool_ = nullptr;
     QLabel *importProgress_ = nullptr;

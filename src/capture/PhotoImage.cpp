@@ -26,6 +26,12 @@ std::shared_mutex &allocationLimitLock()
     return lock;
 }
 
+// Why bytes hold no picture, in the program's language (Qt's reasons are English).
+QString noPicture(const QByteArray &bytes)
+{
+    return bytes.isEmpty() ? QStringLiteral("die Datei ist leer") : QStringLiteral("kein lesbares Bild");
+}
+
 // What the decoder allocates for a read at `scaled`: JPEG reduces by 2, 4 or
 // 8 while decoding, other formats decode the whole picture first.
 QSize allocatedSize(QSize full, QSize scaled, bool jpeg)
@@ -49,14 +55,14 @@ QImage decode(const QByteArray &encoded, QSize scaled, QString *error = nullptr)
     const QSize full = reader.size();
     if (!full.isValid()) {
         if (error)
-            *error = reader.errorString();
+            *error = noPicture(encoded);
         return {};
     }
     const QSize allocated = allocatedSize(full, scaled, reader.format() == "jpeg");
     const qint64 bytes = qint64(allocated.width()) * allocated.height() * 4;
     if (bytes > MaxDecodedBytes) {
         if (error)
-            *error = QStringLiteral("Das Bild ist zu groß (%1 × %2 Bildpunkte).").arg(full.width()).arg(full.height());
+            *error = QStringLiteral("das Bild ist zu groß (%1 × %2 Bildpunkte)").arg(full.width()).arg(full.height());
         return {};
     }
     if (scaled.isValid())
@@ -74,7 +80,7 @@ QImage decode(const QByteArray &encoded, QSize scaled, QString *error = nullptr)
         image = reader.read();
     }
     if (image.isNull() && error)
-        *error = reader.errorString();
+        *error = QStringLiteral("das Bild ist beschädigt");
     return image;
 }
 
@@ -210,7 +216,7 @@ Photo importPhoto(const QByteArray &file, QString *error)
     QByteArray jpeg = jpegBytes(full);
     if (jpeg.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Das Foto kann nicht als JPEG-Bild gespeichert werden.");
+            *error = QStringLiteral("das Foto kann nicht als JPEG-Bild gespeichert werden");
         return {};
     }
     return fromPicture(jpeg, full.size(), full);
@@ -225,7 +231,7 @@ Photo decodePhoto(const QByteArray &fullCopy, QString *error)
     const QSize size = reader.size();
     if (!size.isValid()) {
         if (error)
-            *error = reader.errorString();
+            *error = noPicture(fullCopy);
         return {};
     }
     const QSize once = decodeSize(size);

@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
 
 #include <cerrno>
 #include <cstdio>
@@ -154,7 +158,7 @@ bool StagedFolder::write(const QString &name, const QByteArray &bytes, QString *
     const QString path = staging_ + '/' + name;
     if (!ask(path, reason))
         return false;
-    // Reaches the device with the whole folder before the switch (commit).
+    // Reaches the device in commit, together with the others.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     int err = fd < 0 ? errno : 0;
     for (qint64 done = 0; err == 0 && done < bytes.size();) {
@@ -164,6 +168,9 @@ bool StagedFolder::write(const QString &name, const QByteArray &bytes, QString *
         else if (n > 0)
             done += n;
     }
+    // The device starts on it now, while the save writes the next ones.
+    if (fd >= 0 && err == 0)
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (fd >= 0 && ::close(fd) != 0 && err == 0)
         err = errno;
     if (err != 0) {
@@ -171,6 +178,7 @@ bool StagedFolder::write(const QString &name, const QByteArray &bytes, QString *
             *reason = germanReason(err);
         return false;
     }
+    written_ << path;
     return true;
 }
 
@@ -192,8 +200,35 @@ bool StagedFolder::keepTheRest(QString *reason)
 
 bool StagedFolder::commit(const QString &projectFile, const QByteArray &content, QString *reason)
 {
-    if (!write(NoteName, checksum(content), reason) || !flushFileSystem(staging_, reason))
+    // The new files reach the device, all at once (the file system then
+    // commits them together, far faster than one after the other), and their
+    // names in the new folder too; the kept files are links of data already there.
+    if (!write(NoteName, checksum(content), reason))
         return false;
+    std::atomic<int> failure{0};
+    {
+        QThreadPool pool;
+        pool.setMaxThreadCount(std::max<qsizetype>(1, std::min<qsizetype>(written_.size(), 16)));
+        for (const QString &path : std::as_const(written_))
+            pool.start([&failure, path] {
+                const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0 || ::fsync(fd) != 0)
+                    failure = errno ? errno : EIO;
+                if (fd >= 0)
+                    ::close(fd);
+            });
+        pool.waitForDone();
+    }
+    if (failure != 0) {
+        if (reason)
+            *reason = germanReason(failure);
+        return false;
+    }
+    if (!syncFolder(staging_)) {
+        if (reason)
+            *reason = germanReason(errno);
+        return false;
+    }
     if (!ask(projectFile, reason))
         return false;
     const QString temp = writeTemporaryBeside(projectFile, content, reason);

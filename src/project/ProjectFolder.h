@@ -61,6 +61,7 @@ private:
     bool ask(const QString &path, QString *reason) const;
 
     QString folder_, staging_, old_;
+    QStringList written_;  // reach the device in commit
     FileSeam seam_;
 };
 

@@ -253,6 +253,7 @@ TEST_F(Bilder, ImportsDecodeInTheBackgroundAndLandWhereClicked)
     // The clicks came back before any decode was put into its slot.
     EXPECT_EQ(f->importsRunning(), TBilderForm::SlotCount);
     EXPECT_FALSE(f->hasPhoto(1));
+    EXPECT_TRUE(f->slotImage(7)->emptyCaption().contains("geladen"));
     EXPECT_FALSE(f->importProgress()->isHidden());
     EXPECT_TRUE(f->importProgress()->text().contains("20"));
     EXPECT_FALSE(f->grab().isNull());  // the dialog paints meanwhile
@@ -262,6 +263,7 @@ TEST_F(Bilder, ImportsDecodeInTheBackgroundAndLandWhereClicked)
 
     f->waitForImports();
     EXPECT_TRUE(f->importProgress()->isHidden());
+    EXPECT_EQ(f->slotImage(7)->emptyCaption(), "Hier klicken...\nFoto 7");
     ASSERT_EQ(t.prompt.messages.size(), 1u);
     EXPECT_TRUE(t.prompt.lastText().contains("kaputt.jpg"));
     for (int k = 1; k <= TBilderForm::SlotCount; ++k) {

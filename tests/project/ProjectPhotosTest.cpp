@@ -430,3 +430,27 @@ TEST(ProjectPhotos, TheStickGetsNoLeftoversOfASave)
     EXPECT_TRUE(QFileInfo::exists(stick + "/Fotos/P.vrx/Full_0001.jpg"));
     EXPECT_EQ(hiddenEntries(stick + "/Fotos/P.vrx"), QStringList());
 }
+
+// A photo that must be encoded anew (here progressive) and is larger than
+// Qt's allocation limit is decoded whole for that one encoding and kept.
+TEST(ProjectPhotos, ALargePhotoEncodedAnewKeepsItsSize)
+{
+    QImage picture(7000, 5000, QImage::Format_Mono);  // 140 MB once decoded
+    picture.setColorTable({qRgb(20, 160, 90), qRgb(20, 160, 90)});
+    picture.fill(0);
+    const QByteArray progressive = encoded(picture, "jpeg", true);
+    picture = QImage();
+    ASSERT_FALSE(keepsOwnBytes(progressive));
+    const int limit = QImageReader::allocationLimit();
+    QString error;
+    const Photo photo = importPhoto(progressive, &error);
+    ASSERT_FALSE(photo.isNull()) << error.toStdString();
+    EXPECT_EQ(QImageReader::allocationLimit(), limit);
+    EXPECT_TRUE(baselineJpeg(photo.encoded));
+    QBuffer buffer;
+    buffer.setData(photo.encoded);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(QImageReader(&buffer).size(), QSize(7000, 5000));
+    EXPECT_EQ(photo.size, QSize(7000, 5000));
+    EXPECT_NEAR(photo.preview.pixelColor(10, 10).green(), 160, 12);
+}
