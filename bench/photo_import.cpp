@@ -8,6 +8,7 @@
 // The photos are made by a child run of this program, so that making them
 // does not count towards the peak memory.
 // Targets: import within 1.5 x the floor, peak resident memory under 300 MB.
+#include "CameraPhotos.h"
 #include "context/AppContext.h"
 #include "context/Forms.h"
 #include "capture/Bilder.h"
@@ -45,26 +46,6 @@ double peakMb()
     return u.ru_maxrss / 1024.0;
 }
 
-// A photo-like picture: smooth colour fields with grain, which JPEG encodes
-// to a size like a camera's.
-void makePhotos(const QString &folder)
-{
-    QRandomGenerator rng(1999);
-    for (int k = 1; k <= Photos; ++k) {
-        QImage image(4000, 3000, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                const int grain = int(rng.bounded(24));
-                line[x] = qRgb((x / 16 + k * 10 + grain) & 255, (y / 12 + grain) & 255, ((x + y) / 28 + grain) & 255);
-            }
-        }
-        QImageWriter writer(QStringLiteral("%1/Foto%2.jpg").arg(folder).arg(k));
-        writer.setQuality(90);
-        writer.write(image);
-    }
-}
-
 // The floor: each file read and decoded once at print size, all on the machine's cores.
 double decodeFloorMs(const QString &folder)
 {
@@ -96,7 +77,7 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "--make") {
         QGuiApplication app(argc, argv);
-        makePhotos(QString::fromLocal8Bit(argv[2]));
+        rendal::bench::writeCameraPhotos(QString::fromLocal8Bit(argv[2]), Photos);
         return 0;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");

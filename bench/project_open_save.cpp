@@ -6,6 +6,7 @@
 // beside a plain copy of the files it writes (target: within 1.5 x), and the
 // open beside the open without photos plus the twenty photos' parallel decode
 // floor (target: within 2 x their sum), each pair measured in the same run.
+#include "CameraPhotos.h"
 #include "Median.h"
 #include "platform/Formats.h"
 #include "project/ProjectFile.h"
@@ -47,30 +48,6 @@ void report(const char *what, const std::vector<double> &ms)
                 bench::median(ms), *std::max_element(ms.begin(), ms.end()), Runs);
 }
 
-// Twenty camera-like photos: smooth colour fields with grain, which JPEG
-// encodes to a size like a camera's.
-QStringList makePhotos(const QString &folder)
-{
-    QDir().mkpath(folder);
-    QStringList files;
-    QRandomGenerator rng(1999);
-    for (int k = 1; k <= 20; ++k) {
-        QImage image(4000, 3000, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                const int grain = int(rng.bounded(24));
-                line[x] = qRgb((x / 16 + k * 10 + grain) & 255, (y / 12 + grain) & 255, ((x + y) / 28 + grain) & 255);
-            }
-        }
-        files << QStringLiteral("%1/Foto%2.jpg").arg(folder).arg(k);
-        QImageWriter writer(files.back());
-        writer.setQuality(90);
-        writer.write(image);
-    }
-    return files;
-}
-
 double elapsedMs(const std::function<void()> &work)
 {
     QElapsedTimer t;
@@ -82,7 +59,7 @@ double elapsedMs(const std::function<void()> &work)
 // The photo cases, each beside its floor from the same run.
 void photoCases(AppContext &ctx, const QString &tmp, double openWithoutPhotosMs)
 {
-    const QStringList files = makePhotos(tmp + QStringLiteral("/Kamera"));
+    const QStringList files = bench::writeCameraPhotos(tmp + QStringLiteral("/Kamera"), 20);
     TBilderForm *photos = ctx.forms.BilderForm;
     for (int k = 1; k <= 20; ++k) {
         QFile f(files[k - 1]);

@@ -36,6 +36,15 @@ public:
 
 constexpr double TargetMs = 300;
 
+// The fake system's program folder and special folders, below `home`.
+void placeInHome(rendal::FakeSystem &system, const QString &home)
+{
+    system.program = QStringLiteral(RENDAL_PROGRAM_DIR "/");
+    system.folders = {{rendal::CSIDL_APPDATA, home + "/.config"},
+                      {rendal::CSIDL_COMMON_APPDATA, home + "/.local/share"},
+                      {rendal::CSIDL_COMMON_DOCUMENTS, home + "/Dokumente"}};
+}
+
 template <typename SystemType>
 double startOnce(bool fresh, const QString &home)
 {
@@ -45,12 +54,8 @@ double startOnce(bool fresh, const QString &home)
     QElapsedTimer timer;
     timer.start();
     SystemType system;
-    if constexpr (std::is_same_v<SystemType, rendal::FakeSystem>) {
-        system.program = QStringLiteral(RENDAL_PROGRAM_DIR "/");
-        system.folders = {{rendal::CSIDL_APPDATA, home + "/.config"},
-                          {rendal::CSIDL_COMMON_APPDATA, home + "/.local/share"},
-                          {rendal::CSIDL_COMMON_DOCUMENTS, home + "/Dokumente"}};
-    }
+    if constexpr (std::is_same_v<SystemType, rendal::FakeSystem>)
+        placeInHome(system, home);
     rendal::ScriptedPrompt prompt;
     rendal::AppContext ctx(prompt, system);
     ctx.forms.createAll(ctx);
@@ -95,10 +100,7 @@ void startWithLargeUserFile(const QString &home)
     }
     for (int i = 0; i < runs; ++i) {
         rendal::FakeSystem system;
-        system.program = QStringLiteral(RENDAL_PROGRAM_DIR "/");
-        system.folders = {{rendal::CSIDL_APPDATA, home + "/.config"},
-                          {rendal::CSIDL_COMMON_APPDATA, home + "/.local/share"},
-                          {rendal::CSIDL_COMMON_DOCUMENTS, home + "/Dokumente"}};
+        placeInHome(system, home);
         rendal::ScriptedPrompt prompt;
         rendal::AppContext ctx(prompt, system);
         ctx.forms.createAll(ctx);
