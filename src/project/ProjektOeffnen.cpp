@@ -85,6 +85,10 @@ struct LoadingScope {
 
 QByteArray readProjectFile(const QString &path)
 {
+    // A FIFO or a device under a project's name would block the open or never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        throw RendalError(QStringLiteral("Datei %1 kann nicht geöffnet werden. keine gewöhnliche Datei").arg(shown(path)));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         const int err = !QFileInfo::exists(path) ? ENOENT : QFileInfo(path).isDir() ? EISDIR : EACCES;

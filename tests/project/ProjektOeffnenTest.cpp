@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace rendal;
 using namespace rendal::project;
 
@@ -192,6 +194,14 @@ TEST(ProjektOeffnen, ARefusedFileChangesNothing)
     t.open(t.file("fehlt.vrx"));
     ASSERT_EQ(t.prompt.messages.size(), 1u);
     EXPECT_TRUE(t.prompt.messages[0].text.startsWith("Datei " + QDir::toNativeSeparators(t.file("fehlt.vrx")) + " kann nicht geöffnet werden."));
+    EXPECT_EQ(t.state(), before);
+
+    // A FIFO under a project's name is refused at once instead of waiting for a writer.
+    t.prompt.messages.clear();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(t.file("Rohr.vrx")).constData(), 0600), 0);
+    t.open(t.file("Rohr.vrx"));
+    ASSERT_EQ(t.prompt.messages.size(), 1u);
+    EXPECT_TRUE(t.prompt.messages[0].text.contains("keine gewöhnliche Datei")) << t.prompt.messages[0].text.toStdString();
     EXPECT_EQ(t.state(), before);
 }
 
