@@ -85,17 +85,13 @@ struct LoadingScope {
 
 QByteArray readProjectFile(const QString &path)
 {
-    // A FIFO or a device under a project's name would block the open or never end.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir())
-        throw RendalError(QStringLiteral("Datei %1 kann nicht geöffnet werden. keine gewöhnliche Datei").arg(shown(path)));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        const int err = !QFileInfo::exists(path) ? ENOENT : QFileInfo(path).isDir() ? EISDIR : EACCES;
-        throw RendalError(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(shown(path), germanReason(err)));
-    }
-    // One byte more than the largest file the check takes, so that it can refuse a larger one.
-    return f.read(MaxFileSize + 1);
+    // Only a regular file: a FIFO or a device under a project's name would
+    // block the open or never end.
+    QByteArray bytes;
+    QString reason;
+    if (!readRegularFile(path, MaxFileSize, &bytes, &reason))
+        throw RendalError(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(shown(path), reason));
+    return bytes;
 }
 
 // Applies one line when the file's check gave it a value.
