@@ -84,7 +84,6 @@ void TWarnanlageVorhandenForm::closeEvent(QCloseEvent *event)
 void TWarnanlageVorhandenForm::showEvent(QShowEvent *event)
 {
     FormBase::showEvent(event);
-    centreOnMainWindow(this, ctx);
 }
 
 } // namespace rendal

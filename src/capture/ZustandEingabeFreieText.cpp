@@ -79,7 +79,6 @@ void TFreierTextForm::reject()
 void TFreierTextForm::showEvent(QShowEvent *event)
 {
     FormBase::showEvent(event);
-    centreOnMainWindow(this, ctx);
     LabeledEdit1->setFocus();
 }
 

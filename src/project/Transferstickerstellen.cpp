@@ -89,7 +89,6 @@ void TTransfersdiskerstellenForm::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     JvDriveCombo1->refresh();
-    centreOnMainWindow(this, ctx);
 }
 
 void TTransfersdiskerstellenForm::AdvFileNameEdit1Change()

@@ -73,7 +73,6 @@ void TTransferdisklesenForm::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     JvDriveCombo1->refresh();
-    centreOnMainWindow(this, ctx);
 }
 
 void TTransferdisklesenForm::AdvDirectoryEdit1Change()

@@ -16,7 +16,6 @@ void RecordsDialog::showEvent(QShowEvent *event)
     FormBase::showEvent(event);
     if (event->spontaneous())  // restored from the task bar: not a new showing
         return;
-    centreOnMainWindow(this, ctx);
     runHandler(ctx.prompt, [this] { FormShow(); });
 }
 

@@ -145,7 +145,6 @@ QString TBerichtsVorlageBearbeitenForm::templateFileOf(int button)
 
 void TBerichtsVorlageBearbeitenForm::showEvent(QShowEvent *event)
 {
-    centreOnMainWindow(this, ctx);
     runHandler(ctx.prompt, [this] { FormShow(); });
     FormBase::showEvent(event);
 }

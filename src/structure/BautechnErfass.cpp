@@ -84,10 +84,4 @@ void TBautechnErfassen::Button1Click()
     close();
 }
 
-void TBautechnErfassen::showEvent(QShowEvent *event)
-{
-    centreOnMainWindow(this, ctx);
-    FormBase::showEvent(event);
-}
-
 } // namespace rendal

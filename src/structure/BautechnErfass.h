@@ -30,8 +30,6 @@ public:
     // volume; the sludge traps do not count.
     bool sketchDone() const;
 
-protected:
-    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace rendal

@@ -63,10 +63,4 @@ void TBautechnikSFAuswahl::AbbrechenButtonClick()
     close();
 }
 
-void TBautechnikSFAuswahl::showEvent(QShowEvent *event)
-{
-    centreOnMainWindow(this, ctx);
-    FormBase::showEvent(event);
-}
-
 } // namespace rendal

@@ -23,8 +23,6 @@ public:
     void Button4Click();
     void AbbrechenButtonClick();
 
-protected:
-    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace rendal

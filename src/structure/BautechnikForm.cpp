@@ -523,10 +523,4 @@ void TBautechnikForm::JvXPButton1Click()
     sketch::generate(ctx, {Kombination, Werte, Anlagentext(), lastError_});
 }
 
-void TBautechnikForm::showEvent(QShowEvent *event)
-{
-    centreOnMainWindow(this, ctx);
-    FormBase::showEvent(event);
-}
-
 } // namespace rendal

@@ -105,9 +105,6 @@ public:
     // The twenty numeric edits: frames in order, then the two heights.
     std::vector<QLineEdit *> numericEdits() const;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void showResult(const GeometryResult &erg);
     void markError(QWidget *errorField, bool coneTooShort);

@@ -196,7 +196,6 @@ void ChecklistForm::showEvent(QShowEvent *event)
     FormBase::showEvent(event);
     if (event->spontaneous())  // restored from the task bar: not a new showing
         return;
-    centreOnMainWindow(this, ctx);
     runHandler(ctx.prompt, [this] { FormShow(); });
 }
 

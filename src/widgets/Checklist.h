@@ -62,12 +62,6 @@ T entryAt(const T (&table)[N], int index)
     return index >= 0 && index < static_cast<int>(N) ? table[index] : T{};
 }
 
-// Puts the done tick on the main window's tool button sButton1..sButton9.
-void setDoneTick(AppContext &ctx, int buttonNumber);
-
-// Places a dialog's centre on the main window's centre (when it is shown).
-void centreOnMainWindow(QWidget *dialog, AppContext &ctx);
-
 // The rows of a checklist, top to bottom: a question with its answer and
 // classification label, remark edits under it, section titles between groups.
 // Tab order follows the rows.
