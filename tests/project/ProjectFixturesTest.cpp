@@ -121,6 +121,7 @@ TEST(ProjectFixtures, TextsLikeSectionsAndLineBreaksMoveNoLine)
     EXPECT_EQ(second.forms().Form1->HinweiseMemo->text(), "erste zweite Zeile");
     const auto again = gatherLines(*second.ctx);
     for (int n = 0; n < ValueLineCount; ++n)
-        if (n != 16)
+        if (n != 16) {
             EXPECT_EQ(again[static_cast<size_t>(n)], lines[static_cast<size_t>(n)]) << n;
+        }
 }

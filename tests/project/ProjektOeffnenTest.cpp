@@ -160,8 +160,9 @@ TEST(ProjektOeffnen, ASavedInspectionOpensAsItWasAndWritesTheSameFile)
     ASSERT_EQ(seen.size(), again.size());
     for (qsizetype i = 0; i < seen.size(); ++i) {
         // The caption and the plan name the file; the own densities were recomputed from the filled floats.
-        if (!seen[i].startsWith("Form1: title") && !seen[i].contains("WebBrowser1") && !seen[i].contains("/sEdit1: 0,"))
+        if (!seen[i].startsWith("Form1: title") && !seen[i].contains("WebBrowser1") && !seen[i].contains("/sEdit1: 0,")) {
             EXPECT_EQ(seen[i].left(300), again[i].left(300));
+        }
     }
 }
 

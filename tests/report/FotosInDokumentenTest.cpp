@@ -101,9 +101,10 @@ void expectPhotos(const QString &docx, const QString &photoPart, const QList<int
         // The place of a slot without a photo stays as the template has it, on a
         // page that stays; a group without any photo is gone with its fields.
         EXPECT_EQ(shown.texts.contains(field), stays[groupOf(k)]) << row << " slot " << k;
-        if (stays[groupOf(k)])
+        if (stays[groupOf(k)]) {
             EXPECT_EQ(shown.texts.value(field), filled ? photos.slotEdit(k)->text() : blank.texts.value(field))
                 << row << " slot " << k;
+        }
     }
     EXPECT_EQ(photoPart.count(QStringLiteral("[Bild]")), photoSlots.size()) << row;
     const int staying = int(std::count(std::begin(stays), std::end(stays), true));
