@@ -155,7 +155,7 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
 
     // The export writes into the two folders it has just made; a link there
     // would carry the copies, and a failed copy's clean-up, to another place.
-    for (const QString sub : {QStringLiteral("Fotos"), QStringLiteral("Projekte")}) {
+    for (const QString &sub : {QStringLiteral("Fotos"), QStringLiteral("Projekte")}) {
         const QFileInfo folder(root.filePath(sub));
         if (folder.isSymLink() || !folder.isDir()) {
             for (const Item &item : items)
