@@ -146,7 +146,14 @@ QString readMachineSettings(AppContext &ctx)
     const QString update = QStringLiteral("Update"), onStart = QStringLiteral("OnStart");
     if (ini.damaged() && !ini.valueExists(update, onStart)) {
         s.project.updateOnStart = false;
-        faults << QStringLiteral("Die Suche nach Updates beim Programmstart bleibt ausgeschaltet.");
+        // The settings dialog writes no [Update] section: its save (an
+        // administrator's only, for this file) leaves the key out, and the start
+        // after that checks again.
+        faults << (ctx.system.isAdministrator()
+                       ? QStringLiteral("Die Suche nach Updates beim Programmstart bleibt ausgeschaltet, "
+                                        "bis die Einstellungen gespeichert werden.")
+                       : QStringLiteral("Die Suche nach Updates beim Programmstart bleibt ausgeschaltet, "
+                                        "bis ein Administrator die Einstellungen speichert."));
     } else {
         s.project.updateOnStart = ini.readBool(update, onStart, true);
     }

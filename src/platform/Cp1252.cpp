@@ -1,6 +1,8 @@
 #include "platform/Cp1252.h"
 
 #include <QStringDecoder>
+
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -76,6 +78,25 @@ QByteArray encode(const QString &text)
             ++i;  // one question mark per character, not per UTF-16 unit
     }
     return out;
+}
+
+QString decodeTextFile(QByteArrayView bytes, bool *utf8)
+{
+    if (utf8)
+        *utf8 = false;
+    const QByteArrayView body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+    if (std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder(body);
+        if (!decoder.hasError()) {
+            if (utf8)
+                *utf8 = true;
+            return text;
+        }
+    }
+    // A mark before bytes that are no UTF-8 is a stray one: the text is that of
+    // a Windows program and must not begin with "ï»¿".
+    return decode(body);
 }
 
 } // namespace rendal::cp1252

@@ -440,60 +440,21 @@ bool isControl(char16_t u)
     return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7F && u < 0xA0);
 }
 
-// A line as the user may recognise it in a message: shortened, control characters shown as "?".
-QString shownLine(QStringView line)
-{
-    QString out = line.left(60).toString();
-    for (QChar &c : out)
-        if (isControl(c.unicode()))
-            c = u'?';
-    return line.size() > 60 ? out + QStringLiteral(" …") : out;
-}
-
-bool hasHighByte(QByteArrayView bytes)
-{
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return true;
-    return false;
-}
-
-bool isUtf8(QByteArrayView bytes)
-{
-    QStringDecoder d(QStringDecoder::Utf8);
-    (void)QString(d(bytes));
-    return !d.hasError();
-}
-
-QString decoded(QStringDecoder::Encoding encoding, QByteArrayView bytes)
-{
-    QStringDecoder d(encoding, QStringDecoder::Flag::Stateless);
-    return d(bytes);
-}
-
 } // namespace
 
 QString readSettingsText(QByteArrayView bytes, QStringList *faults)
 {
     QStringList found;
+    // Linux editors save UTF-8, some Windows ones UTF-16 with its mark: each is
+    // read as what it is. A last line without its line break (many editors save
+    // a file so) is read like any other, as the profile calls read it.
     QString text;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        text = decoded(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, bytes.sliced(2));
-        found << QStringLiteral("Die Datei ist in UTF-16 gespeichert, nicht in Windows-1252.");
-    } else if (bytes.startsWith("\xEF\xBB\xBF") || (hasHighByte(bytes) && isUtf8(bytes))) {
-        text = decoded(QStringDecoder::Utf8, bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
-        found << QStringLiteral("Die Datei ist in UTF-8 gespeichert, nicht in Windows-1252.");
+        QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                         QStringDecoder::Flag::Stateless);
+        text = d(bytes.sliced(2));
     } else {
-        text = cp1252::decode(bytes);
-    }
-
-    // A file cut off ends inside its last line: that line's value is a part only.
-    if (!text.isEmpty() && text.back() != u'\n' && text.back() != u'\r') {
-        const qsizetype start = std::max(text.lastIndexOf(u'\n'), text.lastIndexOf(u'\r')) + 1;
-        found << QStringLiteral("Die Datei endet mitten in einer Zeile (sie ist abgeschnitten); "
-                                "die letzte Zeile „%1“ wurde nicht gelesen.")
-                     .arg(shownLine(QStringView(text).sliced(start)));
-        text.truncate(start);
+        text = cp1252::decodeTextFile(bytes);
     }
 
     // Lines with control characters are no text a person or a Windows program wrote.

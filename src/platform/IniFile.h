@@ -132,10 +132,10 @@ private:
     int batch_ = 0;
 };
 
-// The text of a settings file and what of it could not be read: a UTF-8 or
-// UTF-16 file is decoded as such, lines holding control characters (a file
-// that is no text) and a last line without its line end (a file cut off) are
-// left out. A sound Windows-1252 file comes back unchanged and without faults.
+// The text of a settings file and what of it could not be read: Windows-1252,
+// UTF-8 (with or without byte-order mark) and UTF-16 with its mark are read as
+// they are, a last line without its line break as well; lines holding control
+// characters (a file that is no text) are left out and named.
 QString readSettingsText(QByteArrayView bytes, QStringList *faults);
 
 // Text file helpers in Windows-1252, the encoding of files written on Windows machines.

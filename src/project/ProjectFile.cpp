@@ -3,8 +3,6 @@
 #include "platform/Cp1252.h"
 #include "platform/Formats.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -281,16 +279,10 @@ const std::vector<SectionSpec> &sectionTable()
 
 QString decodeText(QByteArrayView bytes)
 {
-    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    const QByteArrayView body = bom ? bytes.sliced(3) : bytes;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    if (bom || std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-        const QString text = utf8(body);
-        // What a save would write: characters Windows-1252 lacks become "?" here already.
-        if (!utf8.hasError())
-            return cp1252::decode(cp1252::encode(text));
-    }
-    return cp1252::decode(bytes);
+    bool utf8 = false;
+    const QString text = cp1252::decodeTextFile(bytes, &utf8);
+    // What a save would write: characters Windows-1252 lacks become "?" here already.
+    return utf8 ? cp1252::decode(cp1252::encode(text)) : text;
 }
 
 ParsedFile parse(QByteArrayView bytes)
@@ -348,21 +340,29 @@ ParsedFile parse(QByteArrayView bytes)
     const size_t values = std::min(firstLines, f.hasSections ? size_t(blockLine) : firstLines);
     for (size_t n = 0; n < values; ++n)
         f.lines[n] = lineAt(n).toString();
-    if (!f.hasSections)
-        return f;
 
-    // A header without its "]" would put its keys into the section before it.
-    qsizetype line = blockLine;
-    for (qsizetype s = blockOffset; s < all.size(); ++line) {
+    // A header that lost a bracket would put its keys into the section before
+    // it: "[Wartung" and "Eigendichte]" (no key has a "]" at its end and no "=").
+    const size_t scanFrom = values;
+    qsizetype line = qsizetype(scanFrom);
+    for (qsizetype s = scanFrom < starts.size() ? starts[scanFrom] : all.size(); s < all.size(); ++line) {
         const qsizetype e = all.indexOf(u'\r', s);
         const QStringView t = all.sliced(s, e - s).trimmed();
-        if (t.startsWith(u'[') && !t.contains(u']')) {
-            f.unclosedHeader = t.toString();
-            f.unclosedHeaderLine = int(std::min<qsizetype>(line, INT_MAX));
+        QChar lacks;
+        if (t.startsWith(u'[') && !t.contains(u']'))
+            lacks = u']';
+        else if (t.endsWith(u']') && !t.startsWith(u'[') && !t.startsWith(u';') && !t.contains(u'='))
+            lacks = u'[';
+        if (!lacks.isNull()) {
+            f.brokenHeader = t.toString();
+            f.brokenHeaderLine = int(std::min<qsizetype>(line, INT_MAX));
+            f.brokenHeaderLacks = lacks;
             break;
         }
         s = e + 2;
     }
+    if (!f.hasSections)
+        return f;
     text.remove(0, blockOffset);
     f.sections.parse(text);
     return f;
@@ -499,8 +499,10 @@ Checked check(QByteArrayView bytes, const QString &fileName)
         return fail(QStringLiteral("Die Datei ist in einer falschen Zeichenkodierung gespeichert (Unicode statt Windows-1252)."));
     if (bytes.contains('\0'))
         return fail(QStringLiteral("Die Datei enthält Nullzeichen (falsche Zeichenkodierung)."));
+    // A whole file ends in its last line's break: one whose lines end in CR LF
+    // (or LF) but whose last line ends in a lone CR was cut off.
     const char last = bytes.back();
-    if (last != '\n' && last != '\r')
+    if ((last != '\n' && last != '\r') || (last == '\r' && bytes.contains('\n')))
         return fail(QStringLiteral("Die Datei endet mitten in einer Zeile."));
 
     c.file = parse(bytes);
@@ -513,10 +515,10 @@ Checked check(QByteArrayView bytes, const QString &fileName)
                         .arg(ValueLineCount));
     if (c.file.hasSections && c.file.sectionLine == 0)
         return fail(QStringLiteral("Die Datei hat keine Wertzeilen, nur Abschnitte."));
-    if (c.file.unclosedHeaderLine >= 0)
-        return fail(QStringLiteral("Zeile %1: Der Abschnittskopf „%2“ hat kein „]“.")
-                        .arg(c.file.unclosedHeaderLine + 1)
-                        .arg(c.file.unclosedHeader));
+    if (c.file.brokenHeaderLine >= 0)
+        return fail(QStringLiteral("Zeile %1: Der Abschnittskopf „%2“ hat kein „%3“.")
+                        .arg(c.file.brokenHeaderLine + 1)
+                        .arg(c.file.brokenHeader, c.file.brokenHeaderLacks));
 
     for (int n = 0; n < ValueLineCount; ++n) {
         const auto &raw = c.file.lines[static_cast<size_t>(n)];

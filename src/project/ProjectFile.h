@@ -126,14 +126,17 @@ struct ParsedFile {
     IniDocument sections;
     bool hasSections = false;
     int sectionLine = -1;        // the section block's first line (0-based)
-    int unclosedHeaderLine = -1; // a header without "]" in the block, -1: none
-    QString unclosedHeader;
+    // The first line after the value lines that is a section header without its
+    // "[" or its "]" (-1: none), the line as it stands and the bracket it lacks.
+    int brokenHeaderLine = -1;
+    QString brokenHeader;
+    QChar brokenHeaderLacks;
 };
 
 // Splits bytes into value lines and the section block. Lines end at CR LF, LF
 // or a lone CR. A file that is valid UTF-8 with characters beyond ASCII (with
-// or without byte-order mark) is read as UTF-8, any other as Windows-1252;
-// either way a character Windows-1252 lacks reads as "?", as a save writes it.
+// or without byte-order mark) is read as UTF-8, any other as Windows-1252
+// (without a byte-order mark it may carry); either way a character Windows-1252 lacks reads as "?", as a save writes it.
 // The block starts at the first known section header below which every line
 // up to line 694 is a header, a key=value line or empty (a file of fewer value
 // lines), else at the first header after the value lines; the lines before it

@@ -1,6 +1,7 @@
 #include "report/Druck2.h"
 #include "records/Einstellungen.h"
 #include "app/Hauptfenster.h"
+#include "app/OnlineUpdate.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "capture/Zustand.h"
@@ -200,6 +201,7 @@ TEST(Settings, DamagedFilesAreNamedOnceAndReadAsFarAsTheyCanBe)
         QByteArray bytes;       // %TMP% becomes the temporary folder
         const char *fault;      // part of the message
         bool updateOnStart;
+        bool admin = false;
     };
     QByteArray garbage;
     for (int i = 0; i < 4000; ++i)
@@ -207,10 +209,8 @@ TEST(Settings, DamagedFilesAreNamedOnceAndReadAsFarAsTheyCanBe)
     const QByteArray templates = "[WordVorlage]\r\nPfad=%TMP%/vorlagen\r\n";
     const Case cases[] = {
         {"garbage machine file", true, garbage, "keine reine Textdatei", false},
-        {"machine file cut inside Pfad", true, "[FotoPfad]\r\nPfad=%TMP%/Fotos-der-Firm", "abgeschnitten", false},
-        {"UTF-16 user file", false,
-         utf16(QString::fromUtf8("[User]\r\nFachkundiger=Jörg Prüfer\r\n")),
-         "UTF-16", true},
+        {"garbage machine file of an administrator", true, garbage, "keine reine Textdatei", false, true},
+        {"garbage user file", false, garbage, "keine reine Textdatei", true},
         {"Windows photo root", true, templates + "[FotoPfad]\r\nPfad=C:\\Users\\Anna\\Fotos\r\n",
          "„C:\\Users\\Anna\\Fotos“ ist kein Ordner dieses Rechners", true},
         {"relative photo root", true, templates + "[FotoPfad]\r\nPfad=Fotos\r\n", "„Fotos“ ist kein Ordner", true},
@@ -219,6 +219,7 @@ TEST(Settings, DamagedFilesAreNamedOnceAndReadAsFarAsTheyCanBe)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         test::TestContext t;
+        t.system.admin = c.admin;
         QDir().mkpath(t.tmp.filePath("vorlagen"));
         const QString file = t.tmp.filePath(c.machineFile ? "commonappdata/Kalvorn/ProductID.ini"
                                                           : "appdata/Kalvorn/Rendal/Rendal.ini");
@@ -232,10 +233,64 @@ TEST(Settings, DamagedFilesAreNamedOnceAndReadAsFarAsTheyCanBe)
                 naming << text;
         ASSERT_EQ(naming.size(), 1) << t.prompt.texts().join("\n").toStdString();
         EXPECT_TRUE(naming[0].contains(QString::fromUtf8(c.fault))) << naming[0].toStdString();
-        EXPECT_EQ(naming[0].contains(QStringLiteral("Updates beim Programmstart bleibt ausgeschaltet")), !c.updateOnStart);
+        // Saving the settings writes the machine file without its [Update] key: the check is on again then.
+        const QString updateOff = QStringLiteral("Die Suche nach Updates beim Programmstart bleibt ausgeschaltet, ")
+                                  + (c.admin ? QStringLiteral("bis die Einstellungen gespeichert werden.")
+                                             : QStringLiteral("bis ein Administrator die Einstellungen speichert."));
+        EXPECT_EQ(naming[0].contains(updateOff), !c.updateOnStart) << naming[0].toStdString();
         EXPECT_EQ(t.shared().paths.photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
         EXPECT_EQ(t.shared().project.updateOnStart, c.updateOnStart);
         EXPECT_EQ(readBytes(file), bytes);
+    }
+}
+
+// Settings files as Linux editors save them (UTF-8, no break after the last
+// line) and as some Windows editors do (UTF-16 with its mark) are read whole,
+// named by no message, and written to as any other.
+TEST(Settings, FilesAsEditorsSaveThemAreReadWithoutAWord)
+{
+    struct Case {
+        const char *name;
+        bool machineFile;
+        QByteArray bytes;  // %TMP% becomes the temporary folder
+    };
+    const QString user = QString::fromUtf8("[User]\nFachkundiger=Jörg Prüfer\n[Befristung]\nFrist1=sofort (Gefährdung)\n"
+                                           "Frist2=3 Monate\nFrist3=6 Monate\nFrist4=max. 5 Jahre");
+    const Case cases[] = {
+        {"Windows-1252, last line without its break", false, cp1252::encode(user)},
+        {"UTF-8, last line without its break", false, user.toUtf8()},
+        {"UTF-8 with byte-order mark", false, "\xEF\xBB\xBF" + (user + '\n').toUtf8()},
+        {"UTF-16", false, utf16(QString(user).replace("\n", "\r\n") + "\r\n")},
+        {"UTF-8 machine file, last line without its break", true,
+         QString::fromUtf8("[FotoPfad]\nPfad=%TMP%/Fotos Müller\n[Update]\nOnStart=1").toUtf8()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestContext t;
+        const QString file = t.tmp.filePath(c.machineFile ? "commonappdata/Kalvorn/ProductID.ini"
+                                                          : "appdata/Kalvorn/Rendal/Rendal.ini");
+        writeBytes(file, QByteArray(c.bytes).replace("%TMP%", t.tmp.path().toUtf8()));
+        start(t);
+        for (const QString &text : t.prompt.texts())
+            EXPECT_FALSE(text.contains(file)) << text.toStdString();
+        EXPECT_FALSE(IniFile(file).damaged());
+        if (!c.machineFile) {
+            EXPECT_EQ(t.forms().EinstellungenForm->PruferEdit->text(), QString::fromUtf8("Jörg Prüfer"));
+            EXPECT_EQ(t.shared().ratings.deadlineTexts,
+                      (std::array<QString, 4>{QString::fromUtf8("sofort (Gefährdung)"), "3 Monate", "6 Monate",
+                                              "max. 5 Jahre"}));
+            continue;
+        }
+        EXPECT_EQ(t.shared().paths.photoRoot, t.tmp.filePath(QString::fromUtf8("Fotos Müller/")));
+        EXPECT_TRUE(t.shared().project.updateOnStart);
+        // The update dialog's switch is written at once, and the file is Windows-1252 from then on.
+        TOnlineUpdateForm *u = t.forms().OnlineUpdateForm;
+        u->sCheckBox1->setChecked(false);
+        u->sCheckBox1Click();
+        const QByteArray written = readBytes(file);
+        EXPECT_TRUE(written.contains(cp1252::encode(QString::fromUtf8("Pfad=%1\r\n").arg(t.tmp.filePath(QString::fromUtf8("Fotos Müller"))))))
+            << written.toStdString();
+        EXPECT_TRUE(written.contains("[Update]\r\nOnStart=0\r\n")) << written.toStdString();
     }
 }
 
@@ -246,16 +301,15 @@ TEST(Settings, SavingTheSettingsReplacesADamagedFile)
     test::TestContext t;
     const QString user = t.tmp.filePath("appdata/Kalvorn/Rendal/Rendal.ini");
     writeBytes(user, QString::fromUtf8("[User]\nFachkundiger=Jörg Prüfer\n[Befristung]\nFrist1=sofort\n\x01\x02\n"
-                                       "Frist2=abgeschn").toUtf8());
+                                       "Frist2=ohne Zeilenende").toUtf8());
     start(t);
     TEinstellungenForm *e = t.forms().EinstellungenForm;
     EXPECT_EQ(e->PruferEdit->text(), QString::fromUtf8("Jörg Prüfer"));
-    EXPECT_EQ(t.shared().ratings.deadlineTexts, (std::array<QString, 4>{"sofort", "", "", ""}));
+    EXPECT_EQ(t.shared().ratings.deadlineTexts, (std::array<QString, 4>{"sofort", "ohne Zeilenende", "", ""}));
     e->SpeichernButtonClick();
     const QByteArray saved = readBytes(user);
     EXPECT_TRUE(saved.startsWith(cp1252::encode(QString::fromUtf8("[User]\r\nFachkundiger=Jörg Prüfer\r\n"))));
-    EXPECT_TRUE(saved.contains("[Befristung]\r\nFrist1=sofort\r\n"));
-    EXPECT_FALSE(saved.contains("abgeschn"));
+    EXPECT_TRUE(saved.contains("[Befristung]\r\nFrist1=sofort\r\nFrist2=ohne Zeilenende\r\n"));
     EXPECT_FALSE(saved.contains('\x01'));
     EXPECT_TRUE(IniFile(user).faults().isEmpty());
 }

@@ -140,33 +140,64 @@ TEST(IniDocument, LookUpsAfterIndexingAndWriting)
     EXPECT_EQ(doc.text(), QStringLiteral("wert=[kein Abschnitt]\r\n[Zweiter]\r\nk=2\r\nl=3\r\n"));
 }
 
-// A settings file as it reaches the reader: UTF-16 and UTF-8 decoded, a cut
-// last line and lines of control characters left out, each fault named once;
-// a sound Windows-1252 file comes back as it is.
-TEST(IniFile, SettingsTextFaults)
+// A settings file as it reaches the reader: as a Windows program or a Linux
+// editor saves it (UTF-8, UTF-16, a stray byte-order mark, a last line without
+// its break) it is read whole and without a word; only lines of control
+// characters are left out, and named.
+TEST(IniFile, SettingsTextAsEditorsSaveIt)
 {
     struct Case {
         const char *name;
         QByteArray bytes;
         QString text;
-        QStringList faultParts;
+        QString fault;  // part of the one fault; empty: none
     };
-    const QString utf16 = QString::fromUtf8("[User]\r\nOrt=Köln\r\n");
+    const QString koeln = QString::fromUtf8("[User]\r\nOrt=Köln\r\n");
+    const QString lastLine = QString::fromUtf8("[Befristung]\nFrist4=max. 5 Jahre nach Prüfung");
+    QByteArray utf16le("\xFF\xFE"), utf16be("\xFE\xFF");
+    for (const QChar c : koeln) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        utf16le.append(low).append(high);
+        utf16be.append(high).append(low);
+    }
     const Case cases[] = {
-        {"Windows-1252", cp1252::encode(QString::fromUtf8("[User]\r\nOrt=Köln\r\n")), QString::fromUtf8("[User]\r\nOrt=Köln\r\n"), {}},
-        {"UTF-16", QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2),
-         utf16, {"UTF-16"}},
-        {"UTF-8", QString::fromUtf8("[User]\r\nOrt=Köln\r\n").toUtf8(), QString::fromUtf8("[User]\r\nOrt=Köln\r\n"), {"UTF-8"}},
-        {"cut", "[User]\r\nOrt=K\xf6", "[User]\r\n", {QString::fromUtf8("abgeschnitten"), QString::fromUtf8("„Ort=Kö“")}},
+        {"Windows-1252", cp1252::encode(koeln), koeln, {}},
+        {"UTF-16 little-endian", utf16le, koeln, {}},
+        {"UTF-16 big-endian", utf16be, koeln, {}},
+        {"UTF-8", koeln.toUtf8(), koeln, {}},
+        {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + koeln.toUtf8(), koeln, {}},
+        {"Windows-1252 after a stray byte-order mark", "\xEF\xBB\xBF" + cp1252::encode(koeln), koeln, {}},
+        {"last line without its break", lastLine.toUtf8(), lastLine, {}},
         {"control characters", QByteArray("[User]\r\n\x01\x02=x\r\nOrt=Bonn\r\n\x81\r\n"), "[User]\r\nOrt=Bonn\r\n",
-         {"2 Zeile(n) mit Steuerzeichen"}},
+         "2 Zeile(n) mit Steuerzeichen"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QStringList faults;
         EXPECT_EQ(readSettingsText(c.bytes, &faults), c.text);
-        EXPECT_EQ(faults.size(), c.faultParts.isEmpty() ? 0 : 1) << faults.join('\n').toStdString();
-        for (const QString &part : c.faultParts)
-            EXPECT_TRUE(faults.join('\n').contains(part)) << faults.join('\n').toStdString();
+        EXPECT_EQ(faults.size(), c.fault.isEmpty() ? 0 : 1) << faults.join('\n').toStdString();
+        if (!c.fault.isEmpty()) {
+            EXPECT_TRUE(faults.join('\n').contains(c.fault)) << faults.join('\n').toStdString();
+        }
     }
+}
+
+// A file a Linux editor saved (UTF-8, no break after the last line) is read
+// as it stands and written to as any other: the next write stores it as
+// Windows-1252 with CR LF, the last line whole and the umlauts kept.
+TEST(IniFile, FileSavedByALinuxEditorIsWrittenToAsUsual)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Rendal.ini");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString::fromUtf8("[Befristung]\nFrist1=sofort\nFrist4=max. 5 Jahre (Prüfung)").toUtf8());
+    f.close();
+
+    IniFile ini(path);
+    EXPECT_FALSE(ini.damaged());
+    EXPECT_EQ(ini.readString("Befristung", "Frist4"), QString::fromUtf8("max. 5 Jahre (Prüfung)"));
+    ini.writeString("SonstigeAnlagenZustandFreierText", "Anzahl", "1");
+    EXPECT_EQ(fileBytes(path), cp1252::encode(QString::fromUtf8("[Befristung]\r\nFrist1=sofort\r\nFrist4=max. 5 Jahre (Prüfung)\r\n"
+                                                                "\r\n[SonstigeAnlagenZustandFreierText]\r\nAnzahl=1\r\n")));
 }

@@ -283,18 +283,22 @@ TEST(ProjectFile, SectionCases)
     }
 }
 
+// Also behind a UTF-8 byte-order mark that an editor put before the Windows text.
 TEST(ProjectFile, WindowsFileWithUmlautsReadsBackExactly)
 {
-    const Checked c = check(fixture(QStringLiteral("umlaute.vrx")), QStringLiteral("umlaute.vrx"));
-    ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
-    EXPECT_EQ(*c.file.lines[0], QString::fromUtf8("Müller & Söhne GmbH"));
-    EXPECT_EQ(*c.file.lines[2], QString::fromUtf8("Große Straße 5"));
-    EXPECT_EQ(c.sections.lists[7],
-              QStringList({QString::fromUtf8("Rißbildung"), QString::fromUtf8("Ölfilm an der Wand"), "Freier Text"}));
-    ASSERT_TRUE(c.sections.obliqueRain.has_value());
-    EXPECT_DOUBLE_EQ((*c.sections.obliqueRain)[0], 2.5);
-    EXPECT_DOUBLE_EQ((*c.sections.obliqueRain)[14], 12.75);
-    EXPECT_EQ(c.sections.photos->captions[0], QString::fromUtf8("Zulauf außen"));
+    for (const QByteArray &mark : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        SCOPED_TRACE(mark.isEmpty() ? "no mark" : "byte-order mark");
+        const Checked c = check(mark + fixture(QStringLiteral("umlaute.vrx")), QStringLiteral("umlaute.vrx"));
+        ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
+        EXPECT_EQ(*c.file.lines[0], QString::fromUtf8("Müller & Söhne GmbH"));
+        EXPECT_EQ(*c.file.lines[2], QString::fromUtf8("Große Straße 5"));
+        EXPECT_EQ(c.sections.lists[7],
+                  QStringList({QString::fromUtf8("Rißbildung"), QString::fromUtf8("Ölfilm an der Wand"), "Freier Text"}));
+        ASSERT_TRUE(c.sections.obliqueRain.has_value());
+        EXPECT_DOUBLE_EQ((*c.sections.obliqueRain)[0], 2.5);
+        EXPECT_DOUBLE_EQ((*c.sections.obliqueRain)[14], 12.75);
+        EXPECT_EQ(c.sections.photos->captions[0], QString::fromUtf8("Zulauf außen"));
+    }
 }
 
 TEST(ProjectFile, WriteAndCheckAgainIsTheSameFile)
@@ -348,8 +352,11 @@ TEST(ProjectFile, DamagedSavedFileIsReadWholeOrRefused)
     const QByteArray file = compose(lines, saved);
     const qsizetype listStart = file.indexOf("[ZustSonstSFIn2]");
     const qsizetype afterItem2 = file.indexOf("\r\n", file.indexOf("Item2=", listStart)) + 2;
-    // The line number of the first section header (1-based) and of "[Wartung]".
+    // The line numbers (1-based) of two headers.
     const int wartungLine = int(file.left(file.indexOf("[Wartung]")).count('\n')) + 1;
+    const int densityLine = int(file.left(file.indexOf("[Eigendichte]")).count('\n')) + 1;
+    // Cut between the CR and the LF of a line inside the sections.
+    const QByteArray cutAtCr = file.left(file.indexOf("\r\n", file.indexOf("monatlEntleerung=")) + 1);
 
     const QByteArray utf8Text = cp1252::decode(file).toUtf8();
     struct Case {
@@ -363,6 +370,9 @@ TEST(ProjectFile, DamagedSavedFileIsReadWholeOrRefused)
          QByteArray(file).replace("[Wartung]", "Notiz ohne Gleichheitszeichen\r\n[Wartung]"), {}},
         {"header without its bracket", QByteArray(file).replace("[Wartung]", "[Wartung"),
          QString::fromUtf8("Zeile %1: Der Abschnittskopf „[Wartung“ hat kein „]“.").arg(wartungLine)},
+        {"header without its opening bracket", QByteArray(file).replace("[Eigendichte]", "Eigendichte]"),
+         QString::fromUtf8("Zeile %1: Der Abschnittskopf „Eigendichte]“ hat kein „[“.").arg(densityLine)},
+        {"last line ending in CR without LF", cutAtCr, QStringLiteral("Die Datei endet mitten in einer Zeile.")},
         {"list cut after three of its entries", file.left(afterItem2),
          QString::fromUtf8("Abschnitt [ZustSonstSFIn2], Schlüssel Item3: Der Eintrag fehlt; die Liste hat 5 Einträge.")},
         {"sections only", file.mid(listStart), QString::fromUtf8("Die Datei hat keine Wertzeilen, nur Abschnitte.")},

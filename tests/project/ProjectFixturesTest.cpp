@@ -74,6 +74,8 @@ TEST(ProjectFixtures, DamagedFilesAreRefusedAndChangeNothing)
     const std::pair<const char *, const char *> cases[] = {
         {"leer.vrx", "Die Datei ist leer."},
         {"abgeschnitten.vrx", "endet mitten in einer Zeile"},
+        {"cr-am-ende.vrx", "endet mitten in einer Zeile"},
+        {"eigendichte-ohne-klammer.vrx", "Zeile 1146: Der Abschnittskopf „Eigendichte]“ hat kein „[“."},
         {"200-zeilen-ohne-abschnitte.vrx", "nur 200 von 695 Wertzeilen und keine Abschnitte"},
         {"index-buchstaben.vrx", "Zeile 22: 'abc' ist kein gültiger Integerwert"},
         {"flag-buchstaben.vrx", "Zeile 371: 'abc' ist kein gültiger boolescher Wert"},
