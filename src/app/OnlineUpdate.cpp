@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -70,9 +69,7 @@ QString insecureMessage(const AppContext &ctx)
 // Release notes written on Windows machines come as Windows-1252; others as UTF-8.
 QString releaseNotesText(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? cp1252::decode(bytes) : text;
+    return cp1252::decodeTextFile(bytes);
 }
 
 const QString HttpErrorText = QStringLiteral("Internetverbindung vorhanden?? HTTP-Fehler: ");
