@@ -50,8 +50,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
+#include <QPainter>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -141,13 +140,11 @@ protected:
         QGroupBox::paintEvent(event);
         if (!hasFocus())
             return;
-        QStylePainter painter(this);
-        QStyleOptionFocusRect mark;
-        mark.initFrom(this);
-        mark.state |= QStyle::State_KeyboardFocusChange;
-        mark.rect = rect().adjusted(1, 1, -1, -1);
-        mark.backgroundColor = palette().color(QPalette::Window);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, mark);
+        // A frame in the skin's highlight colour: the style's own focus mark
+        // is a faint tint on a column this large.
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
 };
 
