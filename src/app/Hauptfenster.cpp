@@ -49,6 +49,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QPainter>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -83,6 +85,68 @@ QPushButton *pictureButton(const char *name, QStyle::StandardPixmap picture, con
 }
 
 const char *const Underscores = "______________________________________________";
+
+// The project overview holds only labels, which take no focus, and it lies
+// beyond the right edge or the bottom of a small screen: the column itself
+// is the last tab stop of the page, the page scrolls to it when it takes the
+// focus, and while it has it the arrow and page keys scroll the page.
+class OverviewColumn : public QGroupBox {
+public:
+    OverviewColumn(const QString &title, QWidget *parent) : QGroupBox(title, parent)
+    {
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QGroupBox::focusInEvent(event);
+        scrollIntoView(this);
+        update();
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QGroupBox::focusOutEvent(event);
+        update();
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QScrollArea *page = nullptr;
+        for (QWidget *p = parentWidget(); p && !page; p = p->parentWidget())
+            page = qobject_cast<QScrollArea *>(p);
+        if (!page || event->modifiers() & ~Qt::KeypadModifier) {
+            QGroupBox::keyPressEvent(event);
+            return;
+        }
+        QScrollBar *down = page->verticalScrollBar(), *across = page->horizontalScrollBar();
+        switch (event->key()) {
+        case Qt::Key_Up: down->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+        case Qt::Key_Down: down->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+        case Qt::Key_PageUp: down->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+        case Qt::Key_PageDown: down->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+        case Qt::Key_Home: down->triggerAction(QAbstractSlider::SliderToMinimum); break;
+        case Qt::Key_End: down->triggerAction(QAbstractSlider::SliderToMaximum); break;
+        case Qt::Key_Left: across->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+        case Qt::Key_Right: across->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+        default: QGroupBox::keyPressEvent(event); return;
+        }
+        event->accept();
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        QGroupBox::paintEvent(event);
+        if (!hasFocus())
+            return;
+        // A frame in the skin's highlight colour: the style's own focus mark
+        // is a faint tint on a column this large.
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
 
 } // namespace
 
@@ -363,7 +427,7 @@ void TForm1::buildOverview(QWidget *page)
         {29, nullptr, Line::Hidden},
         {24, Underscores, Line::Separator},
     };
-    UebersichtPanel = named(new QGroupBox(QStringLiteral("Projekt Übersicht   "), page), "UebersichtPanel");
+    UebersichtPanel = named(new OverviewColumn(QStringLiteral("Projekt Übersicht   "), page), "UebersichtPanel");
     auto *ul = new QVBoxLayout(UebersichtPanel);
     ul->setSpacing(2);
     for (const Line &line : lines) {

@@ -4,6 +4,7 @@
 #include "capture/PictureBox.h"
 #include "platform/ui/Events.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace rendal {
@@ -22,6 +23,15 @@ TGroesserForm::TGroesserForm(AppContext &ctx)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(groesser);
     resize(783, 621);
+}
+
+void TGroesserForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        runHandler(ctx.prompt, [this] { groesserClick(); });
+        return;
+    }
+    FormBase::keyPressEvent(event);
 }
 
 } // namespace rendal

@@ -12,6 +12,11 @@ public:
 
     PictureBox *groesser;
     void groesserClick() { close(); }
+
+protected:
+    // Escape leaves the window as a click on the picture does: without a
+    // close box it is the keyboard's only way out besides Return.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace rendal

@@ -80,6 +80,8 @@ ProtocolAttachmentForm::ProtocolAttachmentForm(AppContext &c, const char *formNa
     for (size_t i = 1; i < buttons_.size(); ++i)
         QWidget::setTabOrder(buttons_[i - 1], buttons_[i]);
     QWidget::setTabOrder(buttons_.back(), AbbrechenButton);
+    // Space and Return meant for the first protocol must not close the dialog.
+    openingFocus = buttons_.front();
 }
 
 void ProtocolAttachmentForm::ButtonClick(int number)

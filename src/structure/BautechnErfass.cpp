@@ -41,6 +41,8 @@ TBautechnErfassen::TBautechnErfassen(AppContext &c)
     buttonColumn(this, Panel1, {JvNavPanelButton1, JvNavPanelButton2, JvNavPanelButton3, JvNavPanelButton4},
                 Button1, 52);
     setMinimumWidth(420);
+    // The work starts with the choice of the tank, not with "Schließen".
+    openingFocus = JvNavPanelButton1;
 
     Prompt &prompt = ctx.prompt;
     onPress(JvNavPanelButton1, prompt, [this] { JvNavPanelButton1Click(); });

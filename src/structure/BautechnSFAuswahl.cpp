@@ -29,6 +29,7 @@ TBautechnikSFAuswahl::TBautechnikSFAuswahl(AppContext &c)
 
     buttonColumn(this, Panel1, {Button1, Button2, Button3, Button4}, AbbrechenButton, 36);
     setMinimumWidth(320);
+    openingFocus = Button1;  // the choice of the trap, not "Fertig"
 
     Prompt &prompt = ctx.prompt;
     onPress(Button1, prompt, [this] { Button1Click(); });

@@ -20,6 +20,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <tuple>
+#include <vector>
+
 namespace rendal {
 
 namespace {
@@ -301,6 +304,19 @@ TBautechnikForm::TBautechnikForm(AppContext &c, const BautechnikArt &art)
     onPress(Button1, prompt, [this] { Button1Click(); });
     onPress(JvXPButton1, prompt, [this] { JvXPButton1Click(); });
     onPress(AbbrechenButton, prompt, [this] { AbbrechenButtonClick(); });
+
+    // Tab walks the tank as the drawing shows it, top down: each component's
+    // boxes, then its values; the dialog opens on the first box, "Ja" beside
+    // "Schachtdeckel vorhanden". The boxes were made before the blocks that
+    // hold them, which on their own would put them after the blocks' fields.
+    std::vector<QWidget *> order{CheckBox1, CheckBox3, Deckel->Edit1, Deckel->Edit2, Deckel->Edit3, Anzahl};
+    for (auto [ja, zweite, frame] : {std::tuple{CheckBox2, CheckBox4, Hals}, std::tuple{CheckBox5, CheckBox12, Konus},
+                                     std::tuple{CheckBox6, CheckBox7, Platte}, std::tuple{CheckBox8, CheckBox9, Aufsatz},
+                                     std::tuple{CheckBox10, CheckBox11, Monolith}})
+        order.insert(order.end(), {ja, zweite, frame->Edit1, frame->Edit2, frame->Edit3});
+    order.insert(order.end(), {EinlaufH, EinlaufD, AuslaufH, AuslaufD, Button1, JvXPButton1, AbbrechenButton});
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 QString TBautechnikForm::Anlagentext() const

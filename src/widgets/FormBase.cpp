@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSlider>
 #include <QTextEdit>
@@ -149,8 +151,8 @@ void FormBase::setVisible(bool visible)
 
 void FormBase::focusFirstInput()
 {
-    QWidget *first = nullptr;
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+    QWidget *first = usable(openingFocus) ? openingFocus : nullptr;
+    for (QWidget *w = nextInFocusChain(); !first && w && w != this; w = w->nextInFocusChain()) {
         if (w->window() == this && usable(w) && (w->focusPolicy() & Qt::TabFocus) && isInput(w)) {
             first = w;
             break;
@@ -160,6 +162,29 @@ void FormBase::focusFirstInput()
         first = closingButton();
     if (usable(first))
         first->setFocus(Qt::TabFocusReason);
+    // The focus mark shows from the first moment, as after a Tab, not only
+    // once the user has pressed one.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    // A dialog reopens scrolled where it was left; the control that takes
+    // the keys comes into view, whatever control the dialog opened on.
+    if (QWidget *focus = focusWidget()) {
+        scrollIntoView(focus);
+        focus->update();
+    }
+}
+
+void scrollIntoView(QWidget *widget)
+{
+    // Geometry settles with the layouts, which a dialog that is just being
+    // shown may not have run yet.
+    if (QLayout *l = widget->window()->layout())
+        l->activate();
+    for (QWidget *p = widget->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p)) {
+            if (QWidget *page = area->widget(); page && page->layout())
+                page->layout()->activate();
+            area->ensureWidgetVisible(widget);
+        }
 }
 
 void FormBase::showEvent(QShowEvent *event)

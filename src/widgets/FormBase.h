@@ -33,17 +33,25 @@ public:
     QPushButton *cancelButton() const;
 
     // Showing: sized to the screen, placed on the main window (unless the
-    // opener placed it), and the focus on the first input.
+    // opener placed it), and the focus on the first input (or on the control
+    // the dialog names), scrolled into view and marked as after a Tab.
     void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     // The opener puts the window where it belongs (the drawing editor's text popup).
     bool placedByOpener = false;
+    // Where the work starts when that is no input (a dialog of buttons only):
+    // the control that takes the focus at each opening while it is usable.
+    QWidget *openingFocus = nullptr;
 
 private:
     void focusFirstInput();
 };
+
+// Scrolls every scroll area that holds `widget` until it is in view, so
+// that no key acts on a control the user cannot see.
+void scrollIntoView(QWidget *widget);
 
 // A laptop with a task bar offers this to a window: every window's preferred
 // size fits here, and so do the window manager's title bar and borders.

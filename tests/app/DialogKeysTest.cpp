@@ -7,13 +7,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOption>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace rendal;
 
@@ -38,6 +43,15 @@ void open(FormBase *dialog)
 {
     dialog->show();
     QApplication::processEvents();
+}
+
+// The named dialog, opened; null where there is none.
+FormBase *openNamed(test::TestContext &t, const char *name)
+{
+    FormBase *dialog = dialogNamed(t, name);
+    if (dialog)
+        open(dialog);
+    return dialog;
 }
 
 struct ReturnInField {
@@ -218,4 +232,231 @@ TEST(DialogKeys, TabInTheMainWindowGoesFromFieldToField)
     // Nor does the page between the tool bar and "Firma" take a Tab of its own.
     EXPECT_FALSE(main->centralWidget()->focusPolicy() & Qt::TabFocus);
     main->hide();
+}
+
+namespace {
+
+// The part of `w` that scroll areas hide, as text ("" when it is in view):
+// a control that fits its scroll area's visible part lies wholly inside it,
+// a larger one at least reaches into it.
+QString hiddenPart(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto *area = qobject_cast<const QScrollArea *>(p);
+        if (!area)
+            continue;
+        const QRect visible = area->viewport()->rect();
+        const QRect at(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        const bool fits = at.width() <= visible.width() && at.height() <= visible.height();
+        if (fits ? !visible.contains(at) : !visible.intersects(at))
+            return QStringLiteral("at %1,%2 %3x%4 outside %5x%6")
+                .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).arg(visible.width()).arg(visible.height());
+    }
+    return QString();
+}
+
+// Opens a dialog on a small screen as a window manager frames it there.
+void openOnSmallScreen(FormBase *dialog)
+{
+    const QRect area(QPoint(0, 0), SmallWorkArea);
+    open(dialog);
+    dialog->setGeometry(placeWindow(preferredSize(dialog), leastSize(dialog), area, WindowFrameMargins, area.center()));
+    QApplication::processEvents();
+}
+
+// A control's name as the tests speak of it: the field of a component frame
+// with the frame's name ("Deckel.Edit1"), the box a combo box's text belongs to.
+QString stopName(const QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("(none)");
+    if (auto *box = qobject_cast<const QComboBox *>(w->parentWidget()))
+        return box->objectName();
+    const QString name = w->objectName();
+    if (name.startsWith(QLatin1String("Edit")) && w->parentWidget())
+        return w->parentWidget()->objectName() + QLatin1Char('.') + name;
+    return name;
+}
+
+} // namespace
+
+// A dialog reopens scrolled where the user left it; the control the keys act
+// on is in view all the same, in every dialog.
+TEST(DialogKeys, EveryDialogReopensWithItsFocusInView)
+{
+    test::TestContext t;
+    std::set<QString> scrolled;
+    for (QWidget *w : t.forms().all()) {
+        auto *dialog = dynamic_cast<FormBase *>(w);
+        if (!dialog)
+            continue;
+        const QString name = dialog->objectName();
+        openOnSmallScreen(dialog);
+        for (QScrollArea *area : dialog->findChildren<QScrollArea *>()) {
+            for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+                if (bar->maximum() > 0) {
+                    bar->setValue(bar->maximum());
+                    scrolled.insert(name);
+                }
+        }
+        dialog->hide();
+        open(dialog);
+        QWidget *focus = dialog->focusWidget();
+        if (focus) {
+            EXPECT_EQ(hiddenPart(focus), QString()) << qPrintable(name) << ": " << qPrintable(stopName(focus));
+        }
+        dialog->hide();
+    }
+    // The plant data page is longer than a small screen: the case that acted unseen.
+    EXPECT_TRUE(scrolled.count(QStringLiteral("AbscheideranlageForm")));
+}
+
+// Whatever control takes the opening focus shows its focus mark at once, not
+// only after the first Tab.
+TEST(DialogKeys, TheOpeningFocusIsMarkedAtOnce)
+{
+    test::TestContext t;
+    for (QWidget *w : t.forms().all()) {
+        auto *dialog = dynamic_cast<FormBase *>(w);
+        if (!dialog)
+            continue;
+        open(dialog);
+        if (QWidget *focus = dialog->focusWidget()) {
+            QStyleOption drawn;
+            drawn.initFrom(focus);
+            EXPECT_TRUE(drawn.state & QStyle::State_KeyboardFocusChange)
+                << qPrintable(dialog->objectName()) << ": " << qPrintable(stopName(focus));
+        }
+        dialog->hide();
+    }
+}
+
+struct OpeningFocus {
+    const char *dialog;
+    const char *control;
+};
+
+// Dialogs open where the work starts: on the first protocol to choose, on the
+// first tank to choose, on the cover box at the top of the drawing.
+const OpeningFocus openingFocus[] = {
+    {"PrufProtokoll1Form", "Button1"},  {"PrufProtokoll2Form", "Button1"},    {"PrufProtokoll3Form", "Button1"},
+    {"BautechnErfassen", "JvNavPanelButton1"}, {"BautechnikSFAuswahl", "Button1"},
+    {"BautechnikFA", "CheckBox1"},      {"BautechnischLFAII", "CheckBox1"},   {"BautechnischLFAI", "CheckBox1"},
+    {"BautechnikSF", "CheckBox1"},      {"BautechnikSF2", "CheckBox1"},       {"BautechnikSF3", "CheckBox1"},
+    {"BautechnikSF4", "CheckBox1"},
+};
+
+TEST(DialogKeys, DialogsOpenWhereTheWorkStarts)
+{
+    for (const OpeningFocus &c : openingFocus) {
+        test::TestContext t;
+        FormBase *dialog = openNamed(t, c.dialog);
+        ASSERT_TRUE(dialog) << c.dialog;
+        EXPECT_EQ(stopName(dialog->focusWidget()), QLatin1String(c.control)) << c.dialog;
+        // Again after the user has moved on and closed it.
+        if (QPushButton *closing = dialog->closingButton())
+            closing->setFocus();
+        dialog->hide();
+        open(dialog);
+        EXPECT_EQ(stopName(dialog->focusWidget()), QLatin1String(c.control)) << c.dialog << " reopened";
+        dialog->hide();
+    }
+}
+
+// Space at the opening of a protocol dialog chooses the first protocol; it
+// no longer closes the dialog.
+TEST(DialogKeys, SpaceInAProtocolDialogChoosesTheFirstProtocol)
+{
+    test::TestContext t;
+    FormBase *dialog = openNamed(t, "PrufProtokoll2Form");
+    ASSERT_TRUE(dialog);
+    t.prompt.fileAnswers.push_back(t.tmp.filePath("Leitung.pdf"));
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(t.prompt.fileAnswers.empty());
+    EXPECT_TRUE(child<QPushButton>(dialog, "Button2")->isEnabled());
+    dialog->hide();
+}
+
+// With every component present, Tab walks the tank as the drawing shows it,
+// top down: each component's boxes, then its values, then inlet, outlet and
+// the buttons.
+TEST(DialogKeys, TabInAStructuralDialogFollowsTheDrawing)
+{
+    const char *const expected[] = {
+        "CheckBox1", "CheckBox3", "Deckel.Edit1", "Deckel.Edit2", "Anzahl",
+        "CheckBox2", "CheckBox4", "Hals.Edit1", "Hals.Edit2",
+        "CheckBox5", "CheckBox12", "Konus.Edit1", "Konus.Edit2", "Konus.Edit3",
+        "CheckBox6", "CheckBox7", "Platte.Edit1", "Platte.Edit2",
+        "CheckBox8", "CheckBox9", "Aufsatz.Edit1", "Aufsatz.Edit2",
+        "CheckBox11", "Monolith.Edit1", "Monolith.Edit2",
+        "EinlaufH", "EinlaufD", "AuslaufH", "AuslaufD", "Button1", "JvXPButton1", "AbbrechenButton",
+    };
+    for (const char *form : {"BautechnikFA", "BautechnikSF4"}) {
+        test::TestContext t;
+        FormBase *dialog = dialogNamed(t, form);
+        ASSERT_TRUE(dialog) << form;
+        for (const char *box : {"CheckBox1", "CheckBox2", "CheckBox5", "CheckBox6", "CheckBox8"})
+            child<QCheckBox>(dialog, box)->setChecked(true);
+        open(dialog);
+        for (const char *stop : expected) {
+            QWidget *focus = dialog->focusWidget();
+            ASSERT_EQ(stopName(focus), QLatin1String(stop)) << form;
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        dialog->hide();
+    }
+}
+
+// "Vergrösserung" has no close box: Escape closes it, as Return and a click do.
+TEST(DialogKeys, EscapeAndReturnCloseTheEnlargedPhoto)
+{
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        test::TestContext t;
+        FormBase *zoom = openNamed(t, "GroesserForm");
+        ASSERT_TRUE(zoom);
+        ASSERT_TRUE(zoom->focusWidget());
+        QTest::keyClick(zoom->focusWidget(), key);
+        EXPECT_FALSE(zoom->isVisible()) << key;
+    }
+}
+
+// On a small screen the project overview lies beyond the page's right edge
+// and below its bottom, and it holds only labels: Tab from the last field
+// reaches the column, and the arrow keys bring every line of it into view.
+TEST(DialogKeys, EveryOverviewLineComesIntoViewByKeys)
+{
+    for (QSize screen : {SmallWorkArea, LaptopWorkArea}) {
+        test::TestContext t;
+        TForm1 *main = t.forms().Form1;
+        main->show();
+        main->setGeometry(QRect(QPoint(0, 0), screen).marginsRemoved(WindowFrameMargins));
+        QApplication::processEvents();
+        auto *page = static_cast<QScrollArea *>(main->centralWidget());
+        main->HinweiseMemo->setFocus();
+        QTest::keyClick(main->HinweiseMemo, Qt::Key_Tab);
+        ASSERT_EQ(main->focusWidget(), main->UebersichtPanel) << screen.width();
+
+        std::set<QLabel *> seen;
+        const auto look = [&] {
+            const QRect visible = page->viewport()->rect();
+            for (QLabel *line : main->UebersichtPanel->findChildren<QLabel *>())
+                if (line->isVisible()
+                    && visible.contains(QRect(line->mapTo(page->viewport(), QPoint(0, 0)), line->size())))
+                    seen.insert(line);
+        };
+        look();
+        QTest::keyClick(main->UebersichtPanel, Qt::Key_Home);
+        look();
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(main->UebersichtPanel, Qt::Key_Down);
+            look();
+        }
+        for (QLabel *line : main->UebersichtPanel->findChildren<QLabel *>())
+            if (line->isVisible()) {
+                EXPECT_TRUE(seen.count(line)) << screen.width() << ": " << qPrintable(line->objectName()) << " \""
+                                              << qPrintable(line->text()) << "\"";
+            }
+        main->hide();
+    }
 }
