@@ -24,6 +24,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <unistd.h>
 #include <vector>
 
 namespace rendal::project {
@@ -149,9 +150,12 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
         return false;
     const QString fileName = QFileInfo(target).fileName();
     const QString folder = ctx.shared.paths.photoRoot + fileName;
-    // A project folder nobody may write is kept as it is, like its file.
     refuseReadOnly(target);
+    // A project folder nobody may write, or this user may not, is kept as it
+    // is: the switch would replace it by a writable folder of this user's.
     refuseReadOnly(folder);
+    if (QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        cannotCreate(folder, germanReason(EACCES));
 
     ProgressDialog *progressDialog = ctx.forms.Drucken2->JvProgressDialog3;
     ProgressScope progress(progressDialog);
