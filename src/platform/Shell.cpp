@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <functional>
@@ -490,7 +491,9 @@ QString writeTemporaryBeside(const QString &path, const QByteArray &bytes, QStri
 
 bool isLeftoverTemporary(const QString &fileName)
 {
-    return fileName.startsWith('.') && fileName.endsWith(QLatin1String(".tmp"));
+    // Only the names temporaryBeside gives: a user's own ".notiz.tmp" is his.
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9]+-[0-9]+\\.tmp$"));
+    return pattern.match(fileName).hasMatch();
 }
 
 bool linkOrCopy(const QString &from, const QString &to, QString *reason)

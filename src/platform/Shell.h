@@ -74,7 +74,7 @@ bool copyFileAtomically(const QString &from, const QString &to, QString *reason 
 // beside `path`, on the device. Its path, or empty with a German reason.
 QString writeTemporaryBeside(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 // Whether a file name is one of the temporary files above (".name.<n>-<n>.tmp")
-// that an interrupted write leaves behind.
+// that an interrupted write leaves behind; other names ending in ".tmp" are not.
 bool isLeftoverTemporary(const QString &fileName);
 // A hard link `to` of the file `from`, or a copy where the file system has no
 // hard links; `to` must not exist. False with a German reason.

@@ -10,17 +10,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rendal::project {
 namespace {
 
-// The note in the new folder: the checksum of the project file it belongs to.
+// The save's note in its new folder: there from the folder's first moment,
+// and at the commit the checksum of the project file it belongs to.
 const QString NoteName = QStringLiteral(".Speichern.tmp");
+// Beside the project folder; no user names a file so.
+const char *const LockEnding = ".~sperre";
 // Larger than any project file the open reads.
 constexpr qint64 MaxProjectFileBytes = 256LL * 1024 * 1024;
 
@@ -34,6 +40,19 @@ bool present(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+bool isRealFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
+// Whether a folder is one a save made: a real folder carrying the note.
+bool marked(const QString &folder)
+{
+    const QFileInfo note(folder + '/' + NoteName);
+    return isRealFolder(folder) && note.isFile() && !note.isSymLink();
 }
 
 bool moveEntry(const QString &from, const QString &to)
@@ -54,12 +73,45 @@ bool belongsTo(const QString &folder, const QString &projectFile)
            readRegularFile(projectFile, MaxProjectFileBytes, &content) && note.trimmed() == checksum(content);
 }
 
+// Deletes a folder of the save's with its note last, so that a deletion cut
+// short leaves a folder the next repair still knows for the save's.
+void removeMarked(const QString &folder)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &e : entries)
+        if (e.fileName() != NoteName)
+            deleteDir(e.absoluteFilePath());
+    QFile::remove(folder + '/' + NoteName);
+    ::rmdir(QFile::encodeName(folder).constData());
+}
+
 void removeLeftovers(const QString &folder, const std::function<bool(const QString &)> &isLeftover)
 {
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &e : entries)
         if (isLeftover(e.fileName()) && !e.isDir())
             QFile::remove(e.absoluteFilePath());
+}
+
+// Writes a file whole; 0 or the error number. The device starts on it at
+// once, and the commit makes it reach it together with the others.
+int putFile(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int err = fd < 0 ? errno : 0;
+    for (qint64 done = 0; err == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(std::min<qint64>(bytes.size() - done, 1 << 20)));
+        if (n < 0 && errno != EINTR)
+            err = errno;
+        else if (n > 0)
+            done += n;
+    }
+    if (fd >= 0 && err == 0)
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (fd >= 0 && ::close(fd) != 0 && err == 0)
+        err = errno;
+    return err;
 }
 
 // Links (or copies) a folder's regular files and subfolders into `to`,
@@ -94,38 +146,140 @@ bool linkTree(const QString &from, const QString &to, const std::function<bool(c
 
 } // namespace
 
-bool isSaveLeftover(const QString &fileName) { return isLeftoverTemporary(fileName); }
-
-void finishInterruptedSave(const QString &folder, const QString &projectFile)
+ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
+    : path_(sibling(QFileInfo(folder).absoluteFilePath(), LockEnding))
 {
-    const QString staging = sibling(folder, ".neu"), old = sibling(folder, ".alt");
-    // Cut short before the new folder took the project folder's place.
-    if (present(staging)) {
-        if (!present(folder) && QFileInfo(old).isDir())
-            moveEntry(old, folder);
-        deleteDir(staging);
-    }
-    // Cut short between the folders' switch and the old folder's removal: the
-    // project file decides which of the two it names.
-    if (QFileInfo(old).isDir() && !QFileInfo(old).isSymLink()) {
-        if (QFileInfo(folder).isDir() && belongsTo(folder, projectFile)) {
-            deleteDir(old);
+    const QByteArray name = QFile::encodeName(path_);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        // Read-only is enough for flock, and opens a lock file another user made.
+        const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            reason_ = germanReason(errno);
+            return;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The holder before removes the file as it lets go: only the file
+            // standing under the name now counts.
+            struct stat mine {}, now {};
+            if (::fstat(fd, &mine) == 0 && ::stat(name.constData(), &now) == 0 && mine.st_dev == now.st_dev &&
+                mine.st_ino == now.st_ino) {
+                fd_ = fd;
+                state_ = State::Held;
+                return;
+            }
+            ::close(fd);
         } else {
-            if (present(folder) && moveEntry(folder, staging))
-                deleteDir(staging);
+            const int err = errno;
+            ::close(fd);
+            if (err != EWOULDBLOCK && err != EINTR) {
+                reason_ = germanReason(err);
+                return;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            state_ = State::Busy;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+ProjectLock::~ProjectLock() { release(); }
+
+void ProjectLock::release()
+{
+    if (fd_ < 0)
+        return;
+    // Removed while still held, so the photo root keeps no trace of it; one
+    // waiting on this file then finds the name gone and takes a new one.
+    const QByteArray name = QFile::encodeName(path_);
+    struct stat mine {}, now {};
+    if (::fstat(fd_, &mine) == 0 && ::stat(name.constData(), &now) == 0 && mine.st_dev == now.st_dev &&
+        mine.st_ino == now.st_ino)
+        ::unlink(name.constData());
+    ::close(fd_);
+    fd_ = -1;
+    state_ = State::Unavailable;
+}
+
+QString projectBusyMessage(const QString &projectFileName)
+{
+    return QStringLiteral("Das Projekt \"%1\" wird gerade von einem anderen Programm gespeichert oder geöffnet. "
+                          "Es wurde nichts geändert.")
+        .arg(projectFileName);
+}
+
+QString realProjectFolder(const QString &folder)
+{
+    QString path = QFileInfo(folder).absoluteFilePath();
+    for (int depth = 0; depth < 16; ++depth) {
+        const QFileInfo info(path);
+        if (!info.isSymLink())
+            break;
+        const QString target = info.symLinkTarget();
+        if (target.isEmpty())
+            break;
+        path = QDir::cleanPath(target);
+    }
+    return path;
+}
+
+bool isSaveLeftover(const QString &fileName) { return fileName == NoteName || isLeftoverTemporary(fileName); }
+
+QStringList inTheSavesWay(const QString &folder)
+{
+    const QString real = realProjectFolder(folder);
+    QStringList found;
+    for (const char *ending : {".neu", ".alt"})
+        if (present(sibling(real, ending)))
+            found << sibling(real, ending);
+    return found;
+}
+
+QStringList finishInterruptedSave(const QString &projectFolder, const QString &projectFile)
+{
+    const QString folder = realProjectFolder(projectFolder);
+    const QString staging = sibling(folder, ".neu"), old = sibling(folder, ".alt");
+    // The save's new folder, cut short before it took the project folder's
+    // place; an empty one was cut before its note (rmdir takes only an empty folder).
+    if (marked(staging))
+        removeMarked(staging);
+    else if (isRealFolder(staging))
+        ::rmdir(QFile::encodeName(staging).constData());
+    // An old folder beside the project folder: cut short between the folders'
+    // switch and the old folder's removal, the project file decides which of
+    // the two it names. Unless the switch's note says so, the project folder
+    // is never given up for it.
+    if (isRealFolder(old)) {
+        if (!present(folder)) {
             moveEntry(old, folder);
+        } else if (marked(folder)) {
+            if (belongsTo(folder, projectFile)) {
+                deleteDir(old);
+            } else if (!present(staging) && moveEntry(folder, staging)) {
+                moveEntry(old, folder);
+                removeMarked(staging);
+            }
         }
     }
-    if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink())
-        removeLeftovers(folder, isSaveLeftover);
+    if (isRealFolder(folder)) {
+        // A note stays while an old folder beside it may still need it.
+        removeLeftovers(folder, [&old](const QString &name) {
+            return isLeftoverTemporary(name) || (name == NoteName && !isRealFolder(old));
+        });
+    }
     const QString prefix = QLatin1Char('.') + QFileInfo(projectFile).fileName() + QLatin1Char('.');
     removeLeftovers(QFileInfo(projectFile).absolutePath(), [&prefix](const QString &name) {
         return name.startsWith(prefix) && isLeftoverTemporary(name);
     });
+    return inTheSavesWay(folder);
 }
 
 StagedFolder::StagedFolder(QString folder, FileSeam seam)
-    : folder_(QFileInfo(folder).absoluteFilePath()), seam_(std::move(seam))
+    : folder_(realProjectFolder(folder)), seam_(std::move(seam))
 {
     staging_ = sibling(folder_, ".neu");
     old_ = sibling(folder_, ".alt");
@@ -143,14 +297,29 @@ bool StagedFolder::ask(const QString &path, QString *reason) const
 
 bool StagedFolder::start(QString *reason)
 {
-    if (present(folder_) && (!QFileInfo(folder_).isDir())) {
+    const auto fail = [reason](const QString &why) {
         if (reason)
-            *reason = germanReason(ENOTDIR);
+            *reason = why;
         return false;
+    };
+    hadFolder_ = present(folder_);
+    if (hadFolder_ && !QFileInfo(folder_).isDir())
+        return fail(germanReason(ENOTDIR));
+    // What stands under the save's names now is not the save's (the repair
+    // went first): it is neither written over nor deleted.
+    if (present(staging_) || present(old_))
+        return fail(germanReason(EEXIST));
+    if (!ask(staging_, reason) || !makeFolder(QFileInfo(staging_).absolutePath(), reason))
+        return false;
+    if (::mkdir(QFile::encodeName(staging_).constData(), 0777) != 0)
+        return fail(germanReason(errno));
+    // The save's mark from the first moment on: only a folder carrying it is
+    // ever taken for a save's leftover.
+    if (const int err = putFile(staging_ + '/' + NoteName, QByteArray())) {
+        ::rmdir(QFile::encodeName(staging_).constData());
+        return fail(germanReason(err));
     }
-    if (present(staging_))
-        deleteDir(staging_);
-    return ask(staging_, reason) && makeFolder(staging_, reason);
+    return true;
 }
 
 bool StagedFolder::write(const QString &name, const QByteArray &bytes, QString *reason)
@@ -158,22 +327,7 @@ bool StagedFolder::write(const QString &name, const QByteArray &bytes, QString *
     const QString path = staging_ + '/' + name;
     if (!ask(path, reason))
         return false;
-    // Reaches the device in commit, together with the others.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    int err = fd < 0 ? errno : 0;
-    for (qint64 done = 0; err == 0 && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(std::min<qint64>(bytes.size() - done, 1 << 20)));
-        if (n < 0 && errno != EINTR)
-            err = errno;
-        else if (n > 0)
-            done += n;
-    }
-    // The device starts on it now, while the save writes the next ones.
-    if (fd >= 0 && err == 0)
-        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    if (fd >= 0 && ::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err != 0) {
+    if (const int err = putFile(path, bytes)) {
         if (reason)
             *reason = germanReason(err);
         return false;
@@ -190,8 +344,19 @@ bool StagedFolder::copy(const QString &source, const QString &name, QString *rea
 
 bool StagedFolder::holds(const QString &name) const { return present(staging_ + '/' + name); }
 
+bool StagedFolder::oldFolderGone(QString *reason) const
+{
+    if (!hadFolder_ || QFileInfo(folder_).isDir())
+        return false;
+    if (reason)
+        *reason = QStringLiteral("der Projektordner ist während des Speicherns verschwunden");
+    return true;
+}
+
 bool StagedFolder::keepTheRest(QString *reason)
 {
+    if (oldFolderGone(reason))
+        return false;
     if (!QFileInfo(folder_).isDir())
         return true;
     return linkTree(folder_, staging_, [this](const QString &name) { return isSaveLeftover(name) || holds(name); },
@@ -240,6 +405,11 @@ bool StagedFolder::commit(const QString &projectFile, const QByteArray &content,
         QFile::remove(temp);
         return false;
     };
+    // Another folder's files are never switched in for a folder gone meanwhile.
+    if (oldFolderGone(reason)) {
+        QFile::remove(temp);
+        return false;
+    }
     const bool hadFolder = present(folder_);
     if (hadFolder) {
         if (!ask(old_, reason)) {
@@ -286,6 +456,10 @@ bool StagedFolder::commit(const QString &projectFile, const QByteArray &content,
     return true;
 }
 
-void StagedFolder::discard() { deleteDir(staging_); }
+void StagedFolder::discard()
+{
+    if (marked(staging_))
+        removeMarked(staging_);
+}
 
 } // namespace rendal::project

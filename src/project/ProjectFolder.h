@@ -5,16 +5,21 @@
 // commit of the project file:
 //   old folder -> ".Name.vrx.alt", new folder -> "Name.vrx", project file
 //   renamed into place, ".Name.vrx.alt" deleted.
-// The new folder carries a note of the project file it belongs to, so that
-// the next open or save of the project tells a switch that was cut short
-// before the project file's commit (undone: the old folder back) from one cut
-// short after it (finished). The two folders start with "." and do not end in
-// ".vrx": neither the transfer stick nor the import's name check takes them
-// for a project.
+// The new folder carries the save's note from the moment it is made; at the
+// commit the note names the project file it belongs to, so that the next
+// open or save of the project tells a switch that was cut short before the
+// project file's commit (undone: the old folder back) from one cut short after
+// it (finished). Only what carries the note is ever repaired: a folder of
+// those names made by hand is left where it is. The two folders start with
+// "." and do not end in ".vrx": neither the transfer stick nor the import's
+// name check takes them for a project. A project folder that is a link (a
+// network share) keeps its link: the two folders stand beside the folder it
+// points to.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 namespace rendal::project {
@@ -24,11 +29,53 @@ namespace rendal::project {
 // as the reason.
 using FileSeam = std::function<QString(const QString &path)>;
 
+// Saves, opens, exports and repairs of one project folder take turns: each
+// holds an flock on its own open file ".Name.vrx.~sperre" beside the project
+// folder in the photo root (also beside a project folder that is a link).
+// Being tied to the open file, it keeps out a second save inside the same
+// program too, and the system lets go of it when a program dies, so a killed
+// save leaves no stale lock. Hold it only around file-system steps, never
+// while a message waits for the user.
+class ProjectLock {
+public:
+    enum class State { Held, Busy, Unavailable };
+    // Waits up to `wait` for the lock of `folder` (photo root + project file name).
+    ProjectLock(const QString &folder, std::chrono::milliseconds wait);
+    ~ProjectLock();
+    ProjectLock(const ProjectLock &) = delete;
+    ProjectLock &operator=(const ProjectLock &) = delete;
+
+    State state() const { return state_; }
+    bool held() const { return state_ == State::Held; }
+    // The lock file, and why it could not be made (Unavailable).
+    QString path() const { return path_; }
+    QString reason() const { return reason_; }
+    void release();
+
+private:
+    QString path_, reason_;
+    State state_ = State::Unavailable;
+    int fd_ = -1;
+};
+
+// What a save, open or export says when another program holds the project.
+QString projectBusyMessage(const QString &projectFileName);
+
 // Finishes or undoes a switch of `folder` (photo root + project file name)
 // that an interrupted save left half done, as the project file `projectFile`
 // decides, and removes the temporary files of interrupted writes from the
-// folder and beside the project file.
-void finishInterruptedSave(const QString &folder, const QString &projectFile);
+// folder and beside the project file. Runs under the project's lock. Returns
+// what stands beside the folder under the save's names without being the
+// save's: it is left in place, and a save refuses to start while it is there.
+QStringList finishInterruptedSave(const QString &folder, const QString &projectFile);
+
+// The entries under the save's names beside `folder` (after the repair: what
+// a save would have to write over).
+QStringList inTheSavesWay(const QString &folder);
+
+// The folder a project folder stands for: the folder a link points to (also
+// where it points to nothing yet), otherwise the folder itself.
+QString realProjectFolder(const QString &folder);
 
 // Whether a name in a project folder is a save's own (its temporary files and
 // its note): never copied onto a stick, removed by the next save or open.
@@ -36,7 +83,9 @@ bool isSaveLeftover(const QString &fileName);
 
 class StagedFolder {
 public:
-    // Starts the new folder beside `folder`; false with a German reason.
+    // The new folder beside `folder` (beside the folder it points to, where
+    // it is a link). start() makes it, with the save's note in it; false with
+    // a German reason, also where an entry under its names is in the way.
     StagedFolder(QString folder, FileSeam seam);
     bool start(QString *reason);
 
@@ -47,10 +96,12 @@ public:
     // Whether the new folder holds a file of that name already.
     bool holds(const QString &name) const;
     // Keeps every file of the old folder that the new one does not hold yet
-    // (hard links, so that the save stays cheap).
+    // (hard links, so that the save stays cheap). Fails when the old folder
+    // was there when the save started and is gone now.
     bool keepTheRest(QString *reason);
     // Switches the folders around the commit of the project file with `content`.
-    // On failure the project file and the old folder are as before.
+    // On failure the project file and the old folder are as before; an old
+    // folder gone since the start fails it before anything is renamed.
     bool commit(const QString &projectFile, const QByteArray &content, QString *reason);
     // Drops the new folder (a failed save).
     void discard();
@@ -59,8 +110,10 @@ public:
 
 private:
     bool ask(const QString &path, QString *reason) const;
+    bool oldFolderGone(QString *reason) const;
 
     QString folder_, staging_, old_;
+    bool hadFolder_ = false;   // when the save started
     QStringList written_;  // reach the device in commit
     FileSeam seam_;
 };

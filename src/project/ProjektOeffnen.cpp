@@ -62,6 +62,7 @@
 #include <QThreadPool>
 
 #include <array>
+#include <memory>
 #include <cerrno>
 #include <functional>
 #include <vector>
@@ -364,6 +365,10 @@ bool saveConversion(AppContext &ctx, const PhotoImport &photos)
     if (!saved)
         return false;
     const QString folder = QFileInfo(ctx.shared.paths.photoRoot + ctx.shared.project.projectFileName).absoluteFilePath();
+    // The old bitmaps wait for a later save when another program holds the project.
+    const ProjectLock lock(folder, ctx.shared.project.lockWait);
+    if (lock.state() == ProjectLock::State::Busy)
+        return true;
     for (const QString &bitmap : photos.oldBitmaps) {
         const QFileInfo info(bitmap);
         // Only the one regular file directly in the project folder, never a folder or a link.
@@ -375,13 +380,24 @@ bool saveConversion(AppContext &ctx, const PhotoImport &photos)
 
 } // namespace
 
-void openProjectFile(AppContext &ctx, const QString &path, const QByteArray &bytes)
+namespace {
+
+// The open holds the project from before its repair until the last photo is
+// read, so that it never reads a folder another program is switching. Where
+// the lock file cannot be made (a read-only photo root) the open goes on
+// without it and repairs nothing.
+std::unique_ptr<ProjectLock> lockProject(AppContext &ctx, const QString &path)
 {
     const QString fileName = QFileInfo(path).fileName();
-    const Checked checked = check(bytes, shown(path));
-    if (!checked.error.isEmpty())
-        throw RendalError(checked.error);
+    auto lock = std::make_unique<ProjectLock>(ctx.shared.paths.photoRoot + fileName, ctx.shared.project.lockWait);
+    if (lock->state() == ProjectLock::State::Busy)
+        throw RendalError(projectBusyMessage(fileName));
+    return lock;
+}
 
+void applyProject(AppContext &ctx, const QString &path, const Checked &checked, std::unique_ptr<ProjectLock> lock)
+{
+    const QString fileName = QFileInfo(path).fileName();
     ProjectState &p = ctx.shared.project;
     // No photo of the inspection before lands in the opened one.
     ctx.forms.BilderForm->waitForImports();
@@ -391,7 +407,8 @@ void openProjectFile(AppContext &ctx, const QString &path, const QByteArray &byt
     p.projectFilePath = path;
 
     // A save of this project cut short is finished or undone before its photos are read.
-    finishInterruptedSave(ctx.shared.paths.photoRoot + fileName, path);
+    const QString folder = ctx.shared.paths.photoRoot + fileName;
+    const QStringList leftAlone = lock->held() ? finishInterruptedSave(folder, path) : QStringList();
     TForm1 *main = ctx.forms.Form1;
     PhotoImport photos;
     {
@@ -405,6 +422,7 @@ void openProjectFile(AppContext &ctx, const QString &path, const QByteArray &byt
             progress.advance(15);
             firstPass(ctx, checked, progress);
             photos = importPhotos(ctx, dialog, progress);
+            lock.reset();
             dialog->setText(QStringLiteral("Daten werden übertragen"));
             secondPass(ctx, checked, progress);
             progress.advance(5);
@@ -428,6 +446,26 @@ void openProjectFile(AppContext &ctx, const QString &path, const QByteArray &byt
                                           "ihre Plätze bleiben leer:\n%1")
                                .arg(photos.missing.join('\n')),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
+    if (!leftAlone.isEmpty()) {
+        QStringList shownPaths;
+        for (const QString &entry : leftAlone)
+            shownPaths << shown(entry);
+        ctx.prompt.message(QStringLiteral("Neben dem Projektordner stehen Einträge, die nicht vom Speichern stammen; "
+                                          "sie wurden nicht verändert. Solange sie dort stehen, kann das Projekt nicht "
+                                          "gespeichert werden. Bitte verschieben oder umbenennen Sie sie:\n%1")
+                               .arg(shownPaths.join('\n')),
+                           QString(), MsgIcon::Warning, MsgButton::Ok);
+    }
+}
+
+} // namespace
+
+void openProjectFile(AppContext &ctx, const QString &path, const QByteArray &bytes)
+{
+    const Checked checked = check(bytes, shown(path));
+    if (!checked.error.isEmpty())
+        throw RendalError(checked.error);
+    applyProject(ctx, path, checked, lockProject(ctx, path));
 }
 
 void openProject(AppContext &ctx)
@@ -446,7 +484,14 @@ void openProject(AppContext &ctx)
     if (path.isEmpty())
         return;
     p.lastOpenedName = path;
-    openProjectFile(ctx, path, readProjectFile(path));
+    // The file is read under the lock too: never the file of one save with
+    // the folder of the next.
+    auto lock = lockProject(ctx, path);
+    const QByteArray bytes = readProjectFile(path);
+    const Checked checked = check(bytes, shown(path));
+    if (!checked.error.isEmpty())
+        throw RendalError(checked.error);
+    applyProject(ctx, path, checked, std::move(lock));
 }
 
 } // namespace rendal::project

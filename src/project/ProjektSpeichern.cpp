@@ -24,6 +24,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <unistd.h>
 #include <vector>
 
 namespace rendal::project {
@@ -150,16 +151,36 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
     const QString fileName = QFileInfo(target).fileName();
     const QString folder = ctx.shared.paths.photoRoot + fileName;
     refuseReadOnly(target);
+    // A project folder nobody may write, or this user may not, is kept as it
+    // is: the switch would replace it by a writable folder of this user's.
+    refuseReadOnly(folder);
+    if (QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        cannotCreate(folder, germanReason(EACCES));
 
     ProgressDialog *progressDialog = ctx.forms.Drucken2->JvProgressDialog3;
     ProgressScope progress(progressDialog);
     progressDialog->setText(QStringLiteral("Fotos werden gespeichert"));
     progress.advance(15);
 
-    // Whatever an earlier save left half done is settled first.
-    finishInterruptedSave(folder, target);
-    StagedFolder staged(folder, p.fileSeam);
+    // From here to the commit no other save, open or export touches the
+    // project; the lock goes before any message is shown.
     QString reason;
+    if (!makeFolder(ctx.shared.paths.photoRoot, &reason))
+        throw RendalError(QStringLiteral("Der Projektordner \"%1\" kann nicht angelegt werden. %2").arg(shown(folder), reason));
+    ProjectLock lock(folder, p.lockWait);
+    if (lock.state() == ProjectLock::State::Busy)
+        throw RendalError(projectBusyMessage(fileName));
+    if (!lock.held())
+        cannotCreate(lock.path(), lock.reason());
+
+    // Whatever an earlier save left half done is settled first; what is not
+    // the save's is named, never written over.
+    const QStringList blocking = finishInterruptedSave(folder, target);
+    if (!blocking.isEmpty())
+        cannotCreate(blocking.first(), QStringLiteral("Ein Eintrag dieses Namens ist vorhanden, der nicht vom Speichern "
+                                                      "stammt; er wurde nicht verändert. Bitte verschieben oder "
+                                                      "umbenennen Sie ihn."));
+    StagedFolder staged(folder, p.fileSeam);
     if (!staged.start(&reason))
         throw RendalError(QStringLiteral("Der Projektordner \"%1\" kann nicht angelegt werden. %2").arg(shown(folder), reason));
     // Any failure from here on keeps the project file and its folder as they were.
@@ -224,6 +245,7 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
     progress.advance(20);
     if (!staged.commit(target, compose(lines, sections), &reason))
         fail(target, reason);
+    lock.release();
 
     // Written: from here on the project is this file.
     for (const Copied &c : copied)

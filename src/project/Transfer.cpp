@@ -1,15 +1,33 @@
 #include "project/Transfer.h"
 
 #include "platform/Shell.h"
+#include "project/ProjectFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
+#include <memory>
+
 namespace rendal {
 namespace {
 
 const QString Aborted = QStringLiteral("abgebrochen");
+const QString Busy = QStringLiteral("das Projekt wird gerade von einem anderen Programm gespeichert oder geöffnet");
+
+// The project's lock, with a save of it that was cut short finished or undone
+// first, so that the stick gets one consistent project. Where the lock file
+// cannot be made (a read-only photo root) nothing is repaired and the copy
+// goes on without it.
+std::unique_ptr<project::ProjectLock> settle(const QString &folder, const QString &file, std::chrono::milliseconds wait)
+{
+    auto lock = std::make_unique<project::ProjectLock>(folder, wait);
+    if (lock->held())
+        project::finishInterruptedSave(folder, file);
+    return lock;
+}
+
+bool busy(const project::ProjectLock &lock) { return lock.state() == project::ProjectLock::State::Busy; }
 
 // Adds up the bytes of all copies of one transfer for its progress bar.
 class Copier {
@@ -21,7 +39,7 @@ public:
         TreeCopyOptions options;
         options.skipLinks = true;
         // What an interrupted save left in a project folder stays behind.
-        options.leaveOut = isLeftoverTemporary;
+        options.leaveOut = project::isSaveLeftover;
         options.cancel = progress_.cancel;
         options.copied = [this](qint64 n) {
             done_ += n;
@@ -115,12 +133,13 @@ bool nameFitsStick(const QString &name)
 }
 
 ExportResult exportProjects(const QStringList &projectFiles, const QString &photoRoot, const QString &transferRoot,
-                            const TransferProgress &progress)
+                            const TransferProgress &progress, std::chrono::milliseconds lockWait)
 {
     ExportResult result;
     const QDir root(transferRoot);
     struct Item {
         QString file, name, folder;
+        QString source;  // the folder itself, or the folder a linked one points to
     };
     QList<Item> items;
     QSet<QString> takenFiles, takenNames;
@@ -143,14 +162,17 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
             reason = QStringLiteral("der Name enthält ein Zeichen, das auf dem Datenträger nicht zulässig ist");
         else if (!info.isFile())
             reason = QStringLiteral("die Projektdatei ist nicht vorhanden");
+        else if (busy(*settle(folder, file, lockWait)))
+            reason = Busy;
         else if (!QFileInfo(folder).isDir())
             reason = QStringLiteral("kein Projektordner im Fotoordner (%1)").arg(QDir::toNativeSeparators(folder));
         if (!reason.isEmpty()) {
             result.notTransferred << line(name, reason);
             continue;
         }
-        items.append({file, name, folder});
-        total += treeBytes(folder) + info.size();
+        const QString source = project::realProjectFolder(folder);
+        items.append({file, name, folder, source});
+        total += treeBytes(source) + info.size();
     }
 
     // The export writes into the two folders it has just made; a link there
@@ -182,7 +204,13 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
             result.notTransferred << line(item.name, QStringLiteral("auf dem Datenträger ist bereits ein Eintrag dieses Namens"));
             continue;
         }
-        TreeCopyResult r = copier.copy(item.folder, folderCopy);
+        // No save switches the folder or commits the file while they are copied.
+        const auto lock = settle(item.folder, item.file, lockWait);
+        if (busy(*lock)) {
+            result.notTransferred << line(item.name, Busy);
+            continue;
+        }
+        TreeCopyResult r = copier.copy(item.source, folderCopy);
         const QStringList skipped = r.skipped;
         if (r.ok && !r.cancelled)
             r = copier.copy(item.file, fileCopy);

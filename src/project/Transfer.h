@@ -3,10 +3,13 @@
 // with their project folders into a transfer folder, an import reads them into
 // the photo root and a chosen folder. Both run off the user-interface thread and
 // never ask anything; what went wrong comes back as German lines.
+#include "state/ProjectState.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 namespace rendal {
@@ -29,9 +32,12 @@ struct ExportResult {
 // Copies each project file (full paths, in order) to transferRoot/Projekte and its
 // folder photoRoot + file name to transferRoot/Fotos; both subfolders exist.
 // A file chosen twice is taken once; another file of a taken name is listed.
-// Flushes what it wrote before it returns.
+// Each project is copied under its lock, after a save of it cut short was
+// finished or undone; one that another program holds longer than `lockWait`
+// is listed. Flushes what it wrote before it returns.
 ExportResult exportProjects(const QStringList &projectFiles, const QString &photoRoot, const QString &transferRoot,
-                            const TransferProgress &progress);
+                            const TransferProgress &progress,
+                            std::chrono::milliseconds lockWait = DefaultLockWait);
 
 struct ImportResult {
     int read = 0;               // projects and other entries that arrived

@@ -8,6 +8,7 @@
 #include "platform/Shell.h"
 #include "project/TransferWidgets.h"
 #include "state/Paths.h"
+#include "state/ProjectState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -144,8 +145,9 @@ void TTransfersdiskerstellenForm::Button1Click()
     }
     ExportResult result;
     const QString photoRoot = ctx.shared.paths.photoRoot;
+    const auto lockWait = ctx.shared.project.lockWait;
     runTransfer(this, windowTitle(), [&](const TransferProgress &progress) {
-        result = exportProjects(files, photoRoot, transfer, progress);
+        result = exportProjects(files, photoRoot, transfer, progress, lockWait);
     });
     const QString text = QStringLiteral("Es wurden %1 Projekte auf Laufwerk %2 übertragen.").arg(result.count).arg(name)
                          + listedBelow(QStringLiteral("Nicht übertragen:"), result.notTransferred);

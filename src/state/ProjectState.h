@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,10 @@ struct InspectionState;
 }
 
 namespace rendal {
+
+// How long a save, open or export waits for another program to finish with
+// the same project before it gives up.
+inline constexpr std::chrono::milliseconds DefaultLockWait{3000};
 
 struct ProjectState {
     QString projectFileName;        // file name of the open project, no folder
@@ -32,6 +37,7 @@ struct ProjectState {
     // about to write or rename to; a non-empty answer fails that step with it
     // as the reason.
     std::function<QString(const QString &path)> fileSeam;
+    std::chrono::milliseconds lockWait = DefaultLockWait;  // tests set it short
     // The windows and values of a fresh inspection, kept at the end of start-up.
     std::shared_ptr<const project::InspectionState> freshInspection;
     QString reportNumberPrefix;     // yyyymmdd of the first save

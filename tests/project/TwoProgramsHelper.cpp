@@ -1,0 +1,46 @@
+// A second program for the tests of two programs on one project, run as its
+// own process: "save <photo root> <project file> <rounds> <firm>" opens the
+// project, changes the client firm and saves, round after round;
+// "hold <photo root> <project file name>" takes the project's lock and waits
+// to be killed. Exits with 1 and the messages on stderr when the open or the
+// save said anything about the project's file or folder.
+#include "project/ProjectFolder.h"
+#include "support/SavedProject.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace rendal;
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args[0] == QLatin1String("hold")) {
+        project::ProjectLock lock(args[1] + args[2], std::chrono::milliseconds(0));
+        std::printf("%s\n", lock.held() ? "gesperrt" : "frei");
+        std::fflush(stdout);
+        QThread::sleep(30);
+        return 0;
+    }
+    if (args.size() != 5 || args[0] != QLatin1String("save"))
+        return 2;
+    test::Inspector program(args[1]);
+    // The other program's save of a few photos ends well within this.
+    program.shared().project.lockWait = std::chrono::seconds(10);
+    const int rounds = args[3].toInt();
+    for (int round = 1; round <= rounds; ++round) {
+        program.open(args[2]);
+        program.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("%1 %2").arg(args[4]).arg(round));
+        program.saveAgain();
+        if (!program.messages().isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(program.messages()));
+            return 1;
+        }
+    }
+    return 0;
+}

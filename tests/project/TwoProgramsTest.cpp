@@ -1,0 +1,150 @@
+// Two programs on one project: their saves, opens and exports take turns on
+// the project's lock, the save that commits last wins whole, and one that
+// finds the project taken too long changes nothing.
+#include "project/ProjectFolder.h"
+#include "project/ProjektSpeichern.h"
+#include "project/Transfer.h"
+#include "support/SavedProject.h"
+#include "support/TestFiles.h"
+
+#include <QLineEdit>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace rendal;
+using namespace rendal::project;
+
+namespace {
+
+const QStringList Attached = {QStringLiteral("Druckprüfung.pdf"), QStringLiteral("Entwässerungsplan.pdf")};
+
+// A project with all twenty photos and two attached protocols.
+struct OneProject : test::Inspector {
+    QString file = tmp.filePath(QStringLiteral("Anlage.vrx"));
+    QString projectFolder = folder(QStringLiteral("Anlage.vrx"));
+
+    OneProject()
+    {
+        for (int k = 1; k <= TBilderForm::SlotCount; ++k)
+            photos()->setPhoto(k, test::colouredPhoto(QColor::fromHsv(k * 17, 200, 200)));
+        for (const QString &name : Attached)
+            test::writeFile(tmp.filePath(QStringLiteral("Eingang/") + name), "%PDF-1.4 " + name.toUtf8(),
+                            QDateTime::currentDateTime());
+        shared().attachments.pipeProtocols[0] = tmp.filePath(QStringLiteral("Eingang/") + Attached[0]);
+        shared().attachments.drainagePlanFile = tmp.filePath(QStringLiteral("Eingang/") + Attached[1]);
+        saveAs(file);
+        EXPECT_EQ(messages(), QString());
+    }
+    QStringList expected() const { return test::namedByProject(test::content(file), Attached); }
+};
+
+QProcess *secondProgram(QObject *parent, const QStringList &arguments)
+{
+    auto *process = new QProcess(parent);
+    process->start(QStringLiteral(SECOND_PROGRAM), arguments);
+    EXPECT_TRUE(process->waitForStarted(5000));
+    return process;
+}
+
+} // namespace
+
+// Both programs open the project, change the firm and save, again and again;
+// after each round the folder holds exactly what the last project file names.
+TEST(TwoPrograms, SavingOneProjectSideBySideLosesNothing)
+{
+    OneProject t;
+    ASSERT_EQ(t.expected().size(), 42);
+    QObject processes;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        QProcess *a = secondProgram(&processes, {"save", t.shared().paths.photoRoot, t.file, "3", "Firma A"});
+        QProcess *b = secondProgram(&processes, {"save", t.shared().paths.photoRoot, t.file, "3", "Firma B"});
+        for (QProcess *p : {a, b}) {
+            ASSERT_TRUE(p->waitForFinished(30000));
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        }
+        EXPECT_EQ(test::entriesOf(t.projectFolder), t.expected());
+        EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
+        EXPECT_TRUE(test::content(t.file).contains("Firma ")) << round;
+    }
+}
+
+// The system lets go of the lock of a program that was killed while holding it.
+TEST(TwoPrograms, AProgramKilledHoldingTheProjectLeavesNoStaleLock)
+{
+    OneProject t;
+    QObject processes;
+    QProcess *holder = secondProgram(&processes, {"hold", t.shared().paths.photoRoot, "Anlage.vrx"});
+    ASSERT_TRUE(holder->waitForReadyRead(10000));
+    ASSERT_EQ(holder->readLine().trimmed(), "gesperrt");
+    EXPECT_EQ(ProjectLock(t.projectFolder, std::chrono::milliseconds(30)).state(), ProjectLock::State::Busy);
+    t.saveAgain();
+    EXPECT_EQ(t.messages(), projectBusyMessage("Anlage.vrx"));
+
+    holder->kill();
+    ASSERT_TRUE(holder->waitForFinished(5000));
+    EXPECT_TRUE(ProjectLock(t.projectFolder, std::chrono::milliseconds(2000)).held());
+}
+
+// Another save, open or export of the project, started while the first save
+// is about to switch the folders, ends with the message and changes nothing;
+// the first save completes.
+TEST(TwoPrograms, WhatStartsDuringASaveWaitsAndThenGivesUp)
+{
+    enum class Second { Save, Open, Export };
+    for (const Second second : {Second::Save, Second::Open, Second::Export}) {
+        SCOPED_TRACE(int(second));
+        OneProject first;
+        test::Inspector other(first.shared().paths.photoRoot);
+        other.open(first.file);
+        ASSERT_EQ(other.messages(), QString());
+        other.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Andere Firma"));
+        const QString stick = first.tmp.filePath(QStringLiteral("Stick/RendalTransfer"));
+        QDir().mkpath(stick + "/Fotos");
+        QDir().mkpath(stick + "/Projekte");
+        const QByteArray before = test::content(first.file);
+        const QString old = QFileInfo(first.shared().paths.photoRoot + ".Anlage.vrx.alt").absoluteFilePath();
+
+        ExportResult exported;
+        bool started = false;
+        first.shared().project.fileSeam = [&](const QString &path) {
+            if (path != old || started)
+                return QString();
+            started = true;
+            switch (second) {
+            case Second::Save:
+                other.saveAgain();
+                break;
+            case Second::Open:
+                other.open(first.file);
+                break;
+            case Second::Export:
+                exported = exportProjects({first.file}, first.shared().paths.photoRoot, stick, {},
+                                          std::chrono::milliseconds(50));
+                break;
+            }
+            return QString();
+        };
+        first.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Erste Firma"));
+        first.saveAgain();
+
+        ASSERT_TRUE(started);
+        EXPECT_EQ(first.messages(), QString());
+        EXPECT_NE(test::content(first.file), before);
+        EXPECT_TRUE(test::content(first.file).contains("Erste Firma"));
+        EXPECT_EQ(test::entriesOf(first.projectFolder), first.expected());
+        EXPECT_EQ(test::entriesOf(first.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
+        if (second == Second::Export) {
+            EXPECT_EQ(exported.count, 0);
+            ASSERT_EQ(exported.notTransferred.size(), 1);
+            EXPECT_TRUE(exported.notTransferred[0].contains("von einem anderen Programm")) << exported.notTransferred[0].toStdString();
+            EXPECT_EQ(test::entriesOf(stick + "/Fotos"), QStringList());
+            EXPECT_EQ(test::entriesOf(stick + "/Projekte"), QStringList());
+        } else {
+            EXPECT_EQ(other.messages(), projectBusyMessage("Anlage.vrx"));
+            // The other program still holds its own inspection.
+            EXPECT_EQ(other.main()->AuftraggeberFirmaEdit->text(), "Andere Firma");
+        }
+    }
+}
