@@ -138,6 +138,13 @@ TBemessungLFAForm::TBemessungLFAForm(AppContext &c)
     pl->addWidget(questions);
     layOut(QStringLiteral("Bemessung des Leichtflüssigkeitsabscheider"), page, grid);
     OKButton->setDefault(true);  // Return takes the entries
+    // The sub-dialogs' "OK" took their entries; leaving the hub takes back
+    // only its own answers and their ratings.
+    discardEntriesOnCancel(
+        [this] {
+            return [&points = ctx.shared.ratings.sizing, kept = ctx.shared.ratings.sizing] { points = kept; };
+        },
+        {RadioGroup1, RadioGroup2, Label1, Label2, BemerkungenEdit1});
     setMinimumWidth(900);
     tabChain({JvNavPanelButton1, JvNavPanelButton2, JvNavPanelButton3, sButton1, RadioGroup1, RadioGroup2,
               BemerkungenEdit1, OKButton, AbbrechenButton});
@@ -226,13 +233,15 @@ bool TBemessungLFAForm::densityKnown()
 }
 
 // Without an arrangement no rule gives the factors; sizing with those of an
-// arrangement chosen earlier would judge the plant by the wrong rule.
+// arrangement chosen earlier would judge the plant by the wrong rule. The
+// question belongs to the user's "OK": an unfinished project opens without it.
 bool TBemessungLFAForm::arrangementChosen()
 {
     QComboBox *arrangement = ctx.forms.AbscheideranlageForm->AnordnungCombo;
     if (arrangement->currentIndex() != NotChosen && arrangement->currentIndex() >= 0)
         return true;
-    ctx.prompt.showMessage(QStringLiteral("Bitte geben Sie die Anordnung der Abscheideranlage an!"));
+    if (!ctx.shared.project.loading)
+        ctx.prompt.showMessage(QStringLiteral("Bitte geben Sie die Anordnung der Abscheideranlage an!"));
     return false;
 }
 

@@ -77,6 +77,9 @@ TDichtefaktorForm::TDichtefaktorForm(AppContext &c)
     pl->addLayout(listRow);
     layOut(QStringLiteral("Dichtefaktor und Famefaktor - Daten erfassen"), page, grid);
     OKButton->setDefault(true);  // Return takes the entries
+    discardEntriesOnCancel([this] {
+        return keepSizing<&SizingValues::liquidDensity, &SizingValues::fd, &SizingValues::ff>(ctx.shared.sizing);
+    });
     setMinimumWidth(560);
     tabChain({CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, RadioGroup1, Button1,
               OKButton, AbbrechenButton});

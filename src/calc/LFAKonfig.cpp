@@ -36,6 +36,7 @@ TLFAKonfigForm::TLFAKonfigForm(AppContext &c)
         grid.addQuestion(QString(), box);
     layOut(QStringLiteral("LFA Konfiguration"), page, grid);
     OKButton->setDefault(true);  // Return takes the entries
+    discardEntriesOnCancel();
     setMinimumWidth(520);
 }
 

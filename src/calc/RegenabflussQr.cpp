@@ -138,6 +138,16 @@ TRegenabflussForm::TRegenabflussForm(AppContext &c)
     grid.addQuestion(QStringLiteral("Gleichzeitiger Anfall von Regen- und Schmutzwasser"), RadioGroup2);
     layOut(QStringLiteral("Niederschlagsflächen - Daten erfassen"), page, grid);
     OKButton->setDefault(true);  // Return takes the entries
+    // An oblique-rain area taken over since the dialog opened goes with the
+    // rest of the entries, its row's mode with it.
+    discardEntriesOnCancel([this] {
+        return [this, values = keepSizing<&SizingValues::A, &SizingValues::r, &SizingValues::obliqueRainRows,
+                                          &SizingValues::obliqueRainRow, &SizingValues::obliqueRain>(ctx.shared.sizing)] {
+            values();
+            for (int number = 1; number <= 7; ++number)
+                setObliqueRainRow(number, ctx.shared.sizing.obliqueRainRows[number - 1]);
+        };
+    });
     setMinimumWidth(760);
     std::vector<QWidget *> order;
     for (const Row &r : rows_) {

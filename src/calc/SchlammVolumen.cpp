@@ -2,6 +2,7 @@
 
 #include "context/AppContext.h"
 #include "calc/BemessungLFANeu.h"
+#include "calc/SizingControls.h"
 #include "platform/ui/Events.h"
 #include "state/SizingValues.h"
 
@@ -67,6 +68,7 @@ TSchlammVolumenForm::TSchlammVolumenForm(AppContext &c)
     grid.layout->addWidget(explanations, grid.layout->rowCount(), 0, 1, 3);
     layOut(QStringLiteral("Schlammfangvolumen - Bemessungsgrundlage"), page, grid);
     OKButton->setDefault(true);  // Return takes the entries
+    discardEntriesOnCancel([this] { return keepSizing<&SizingValues::Fs>(ctx.shared.sizing); });
     setMinimumWidth(620);
     onSelect(ComboBox1, ctx.prompt, [this] { CheckBox1Click(); });
 }

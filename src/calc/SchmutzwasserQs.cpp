@@ -21,6 +21,7 @@ namespace rendal {
 namespace {
 
 const QString PerSecond = QStringLiteral(" l/s");
+const QString TooManyTaps = QStringLiteral("mehr als %1 Auslaufventile").arg(sizing::TapPositions);
 
 QLabel *flowLabel(const char *name)
 {
@@ -142,6 +143,9 @@ TSchmutzwasserForm::TSchmutzwasserForm(AppContext &c)
     }
     layOut(QStringLiteral("Schmutzwasserabfluss - Daten erfassen"), page, grid);
     OKButton->setDefault(true);  // Return takes the entries
+    discardEntriesOnCancel([this] {
+        return keepSizing<&SizingValues::Qs1, &SizingValues::Qs2, &SizingValues::Qs3>(ctx.shared.sizing);
+    });
     setMinimumWidth(620);
     tabChain({Edit1, Edit2, Edit3, Edit7, Edit4, Edit5, Edit6, CheckBox1, OKButton, AbbrechenButton});
 
@@ -165,19 +169,32 @@ void TSchmutzwasserForm::Edit1Change()
     computeTaps(false);
 }
 
-void TSchmutzwasserForm::computeTaps(bool nameTheLimit)
+bool TSchmutzwasserForm::computeTaps(bool nameTheLimit)
 {
+    QLineEdit *const counts[3] = {Edit1, Edit2, Edit3};
     const int dn15 = count(Edit1), dn20 = count(Edit2), dn25 = count(Edit3);
     const double pressure = fmt::toFloat(textOr(Edit7, QStringLiteral("1")));
     sizing::TapDischarge d;
     try {
         d = sizing::tapDischarge(dn15, dn20, dn25, pressure);
-    } catch (const RendalError &) {
-        // Qs1 stays that of the last counts within the table until the
-        // field is left or "OK" names the limit.
-        if (nameTheLimit)
-            throw;
-        return;
+    } catch (const RendalError &e) {
+        if (dn15 + dn20 + dn25 <= sizing::TapPositions) {
+            // Qs1 stays that of the last inputs it was computed from until
+            // the field is left or "OK" names the error.
+            if (nameTheLimit)
+                throw;
+            return false;
+        }
+        // No flow of the first digits of a count on its way beyond the table.
+        for (QLabel *line : {Label4, Label5, Label6, Label7, Label21})
+            line->setText(TooManyTaps);
+        if (nameTheLimit) {
+            // A count the table cannot take is never kept, saved or replayed.
+            ctx.prompt.errorBox(e.text);
+            for (int i = 0; i < 3; ++i)
+                counts[i]->setText(takenCounts_[i]);
+        }
+        return false;
     }
     Label4->setText(fmt::general(d.dn15) + PerSecond);
     Label5->setText(fmt::general(d.dn20) + PerSecond);
@@ -185,6 +202,12 @@ void TSchmutzwasserForm::computeTaps(bool nameTheLimit)
     Label7->setText(fmt::general(d.total) + PerSecond);
     Label21->setText(fmt::fixed(d.Qs1, 3, 2) + PerSecond);
     ctx.shared.sizing.Qs1 = d.Qs1;
+    // Confirmed by leaving the field or "OK"; the first digits of a count
+    // still being typed are no count to go back to.
+    if (nameTheLimit)
+        for (int i = 0; i < 3; ++i)
+            takenCounts_[i] = counts[i]->text();
+    return true;
 }
 
 void TSchmutzwasserForm::Edit4Change()
@@ -209,6 +232,7 @@ void TSchmutzwasserForm::Edit6Change()
 
 void TSchmutzwasserForm::FormShow()
 {
+    takenCounts_ = {Edit1->text(), Edit2->text(), Edit3->text()};
     Edit6->setText(ctx.forms.AbscheideranlageForm->ReinigunganzahlCombo->currentText());
 }
 
@@ -216,7 +240,8 @@ void TSchmutzwasserForm::OKButtonClick()
 {
     // The taps counted on the hub and the Qs1 computed from them are the same
     // taps: counts the table cannot take stop "OK" with their message.
-    computeTaps(true);
+    if (!computeTaps(true))
+        return;
     SizingValues &v = ctx.shared.sizing;
     const int taps = count(Edit1) + count(Edit2) + count(Edit3);
     const int cleaners = count(Edit6);

@@ -3,6 +3,8 @@
 // measured flow (Qs2), high-pressure cleaners (Qs3).
 #include "widgets/Checklist.h"
 
+#include <array>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -25,16 +27,23 @@ public:
 
     // Qs1 at every change while the taps fit the table.
     void Edit1Change();
-    // Qs1 from the taps and the pressure; with nameTheLimit a count beyond the
-    // table or a pressure not above 0 raises its message, else it is left for
-    // the field's exit or "OK".
-    void computeTaps(bool nameTheLimit);
+    // Qs1 from the taps and the pressure; false where they give none. While
+    // the taps are more than the table's positions the lines say so instead
+    // of a flow; with nameTheLimit the limit is named and, once confirmed,
+    // the counts go back to the last ones the table took. A pressure not
+    // above 0 is named with nameTheLimit, else left for the field's exit or "OK".
+    bool computeTaps(bool nameTheLimit);
     void Edit4Change();
     void Edit6Change();
     // The cleaner count follows the plant data on every showing.
     void FormShow() override;
     // Qs and the hub's lines; shows nothing.
     void OKButtonClick() override;
+
+private:
+    // The tap counts (DN 15, DN 20, DN 25) the table last took: as the dialog
+    // opened, or as confirmed since by leaving a field or "OK".
+    std::array<QString, 3> takenCounts_{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
 };
 
 } // namespace rendal

@@ -149,6 +149,7 @@ TSchraegregenForm::TSchraegregenForm(AppContext &c)
     grid.layout->addWidget(decisive, 3, 0, 1, 2);
     layOut(QStringLiteral("Schrägregenbemessung - "), page, grid);
     OKButton->setDefault(true);  // Return takes the entries
+    discardEntriesOnCancel();
     Panel2 = headerLabel();
     Panel2->setObjectName(QStringLiteral("Panel2"));
     setMinimumWidth(640);

@@ -1,9 +1,12 @@
 #pragma once
 // What the sizing dialogs share on screen: result labels, numeric edits,
 // the hub's result lines and an explicit tab order.
+#include "state/SizingValues.h"
+
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <tuple>
 
 class QLabel;
 class QLineEdit;
@@ -29,5 +32,13 @@ void tabChain(std::initializer_list<QWidget *> widgets);
 void onNumberChange(QLineEdit *edit, Prompt &prompt, std::function<void()> handler);
 // A label that runs a handler when clicked.
 void onLabelClick(QLabel *label, Prompt &prompt, std::function<void()> handler);
+
+// The sizing values a dialog computes from its entries, as they are now;
+// the returned function puts them back (a dialog left without "OK").
+template <auto... Members>
+std::function<void()> keepSizing(SizingValues &values)
+{
+    return [&values, kept = std::tuple{(values.*Members)...}] { std::tie(values.*Members...) = kept; };
+}
 
 } // namespace rendal

@@ -2,6 +2,7 @@
 
 #include "context/AppContext.h"
 #include "widgets/Controls.h"
+#include "widgets/EntrySnapshot.h"
 #include "widgets/FormBase.h"
 #include "platform/ui/Events.h"
 #include "platform/Prompt.h"
@@ -16,6 +17,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QVariant>
+#include <utility>
 
 namespace rendal {
 
@@ -159,6 +161,30 @@ void ChecklistForm::AbbrechenButtonClick()
     close();
 }
 
+struct ChecklistForm::Kept {
+    EntrySnapshot controls;
+    ValuesRestorer values;
+};
+
+void ChecklistForm::discardEntriesOnCancel(std::function<ValuesRestorer()> keepValues, std::vector<QWidget *> controls)
+{
+    discarding_ = Discarding{std::move(keepValues), std::move(controls)};
+    AbbrechenButton->setToolTip(QStringLiteral("Klicken Sie zum Abbrechen. Die getätigten Eingaben werden verworfen."));
+}
+
+void ChecklistForm::done(int result)
+{
+    // Kept entries serve one way out: a dialog hidden after it was left
+    // must not put them back a second time.
+    const std::shared_ptr<Kept> kept = std::exchange(kept_, nullptr);
+    if (kept && result == Rejected) {
+        kept->controls.restore();
+        if (kept->values)
+            kept->values();
+    }
+    FormBase::done(result);
+}
+
 void ChecklistForm::layOut(const QString &header, QWidget *page, ChecklistGrid &grid, int preferredWidth)
 {
     layOut(new QLabel(header), page, preferredWidth);
@@ -196,6 +222,13 @@ void ChecklistForm::showEvent(QShowEvent *event)
     FormBase::showEvent(event);
     if (event->spontaneous())  // restored from the task bar: not a new showing
         return;
+    if (discarding_) {
+        // Before the show handler, which may itself change entries: leaving
+        // without "OK" takes those back too.
+        kept_ = std::make_shared<Kept>(Kept{
+            EntrySnapshot(discarding_->controls.empty() ? entryControls(this) : discarding_->controls),
+            discarding_->keepValues ? discarding_->keepValues() : ValuesRestorer{}});
+    }
     runHandler(ctx.prompt, [this] { FormShow(); });
 }
 

@@ -11,7 +11,10 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -23,6 +26,7 @@ class QWidget;
 namespace rendal {
 
 struct AppContext;
+class EntrySnapshot;
 class Prompt;
 
 // A drop-down list without free typing, nothing chosen.
@@ -97,13 +101,27 @@ public:
 
     virtual void FormShow() {}
     virtual void OKButtonClick() {}
-    // Only closes: what was entered stays.
+    // Only closes: what was entered stays, unless the dialog discards its
+    // entries on the way out (discardEntriesOnCancel).
     void AbbrechenButtonClick();
 
     // The bold title of the header panel (null before the dialog is laid out).
     QLabel *headerLabel() const { return headerLabel_; }
 
+    // Puts back the values that a dialog computed from its entries, after its
+    // controls are back.
+    using ValuesRestorer = std::function<void()>;
+
 protected:
+    // For a dialog whose "OK" alone takes the entries: every way out without
+    // "OK" (Abbrechen, Escape, the close box) puts its controls back as they
+    // were when it was shown, and then what keepValues, called at each
+    // showing, returns. Without a list the controls are all of the dialog's
+    // edits, lists, check boxes and labels. The Abbrechen hint says so.
+    void discardEntriesOnCancel(std::function<ValuesRestorer()> keepValues = {},
+                                std::vector<QWidget *> controls = {});
+    void done(int result) override;
+
     // Puts the header panel, the checklist's page and the buttons into the
     // dialog; the tab order runs through the rows, then to the buttons. The
     // dialog is at least 1000 wide, or with a preferred width opens at least as
@@ -118,6 +136,13 @@ protected:
 private:
     QLabel *headerLabel_ = nullptr;
     int preferredWidth_ = 0;
+    struct Discarding {
+        std::function<ValuesRestorer()> keepValues;
+        std::vector<QWidget *> controls;
+    };
+    std::optional<Discarding> discarding_;
+    struct Kept;
+    std::shared_ptr<Kept> kept_;  // from the showing until the dialog is left
 };
 
 } // namespace rendal

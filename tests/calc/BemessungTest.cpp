@@ -6,7 +6,9 @@
 #include "calc/LFAKonfig.h"
 #include "calc/RegenabflussQr.h"
 #include "calc/SchlammVolumen.h"
+#include "calc/Schraegregenbemessung.h"
 #include "calc/SchmutzwasserQs.h"
+#include "capture/Ordnungspruefung.h"
 #include "platform/ui/Events.h"
 #include "state/SizingValues.h"
 #include "state/ProjectState.h"
@@ -281,6 +283,63 @@ TEST_F(Bemessung, WithoutArrangementNothingIsSized)
     EXPECT_FALSE(test::hasDoneTick(t, 4));
     EXPECT_TRUE(hub->isVisible());
     hub->hide();
+
+    // An unfinished project opens without the question; only the user's "OK" asks it.
+    t.prompt.messages.clear();
+    s.project.loading = true;
+    hub->OKButtonClick();
+    EXPECT_TRUE(t.prompt.messages.empty()) << t.prompt.lastText().toStdString();
+    EXPECT_FALSE(test::hasDoneTick(t, 4));
+}
+
+// The sizing dialogs take their entries with "OK" only, and their
+// "Abbrechen" says so; every other checklist dialog keeps what was entered.
+TEST_F(Bemessung, OnlyTheSizingDialogsSayAbbrechenDiscardsTheEntries)
+{
+    Forms &f = t.forms();
+    const QString discards = "Klicken Sie zum Abbrechen. Die getätigten Eingaben werden verworfen.";
+    const QString keeps = "Klicken Sie zum Abbrechen. Die bereits getätigten Eingaben bleiben erhalten.";
+    const std::pair<ChecklistForm *, QString> dialogs[] = {
+        {f.BemessungLFAForm, discards},    {f.RegenabflussForm, discards},   {f.SchraegregenForm, discards},
+        {f.SchmutzwasserForm, discards},   {f.DichtefaktorForm, discards},   {f.LFAKonfigForm, discards},
+        {f.SchlammVolumenForm, discards},  {f.AbwasseranfallstellenForm, keeps}, {f.OrdnungspruefungForm, keeps},
+    };
+    for (const auto &[dialog, hint] : dialogs)
+        EXPECT_EQ(dialog->AbbrechenButton->toolTip(), hint) << dialog->objectName().toStdString();
+
+    // The wastewater sources' "Abbrechen" is their "OK": what was chosen stays.
+    TAbwasseranfallstellenForm *sources = f.AbwasseranfallstellenForm;
+    sources->show();
+    sources->sources()[5]->setCurrentIndex(0);
+    sources->AbbrechenButton->click();
+    EXPECT_EQ(sources->sources()[5]->currentIndex(), 0);
+}
+
+// Leaving the hub without "OK" takes back its own answers and their ratings,
+// not what a sub-dialog's "OK" took meanwhile.
+TEST_F(Bemessung, LeavingTheHubTakesBackOnlyItsOwnAnswers)
+{
+    t.plantWithPetrol();
+    t.answerQuestions(0, 1);
+    const QString suitable = hub->Label1->text();
+    hub->show();
+    hub->RadioGroup1->setCurrentIndex(1);
+    hub->RadioGroup2->setCurrentIndex(0);
+    hub->RadioGroup1Click();
+    EXPECT_EQ(s.ratings.sizing[0], (Rating{3, 2, 1}));
+    hub->BemerkungenEdit1->setText("Fehleinleitung Dachrinne");
+    t.forms().SchlammVolumenForm->ComboBox1->setCurrentIndex(2);
+    t.forms().SchlammVolumenForm->CheckBox1Click();
+    t.forms().SchlammVolumenForm->OKButtonClick();
+    hub->close();
+    EXPECT_EQ(hub->RadioGroup1->currentIndex(), 0);
+    EXPECT_EQ(hub->RadioGroup2->currentIndex(), 1);
+    EXPECT_EQ(hub->BemerkungenEdit1->text(), "");
+    EXPECT_EQ(hub->Label1->text(), suitable);
+    EXPECT_EQ(s.ratings.sizing[0], Rating{});
+    EXPECT_EQ(s.ratings.sizing[1], Rating{});
+    EXPECT_EQ(hub->JvgLabel9->text(), "Einstufung des Schlammanfalls: groß");
+    EXPECT_EQ(s.sizing.Fs, 300);
 }
 
 TEST_F(Bemessung, NoMeasuresDialogWhileLoading)

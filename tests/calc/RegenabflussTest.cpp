@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -159,4 +160,44 @@ TEST_F(Regenabfluss, ANumberNotYetCompleteKeepsTheAreaUntilTheFieldIsLeft)
     EXPECT_FALSE(runHandler(t.prompt, [this] { f->LabeledEdit1Exit(f->LabeledEdit2); }));
     EXPECT_EQ(t.prompt.lastText(), "'4.' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(f->LabeledEdit3->text(), "18,00");
+}
+
+// An oblique-rain area taken over and then the rain dialog left without
+// "OK": the row computes its own area again, editable, with its first
+// picture, and nothing of the oblique inputs is stored. Leaving the
+// oblique dialog itself without "Übernehmen" keeps nothing typed there.
+TEST_F(Regenabfluss, LeavingWithoutOkTakesBackAnObliqueRainRow)
+{
+    f->LabeledEdit4->setText("7");
+    f->LabeledEdit5->setText("3");
+    f->show();
+    t.prompt.onModal = [this](QDialog *) {
+        oblique->sEdit6->setText("5");
+        oblique->sEdit1->setText("1");
+        oblique->OKButtonClick();
+        return QDialog::Accepted;
+    };
+    f->Button2->click();
+    t.prompt.onModal = nullptr;
+    ASSERT_TRUE(v.obliqueRainRows[1]);
+    ASSERT_FALSE(f->LabeledEdit4->isEnabled());
+    f->AbbrechenButton->click();
+    EXPECT_FALSE(v.obliqueRainRows[1]);
+    EXPECT_TRUE(f->LabeledEdit4->isEnabled());
+    EXPECT_TRUE(f->LabeledEdit5->isEnabled());
+    EXPECT_EQ(f->Button2->property("imageIndex").toInt(), 54);
+    EXPECT_EQ(f->LabeledEdit6->text(), "21,00");
+    EXPECT_DOUBLE_EQ(v.A, 21);
+    EXPECT_DOUBLE_EQ(v.obliqueRain[5], 0);
+    f->LabeledEdit5->setText("2");
+    EXPECT_EQ(f->LabeledEdit6->text(), "14,00");
+
+    oblique->show();
+    const QString overhangB = oblique->sEdit3->text(), areaB = oblique->Label20->text();
+    oblique->sEdit3->setText("2,5");
+    EXPECT_NE(oblique->Label20->text(), areaB);
+    QTest::keyClick(oblique, Qt::Key_Escape);
+    EXPECT_FALSE(oblique->isVisible());
+    EXPECT_EQ(oblique->sEdit3->text(), overhangB);
+    EXPECT_EQ(oblique->Label20->text(), areaB);
 }

@@ -54,33 +54,57 @@ TEST_F(Schmutzwasser, TapsWorkedCases)
     EXPECT_EQ(f->Label4->text(), "0,35 l/s");
 }
 
-// Typing "18" passes 1 on the way: no message while typing, the limit is
-// named when the field is left and at "OK", which then writes nothing; the
-// hub's count and Qs1 are always the same taps.
-TEST_F(Schmutzwasser, MoreTapsThanTheTableAreNamedOnLeavingAndAtOk)
+// Typing "18" over 9 passes 1 on the way: no message while typing, and no
+// flow of the first digit either, while the count is beyond the table.
+// Leaving the field names the limit and takes the count back to the 9 the
+// table took, so that going back to the field asks nothing until the user
+// types; "OK" does the same and writes nothing.
+TEST_F(Schmutzwasser, MoreTapsThanTheTableAreNamedAndTakenBack)
 {
-    taps("0", "0", "0", "4");
+    taps("9", "0", "0", "4");
     f->OKButtonClick();
     const QString hubLine = t.hub->JvgLabel5->text();
+    EXPECT_EQ(hubLine, "Insgesamt 9 Auslaufventile: 2,10 l/s");
     f->show();
     f->Edit1->setFocus();
     f->Edit1->selectAll();
     QTest::keyClicks(f->Edit1, "18");
     EXPECT_EQ(f->Edit1->text(), "18");
     EXPECT_TRUE(t.prompt.messages.empty()) << t.prompt.lastText().toStdString();
-    EXPECT_DOUBLE_EQ(v.Qs1, 0.5) << "the one tap typed on the way";
+    for (QLabel *line : {f->Label4, f->Label5, f->Label6, f->Label7, f->Label21})
+        EXPECT_EQ(line->text(), "mehr als 11 Auslaufventile") << line->objectName().toStdString();
 
-    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(f->Edit1, &leave);
+    const auto leaveField = [](QLineEdit *edit) {
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit, &leave);
+    };
+    leaveField(f->Edit1);
+    ASSERT_EQ(t.prompt.messages.size(), 1u);
     EXPECT_TRUE(t.prompt.lastText().contains("höchstens 11 Auslaufventile")) << t.prompt.lastText().toStdString();
+    EXPECT_EQ(f->Edit1->text(), "9");
+    EXPECT_EQ(f->Label4->text(), "2,1 l/s");
+    EXPECT_EQ(f->Label21->text(), "2,10 l/s");
+    EXPECT_DOUBLE_EQ(v.Qs1, 2.1);
 
-    const size_t shown = t.prompt.messages.size();
+    // Shift+Tab back into the field and out again without typing: nothing to name.
+    QFocusEvent enter(QEvent::FocusIn, Qt::BacktabFocusReason);
+    QCoreApplication::sendEvent(f->Edit1, &enter);
+    leaveField(f->Edit1);
+    leaveField(f->Edit2);
+    EXPECT_EQ(t.prompt.messages.size(), 1u);
+
+    // A count the table took is confirmed by leaving its field; Return right after a count beyond it goes back there.
+    f->Edit2->setText("1");
+    leaveField(f->Edit2);
+    f->Edit3->setText("5");
     f->OKButton->click();
-    EXPECT_EQ(t.prompt.messages.size(), shown + 1);
-    EXPECT_TRUE(t.prompt.lastText().contains("höchstens 11 Auslaufventile"));
+    EXPECT_EQ(t.prompt.messages.size(), 2u);
     EXPECT_TRUE(f->isVisible()) << "OK stops";
+    EXPECT_EQ(f->Edit3->text(), "0");
+    EXPECT_EQ(f->Edit2->text(), "1");
     EXPECT_EQ(t.hub->JvgLabel5->text(), hubLine);
 
+    f->Edit2->setText("0");
     f->Edit1->setText("8");
     f->OKButton->click();
     EXPECT_EQ(t.hub->JvgLabel5->text(), "Insgesamt 8 Auslaufventile: 2,00 l/s");
@@ -90,7 +114,7 @@ TEST_F(Schmutzwasser, MoreTapsThanTheTableAreNamedOnLeavingAndAtOk)
 
     // A pressure of 0 on the way to "0,5" is no error either.
     f->Edit7->setText("0");
-    EXPECT_EQ(t.prompt.messages.size(), shown + 1);
+    EXPECT_EQ(t.prompt.messages.size(), 2u);
     f->Edit7->setText("0,5");
     EXPECT_NEAR(v.Qs1, 2.0 * std::sqrt(0.5 / 4), 1e-9);
 }
