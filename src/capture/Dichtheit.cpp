@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -91,7 +92,24 @@ public:
         return oneLine + (lines - 1) * fontMetrics().lineSpacing();
     }
 
+    // A window's least size knows nothing of heights that follow widths: once
+    // the list has its width, its lines are part of its least size, so that
+    // the window grows to hold them when the panel appears in it.
+    QSize minimumSizeHint() const override
+    {
+        QSize least = QComboBox::minimumSizeHint();
+        if (testAttribute(Qt::WA_Resized))
+            least.setHeight(std::max(least.height(), heightForWidth(width())));
+        return least;
+    }
+
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QComboBox::resizeEvent(event);
+        if (event->oldSize().width() != width())
+            updateGeometry();
+    }
     void paintEvent(QPaintEvent *) override
     {
         QStylePainter painter(this);

@@ -351,12 +351,20 @@ TEST_F(Dichtheit, ClosingTheDroppedListIsNoEntryAndAbbrechenCloses)
 // each of its entries whole, on as many lines as the room beside its caption needs.
 TEST_F(Dichtheit, TheTestedChoiceShowsItsWholeEntryOnEveryScreen)
 {
-    userChooses(f->AdvOfficeRadioGroup1, 0);  // "gemeinsam": the joint panel
-    QComboBox *list = f->AdvOfficeRadioGroup2;
     for (const QSize size : {SmallWorkArea, LaptopWorkArea}) {
+        // A fresh dialog opened before the choice, as the user meets it: the
+        // joint panel comes into a window already placed at its opening size.
+        test::ChecklistContext fresh;
+        TDichtheitForm *f = fresh.forms().DichtheitForm;
+        QComboBox *list = f->AdvOfficeRadioGroup2;
         const QRect area(QPoint(0, 0), size);
         f->show();
         f->setGeometry(placeWindow(preferredSize(f), leastSize(f), area, WindowFrameMargins, area.center()));
+        QApplication::processEvents();
+        userChooses(f->AdvOfficeRadioGroup1, 0);  // "gemeinsam": the joint panel
+        // The window takes the lines' height once the panel has its width: a
+        // second round of the event loop.
+        QApplication::processEvents();
         QApplication::processEvents();
         ASSERT_TRUE(list->isVisible());
         QStyleOptionComboBox option;
