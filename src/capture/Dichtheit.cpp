@@ -24,7 +24,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -61,6 +64,81 @@ QComboBox *longList(const char *name, const QStringList &items, int shownChars)
     list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + 24);
     return list;
 }
+
+// A choice whose longest entry is wider than the room beside its caption: the
+// closed list shows the chosen entry on as many lines as it needs, so that no
+// word of it is cut off at any window size.
+class WrappingList : public QComboBox {
+public:
+    WrappingList()
+    {
+        // Wide enough for the longest word; the rest of the row's width is the list's too.
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        setMinimumContentsLength(24);
+        // A fixed height would hold the list to one line.
+        QSizePolicy policy = sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int oneLine = QComboBox::sizeHint().height();
+        const int field = textRoom(width, oneLine).width();
+        int lines = 1;
+        for (int i = 0; i < count(); ++i)
+            lines = std::max(lines, linesOf(itemText(i), field));
+        return oneLine + (lines - 1) * fontMetrics().lineSpacing();
+    }
+
+    // A window's least size knows nothing of heights that follow widths: once
+    // the list has its width, its lines are part of its least size, so that
+    // the window grows to hold them when the panel appears in it.
+    QSize minimumSizeHint() const override
+    {
+        QSize least = QComboBox::minimumSizeHint();
+        if (testAttribute(Qt::WA_Resized))
+            least.setHeight(std::max(least.height(), heightForWidth(width())));
+        return least;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QComboBox::resizeEvent(event);
+        if (event->oldSize().width() != width())
+            updateGeometry();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QString text = option.currentText;
+        option.currentText.clear();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).adjusted(1, 0, -1, 0);
+        style()->drawItemText(&painter, field, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, option.palette,
+                              isEnabled(), text, QPalette::ButtonText);
+    }
+
+private:
+    QRect textRoom(int width, int height) const
+    {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.rect = QRect(0, 0, width, height);
+        return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).adjusted(1, 0, -1, 0);
+    }
+    int linesOf(const QString &text, int width) const
+    {
+        const QRect needed = fontMetrics().boundingRect(QRect(0, 0, std::max(width, 1), 0), Qt::TextWordWrap, text);
+        return std::max(1, (needed.height() + fontMetrics().lineSpacing() - 1) / fontMetrics().lineSpacing());
+    }
+};
 
 QFrame *panel(const char *name)
 {
@@ -123,8 +201,10 @@ TDichtheitForm::TDichtheitForm(AppContext &c) : ChecklistForm(c, "DichtheitForm"
 
     // Joint test
     Panel2 = panel("Panel2");
-    AdvOfficeRadioGroup2 = longList("AdvOfficeRadioGroup2", {QStringLiteral("Kompaktanlage"),
-        QStringLiteral("Einzelbehälteranlage (einschl. Verbindungsleitungen zw. den Anlagenkomponenten)")}, 38);
+    AdvOfficeRadioGroup2 = named(new WrappingList, "AdvOfficeRadioGroup2");
+    AdvOfficeRadioGroup2->addItems({QStringLiteral("Kompaktanlage"),
+        QStringLiteral("Einzelbehälteranlage (einschl. Verbindungsleitungen zw. den Anlagenkomponenten)")});
+    AdvOfficeRadioGroup2->view()->setMinimumWidth(AdvOfficeRadioGroup2->view()->sizeHintForColumn(0) + 24);
     AdvOfficeRadioGroup2->setCurrentIndex(1);
     AdvOfficeRadioGroup3 = longList("AdvOfficeRadioGroup3", {QStringLiteral("Eingehende Sichtprüfung bei frei aufgestellter Anlage"),
         QStringLiteral("Prüfung im Regelfall"), QStringLiteral("Prüfung im Sonderfall"),

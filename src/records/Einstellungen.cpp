@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -118,7 +119,16 @@ TEinstellungenForm::TEinstellungenForm(AppContext &ctx)
 
     onPress(SpeichernButton, ctx.prompt, [this] { SpeichernButtonClick(); });
     onPress(Button1, ctx.prompt, [this] { Button1Click(); });
-    connect(FileListBox1, &QListWidget::itemClicked, this, [this] { runHandler(this->ctx.prompt, [this] { FileListBox1Click(); }); });
+    const auto chooseSkin = [this] { runHandler(this->ctx.prompt, [this] { FileListBox1Click(); }); };
+    connect(FileListBox1, &QListWidget::itemClicked, this, chooseSkin);
+    // A skin chosen with the keyboard (arrow keys, Space, a first letter) is a
+    // choice as a click is. Keys reach only the list that has the focus, so a
+    // selection the program makes while the dialog is closed applies nothing;
+    // a click's own selection waits for the click itself.
+    connect(FileListBox1, &QListWidget::itemSelectionChanged, this, [this, chooseSkin] {
+        if (FileListBox1->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton)
+            chooseSkin();
+    });
 }
 
 std::array<std::pair<const char *, QLineEdit *>, 8> TEinstellungenForm::userFields() const

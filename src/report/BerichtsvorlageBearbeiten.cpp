@@ -79,8 +79,8 @@ TBerichtsVorlageBearbeitenForm::TBerichtsVorlageBearbeitenForm(AppContext &ctx)
             button->setObjectName(QStringLiteral("sButton%1").arg(k + 1));
             button->setAutoDefault(false);
             statusLabels[k] = named(new QLabel(QStringLiteral("Status: ")), StatusLabelNames[k]);
-            // One template under the other, each with its status below it: the
-            // three sets side by side fit the dialog's 744 pixels with whole captions.
+            // One template under the other, each with its status below it, so
+            // that the three sets fit side by side.
             const int row = 1 + n * 2;
             grid->addWidget(button, row, 0);
             grid->addWidget(statusLabels[k], row + 1, 0);
@@ -126,7 +126,9 @@ TBerichtsVorlageBearbeitenForm::TBerichtsVorlageBearbeitenForm(AppContext &ctx)
     layout->addLayout(buttons);
     OKButton->setDefault(true);  // Return in the folder edit closes; "Speichern" only by a press
 
-    resize(744, 517);
+    // No fixed size: the variant captions wrap, and only the layout's own
+    // preferred size, taken when the dialog opens, gives each the lines its
+    // variant's name needs (a fixed height squeezed them under their buttons).
 
     onPress(Button1, ctx.prompt, [this] { Button1Click(); });
     onPress(Button2, ctx.prompt, [this] { Button2Click(); });

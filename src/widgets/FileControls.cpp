@@ -75,10 +75,16 @@ void FileListBox::setItemIndex(int index)
     setCurrentRow(index >= 0 && index < count() ? index : -1);
 }
 
+int FileListBox::itemIndex() const
+{
+    const QList<QListWidgetItem *> chosen = selectedItems();
+    return chosen.isEmpty() ? -1 : row(chosen.first());
+}
+
 QString FileListBox::fileName() const
 {
-    const QListWidgetItem *it = currentItem();
-    return it ? QDir(folder_).filePath(it->text()) : QString();
+    const int index = itemIndex();
+    return index >= 0 ? QDir(folder_).filePath(item(index)->text()) : QString();
 }
 
 } // namespace rendal

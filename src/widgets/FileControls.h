@@ -58,7 +58,9 @@ public:
     void setDirectory(const QString &folder);
     QString directory() const { return folder_; }
     // Selected position, -1 when none; a position outside the list selects nothing.
-    int itemIndex() const { return currentRow(); }
+    // The keyboard's cursor alone is no choice: stepping into the list puts it
+    // on the first file without selecting one.
+    int itemIndex() const;
     void setItemIndex(int index);
     QString fileName() const;  // full path of the selected file, empty when none
 

@@ -4,8 +4,10 @@
 #include "capture/Abscheideranlage.h"
 #include "capture/Kombianlage.h"
 #include "state/ProjectState.h"
+#include "widgets/FormBase.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -342,4 +345,37 @@ TEST_F(Dichtheit, ClosingTheDroppedListIsNoEntryAndAbbrechenCloses)
     EXPECT_TRUE(list->isVisible()) << "the next entry from outside drops it again";
     f->AdvOfficeRadioGroup1->hidePopup();
     f->hide();
+}
+
+// On the small screen and on the laptop the joint test's "Geprüft:" list shows
+// each of its entries whole, on as many lines as the room beside its caption needs.
+TEST_F(Dichtheit, TheTestedChoiceShowsItsWholeEntryOnEveryScreen)
+{
+    for (const QSize size : {SmallWorkArea, LaptopWorkArea}) {
+        // A fresh dialog opened before the choice, as the user meets it: the
+        // joint panel comes into a window already placed at its opening size.
+        test::ChecklistContext fresh;
+        TDichtheitForm *f = fresh.forms().DichtheitForm;
+        QComboBox *list = f->AdvOfficeRadioGroup2;
+        const QRect area(QPoint(0, 0), size);
+        f->show();
+        f->setGeometry(placeWindow(preferredSize(f), leastSize(f), area, WindowFrameMargins, area.center()));
+        QApplication::processEvents();
+        userChooses(f->AdvOfficeRadioGroup1, 0);  // "gemeinsam": the joint panel
+        // The window takes the lines' height once the panel has its width: a
+        // second round of the event loop.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_TRUE(list->isVisible());
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.frame = list->hasFrame();
+        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect needed = list->fontMetrics().boundingRect(field, Qt::TextWordWrap, list->itemText(i));
+            EXPECT_LE(needed.width(), field.width()) << size.width() << " " << i;
+            EXPECT_LE(needed.height(), field.height()) << size.width() << " " << i;
+        }
+        f->hide();
+    }
 }

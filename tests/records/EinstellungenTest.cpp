@@ -3,14 +3,17 @@
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "platform/IniFile.h"
+#include "platform/ui/Skins.h"
 #include "support/TestContext.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -140,6 +143,97 @@ TEST_F(SettingsDialog, AnUnwritableFileKeepsTheDialogOpen)
     EXPECT_TRUE(t.prompt.lastText().endsWith("kann nicht geschrieben werden"));
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(IniFile(userSettingsFile(*t.ctx)).readString("User", "Fachkundiger"), "Jörg Prüfer");
+}
+
+// Three skins in the program folder, the list open with the keyboard in it;
+// afterwards the desktop's look comes back.
+struct SkinList : ::testing::Test {
+    test::TestContext t;
+    TEinstellungenForm *e = nullptr;
+
+    void SetUp() override
+    {
+        const QString skins = t.tmp.filePath("program/Skins");
+        QDir().mkpath(skins);
+        const std::pair<const char *, const char *> files[] = {
+            {"Blau.qss", "/* palette\n window: #203040\n*/\n"},
+            {"Grau.qss", "/* palette\n window: #808080\n*/\n"},
+            {"Klar.qss", "/* the desktop's look */\n"},
+        };
+        for (const auto &[name, sheet] : files) {
+            QFile f(skins + '/' + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(sheet);
+        }
+        t.system.program = t.tmp.filePath("program") + '/';
+        runStartup(*t.ctx, {0, false});
+        e = t.forms().EinstellungenForm;
+        ASSERT_EQ(e->FileListBox1->count(), 3);
+    }
+    void TearDown() override { t.forms().skins->setSkinName(QStringLiteral("Klar.qss")); }
+
+    void openWithFocusInList()
+    {
+        e->show();
+        QApplication::setActiveWindow(e);
+        e->FileListBox1->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(e->FileListBox1->hasFocus());
+    }
+    QString skin() { return t.forms().skins->skinName(); }
+};
+
+// A skin chosen with the keyboard is applied at once, as a click would, and
+// stays after "Abbruch"; the program's own selecting applies nothing.
+TEST_F(SkinList, TheKeyboardChoosesTheSkinAtOnce)
+{
+    e->FileListBox1->setItemIndex(0);
+    EXPECT_EQ(skin(), QString());
+    openWithFocusInList();
+
+    const struct {
+        Qt::Key key;
+        const char *skin;
+    } steps[] = {
+        {Qt::Key_Down, "Grau.qss"},
+        {Qt::Key_End, "Klar.qss"},
+        {Qt::Key_Up, "Grau.qss"},
+        {Qt::Key_Home, "Blau.qss"},
+        {Qt::Key_Up, "Blau.qss"},  // already at the top
+    };
+    for (const auto &step : steps) {
+        QTest::keyClick(e->FileListBox1, step.key);
+        EXPECT_EQ(skin(), step.skin) << step.skin;
+        EXPECT_EQ(e->FileListBox1->fileName(), e->FileListBox1->directory() + '/' + step.skin);
+    }
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor("#203040"));
+
+    e->Button1->click();  // "Abbruch"
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(skin(), "Blau.qss");
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor("#203040"));
+}
+
+TEST_F(SkinList, SpaceChoosesTheSkinUnderTheCursor)
+{
+    openWithFocusInList();
+    e->FileListBox1->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+    EXPECT_EQ(e->FileListBox1->itemIndex(), -1);
+    QTest::keyClick(e->FileListBox1, Qt::Key_Space);
+    EXPECT_EQ(e->FileListBox1->itemIndex(), 1);
+    EXPECT_EQ(skin(), "Grau.qss");
+}
+
+// Stepping into the list puts the keyboard's cursor on the first skin but
+// chooses none: the look stays, and "Speichern" stores no skin.
+TEST_F(SkinList, EnteringTheListChoosesNothing)
+{
+    openWithFocusInList();
+    EXPECT_EQ(e->FileListBox1->itemIndex(), -1);
+    EXPECT_EQ(e->FileListBox1->fileName(), QString());
+    e->SpeichernButton->click();
+    EXPECT_EQ(skin(), QString());
+    EXPECT_EQ(IniFile(userSettingsFile(*t.ctx)).readInteger("Einstellungen", "Hintergrundbild", 64), -1);
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include "support/TestContext.h"
 #include "support/TestFiles.h"
 #include "state/Paths.h"
+#include "widgets/FormBase.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLayout>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -165,4 +168,31 @@ TEST(BerichtsvorlageBearbeiten, StandardordnerKeepsEditedTemplatesAndFillsWhatIs
     EXPECT_EQ(content(standard + "/BerichtSoloHV-4SF-1.docx"), "master BerichtSoloHV-4SF-1.docx");
     EXPECT_EQ(d.form->JvDirectoryEdit1->text(), standard);
     EXPECT_EQ(d.t.shared().paths.templateFolder, standard);
+}
+
+// The three captions name their variant over two lines or more; on the small
+// screen and on the laptop each gets the height its lines need, above the
+// first template button of its set.
+TEST(BerichtsvorlageBearbeiten, TheVariantCaptionsAreWholeOnEveryScreen)
+{
+    Dialog d;
+    TBerichtsVorlageBearbeitenForm *f = d.form;
+    QLabel *captions[] = {f->Label2, f->Label3, f->Label4};
+    const char *names[] = {"Vorlage 1", "Firma 2", "Sachverständigenbüro Nordwest"};
+    for (int v = 0; v < 3; ++v)
+        captions[v]->setText(QStringLiteral("MS Word Prüfberichtsvorlage: \"%1\" bearbeiten:").arg(QString::fromUtf8(names[v])));
+    for (const QSize size : {SmallWorkArea, LaptopWorkArea}) {
+        const QRect area(QPoint(0, 0), size);
+        f->show();
+        f->setGeometry(placeWindow(preferredSize(f), leastSize(f), area, WindowFrameMargins, area.center()));
+        QApplication::processEvents();
+        for (int v = 0; v < 3; ++v) {
+            QLabel *caption = captions[v];
+            const QPushButton *below = f->sButtons[v * 4];
+            EXPECT_GE(caption->height(), caption->heightForWidth(caption->width())) << size.width() << " " << names[v];
+            const int captionBottom = caption->mapTo(f, QPoint(0, caption->height())).y();
+            EXPECT_LE(captionBottom, below->mapTo(f, QPoint(0, 0)).y()) << size.width() << " " << names[v];
+        }
+        f->hide();
+    }
 }

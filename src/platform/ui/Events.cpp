@@ -154,7 +154,11 @@ void applyTextColour(QWidget *widget)
                                          QGuiApplication::palette().color(QPalette::WindowText));
     QPalette p = widget->palette();
     p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
+    // A check box's or radio button's colour is its caption's: its tick is
+    // drawn in the text colour on its box's own colour, and in the caption's
+    // colour it could vanish on that box (dark green on a dark skin's box).
+    if (!qobject_cast<QCheckBox *>(widget) && !qobject_cast<QRadioButton *>(widget))
+        p.setColor(QPalette::Text, colour);
     widget->setPalette(p);
 }
 
