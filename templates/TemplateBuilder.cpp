@@ -221,16 +221,23 @@ private:
         run.append_child("w:br").append_attribute("w:type") = "page";
     }
 
-    // table <width mm> … [noborders]
+    // table <width mm> … [noborders] [padding <mm>]
     void table(const QString &rest)
     {
         columns_.clear();
         bool borders = true;
-        for (const QString &w : rest.split(' ', Qt::SkipEmptyParts)) {
-            if (w == "noborders")
+        int padding = 0;
+        const QStringList words = rest.split(' ', Qt::SkipEmptyParts);
+        for (int i = 0; i < words.size(); ++i) {
+            if (words[i] == "noborders") {
                 borders = false;
-            else
-                columns_ << mmToTwips(number(w));
+            } else if (words[i] == "padding") {
+                if (++i == words.size())
+                    fail(QStringLiteral("\"padding\" erwartet den Abstand in mm."));
+                padding = mmToTwips(number(words[i]));
+            } else {
+                columns_ << mmToTwips(number(words[i]));
+            }
         }
         if (columns_.isEmpty())
             fail(QStringLiteral("\"table\" erwartet die Spaltenbreiten in mm."));
@@ -255,12 +262,20 @@ private:
             }
         }
         pr.append_child("w:tblLayout").append_attribute("w:type") = "fixed";
+        // Space above and below keeps a picture that fills its cell off the
+        // cell's borders, which are drawn on the cell's edge.
         pugi::xml_node mar = pr.append_child("w:tblCellMar");
-        for (const char *side : {"w:left", "w:right"}) {
+        const auto margin = [&mar](const char *side, int width) {
             pugi::xml_node m = mar.append_child(side);
-            m.append_attribute("w:w") = 108;
+            m.append_attribute("w:w") = width;
             m.append_attribute("w:type") = "dxa";
-        }
+        };
+        if (padding > 0)
+            margin("w:top", padding);
+        margin("w:left", 108);
+        if (padding > 0)
+            margin("w:bottom", padding);
+        margin("w:right", 108);
         pugi::xml_node grid = table_.append_child("w:tblGrid");
         for (int w : columns_)
             grid.append_child("w:gridCol").append_attribute("w:w") = w;

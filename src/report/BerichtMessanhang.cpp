@@ -42,6 +42,18 @@ TextOf generalOf(Value v)
     return [v](const AppContext &ctx) { return fmt::general(ctx.shared.sizing.*v); };
 }
 
+// No rule sizes an S-ESP plant: the sheet judges nothing for it.
+bool sized(const AppContext &ctx) { return sizingArrangement(ctx) != sizing::EmulsionSplitting; }
+
+// A figure that only a sizing rule gives. Without a rule the sheet says so, as
+// the sizing dialog does: a 0 or 1 there would read as "nothing required".
+TextOf ruled(TextOf figure)
+{
+    return [figure](const AppContext &ctx) {
+        return sized(ctx) ? figure(ctx) : QStringLiteral("keine Bemessungsregel");
+    };
+}
+
 // The FAME share: 0 "kein", 1 to 4 a share, -1 not answered.
 int fameShare(const AppContext &ctx) { return ctx.forms.DichtefaktorForm->RadioGroup1->currentIndex(); }
 
@@ -67,8 +79,6 @@ Verdict both(Verdict a, Verdict b)
 // The installed nominal size against the required standard size (FAME
 // factor included), against the nominal size without FAME, and the installed
 // sludge-trap volume against the required one; equal counts as sufficient.
-// No rule sizes an S-ESP plant: the sheet judges nothing for it.
-bool sized(const AppContext &ctx) { return sizingArrangement(ctx) != sizing::EmulsionSplitting; }
 Verdict size(const AppContext &ctx)
 {
     const SizingValues &s = ctx.shared.sizing;
@@ -131,12 +141,12 @@ Table appendixInstalledTable()
         TextRow{"MessQr", fixedOf(&SizingValues::Qr)},
         TextRow{"Messfx", fixedOf(&SizingValues::fx)},
         TextRow{"MessQs", fixedOf(&SizingValues::Qs)},
-        TextRow{"Messfd", generalOf(&SizingValues::fd)},
-        TextRow{"Messff", generalOf(&SizingValues::ff)},
-        TextRow{"MessNsohneFame", fixedOf(&SizingValues::nominalSizeWithoutFame)},
-        TextRow{"MessNsmitFame", fixedOf(&SizingValues::calculatedNominalSize)},
+        TextRow{"Messfd", ruled(generalOf(&SizingValues::fd))},
+        TextRow{"Messff", ruled(generalOf(&SizingValues::ff))},
+        TextRow{"MessNsohneFame", ruled(fixedOf(&SizingValues::nominalSizeWithoutFame))},
+        TextRow{"MessNsmitFame", ruled(fixedOf(&SizingValues::calculatedNominalSize))},
         TextRow{"MessNSIstvorhanden", generalOf(&SizingValues::installedNominalSize)},
-        TextRow{"MessVerforderlich", generalOf(&SizingValues::requiredSludgeVolume)},
+        TextRow{"MessVerforderlich", ruled(generalOf(&SizingValues::requiredSludgeVolume))},
         TextRow{"MessVvorhanden", generalOf(&SizingValues::installedSludgeVolume)},
     };
     append(rows, verdictPair("MessNSFamevorhanden", "MessNSFameVorhandNei", fameRowSize));
@@ -149,8 +159,8 @@ Table appendixInstalledTable()
     append(rows, verdictPair("Messausreichend", "Messnichtausreichend", overall));
     append(rows, {
                      TextRow{"NSVorhandenGross", generalOf(&SizingValues::installedNominalSize)},
-                     TextRow{"NSErrechnetGross", generalOf(&SizingValues::requiredNominalSize)},
-                     TextRow{"SFErrechnetGross", generalOf(&SizingValues::requiredSludgeVolume)},
+                     TextRow{"NSErrechnetGross", ruled(generalOf(&SizingValues::requiredNominalSize))},
+                     TextRow{"SFErrechnetGross", ruled(generalOf(&SizingValues::requiredSludgeVolume))},
                      TextRow{"SFVorhandenGross", generalOf(&SizingValues::installedSludgeVolume)},
                  });
     return rows;

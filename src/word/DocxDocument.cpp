@@ -1,6 +1,7 @@
 #include "word/DocxDocument.h"
 
 #include "word/DocxDocumentImpl.h"
+#include "word/DocxFields.h"
 #include "word/DocxParagraphs.h"
 #include "word/Ooxml.h"
 
@@ -33,6 +34,10 @@ DocxDocument::~DocxDocument() = default;
 
 void DocxDocument::save(const QString &path)
 {
+    // A template saved by another word processor may bring bookmarks that Word
+    // would not pair; the document written from it holds none.
+    pairBookmarks(d->parts.doc.document_element());
+    d->index.invalidate();
     d->parts.save(path);
 }
 

@@ -61,7 +61,9 @@ public:
     // Removes the selection, or with an empty selection the one item before it:
     // a character, a paragraph mark, a page break or a picture.
     void typeBackspace();
-    // Removes the content of a bookmark's range; the bookmark stays, collapsed.
+    // Removes the content of a bookmark's range. The bookmark stays, collapsed,
+    // where its start and end stand in paragraphs that stay; a bookmark whose
+    // start or end went with a removed paragraph, row or table goes whole.
     void removeBookmarkRange(const QString &name);
 
     // The body as text for checks: paragraphs end in "¶", page breaks show as

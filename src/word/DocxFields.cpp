@@ -24,6 +24,57 @@ void removeNonMarkers(pugi::xml_node from, pugi::xml_node to)
 
 } // namespace
 
+void pairBookmarks(pugi::xml_node root)
+{
+    struct Pair {
+        pugi::xml_node start, end;
+    };
+    std::vector<Pair> pairs;        // by their starts' order
+    QHash<QString, size_t> open;    // id -> pair still without its end
+    QSet<QString> ids;
+    std::vector<pugi::xml_node> doomed;
+    std::vector<pugi::xml_node> todo{root};
+    while (!todo.empty()) {
+        pugi::xml_node n = todo.back();
+        todo.pop_back();
+        if (is(n, "w:bookmarkStart")) {
+            const QString id = attr(n, "w:id");
+            if (ids.contains(id)) {
+                doomed.push_back(n);
+            } else {
+                ids.insert(id);
+                open.insert(id, pairs.size());
+                pairs.push_back({n, {}});
+            }
+        } else if (is(n, "w:bookmarkEnd")) {
+            const auto it = open.constFind(attr(n, "w:id"));
+            if (it == open.cend()) {
+                doomed.push_back(n);
+            } else {
+                pairs[*it].end = n;
+                open.erase(it);
+            }
+        } else {
+            for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling())
+                if (c.type() == pugi::node_element)
+                    todo.push_back(c);
+        }
+    }
+    QSet<QString> names;
+    for (const Pair &pair : pairs) {
+        const QString name = attr(pair.start, "w:name").toLower();
+        if (pair.end && !names.contains(name)) {
+            names.insert(name);
+            continue;
+        }
+        doomed.push_back(pair.start);
+        if (pair.end)
+            doomed.push_back(pair.end);
+    }
+    for (pugi::xml_node n : doomed)
+        n.parent().remove_child(n);
+}
+
 QString fieldNameBase(const QString &bookmark)
 {
     // LibreOffice renames the bookmark of a field it saves to "<name>_Copy_<n>".

@@ -61,6 +61,12 @@ private:
     bool valid_ = false;
 };
 
+// Word pairs a bookmark's start and end by their id and knows each name once
+// (in any case); it takes a document that breaks this for damaged. A start
+// without its end, an end without its start, a second start of an id and a
+// later bookmark of a name already given go, each bookmark with both halves.
+void pairBookmarks(pugi::xml_node root);
+
 // The field name in a bookmark that LibreOffice renamed to "<name>_Copy_<n>"; empty otherwise.
 QString fieldNameBase(const QString &bookmark);
 

@@ -46,6 +46,7 @@ public:
     pugi::xml_node splitParagraph(const Pos &pos);
     // Removes [a, b) as Word deletes a selection: a selection that reaches out of
     // a table takes whole rows; whole tables and paragraphs in between go.
+    // A bookmark that loses its start or its end with the range loses the other too.
     Pos deleteRange(Pos a, Pos b);
     // Paragraphs came in from elsewhere (an inserted file): their order is counted again.
     void paragraphsAdded() { ordinalsValid = false; }
@@ -55,6 +56,7 @@ private:
     Pos nextParagraphStart(pugi::xml_node n);
     Pos startAfter(pugi::xml_node block);
     void removeRows(pugi::xml_node table, pugi::xml_node first, pugi::xml_node last);
+    Pos deleteBlocks(Pos a, Pos b);
     void buildOrdinals();
     int ordinal(pugi::xml_node p);
 

@@ -36,9 +36,11 @@ QString fileNameText(const QString &title)
 
 DocxWord::~DocxWord() = default;
 
+// The documents are written without a word processor; whether one shows
+// them is known only when MakeVisible opens the written file.
 bool DocxWord::Start()
 {
-    return system_.hasProgramFor(QStringLiteral(".docx"));
+    return true;
 }
 
 void DocxWord::AddDocument(const QString &templatePath)

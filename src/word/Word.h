@@ -11,7 +11,9 @@
 
 namespace rendal::word {
 
-// Shown by the caller when Start() fails; the action then ends.
+// Shown by the caller when Start() fails; the action then ends. The .docx
+// layer always starts: a document that nothing shows is still written, and
+// MakeVisible names it and its folder.
 inline const QString kCannotStartMessage = QStringLiteral("Microsoft Word kann nicht starten. Installiert?");
 
 // The names a document holds, by kind.
@@ -25,8 +27,7 @@ class Word {
 public:
     virtual ~Word() = default;
 
-    // Whether a word processor is there to show the result (a program is
-    // registered for ".docx"). False: the caller shows kCannotStartMessage.
+    // Whether documents can be made. False: the caller shows kCannotStartMessage.
     virtual bool Start() = 0;
     // Documents.Add(Template): a new document from the template, which stays
     // untouched. "\" in the path is accepted, and a ".doc" name is served by

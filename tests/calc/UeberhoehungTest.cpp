@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -362,11 +363,25 @@ TEST_F(Datenblatt, AMissingTemplateIsNamedAndLeavesNothingBehind)
     EXPECT_EQ(f.Drucken2->JvProgressDialog1->position(), 0);
 }
 
-TEST_F(Datenblatt, WithoutWordTheStartMessageAlone)
+// Writing the sheet needs no word processor: on a machine without a program
+// for ".docx" and without an opener it is written all the same, and the one
+// message names it and its folder.
+TEST_F(Datenblatt, WithoutAProgramForDocxTheSheetIsWrittenAndNamed)
 {
     t.system.programs.clear();
-    f.UeberhoehungSFForm->Button3Click();
-    EXPECT_EQ(t.prompt.texts(), QStringList{"Microsoft Word kann nicht starten. Installiert?"});
+    t.system.opensFail = true;
+    TUeberhoehungLFAKlasseIIForm *d = f.UeberhoehungLFAKlasseIIForm;
+    prepare(d, "3000");
+    d->Button2Click();
+    t.prompt.messages.clear();
+    d->Button3->click();
+    const QString folder = t.tmp.filePath("documents/Kalvorn/Ausgabe");
+    const QStringList made = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(word::readDocxContents(folder + '/' + made[0]).texts.value("Text1"), "3000");
+    EXPECT_EQ(t.prompt.texts(), QStringList{"Das Dokument \"" + made[0] +
+                                            "\" wurde gespeichert, kann aber nicht geöffnet werden.\nEs liegt im Ordner \"" +
+                                            QDir::toNativeSeparators(folder) + "\"."});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "TemplateBuilder.h"
 #include "report/Berichtsfelder.h"
 #include "report/ReportTemplates.h"
+#include "support/DocxCheck.h"
 #include "word/DocxContents.h"
 #include "word/DocxDocument.h"
 
@@ -88,6 +89,7 @@ TEST(Berichtsvorlagen, PhotoDocumentationInsertedAtNeueSeiteLeavesBothNameSetsFi
             EXPECT_TRUE(doc.hasBookmark(name)) << name.toStdString();
         const QString out = dir.filePath("filled.docx");
         doc.save(out);
+        rendal::test::expectSoundDocx(out);
         const word::DocxContents c = word::readDocxContents(out);
         EXPECT_EQ(c.texts.value("Text20"), "Bildtext");
         EXPECT_EQ(c.texts.value("Berichtnr1"), "x");

@@ -1,6 +1,8 @@
 // Every Word output as the inspector meets it: the new document carries in its
-// name what it is and whose, and where nothing opens it one message names the
-// file and its folder, at once or when the opener reports its failure.
+// name what it is and whose, and where nothing opens it, also on a machine
+// without any program for ".docx", the document is written all the same and
+// one message names the file and its folder, at once or when the opener
+// reports its failure.
 #include "app/Hauptfenster.h"
 #include "calc/UeberhoehungLFAKlasseII.h"
 #include "capture/Bilder.h"
@@ -17,6 +19,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <functional>
@@ -77,18 +80,16 @@ const Output outputs[] = {
 
 struct Case {
     Output output;
-    bool later;  // the opener starts and fails afterwards
+    bool program;  // a program is registered for ".docx"
+    bool later;    // the opener starts and fails afterwards
 };
 
 class DocumentShownOrNamed : public ::testing::TestWithParam<Case> {};
 
-} // namespace
-
-TEST_P(DocumentShownOrNamed, NothingOpensItAndOneMessageNamesFileAndFolder)
+// DocxWord writes the documents, from the program folder's templates, for
+// the project "Muster".
+void writeDocuments(test::TestContext &t)
 {
-    const Case &c = GetParam();
-    test::TestContext t;
-    t.system.programs[QStringLiteral(".docx")] = QStringLiteral("libreoffice");
     t.ctx->word = std::make_unique<word::DocxWord>(t.system, t.prompt);
     Paths &paths = t.shared().paths;
     paths.programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
@@ -97,6 +98,17 @@ TEST_P(DocumentShownOrNamed, NothingOpensItAndOneMessageNamesFileAndFolder)
     paths.userSettingsFolder = t.tmp.filePath("user") + '/';
     QDir().mkpath(paths.userSettingsFolder);
     t.shared().project.projectFileName = QStringLiteral("Muster.vrx");
+}
+
+} // namespace
+
+TEST_P(DocumentShownOrNamed, NothingOpensItAndOneMessageNamesFileAndFolder)
+{
+    const Case &c = GetParam();
+    test::TestContext t;
+    if (c.program)
+        t.system.programs[QStringLiteral(".docx")] = QStringLiteral("libreoffice");
+    writeDocuments(t);
     t.forms().Form1->Standortedit->setText(QStringLiteral("Waschplatz Nord"));
     t.system.opensFail = !c.later;
     t.system.opensFailLater = c.later;
@@ -121,13 +133,38 @@ TEST_P(DocumentShownOrNamed, NothingOpensItAndOneMessageNamesFileAndFolder)
 INSTANTIATE_TEST_SUITE_P(Outputs, DocumentShownOrNamed, ::testing::ValuesIn([] {
                              std::vector<Case> cases;
                              for (const Output &o : outputs)
-                                 for (bool later : {false, true})
-                                     cases.push_back({o, later});
+                                 for (bool program : {true, false})
+                                     for (bool later : {false, true})
+                                         cases.push_back({o, program, later});
                              return cases;
                          }()),
                          [](const auto &info) {
-                             return std::string(info.param.output.name) + (info.param.later ? "Later" : "AtOnce");
+                             return std::string(info.param.output.name) +
+                                    (info.param.program ? "" : "WithoutDocxProgram") +
+                                    (info.param.later ? "Later" : "AtOnce");
                          });
+
+// A document that cannot be written says so, and nothing speaks of a word
+// processor: no program for ".docx" is needed to write one.
+TEST(DocumentShownOrNamed, ADocumentThatCannotBeWrittenGetsItsWriteError)
+{
+    for (const Output &output : outputs) {
+        test::TestContext t;
+        writeDocuments(t);
+        // A file where the output folder belongs.
+        QDir().mkpath(t.tmp.filePath("documents/Kalvorn"));
+        QFile blocker(t.tmp.filePath("documents/Kalvorn/Ausgabe"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        output.run(t);
+        ASSERT_EQ(t.prompt.messages.size(), 1u) << output.name << ": " << t.prompt.texts().join("\n").toStdString();
+        EXPECT_EQ(t.prompt.lastText(), "Der Ordner \"" + QDir::toNativeSeparators(blocker.fileName()) +
+                                           "\" kann nicht angelegt werden.")
+            << output.name;
+        EXPECT_TRUE(t.system.opened.isEmpty()) << output.name;
+    }
+}
 
 TEST(OutputTitle, KindProjectOrSiteAndTank)
 {

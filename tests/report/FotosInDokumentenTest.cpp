@@ -9,6 +9,7 @@
 #include "report/Berichtsfelder.h"
 #include "report/Fotodokumentation.h"
 #include "report/ReportTestSupport.h"
+#include "support/DocxCheck.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 #include "word/DocxContents.h"
@@ -179,11 +180,30 @@ INSTANTIATE_TEST_SUITE_P(
                       SlotSet{"s20only", {20}}, SlotSet{"s1to19", range(1, 19)}, SlotSet{"none", {}}),
     [](const ::testing::TestParamInfo<SlotSet> &info) { return std::string(info.param.name); });
 
+// The documents as Word reads them: removing the photo pages leaves no
+// bookmark without its start or its end, whatever the number of photos.
+TEST(FotosInDokumentenStructure, WithNoneOneSevenOrTwentyPhotosEveryDocumentIsSound)
+{
+    for (int count : {0, 1, 7, 20}) {
+        Documents d;
+        d.fill(range(1, count));
+        const QString documentation = d.documentation();
+        EXPECT_EQ(documentation.isEmpty(), count == 0) << count;
+        if (!documentation.isEmpty()) {
+            EXPECT_EQ(test::docxFaults(documentation), QStringList()) << count;
+        }
+        const QString report = d.report();
+        ASSERT_FALSE(report.isEmpty()) << count;
+        EXPECT_EQ(test::docxFaults(report), QStringList()) << count;
+    }
+}
+
 // Every combination of staying groups on the real template: exactly those
 // groups, one page each, the heading first, no empty page and no break at the end.
 TEST(FotosInDokumentenRanges, EveryGroupCombinationLeavesOnlyItsPages)
 {
     const int first[] = {1, 7, 13, 19};
+    QTemporaryDir dir;
     for (int mask = 1; mask < 16; ++mask) {
         std::array<bool, 4> stays{};
         int staying = 0;
@@ -192,6 +212,8 @@ TEST(FotosInDokumentenRanges, EveryGroupCombinationLeavesOnlyItsPages)
         word::DocxDocument doc(kPhotoTemplate);
         for (const QString &range : report::photoRangesToRemove(stays))
             doc.removeBookmarkRange(range);
+        doc.save(dir.filePath("out.docx"));
+        test::expectSoundDocx(dir.filePath("out.docx"));
         const QString outline = doc.outline();
         EXPECT_EQ(doc.pageCount(), staying) << mask;
         EXPECT_EQ(outline.count("[Seite]"), staying - 1) << mask;

@@ -5,6 +5,7 @@
 #include "records/Einstellungen.h"
 #include "app/Hauptfenster.h"
 #include "calc/BemessungLFANeu.h"
+#include "capture/Abscheideranlage.h"
 #include "calc/Dichtefaktor.h"
 #include "calc/RegenabflussQr.h"
 #include "calc/SchmutzwasserQs.h"
@@ -72,6 +73,45 @@ TEST(PruefberichtMessanhang, SizingValuesInTheirNumberTexts)
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         EXPECT_EQ(r.word->texts.value(it.key(), "(nicht geschrieben)"), it.value()) << it.key().toStdString();
+}
+
+// No rule sizes an S-ESP plant: where the sheet names what the rule requires,
+// it says that there is none instead of a 0 or 1 that reads as "nothing
+// required"; what was measured and what is installed stays a number.
+TEST(PruefberichtMessanhang, SESPSaysNoSizingRuleWhereARuleWouldRequire)
+{
+    const QStringList ruled = {"Messfd",           "Messff",           "MessNsohneFame",  "MessNsmitFame",
+                               "MessVerforderlich", "NSErrechnetGross", "SFErrechnetGross"};
+    const struct {
+        int arrangement;
+        bool rule;
+    } cases[] = {{3, false}, {0, true}, {1, true}};
+    for (const auto &c : cases) {
+        Report r;
+        r.t.forms().AbscheideranlageForm->AnordnungCombo->setCurrentIndex(c.arrangement);
+        SizingValues &s = r.t.shared().sizing;
+        s.Qr = 4.5;
+        s.Qs = 2;
+        s.fd = 0;
+        s.ff = 1;
+        s.installedNominalSize = 6;
+        s.installedSludgeVolume = 1500;
+        r.run();
+        for (const QString &field : ruled) {
+            const QString text = r.word->texts.value(field, "(nicht geschrieben)");
+            EXPECT_EQ(text == "keine Bemessungsregel", !c.rule) << c.arrangement << " " << field.toStdString() << " "
+                                                               << text.toStdString();
+        }
+        EXPECT_EQ(r.word->texts.value("MessQr"), "4,50") << c.arrangement;
+        EXPECT_EQ(r.word->texts.value("MessQs"), "2,00") << c.arrangement;
+        EXPECT_EQ(r.word->texts.value("MessNSIstvorhanden"), "6") << c.arrangement;
+        EXPECT_EQ(r.word->texts.value("SFVorhandenGross"), "1500") << c.arrangement;
+        if (!c.rule) {
+            for (const QString &box : VerdictBoxes) {
+                EXPECT_FALSE(r.word->checks.value(box)) << box.toStdString();
+            }
+        }
+    }
 }
 
 // The verdict boxes by FAME share and the sizes; a required figure of 0 was

@@ -4,6 +4,7 @@
 #include "context/AppContext.h"
 #include "platform/FakeSystem.h"
 #include "platform/ui/ScriptedPrompt.h"
+#include "support/DocxCheck.h"
 #include "word/RecordingWord.h"
 
 #include <QTemporaryDir>
@@ -31,6 +32,9 @@ struct TestContext {
         if (createWindows)
             ctx->forms.createAll(*ctx);
     }
+    // Every document the test had the program write must open in Word.
+    ~TestContext() { expectSoundDocxIn(tmp.filePath("documents/Kalvorn/Ausgabe")); }
+
     Forms &forms() { return ctx->forms; }
     SharedValues &shared() { return ctx->shared; }
 };

@@ -1,5 +1,6 @@
 // Form fields written by name, through a real file and back.
 #include "WordTestSupport.h"
+#include "support/DocxCheck.h"
 
 #include "platform/Formats.h"
 #include "word/DocxContents.h"
@@ -40,6 +41,7 @@ TEST_P(FieldRoundTrip, TextComesBackFromTheWrittenFile)
         doc.setFieldText("Bemerkung", GetParam().written);
         doc.setFieldText("Straße", "Hauptstraße 1");
         doc.save(dir.filePath("out.docx"));
+        rendal::test::expectSoundDocx(dir.filePath("out.docx"));
     }
     const DocxContents back = readDocxContents(dir.filePath("out.docx"));
     EXPECT_EQ(back.texts.value("Bemerkung"), GetParam().readBack);
@@ -75,6 +77,7 @@ TEST(DocxFields, CheckBoxesTickAndClearAndComeBack)
         doc.setFieldCheck("np3_1", false); // ticked in the template: a state write clears it
         doc.setFieldCheck("Zelle", true);
         doc.save(dir.filePath("out.docx"));
+        rendal::test::expectSoundDocx(dir.filePath("out.docx"));
     }
     const DocxContents back = readDocxContents(dir.filePath("out.docx"));
     EXPECT_EQ(back.checks.value("Ja3_1"), true);
@@ -120,6 +123,7 @@ TEST(DocxFields, WrittenDocumentIsAZipOfWellFormedXml)
     doc.goToBookmark("Bemerkung");
     doc.insertPicture(writePicture(dir, "p.png", 40, 30, "PNG"));
     doc.save(dir.filePath("out.docx"));
+    rendal::test::expectSoundDocx(dir.filePath("out.docx"));
 
     const Package package = Package::load(dir.filePath("out.docx"));
     int xmlParts = 0;
@@ -147,6 +151,7 @@ TEST(DocxFields, TemplateFileStaysUntouched)
         DocxDocument doc(path);
         doc.setFieldText("Betreiber", "geändert");
         doc.save(dir.filePath("out.docx"));
+        rendal::test::expectSoundDocx(dir.filePath("out.docx"));
     }
     QFile after(path);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));

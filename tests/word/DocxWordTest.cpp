@@ -1,6 +1,7 @@
 // The word processor as callers see it: start, documents from templates,
 // making a document visible, and the recording double.
 #include "WordTestSupport.h"
+#include "support/DocxCheck.h"
 
 #include "platform/FakeSystem.h"
 #include "platform/ui/ScriptedPrompt.h"
@@ -27,6 +28,7 @@ protected:
         QDir(dir.path()).mkpath("Vorlagen/Skizzen");
         templatePath = buildDocx(dir, "Vorlagen/Skizzen/Deckel.docx", "p {text:Anlage} {text:Standort}\n");
     }
+    void TearDown() override { rendal::test::expectSoundDocxIn(dir.filePath("Dokumente/Kalvorn/Ausgabe")); }
 
     QTemporaryDir dir;
     FakeSystem system;
@@ -34,13 +36,20 @@ protected:
     QString templatePath;
 };
 
-TEST_F(DocxWordTest, StartsOnlyWhereAProgramOpensDocx)
+// Writing a document needs no word processor: without one the document is
+// written all the same, and only showing it fails.
+TEST_F(DocxWordTest, StartsAndWritesWithoutAProgramForDocx)
 {
+    system.programs.clear();
+    system.opensFail = true;
     DocxWord word(system, prompt);
     EXPECT_TRUE(word.Start());
-    system.programs.clear();
-    EXPECT_FALSE(word.Start());
-    EXPECT_EQ(kCannotStartMessage, "Microsoft Word kann nicht starten. Installiert?");
+    word.AddDocument(templatePath);
+    word.SetFieldText("Anlage", "LFA Klasse I");
+    const QString folder = dir.filePath("Dokumente/Kalvorn/Ausgabe");
+    EXPECT_THROW(word.MakeVisible("Skizze"), RendalError);
+    EXPECT_EQ(readDocxContents(folder + "/Skizze - 2026-12-12 09-30-00.docx").texts.value("Anlage"), "LFA Klasse I");
+    EXPECT_EQ(system.programLookups, 0);
 }
 
 TEST_F(DocxWordTest, MakeVisibleWritesANewFileIntoAusgabeAndOpensIt)

@@ -1,8 +1,11 @@
 // The photo documentation template: its names, its pages, and the page
 // removals that the photo documentation and the report's photo appendix make.
 #include "WordTestSupport.h"
+#include "support/DocxCheck.h"
 
 #include "word/DocxContents.h"
+#include "word/Ooxml.h"
+#include "word/Package.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +148,40 @@ INSTANTIATE_TEST_SUITE_P(
         Removal{"A", {3, 3, 3}, {2, 2}, "G1[Seite]¶G2¶", 2}),
     [](const ::testing::TestParamInfo<Removal> &info) { return std::string(info.param.name); });
 
+// A print copy (320 x 240 pixels) at each place stands inside its cell: the
+// cell keeps space above and below it, off the borders drawn on the cell's
+// edges, and picture, space and caption stay within the row's height, so that
+// no row grows and each group keeps its page.
+TEST(Fotodokumentation, APrintCopyStaysInsideItsCell)
+{
+    QTemporaryDir dir;
+    DocxDocument doc(fotodokumentation());
+    const QString photo = writePicture(dir, "Print_1.jpg", 320, 240, "JPEG");
+    for (int k = 1; k <= 20; ++k) {
+        doc.goToBookmark("Bild" + QString::number(k));
+        doc.insertPicture(photo);
+    }
+    doc.save(dir.filePath("out.docx"));
+    pugi::xml_document xml;
+    parseXml(xml, Package::load(dir.filePath("out.docx")).part("word/document.xml"), "word/document.xml");
+    int pictures = 0;
+    for (pugi::xpath_node found : xml.select_nodes("//wp:inline")) {
+        ++pictures;
+        const pugi::xml_node inline_ = found.node();
+        const pugi::xml_node tr = inline_.select_node("ancestor::w:tr[1]").node();
+        const pugi::xml_node mar = tr.parent().child("w:tblPr").child("w:tblCellMar");
+        const int top = mar.child("w:top").attribute("w:w").as_int();
+        const int bottom = mar.child("w:bottom").attribute("w:w").as_int();
+        const int pictureHeight = int(inline_.child("wp:extent").attribute("cy").as_llong() / kEmuPerTwip);
+        const int caption = 12 * 20 + 2 * 60;  // one line of 10 points and the paragraphs' space after
+        EXPECT_GE(top, 57) << pictures;      // at least 1 mm
+        EXPECT_GE(bottom, 57) << pictures;
+        EXPECT_LE(top + pictureHeight + caption + bottom, tr.child("w:trPr").child("w:trHeight").attribute("w:val").as_int())
+            << pictures;
+    }
+    EXPECT_EQ(pictures, 20);
+}
+
 const QString kReport = QStringLiteral(
     "h1 Prüfbericht\n"
     "p Betreiber: {text:Betreiber} {check:Mangel|Mangel}\n"
@@ -169,6 +206,7 @@ TEST(Fotodokumentation, InsertedIntoAReportKeepsEveryNameUniqueAndFillable)
     doc.setFieldText("Betreiber", "Muster GmbH");
     doc.setFieldCheck("Mangel", true);
     doc.save(dir.filePath("out.docx"));
+    rendal::test::expectSoundDocx(dir.filePath("out.docx"));
 
     const DocxContents c = readDocxContents(dir.filePath("out.docx"));
     for (int k = 1; k <= 20; ++k)

@@ -1,6 +1,7 @@
 // A template that LibreOffice saved back to .docx (fields and bookmarks come
 // out changed, see the fixture's description) is still filled by name.
 #include "WordTestSupport.h"
+#include "support/DocxCheck.h"
 
 #include "word/DocxContents.h"
 
@@ -44,6 +45,7 @@ TEST(LibreOfficeTemplate, EveryTextFieldAndCheckBoxFillsByName)
         doc.insertFile(fotodokumentation());
         doc.setFieldText("Text3", "aus der Fotodokumentation");
         doc.save(dir.filePath("out.docx"));
+        rendal::test::expectSoundDocx(dir.filePath("out.docx"));
     }
     const DocxContents c = readDocxContents(dir.filePath("out.docx"));
     for (const QString &name : kTexts)

@@ -1,5 +1,6 @@
 // The template toolkit: descriptions become deterministic .docx files.
 #include "WordTestSupport.h"
+#include "support/DocxCheck.h"
 
 #include "platform/Formats.h"
 #include "word/DocxContents.h"
@@ -97,6 +98,9 @@ TEST(TemplateToolkit, RangesAroundTablesAndPageBreaks)
             doc.removeBookmarkRange(name);
         EXPECT_EQ(doc.outline(), c.outline) << c.removed.join(',').toStdString();
         EXPECT_EQ(doc.pageCount(), c.pages) << c.removed.join(',').toStdString();
+        // A bookmark that lost its start or its end with a range is gone whole.
+        doc.save(dir.filePath("out.docx"));
+        rendal::test::expectSoundDocx(dir.filePath("out.docx"));
     }
 }
 
@@ -122,6 +126,7 @@ TEST(TemplateToolkit, FaultsNameTheLine)
         {"{begin:X} p a\n", "Zeile 1: Zwischen den Blöcken stehen nur {begin:…} und {end:…}."},
         {"{begin:X}\np a\n", "Zeile 3: Der Textmarke \"X\" fehlt {end:…}."},
         {"table 50\n{end:X}\n", "Zeile 2: In einer Tabelle sind nur"},
+        {"table 50 padding\nrow a\nend\n", "Zeile 1: \"padding\" erwartet den Abstand in mm."},
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
