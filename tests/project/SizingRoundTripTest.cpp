@@ -11,6 +11,7 @@
 #include "capture/Abscheideranlage.h"
 #include "report/ReportFill.h"
 #include "report/ReportSections.h"
+#include "state/Paths.h"
 #include "state/SizingValues.h"
 #include "support/TestContext.h"
 #include "widgets/Overview.h"
@@ -32,6 +33,7 @@ using namespace rendal;
 namespace {
 
 struct Program : test::TestContext {
+    Program() { shared().paths.photoRoot = tmp.filePath(QStringLiteral("Fotos/")); }
     void open(const QString &path)
     {
         prompt.fileAnswers.push_back(path);
@@ -253,6 +255,7 @@ TEST(SizingRoundTrip, ADialogLeftWithoutOkChangesNeitherTheSizingNorTheSavedProj
 
         first.saveAs(first.tmp.filePath("Bemessung"));
         Program second;
+        second.shared().paths.photoRoot = first.shared().paths.photoRoot;
         second.open(first.tmp.filePath("Bemessung.vrx"));
         EXPECT_EQ(sizingSeen(*second.ctx), before);
     }
