@@ -3,8 +3,10 @@
 // clicks in a row, each photo decoded once in the background with its print
 // copy; then the print and full-size copy files of every slot as the project
 // save writes them (their bytes).
-// Beside it, in the same run, its floor: the twenty files decoded once at
-// print size with QImageReader on all cores and nothing else.
+// Beside it, in the same run, its floor: the least the import must do, on
+// all cores and nothing else: each file read whole into memory (the import
+// keeps the file's own bytes as its full-size copy) and those bytes decoded
+// once at print size.
 // The photos are made by a child run of this program, so that making them
 // does not count towards the peak memory.
 // Targets: import within 1.5 x the floor, peak resident memory under 300 MB.
@@ -17,6 +19,7 @@
 #include "platform/ui/ScriptedPrompt.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,7 +49,8 @@ double peakMb()
     return u.ru_maxrss / 1024.0;
 }
 
-// The floor: each file read and decoded once at print size, all on the machine's cores.
+// The floor: each file read whole and its bytes decoded once at print size,
+// all on the machine's cores.
 double decodeFloorMs(const QString &folder)
 {
     QElapsedTimer timer;
@@ -54,8 +58,14 @@ double decodeFloorMs(const QString &folder)
     QThreadPool pool;
     std::atomic<int> decoded{0};
     for (int k = 1; k <= Photos; ++k)
-        pool.start([&decoded, file = QStringLiteral("%1/Foto%2.jpg").arg(folder).arg(k)] {
-            QImageReader reader(file);
+        pool.start([&decoded, path = QStringLiteral("%1/Foto%2.jpg").arg(folder).arg(k)] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            QBuffer bytes;
+            bytes.setData(file.readAll());
+            bytes.open(QIODevice::ReadOnly);
+            QImageReader reader(&bytes);
             reader.setScaledSize(QSize(320, 240));
             decoded += reader.read().isNull() ? 0 : 1;
         });
@@ -135,7 +145,8 @@ int main(int argc, char **argv)
     const double median = runs[runs.size() / 2], floor = floors[floors.size() / 2];
     std::printf("  import of all twenty (print copies included): median %.0f ms, best %.0f ms, worst %.0f ms over %d runs\n",
                 median, runs.front(), runs.back(), Runs);
-    std::printf("  floor (twenty decodes at print size on %d threads): median %.0f ms; ratio %.2f (target <= %.1f)\n",
+    std::printf("  floor (twenty files read whole, their bytes decoded at print size, on %d threads): median %.0f ms; "
+                "ratio %.2f (target <= %.1f)\n",
                 QThreadPool::globalInstance()->maxThreadCount(), floor, median / floor, TargetRatio);
     std::printf("  print and full-size copies of all twenty: %.0f ms\n", saveMs);
     std::printf("  peak resident memory: %.0f MB with every window created, %.0f MB after the imports, "
