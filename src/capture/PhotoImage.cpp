@@ -264,9 +264,15 @@ Photo importPhoto(const QByteArray &file, QString *error)
     // Anything else is encoded once, from its one full-size decode, turned
     // upright: the copies keep no orientation, so every reader shows them as
     // the camera's viewer did, and a copy opened later is never turned again.
-    const QImage full = upright(decode(file, QSize(), error), storedOrientation(file));
+    QImage full = decode(file, QSize(), error);
     if (full.isNull())
         return {};
+    full = upright(std::move(full), storedOrientation(file));
+    if (full.isNull()) {  // a quarter turn of a huge photo found no memory for its second picture
+        if (error)
+            *error = QStringLiteral("das Foto kann nicht aufgerichtet werden, der Arbeitsspeicher reicht nicht");
+        return {};
+    }
     QByteArray jpeg = jpegBytes(full);
     if (jpeg.isEmpty()) {
         if (error)
