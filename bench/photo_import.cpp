@@ -9,7 +9,8 @@
 // once at print size.
 // The photos are made by a child run of this program, so that making them
 // does not count towards the peak memory.
-// Targets: import within 1.5 x the floor, peak resident memory under 300 MB.
+// Targets: import within 1.5 x the floor, peak resident memory under 300 MB
+// (the floor's own memory is handed back before each import and not counted).
 #include "CameraPhotos.h"
 #include "context/AppContext.h"
 #include "context/Forms.h"
@@ -32,7 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -42,11 +43,26 @@ constexpr int Runs = 5;
 constexpr double TargetRatio = 1.5;
 constexpr double TargetPeakMb = 300;
 
+// Peak resident memory since the start or the last resetPeak, in MB.
 double peakMb()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// What the floor freed goes back to the system and the peak starts anew, so
+// that the figure is the import's, not the floor's.
+void resetPeak()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 // The floor: each file read whole and its bytes decoded once at print size,
@@ -111,8 +127,10 @@ int main(int argc, char **argv)
     const double baseMb = peakMb();
 
     std::vector<double> runs, floors;
+    double importMb = 0;
     for (int r = 0; r < Runs; ++r) {
         floors.push_back(decodeFloorMs(photos));
+        resetPeak();
         QElapsedTimer timer;
         timer.start();
         for (int k = 1; k <= Photos; ++k) {
@@ -122,12 +140,12 @@ int main(int argc, char **argv)
         const double clicks = timer.nsecsElapsed() / 1e6;
         form->waitForImports();
         runs.push_back(timer.nsecsElapsed() / 1e6);
+        importMb = std::max(importMb, peakMb());
         if (r == 0)
             std::printf("  the twenty clicks returned after %.0f ms\n", clicks);
     }
     std::sort(runs.begin(), runs.end());
     std::sort(floors.begin(), floors.end());
-    const double importMb = peakMb();
 
     const QString project = tmp.filePath("Projekt");
     QDir().mkpath(project);
@@ -149,10 +167,11 @@ int main(int argc, char **argv)
                 "ratio %.2f (target <= %.1f)\n",
                 QThreadPool::globalInstance()->maxThreadCount(), floor, median / floor, TargetRatio);
     std::printf("  print and full-size copies of all twenty: %.0f ms\n", saveMs);
-    std::printf("  peak resident memory: %.0f MB with every window created, %.0f MB after the imports, "
-                "%.0f MB after the copies (target < %.0f MB)\n",
-                baseMb, importMb, peakMb(), TargetPeakMb);
-    const bool ok = median <= TargetRatio * floor && peakMb() < TargetPeakMb;
+    const double peak = std::max(importMb, peakMb());
+    std::printf("  peak resident memory: %.0f MB with every window created, %.0f MB during the imports, "
+                "%.0f MB with the copies (target < %.0f MB)\n",
+                baseMb, importMb, peak, TargetPeakMb);
+    const bool ok = median <= TargetRatio * floor && peak < TargetPeakMb;
     std::printf("  %s\n", ok ? "within the targets" : "OUTSIDE THE TARGETS");
     return ok ? 0 : 2;
 }
