@@ -3,11 +3,14 @@
 // clicks in a row, each photo decoded once in the background with its print
 // copy; then the print and full-size copy files of every slot as the project
 // save writes them (their bytes).
-// Beside it, in the same run, its floor: the twenty files decoded once at
-// print size with QImageReader on all cores and nothing else.
+// Beside it, in the same run, its floor: the least the import must do, on
+// all cores and nothing else: each file read whole into memory (the import
+// keeps the file's own bytes as its full-size copy) and those bytes decoded
+// once at print size.
 // The photos are made by a child run of this program, so that making them
 // does not count towards the peak memory.
-// Targets: import within 1.5 x the floor, peak resident memory under 300 MB.
+// Targets: import within 1.5 x the floor, peak resident memory under 300 MB
+// (the floor's own memory is handed back before each import and not counted).
 #include "CameraPhotos.h"
 #include "context/AppContext.h"
 #include "context/Forms.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/ScriptedPrompt.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,7 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -39,14 +43,30 @@ constexpr int Runs = 5;
 constexpr double TargetRatio = 1.5;
 constexpr double TargetPeakMb = 300;
 
+// Peak resident memory since the start or the last resetPeak, in MB.
 double peakMb()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
 }
 
-// The floor: each file read and decoded once at print size, all on the machine's cores.
+// What the floor freed goes back to the system and the peak starts anew, so
+// that the figure is the import's, not the floor's.
+void resetPeak()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The floor: each file read whole and its bytes decoded once at print size,
+// all on the machine's cores.
 double decodeFloorMs(const QString &folder)
 {
     QElapsedTimer timer;
@@ -54,8 +74,14 @@ double decodeFloorMs(const QString &folder)
     QThreadPool pool;
     std::atomic<int> decoded{0};
     for (int k = 1; k <= Photos; ++k)
-        pool.start([&decoded, file = QStringLiteral("%1/Foto%2.jpg").arg(folder).arg(k)] {
-            QImageReader reader(file);
+        pool.start([&decoded, path = QStringLiteral("%1/Foto%2.jpg").arg(folder).arg(k)] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            QBuffer bytes;
+            bytes.setData(file.readAll());
+            bytes.open(QIODevice::ReadOnly);
+            QImageReader reader(&bytes);
             reader.setScaledSize(QSize(320, 240));
             decoded += reader.read().isNull() ? 0 : 1;
         });
@@ -101,8 +127,10 @@ int main(int argc, char **argv)
     const double baseMb = peakMb();
 
     std::vector<double> runs, floors;
+    double importMb = 0;
     for (int r = 0; r < Runs; ++r) {
         floors.push_back(decodeFloorMs(photos));
+        resetPeak();
         QElapsedTimer timer;
         timer.start();
         for (int k = 1; k <= Photos; ++k) {
@@ -112,12 +140,12 @@ int main(int argc, char **argv)
         const double clicks = timer.nsecsElapsed() / 1e6;
         form->waitForImports();
         runs.push_back(timer.nsecsElapsed() / 1e6);
+        importMb = std::max(importMb, peakMb());
         if (r == 0)
             std::printf("  the twenty clicks returned after %.0f ms\n", clicks);
     }
     std::sort(runs.begin(), runs.end());
     std::sort(floors.begin(), floors.end());
-    const double importMb = peakMb();
 
     const QString project = tmp.filePath("Projekt");
     QDir().mkpath(project);
@@ -135,13 +163,15 @@ int main(int argc, char **argv)
     const double median = runs[runs.size() / 2], floor = floors[floors.size() / 2];
     std::printf("  import of all twenty (print copies included): median %.0f ms, best %.0f ms, worst %.0f ms over %d runs\n",
                 median, runs.front(), runs.back(), Runs);
-    std::printf("  floor (twenty decodes at print size on %d threads): median %.0f ms; ratio %.2f (target <= %.1f)\n",
+    std::printf("  floor (twenty files read whole, their bytes decoded at print size, on %d threads): median %.0f ms; "
+                "ratio %.2f (target <= %.1f)\n",
                 QThreadPool::globalInstance()->maxThreadCount(), floor, median / floor, TargetRatio);
     std::printf("  print and full-size copies of all twenty: %.0f ms\n", saveMs);
-    std::printf("  peak resident memory: %.0f MB with every window created, %.0f MB after the imports, "
-                "%.0f MB after the copies (target < %.0f MB)\n",
-                baseMb, importMb, peakMb(), TargetPeakMb);
-    const bool ok = median <= TargetRatio * floor && peakMb() < TargetPeakMb;
+    const double peak = std::max(importMb, peakMb());
+    std::printf("  peak resident memory: %.0f MB with every window created, %.0f MB during the imports, "
+                "%.0f MB with the copies (target < %.0f MB)\n",
+                baseMb, importMb, peak, TargetPeakMb);
+    const bool ok = median <= TargetRatio * floor && peak < TargetPeakMb;
     std::printf("  %s\n", ok ? "within the targets" : "OUTSIDE THE TARGETS");
     return ok ? 0 : 2;
 }

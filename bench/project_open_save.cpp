@@ -3,12 +3,15 @@
 // photos, the open with its whole replay and without photo decoding. Target:
 // median under 100 ms each.
 // Then the same project with twenty new 4000 x 3000 camera photos: the save
-// beside a plain copy of the files it writes (target: within 1.5 x), and the
+// beside its floor, a copy of the files it writes with what a save that
+// survives a power cut must add, each file and the folder brought to the
+// device once (target: within 1.5 x), and the
 // open beside the open without photos plus the twenty photos' parallel decode
 // floor (target: within 2 x their sum), each pair measured in the same run.
 #include "CameraPhotos.h"
 #include "Median.h"
 #include "platform/Formats.h"
+#include "platform/Shell.h"
 #include "project/ProjectFile.h"
 #include "project/ProjektOeffnen.h"
 #include "project/ProjektSpeichern.h"
@@ -31,10 +34,13 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
 #include <functional>
 #include <malloc.h>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace rendal;
 
@@ -54,6 +60,33 @@ double elapsedMs(const std::function<void()> &work)
     t.start();
     work();
     return t.nsecsElapsed() / 1e6;
+}
+
+// The save's floor: the files of a saved project folder copied, then each
+// copy synced (all at once, as the file system commits them together) and
+// the folder once.
+void syncedCopy(const QString &from, const QString &target)
+{
+    QStringList copies;
+    for (const QFileInfo &fi : QDir(from).entryInfoList(QDir::Files)) {
+        copies << target + '/' + fi.fileName();
+        QFile::copy(fi.absoluteFilePath(), copies.back());
+    }
+    std::atomic<int> failed{0};
+    {
+        QThreadPool pool;
+        pool.setMaxThreadCount(int(std::clamp<qsizetype>(copies.size(), 1, 16)));
+        for (const QString &copy : std::as_const(copies))
+            pool.start([&failed, copy] {
+                const int fd = ::open(QFile::encodeName(copy).constData(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0 || ::fsync(fd) != 0)
+                    ++failed;
+                if (fd >= 0)
+                    ::close(fd);
+            });
+    }
+    if (failed != 0 || !syncFolder(target))
+        std::fprintf(stderr, "syncing the copies in %s failed\n", qPrintable(target));
 }
 
 // The photo cases, each beside its floor from the same run.
@@ -77,13 +110,11 @@ void photoCases(AppContext &ctx, const QString &tmp, double openWithoutPhotosMs)
         last = ctx.shared.paths.photoRoot + name;
         const QString target = tmp + QStringLiteral("/Kopie%1").arg(run);
         QDir().mkpath(target);
-        copy.push_back(elapsedMs([&] {
-            for (const QFileInfo &fi : QDir(last).entryInfoList(QDir::Files))
-                QFile::copy(fi.absoluteFilePath(), target + '/' + fi.fileName());
-        }));
+        copy.push_back(elapsedMs([&] { syncedCopy(last, target); }));
     }
     const double s = bench::median(save), c = bench::median(copy);
-    std::printf("save with 20 new photos: median %7.1f ms; plain copy of its files %7.1f ms; ratio %.2f (target <= 1.5)\n",
+    std::printf("save with 20 new photos: median %7.1f ms; copy of its files, each file and the folder synced, "
+                "%7.1f ms; ratio %.2f (target <= 1.5)\n",
                 s, c, s / c);
 
     // Open: the project of the last save, twenty photos decoded.

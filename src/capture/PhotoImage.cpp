@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QTransform>
 
 #include <cstring>
 #include <mutex>
@@ -162,19 +163,20 @@ qint64 exifOrientation(const uchar *seg, qsizetype len)
     return 1;
 }
 
-} // namespace
-
-bool keepsOwnBytes(const QByteArray &file)
+// Walks the segments of a JPEG's header in order, up to and including its
+// first scan; visit(marker, body, bodyLength) returns false to stop early.
+// Bytes that are no JPEG, or a segment that runs past their end, end the walk.
+template <typename Visit>
+void walkHeader(const QByteArray &file, Visit &&visit)
 {
     const auto *d = reinterpret_cast<const uchar *>(file.constData());
     const qsizetype n = file.size();
     if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
-        return false;
-    bool baseline = false, rgb = false;
+        return;
     qsizetype i = 2;
     while (i + 4 <= n) {
         if (d[i] != 0xFF)
-            return false;
+            return;
         const uchar marker = d[i + 1];
         if (marker == 0xFF) {  // fill byte
             ++i;
@@ -182,9 +184,59 @@ bool keepsOwnBytes(const QByteArray &file)
         }
         const qsizetype length = d[i + 2] << 8 | d[i + 3];
         if (length < 2 || i + 2 + length > n)
-            return false;
-        const uchar *seg = d + i + 4;
-        const qsizetype segLength = length - 2;
+            return;
+        if (!visit(marker, d + i + 4, length - 2) || marker == 0xDA)
+            return;
+        i += 2 + length;
+    }
+}
+
+// How a camera's viewer turns the stored pixels: the orientation of the
+// file's first EXIF block, 1 (as stored) without one or for a value that
+// names no orientation.
+int storedOrientation(const QByteArray &file)
+{
+    qint64 orientation = 1;
+    walkHeader(file, [&](uchar marker, const uchar *seg, qsizetype segLength) {
+        if (marker != 0xE1 || segLength < 6 || std::memcmp(seg, "Exif\0\0", 6) != 0)
+            return true;
+        orientation = exifOrientation(seg, segLength);
+        return false;
+    });
+    return orientation >= 1 && orientation <= 8 ? int(orientation) : 1;
+}
+
+// The picture as a camera's viewer shows it. Mirroring works in place; a
+// quarter turn needs a second picture for the time of the turn.
+QImage upright(QImage picture, int orientation)
+{
+    const QTransform quarterTurn = QTransform().rotate(90);
+    switch (orientation) {
+    case 2:
+        return std::move(picture).mirrored(true, false);
+    case 3:
+        return std::move(picture).mirrored(true, true);
+    case 4:
+        return std::move(picture).mirrored(false, true);
+    case 5:
+        return picture.transformed(quarterTurn).mirrored(true, false);
+    case 6:
+        return picture.transformed(quarterTurn);
+    case 7:
+        return picture.transformed(quarterTurn).mirrored(false, true);
+    case 8:
+        return picture.transformed(quarterTurn.inverted());
+    default:
+        return picture;
+    }
+}
+
+} // namespace
+
+bool keepsOwnBytes(const QByteArray &file)
+{
+    bool own = false, baseline = false, rgb = false;
+    walkHeader(file, [&](uchar marker, const uchar *seg, qsizetype segLength) {
         if (marker == 0xC0) {  // baseline frame: 8-bit samples, grey or three components
             if (segLength < 6 || baseline || seg[0] != 8 || (seg[5] != 1 && seg[5] != 3))
                 return false;
@@ -198,21 +250,29 @@ bool keepsOwnBytes(const QByteArray &file)
         } else if (marker == 0xEE && segLength >= 12 && std::memcmp(seg, "Adobe", 5) == 0 && seg[11] == 0) {
             rgb = true;  // Adobe's marker without colour transform: RGB samples
         } else if (marker == 0xDA) {
-            return baseline && !rgb;
+            own = baseline && !rgb;
         }
-        i += 2 + length;
-    }
-    return false;
+        return true;
+    });
+    return own;
 }
 
 Photo importPhoto(const QByteArray &file, QString *error)
 {
     if (keepsOwnBytes(file))
         return decodePhoto(file, error);
-    // Anything else is encoded once, from its one full-size decode.
-    const QImage full = decode(file, QSize(), error);
+    // Anything else is encoded once, from its one full-size decode, turned
+    // upright: the copies keep no orientation, so every reader shows them as
+    // the camera's viewer did, and a copy opened later is never turned again.
+    QImage full = decode(file, QSize(), error);
     if (full.isNull())
         return {};
+    full = upright(std::move(full), storedOrientation(file));
+    if (full.isNull()) {  // a quarter turn of a huge photo found no memory for its second picture
+        if (error)
+            *error = QStringLiteral("das Foto kann nicht aufgerichtet werden, der Arbeitsspeicher reicht nicht");
+        return {};
+    }
     QByteArray jpeg = jpegBytes(full);
     if (jpeg.isEmpty()) {
         if (error)

@@ -34,11 +34,15 @@ inline constexpr qint64 MaxPhotoFileBytes = 200LL * 1024 * 1024;
 bool keepsOwnBytes(const QByteArray &file);
 
 // A photo as the import takes it from a JPEG or BMP file: decoded once, its
-// full-size copy the file itself (keepsOwnBytes) or encoded once. On failure a
-// null photo and a German reason in error.
+// full-size copy the file itself (keepsOwnBytes) or encoded once. A photo
+// whose EXIF block turns it (a phone held upright) is turned once here, so
+// the preview, the print copy and the full-size copy all stand as the camera's
+// viewer shows them, and the copy keeps no orientation. On failure a null
+// photo and a German reason in error.
 Photo importPhoto(const QByteArray &file, QString *error = nullptr);
 // A photo from a full-size copy as the open reads it: the bytes are kept as
-// they are, decoded once for the preview and the print copy.
+// they are, decoded once for the preview and the print copy, never turned
+// (the import has already turned it).
 Photo decodePhoto(const QByteArray &fullCopy, QString *error = nullptr);
 
 // The picture at full resolution.

@@ -12,6 +12,7 @@
 #include "project/Transfer.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
+#include "support/ExifJpeg.h"
 #include "support/TestContext.h"
 #include "support/TestFiles.h"
 
@@ -78,22 +79,6 @@ QImage flat(QSize size, QColor colour)
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(colour);
     return picture;
-}
-
-// A JPEG with an EXIF block that gives the orientation.
-QByteArray withOrientation(const QByteArray &jpeg, int orientation)
-{
-    QByteArray tiff("MM\0*\0\0\0\x08\0\x01", 10);
-    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);
-    tiff += char(0);
-    tiff += char(orientation);
-    tiff += QByteArray(2, '\0');
-    tiff += QByteArray(4, '\0');
-    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
-    QByteArray segment("\xFF\xE1", 2);
-    segment += char((body.size() + 2) >> 8);
-    segment += char((body.size() + 2) & 0xFF);
-    return jpeg.left(2) + segment + body + jpeg.mid(2);
 }
 
 bool baselineJpeg(const QByteArray &bytes)
@@ -173,7 +158,8 @@ TEST(ProjectPhotos, AHugePhotoIsKeptWholeAndOpensAgain)
 
 // The full-size copy is the file itself only where every reader shows it as
 // this program does; anything else is encoded once, as a baseline JPEG
-// without orientation, and keeps its size.
+// without orientation, and keeps its size (turned upright where the camera
+// turned it).
 TEST(ProjectPhotos, TheFullSizeCopyIsTheFileOrItsOneEncoding)
 {
     const QImage colour = flat({640, 480}, QColor(40, 90, 200));
@@ -182,11 +168,12 @@ TEST(ProjectPhotos, TheFullSizeCopyIsTheFileOrItsOneEncoding)
         const char *what;
         QByteArray file;
         bool ownBytes;
+        QSize size{640, 480}, preview{480, 360};
     } cases[] = {
         {"baseline colour", baseline, true},
         {"baseline grey", encoded(colour.convertToFormat(QImage::Format_Grayscale8), "jpeg"), true},
-        {"orientation 1", withOrientation(baseline, 1), true},
-        {"orientation 6", withOrientation(baseline, 6), false},
+        {"orientation 1", test::withExifOrientation(baseline, 1), true},
+        {"orientation 6", test::withExifOrientation(baseline, 6), false, {480, 640}, {270, 360}},
         {"progressive", encoded(colour, "jpeg", true), false},
         {"bitmap", encoded(colour, "bmp"), false},
     };
@@ -196,7 +183,7 @@ TEST(ProjectPhotos, TheFullSizeCopyIsTheFileOrItsOneEncoding)
         QString error;
         const Photo photo = importPhoto(c.file, &error);
         ASSERT_FALSE(photo.isNull()) << error.toStdString();
-        EXPECT_EQ(photo.size, QSize(640, 480));
+        EXPECT_EQ(photo.size, c.size);
         if (c.ownBytes) {
             EXPECT_EQ(photo.encoded, c.file);
         } else {
@@ -205,7 +192,7 @@ TEST(ProjectPhotos, TheFullSizeCopyIsTheFileOrItsOneEncoding)
             EXPECT_TRUE(keepsOwnBytes(photo.encoded));
         }
         EXPECT_EQ(QImage::fromData(photo.printCopy).size(), QSize(320, 240));
-        EXPECT_EQ(photo.preview.size(), QSize(480, 360));
+        EXPECT_EQ(photo.preview.size(), c.preview);
     }
     EXPECT_FALSE(keepsOwnBytes("kein Bild"));
     EXPECT_FALSE(keepsOwnBytes(baseline.left(baseline.size() / 20)));
