@@ -144,6 +144,15 @@ bool linkTree(const QString &from, const QString &to, const std::function<bool(c
     return true;
 }
 
+// Whether the open file is still the one standing under `name`: a lock
+// holder removes its lock file as it lets go.
+bool standsUnder(int fd, const QByteArray &name)
+{
+    struct stat mine {}, now {};
+    return ::fstat(fd, &mine) == 0 && ::stat(name.constData(), &now) == 0 && mine.st_dev == now.st_dev &&
+           mine.st_ino == now.st_ino;
+}
+
 } // namespace
 
 ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
@@ -163,9 +172,7 @@ ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // The holder before removes the file as it lets go: only the file
             // standing under the name now counts.
-            struct stat mine {}, now {};
-            if (::fstat(fd, &mine) == 0 && ::stat(name.constData(), &now) == 0 && mine.st_dev == now.st_dev &&
-                mine.st_ino == now.st_ino) {
+            if (standsUnder(fd, name)) {
                 fd_ = fd;
                 state_ = State::Held;
                 return;
@@ -196,9 +203,7 @@ void ProjectLock::release()
     // Removed while still held, so the photo root keeps no trace of it; one
     // waiting on this file then finds the name gone and takes a new one.
     const QByteArray name = QFile::encodeName(path_);
-    struct stat mine {}, now {};
-    if (::fstat(fd_, &mine) == 0 && ::stat(name.constData(), &now) == 0 && mine.st_dev == now.st_dev &&
-        mine.st_ino == now.st_ino)
+    if (standsUnder(fd_, name))
         ::unlink(name.constData());
     ::close(fd_);
     fd_ = -1;

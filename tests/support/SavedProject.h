@@ -11,13 +11,11 @@
 #include "support/TestContext.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QRegularExpression>
 
 #include <map>
@@ -29,14 +27,8 @@ inline Photo colouredPhoto(QColor colour, QSize size = {64, 48})
 {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    writer.write(picture);
     QString error;
-    return decodePhoto(bytes, &error);
+    return decodePhoto(jpegBytes(picture), &error);
 }
 
 struct Inspector : TestContext {
