@@ -25,6 +25,8 @@ namespace {
 // The save's note in its new folder: there from the folder's first moment,
 // and at the commit the checksum of the project file it belongs to.
 const QString NoteName = QStringLiteral(".Speichern.tmp");
+// The note once the project file is committed (otherwise its checksum).
+const QByteArray Committed = QByteArrayLiteral("gespeichert");
 // Beside the project folder; no user names a file so.
 const char *const LockEnding = ".~sperre";
 // Larger than any project file the open reads.
@@ -71,6 +73,13 @@ bool belongsTo(const QString &folder, const QString &projectFile)
     QByteArray note, content;
     return readRegularFile(folder + '/' + NoteName, 1024, &note) &&
            readRegularFile(projectFile, MaxProjectFileBytes, &content) && note.trimmed() == checksum(content);
+}
+
+// The note of a committed switch whose old folder is still to be removed.
+bool committed(const QString &folder)
+{
+    QByteArray note;
+    return readRegularFile(folder + '/' + NoteName, 1024, &note) && note == Committed;
 }
 
 // Deletes a folder of the save's with its note last, so that a deletion cut
@@ -149,8 +158,28 @@ bool linkTree(const QString &from, const QString &to, const std::function<bool(c
 bool standsUnder(int fd, const QByteArray &name)
 {
     struct stat mine {}, now {};
-    return ::fstat(fd, &mine) == 0 && ::stat(name.constData(), &now) == 0 && mine.st_dev == now.st_dev &&
+    return ::fstat(fd, &mine) == 0 && ::lstat(name.constData(), &now) == 0 && mine.st_dev == now.st_dev &&
            mine.st_ino == now.st_ino;
+}
+
+// What stands under the lock's name where it is no regular file; empty for one.
+QString notALockFile(const struct stat &st, const QByteArray &name)
+{
+    struct stat target {};
+    const char *what = S_ISREG(st.st_mode)    ? nullptr
+                       : S_ISDIR(st.st_mode)  ? "ein Ordner"
+                       : S_ISLNK(st.st_mode)  ? (::stat(name.constData(), &target) == 0
+                                                     ? "eine Verknüpfung"
+                                                     : "eine Verknüpfung auf ein fehlendes Ziel")
+                       : S_ISFIFO(st.st_mode) ? "eine benannte Pipe (FIFO)"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "ein Gerät"
+                       : S_ISSOCK(st.st_mode) ? "ein Socket"
+                                              : "ein Eintrag unbekannter Art";
+    if (!what)
+        return QString();
+    return QStringLiteral("An dieser Stelle steht %1 statt einer Sperrdatei; der Eintrag wurde nicht verändert. "
+                          "Bitte verschieben oder umbenennen Sie ihn.")
+        .arg(QString::fromUtf8(what));
 }
 
 } // namespace
@@ -160,37 +189,74 @@ ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
 {
     const QByteArray name = QFile::encodeName(path_);
     const auto deadline = std::chrono::steady_clock::now() + wait;
+    // Another holder took or removed the file meanwhile: tried again within the wait.
+    const auto waitOn = [&] {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            state_ = State::Busy;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return true;
+    };
+    // Never opened without O_NONBLOCK: a FIFO put in the file's place between
+    // the look and the open would wait for a writer for good.
+    constexpr int Flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     for (;;) {
-        // Read-only is enough for flock, and opens a lock file another user made.
-        const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EINTR)
-                continue;
+        struct stat st {};
+        int fd = -1;
+        if (::lstat(name.constData(), &st) == 0) {
+            reason_ = notALockFile(st, name);
+            if (!reason_.isEmpty()) {
+                foreign_ = true;
+                return;
+            }
+            // Read-only is enough for flock, and opens a lock file another user made.
+            fd = ::open(name.constData(), Flags);
+            if (fd < 0 && errno != ENOENT && errno != ELOOP && errno != EINTR) {
+                reason_ = germanReason(errno) +
+                          QStringLiteral(". Die Datei kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat.");
+                foreign_ = true;
+                return;
+            }
+        } else if (errno == ENOENT) {
+            fd = ::open(name.constData(), Flags | O_CREAT | O_EXCL, 0644);
+            if (fd >= 0) {
+                // It holds nothing: every user who may read the photo root may
+                // lock it, whatever this user's umask kept back.
+                ::fchmod(fd, 0644);
+            } else if (errno != EEXIST && errno != EINTR) {
+                reason_ = germanReason(errno);
+                return;
+            }
+        } else {
             reason_ = germanReason(errno);
             return;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            // The holder before removes the file as it lets go: only the file
-            // standing under the name now counts.
-            if (standsUnder(fd, name)) {
+        if (fd >= 0) {
+            // The file opened is still a regular one, and still the one under
+            // the name: the holder before removes it as it lets go.
+            struct stat opened {};
+            const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+            const int locked = regular ? ::flock(fd, LOCK_EX | LOCK_NB) : -1;
+            const int err = errno;
+            if (locked == 0 && standsUnder(fd, name)) {
                 fd_ = fd;
                 state_ = State::Held;
+                if (opened.st_size > 0) {
+                    foreign_ = true;
+                    reason_ = QStringLiteral("An dieser Stelle steht eine Datei mit Inhalt; sie dient als Sperre, "
+                                             "wird aber weder verändert noch gelöscht.");
+                }
                 return;
             }
             ::close(fd);
-        } else {
-            const int err = errno;
-            ::close(fd);
-            if (err != EWOULDBLOCK && err != EINTR) {
+            if (regular && locked != 0 && err != EWOULDBLOCK && err != EINTR) {
                 reason_ = germanReason(err);
                 return;
             }
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            state_ = State::Busy;
+        if (!waitOn())
             return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 
@@ -201,13 +267,28 @@ void ProjectLock::release()
     if (fd_ < 0)
         return;
     // Removed while still held, so the photo root keeps no trace of it; one
-    // waiting on this file then finds the name gone and takes a new one.
+    // waiting on this file then finds the name gone and takes a new one. A
+    // file with content is not the program's and stays.
     const QByteArray name = QFile::encodeName(path_);
-    if (standsUnder(fd_, name))
+    struct stat st {};
+    if (standsUnder(fd_, name) && ::fstat(fd_, &st) == 0 && st.st_size == 0)
         ::unlink(name.constData());
     ::close(fd_);
     fd_ = -1;
     state_ = State::Unavailable;
+}
+
+QString lockNotice(const ProjectLock &lock)
+{
+    if (!lock.foreign())
+        return QString();
+    const QString file = QDir::toNativeSeparators(lock.path());
+    if (lock.held())
+        return QStringLiteral("Die Sperrdatei \"%1\" des Projekts stammt nicht von diesem Programm. %2")
+            .arg(file, lock.reason());
+    return QStringLiteral("Das Projekt wurde geöffnet, ohne es gegen gleichzeitiges Speichern in einem anderen "
+                          "Programm zu sperren: Datei \"%1\" kann nicht erstellt werden. %2")
+        .arg(file, lock.reason());
 }
 
 QString projectBusyMessage(const QString &projectFileName)
@@ -244,8 +325,9 @@ QStringList inTheSavesWay(const QString &folder)
     return found;
 }
 
-QStringList finishInterruptedSave(const QString &projectFolder, const QString &projectFile)
+Leftovers finishInterruptedSave(const QString &projectFolder, const QString &projectFile)
 {
+    Leftovers left;
     const QString folder = realProjectFolder(projectFolder);
     const QString staging = sibling(folder, ".neu"), old = sibling(folder, ".alt");
     // The save's new folder, cut short before it took the project folder's
@@ -262,8 +344,12 @@ QStringList finishInterruptedSave(const QString &projectFolder, const QString &p
         if (!present(folder)) {
             moveEntry(old, folder);
         } else if (marked(folder)) {
-            if (belongsTo(folder, projectFile)) {
-                deleteDir(old);
+            if (committed(folder) || belongsTo(folder, projectFile)) {
+                QString why;
+                if (!deleteDir(old, &why) && present(old)) {
+                    left.oldFolder = old;
+                    left.oldFolderReason = why;
+                }
             } else if (!present(staging) && moveEntry(folder, staging)) {
                 moveEntry(old, folder);
                 removeMarked(staging);
@@ -280,7 +366,15 @@ QStringList finishInterruptedSave(const QString &projectFolder, const QString &p
     removeLeftovers(QFileInfo(projectFile).absolutePath(), [&prefix](const QString &name) {
         return name.startsWith(prefix) && isLeftoverTemporary(name);
     });
-    return inTheSavesWay(folder);
+    left.notTheSaves = inTheSavesWay(folder);
+    left.notTheSaves.removeAll(left.oldFolder);
+    return left;
+}
+
+QString oldFolderLeftText(const QString &oldFolder, const QString &reason)
+{
+    return QStringLiteral("Der alte Projektordner \"%1\" des Speicherns kann nicht gelöscht werden. %2")
+        .arg(QDir::toNativeSeparators(oldFolder), reason);
 }
 
 StagedFolder::StagedFolder(QString folder, FileSeam seam)
@@ -453,10 +547,16 @@ bool StagedFolder::commit(const QString &projectFile, const QByteArray &content,
         return false;
     }
     syncFolder(QFileInfo(target).absolutePath());
-    // Asked once more, so that a test can cut the save short after its commit.
-    if (hadFolder && ask(old_, &refused))
-        deleteDir(old_);
-    QFile::remove(folder_ + '/' + NoteName);
+    // Asked once more, so that a test can cut the save short after its commit
+    // or have the old folder's removal fail.
+    if (hadFolder && (!ask(old_, &oldLeft_) || (!deleteDir(old_, &oldLeft_) && present(old_)))) {
+        // The note stays and says that the switch is committed: the next
+        // repair removes the old folder whatever becomes of the project file.
+        writeFileAtomically(folder_ + '/' + NoteName, Committed);
+    } else {
+        oldLeft_.clear();
+        QFile::remove(folder_ + '/' + NoteName);
+    }
     syncFolder(QFileInfo(folder_).absolutePath());
     return true;
 }

@@ -36,6 +36,12 @@ using FileSeam = std::function<QString(const QString &path)>;
 // program too, and the system lets go of it when a program dies, so a killed
 // save leaves no stale lock. Hold it only around file-system steps, never
 // while a message waits for the user.
+//
+// Only an empty regular file is the program's own lock file: made readable
+// for everyone (it holds nothing), removed as its holder lets go. Whatever
+// else stands under the name is never waited on, written to or removed: a
+// folder, link, FIFO or device leaves the lock unavailable; a file with
+// content is locked as usual but kept.
 class ProjectLock {
 public:
     enum class State { Held, Busy, Unavailable };
@@ -47,27 +53,48 @@ public:
 
     State state() const { return state_; }
     bool held() const { return state_ == State::Held; }
-    // The lock file, and why it could not be made (Unavailable).
+    // The lock file, and in German why it could not be made (Unavailable)
+    // or what stands under its name that the program did not make.
     QString path() const { return path_; }
     QString reason() const { return reason_; }
+    // Whether an entry stands under the lock's name that is not the
+    // program's own lock file (reason() says what it is).
+    bool foreign() const { return foreign_; }
     void release();
 
 private:
     QString path_, reason_;
     State state_ = State::Unavailable;
+    bool foreign_ = false;
     int fd_ = -1;
 };
+
+// What an open says about a lock file that is not the program's own; empty
+// where there is nothing to say.
+QString lockNotice(const ProjectLock &lock);
 
 // What a save, open or export says when another program holds the project.
 QString projectBusyMessage(const QString &projectFileName);
 
+// What a repair leaves beside the project folder; a save refuses to start
+// while anything of it is there.
+struct Leftovers {
+    // Under the save's names without being the save's: left in place.
+    QStringList notTheSaves;
+    // The old project folder of a save that has committed, which could not
+    // be removed, and why.
+    QString oldFolder, oldFolderReason;
+    bool empty() const { return notTheSaves.isEmpty() && oldFolder.isEmpty(); }
+};
+
 // Finishes or undoes a switch of `folder` (photo root + project file name)
 // that an interrupted save left half done, as the project file `projectFile`
 // decides, and removes the temporary files of interrupted writes from the
-// folder and beside the project file. Runs under the project's lock. Returns
-// what stands beside the folder under the save's names without being the
-// save's: it is left in place, and a save refuses to start while it is there.
-QStringList finishInterruptedSave(const QString &folder, const QString &projectFile);
+// folder and beside the project file. Runs under the project's lock.
+Leftovers finishInterruptedSave(const QString &folder, const QString &projectFile);
+
+// Names a save's old project folder that could not be removed.
+QString oldFolderLeftText(const QString &oldFolder, const QString &reason);
 
 // The entries under the save's names beside `folder` (after the repair: what
 // a save would have to write over).
@@ -103,6 +130,10 @@ public:
     // On failure the project file and the old folder are as before; an old
     // folder gone since the start fails it before anything is renamed.
     bool commit(const QString &projectFile, const QByteArray &content, QString *reason);
+    // After a commit: why the old folder could not be removed (it stays, named
+    // as the save's, until a later repair removes it); empty when it went.
+    QString oldFolderLeft() const { return oldLeft_; }
+    QString oldFolder() const { return old_; }
     // Drops the new folder (a failed save).
     void discard();
 
@@ -112,7 +143,7 @@ private:
     bool ask(const QString &path, QString *reason) const;
     bool oldFolderGone(QString *reason) const;
 
-    QString folder_, staging_, old_;
+    QString folder_, staging_, old_, oldLeft_;
     bool hadFolder_ = false;   // when the save started
     QStringList written_;  // reach the device in commit
     FileSeam seam_;

@@ -408,7 +408,8 @@ void applyProject(AppContext &ctx, const QString &path, const Checked &checked, 
 
     // A save of this project cut short is finished or undone before its photos are read.
     const QString folder = ctx.shared.paths.photoRoot + fileName;
-    const QStringList leftAlone = lock->held() ? finishInterruptedSave(folder, path) : QStringList();
+    const Leftovers leftAlone = lock->held() ? finishInterruptedSave(folder, path) : Leftovers();
+    const QString lockNote = lockNotice(*lock);
     TForm1 *main = ctx.forms.Form1;
     PhotoImport photos;
     {
@@ -446,9 +447,15 @@ void applyProject(AppContext &ctx, const QString &path, const Checked &checked, 
                                           "ihre Plätze bleiben leer:\n%1")
                                .arg(photos.missing.join('\n')),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
-    if (!leftAlone.isEmpty()) {
+    if (!lockNote.isEmpty())
+        ctx.prompt.message(lockNote, QString(), MsgIcon::Warning, MsgButton::Ok);
+    if (!leftAlone.oldFolder.isEmpty())
+        ctx.prompt.message(oldFolderLeftText(leftAlone.oldFolder, leftAlone.oldFolderReason) +
+                               QStringLiteral(" Solange er dort steht, kann das Projekt nicht gespeichert werden."),
+                           QString(), MsgIcon::Warning, MsgButton::Ok);
+    if (!leftAlone.notTheSaves.isEmpty()) {
         QStringList shownPaths;
-        for (const QString &entry : leftAlone)
+        for (const QString &entry : leftAlone.notTheSaves)
             shownPaths << shown(entry);
         ctx.prompt.message(QStringLiteral("Neben dem Projektordner stehen Einträge, die nicht vom Speichern stammen; "
                                           "sie wurden nicht verändert. Solange sie dort stehen, kann das Projekt nicht "

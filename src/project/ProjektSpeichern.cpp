@@ -175,11 +175,13 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
 
     // Whatever an earlier save left half done is settled first; what is not
     // the save's is named, never written over.
-    const QStringList blocking = finishInterruptedSave(folder, target);
-    if (!blocking.isEmpty())
-        cannotCreate(blocking.first(), QStringLiteral("Ein Eintrag dieses Namens ist vorhanden, der nicht vom Speichern "
-                                                      "stammt; er wurde nicht verändert. Bitte verschieben oder "
-                                                      "umbenennen Sie ihn."));
+    const Leftovers blocking = finishInterruptedSave(folder, target);
+    if (!blocking.notTheSaves.isEmpty())
+        cannotCreate(blocking.notTheSaves.first(),
+                     QStringLiteral("Ein Eintrag dieses Namens ist vorhanden, der nicht vom Speichern stammt; er wurde "
+                                    "nicht verändert. Bitte verschieben oder umbenennen Sie ihn."));
+    if (!blocking.oldFolder.isEmpty())
+        throw RendalError(oldFolderLeftText(blocking.oldFolder, blocking.oldFolderReason));
     StagedFolder staged(folder, p.fileSeam);
     if (!staged.start(&reason))
         throw RendalError(QStringLiteral("Der Projektordner \"%1\" kann nicht angelegt werden. %2").arg(shown(folder), reason));
@@ -263,6 +265,10 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
     ctx.forms.Form1->Neu1->setEnabled(true);
     enablePhotoDocumentation(ctx);
     progressDialog->hideProgress();
+    if (!staged.oldFolderLeft().isEmpty())
+        ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert. ") +
+                               oldFolderLeftText(staged.oldFolder(), staged.oldFolderLeft()),
+                           QString(), MsgIcon::Warning, MsgButton::Ok);
     if (!failed.isEmpty())
         ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert, aber diese Anlagen konnten nicht in den "
                                           "Projektordner \"%1\" kopiert werden:\n%2")

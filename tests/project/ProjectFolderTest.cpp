@@ -13,9 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
+
 #include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace rendal;
 using namespace rendal::project;
@@ -65,24 +75,195 @@ TEST(ProjectLock, KeepsOutASecondHolderInTheSameProgramUntilReleased)
     EXPECT_TRUE(ProjectLock(folder, std::chrono::milliseconds(0)).held());
 }
 
-// Where the lock file cannot be made the open goes on without it; the save
-// names the file it could not make.
-TEST(ProjectLock, WithoutALockFileTheOpenGoesOnAndTheSaveSaysWhy)
-{
-    Saved t;
-    ASSERT_TRUE(QDir().mkpath(t.beside(".~sperre")));  // stands where the lock file belongs
-    test::Inspector reader(t.shared().paths.photoRoot);
-    reader.open(t.file);
-    EXPECT_EQ(reader.messages(), QString());
-    EXPECT_TRUE(reader.photos()->hasPhoto(1));
-    EXPECT_TRUE(reader.photos()->hasPhoto(2));
+namespace {
 
-    const QByteArray before = test::content(t.file);
-    reader.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
-    reader.saveAgain();
-    EXPECT_EQ(reader.messages(), "Datei \"" + t.beside(".~sperre") + "\" kann nicht erstellt werden. " +
-                                     germanReason(EISDIR));
-    EXPECT_EQ(test::content(t.file), before);
+// Makes every step after it fail instead of hang: past its limit, a reader
+// waiting on a FIFO at `fifo` gets a writer, so that the step comes back and
+// the test can say how long it took; a step that still does not come back
+// ends the run.
+class Deadline {
+public:
+    Deadline(std::chrono::milliseconds limit, const QString &fifo)
+        : watch_([this, limit, name = QFile::encodeName(fifo)] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (done_.wait_for(lock, limit, [this] { return over_; }))
+                  return;
+              for (int tries = 0; !done_.wait_for(lock, std::chrono::milliseconds(20), [this] { return over_; }); ++tries) {
+                  if (const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
+                      ::close(fd);
+                  if (tries == 500) {
+                      std::fprintf(stderr, "Ein Schritt hängt: %s\n", name.constData());
+                      std::_Exit(1);
+                  }
+              }
+          })
+    {
+    }
+    ~Deadline()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            over_ = true;
+        }
+        done_.notify_all();
+        watch_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool over_ = false;
+    std::thread watch_;
+};
+
+// An entry as it stands, also a FIFO, a device or a link to nothing, which
+// the snapshot of a tree does not tell apart; never opened but as a regular file.
+QByteArray described(const QString &path)
+{
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) != 0)
+        return "<missing>";
+    if (S_ISFIFO(st.st_mode))
+        return "fifo";
+    if (S_ISLNK(st.st_mode)) {
+        char target[4096];
+        const ssize_t n = ::readlink(name.constData(), target, sizeof target);
+        return "link:" + QByteArray(target, int(std::max<ssize_t>(n, 0)));
+    }
+    QByteArray all;
+    for (const auto &[rest, bytes] : test::snapshot(path))
+        all += rest.toUtf8() + '=' + bytes + ';';
+    return all;
+}
+
+} // namespace
+
+// Whatever stands under the lock's name, the open, the save and the export
+// end within the lock's wait, and nothing there is removed but an empty file,
+// the program's own. Where it is no regular file the save refuses, saying
+// what stands there; the open and the export go on without the lock.
+TEST(ProjectLock, NothingUnderItsNameIsWaitedOnOrRemoved)
+{
+    const QString anEntry = QStringLiteral("An dieser Stelle steht %1 statt einer Sperrdatei; der Eintrag wurde "
+                                           "nicht verändert. Bitte verschieben oder umbenennen Sie ihn.");
+    struct Row {
+        const char *what;
+        std::function<void(const QString &lock, const QString &tmp)> make;
+        QString reason;    // what the save and the open say, empty for none
+        bool saves;        // the save goes through (the lock held)
+        bool removed = false;
+    };
+    const std::vector<Row> rows = {
+        {"a FIFO", [](const QString &lock, const QString &) { ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0); },
+         anEntry.arg("eine benannte Pipe (FIFO)"), false},
+        {"a folder", [](const QString &lock, const QString &) { write(lock + "/Notiz.txt", "meins"); },
+         anEntry.arg("ein Ordner"), false},
+        {"a link to a file",
+         [](const QString &lock, const QString &tmp) {
+             write(tmp + "/Ziel.txt", "meins");
+             ASSERT_TRUE(QFile::link(tmp + "/Ziel.txt", lock));
+         },
+         anEntry.arg("eine Verknüpfung"), false},
+        {"a dangling link",
+         [](const QString &lock, const QString &tmp) { ASSERT_TRUE(QFile::link(tmp + "/Fehlt.txt", lock)); },
+         anEntry.arg("eine Verknüpfung auf ein fehlendes Ziel"), false},
+        {"a file with content", [](const QString &lock, const QString &) { write(lock, "meins"); },
+         "An dieser Stelle steht eine Datei mit Inhalt; sie dient als Sperre, wird aber weder verändert noch gelöscht.",
+         true},
+        {"an empty file", [](const QString &lock, const QString &) { write(lock, ""); }, QString(), true, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Saved t;
+        const QString lock = t.beside(".~sperre");
+        row.make(lock, t.tmp.path());
+        const QByteArray before = described(lock);
+        const auto folder = test::snapshot(t.projectFolder);
+        const QByteArray file = test::content(t.file);
+        const QString shownLock = QDir::toNativeSeparators(lock);
+        const auto within = [&](const char *step, const std::function<void()> &run) {
+            SCOPED_TRACE(step);
+            QElapsedTimer took;
+            took.start();
+            {
+                const Deadline deadline(std::chrono::milliseconds(3000), lock);
+                run();
+            }
+            EXPECT_LT(took.elapsed(), 3000);
+        };
+
+        test::Inspector reader(t.shared().paths.photoRoot);
+        within("open", [&] { reader.open(t.file); });
+        EXPECT_TRUE(reader.photos()->hasPhoto(1));
+        EXPECT_TRUE(reader.photos()->hasPhoto(2));
+        if (row.reason.isEmpty()) {
+            EXPECT_EQ(reader.messages(), QString());
+        } else {
+            // Named once, with the save's reason.
+            EXPECT_EQ(reader.messages().count(shownLock), 1) << reader.messages().toStdString();
+            EXPECT_TRUE(reader.messages().contains(row.reason)) << reader.messages().toStdString();
+        }
+        EXPECT_EQ(described(lock), row.removed ? "<missing>" : before);
+
+        reader.prompt.messages.clear();
+        reader.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+        within("save", [&] { reader.saveAgain(); });
+        if (row.saves) {
+            EXPECT_EQ(reader.messages(), QString());
+            EXPECT_NE(test::content(t.file), file);
+        } else {
+            EXPECT_EQ(reader.messages(), "Datei \"" + shownLock + "\" kann nicht erstellt werden. " + row.reason);
+            EXPECT_EQ(test::content(t.file), file);
+            EXPECT_EQ(test::snapshot(t.projectFolder), folder);
+        }
+        EXPECT_EQ(described(lock), row.removed ? "<missing>" : before);
+
+        const QString stick = t.tmp.filePath("Stick/RendalTransfer");
+        QDir().mkpath(stick + "/Fotos");
+        QDir().mkpath(stick + "/Projekte");
+        ExportResult exported;
+        within("export", [&] { exported = exportProjects({t.file}, t.shared().paths.photoRoot, stick, {}, std::chrono::milliseconds(50)); });
+        EXPECT_EQ(exported.count, 1) << exported.notTransferred.join('\n').toStdString();
+        EXPECT_EQ(test::entriesOf(stick + "/Fotos"), QStringList{"Anlage.vrx"});
+        EXPECT_EQ(described(lock), row.removed ? "<missing>" : before);
+    }
+}
+
+// The lock file holds nothing: whatever this user's umask, every user who may
+// read the photo root may open it and so take the lock.
+TEST(ProjectLock, ItsFileIsReadableByEveryoneWhateverTheUmask)
+{
+    QTemporaryDir tmp;
+    const mode_t old = ::umask(077);
+    {
+        const ProjectLock lock(tmp.filePath("Anlage.vrx"), std::chrono::milliseconds(0));
+        ASSERT_TRUE(lock.held()) << lock.reason().toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(lock.path()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+    }
+    ::umask(old);
+}
+
+// A lock file the program may not open (another user's, made unreadable): the
+// save names it and says when it may go.
+TEST(ProjectLock, ALockFileItCannotOpenIsNamedWithWhatToDo)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root opens every file";
+    Saved t;
+    const QString lock = t.beside(".~sperre");
+    write(lock, "");
+    ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0), 0);
+    const QByteArray file = test::content(t.file);
+    t.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+    t.saveAgain();
+    EXPECT_EQ(t.messages(), "Datei \"" + QDir::toNativeSeparators(lock) + "\" kann nicht erstellt werden. Zugriff "
+                            "verweigert. Die Datei kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat.");
+    EXPECT_EQ(test::content(t.file), file);
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    ::chmod(QFile::encodeName(lock).constData(), 0644);
 }
 
 // Entries under the save's names that the save did not make are left where
@@ -276,4 +457,107 @@ TEST(ProjectFolder, ALinkedProjectFolderKeepsItsLink)
     EXPECT_EQ(reader.messages(), QString());
     ASSERT_TRUE(reader.photos()->hasPhoto(1));
     EXPECT_EQ(reader.photos()->photos.at(0).encoded, t.photos()->photos.at(0).encoded);
+}
+
+namespace {
+
+// Keeps the entries of a folder from being removed (its write bits off; for
+// root, which they do not stop, the immutable attribute where the file system
+// has it). Follows the folder when it is renamed.
+class Pinned {
+public:
+    explicit Pinned(const QString &folder)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        pinned_ = set(true);
+    }
+    ~Pinned()
+    {
+        release();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool pinned() const { return pinned_; }
+    void release()
+    {
+        if (pinned_)
+            set(false);
+        pinned_ = false;
+    }
+
+private:
+    bool set(bool on) const
+    {
+        if (fd_ < 0)
+            return false;
+        if (::geteuid() != 0)
+            return ::fchmod(fd_, on ? 0555 : 0755) == 0;
+        int flags = 0;
+        if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0)
+            return false;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        return ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+
+    int fd_;
+    bool pinned_ = false;
+};
+
+} // namespace
+
+// The save's old project folder that cannot be removed (a subfolder of the
+// user's that nobody may change) stays the save's: named so by the save that
+// left it, which has saved, by the next open and by the next save, which
+// changes nothing; once it can go, the next open removes it.
+TEST(ProjectFolder, AnOldFolderTheSaveCannotRemoveStaysTheSaves)
+{
+    Saved t;
+    const QByteArray oldFile = test::content(t.file);
+    write(t.projectFolder + "/Eigenes/Notiz.txt", "meins");
+    Pinned pinned(t.projectFolder + "/Eigenes");
+    if (!pinned.pinned())
+        GTEST_SKIP() << "the file system keeps no folder from being emptied";
+    const QString stuck = oldFolderLeftText(t.beside(".alt"), germanReason(EACCES));
+    const QString stuckAtOpen = stuck + " Solange er dort steht, kann das Projekt nicht gespeichert werden.";
+
+    t.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
+    t.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Zweite"));
+    t.saveAgain();
+    EXPECT_EQ(t.messages(), "Das Projekt wurde gespeichert. " + stuck);
+    const QByteArray saved = test::content(t.file);
+    EXPECT_NE(saved, oldFile);
+    ASSERT_TRUE(QFileInfo(t.beside(".alt")).isDir());
+    const auto folder = test::snapshot(t.projectFolder);
+
+    test::Inspector reader(t.shared().paths.photoRoot);
+    reader.open(t.file);
+    EXPECT_EQ(reader.messages(), stuckAtOpen);
+    ASSERT_TRUE(reader.photos()->hasPhoto(1));
+    EXPECT_EQ(reader.photos()->photos.at(0).encoded, t.photos()->photos.at(0).encoded);
+    reader.prompt.messages.clear();
+    reader.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+    reader.saveAgain();
+    EXPECT_EQ(reader.messages(), stuck);
+    EXPECT_EQ(test::content(t.file), saved);
+    EXPECT_EQ(test::snapshot(t.projectFolder), folder);
+
+    // An older copy of the project file put back by hand does not bring the
+    // old folder back: the save had committed.
+    write(t.file, oldFile);
+    reader.prompt.messages.clear();
+    reader.open(t.file);
+    EXPECT_EQ(reader.messages(), stuckAtOpen);
+    EXPECT_EQ(test::snapshot(t.projectFolder), folder);
+    write(t.file, saved);
+
+    pinned.release();
+    reader.prompt.messages.clear();
+    reader.open(t.file);
+    EXPECT_EQ(reader.messages(), QString());
+    EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
+    EXPECT_FALSE(QFileInfo::exists(t.projectFolder + "/.Speichern.tmp"));
+    reader.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+    reader.saveAgain();
+    EXPECT_EQ(reader.messages(), QString());
+    EXPECT_NE(test::content(t.file), saved);
 }
