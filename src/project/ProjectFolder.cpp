@@ -373,7 +373,8 @@ Leftovers finishInterruptedSave(const QString &projectFolder, const QString &pro
 
 QString oldFolderLeftText(const QString &oldFolder, const QString &reason)
 {
-    return QStringLiteral("Der alte Projektordner \"%1\" des Speicherns kann nicht gelöscht werden. %2")
+    return QStringLiteral("Der alte Projektordner \"%1\" des Speicherns kann nicht gelöscht werden. %2. Er wird "
+                          "nicht mehr gebraucht; bitte entfernen Sie ihn von Hand.")
         .arg(QDir::toNativeSeparators(oldFolder), reason);
 }
 

@@ -517,7 +517,8 @@ TEST(ProjectFolder, AnOldFolderTheSaveCannotRemoveStaysTheSaves)
     Pinned pinned(t.projectFolder + "/Eigenes");
     if (!pinned.pinned())
         GTEST_SKIP() << "the file system keeps no folder from being emptied";
-    const QString stuck = oldFolderLeftText(t.beside(".alt"), germanReason(EACCES));
+    const QString stuck = "Der alte Projektordner \"" + t.beside(".alt") + "\" des Speicherns kann nicht gelöscht "
+                          "werden. Zugriff verweigert. Er wird nicht mehr gebraucht; bitte entfernen Sie ihn von Hand.";
     const QString stuckAtOpen = stuck + " Solange er dort steht, kann das Projekt nicht gespeichert werden.";
 
     t.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
