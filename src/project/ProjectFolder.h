@@ -84,7 +84,6 @@ struct Leftovers {
     // The old project folder of a save that has committed, which could not
     // be removed, and why.
     QString oldFolder, oldFolderReason;
-    bool empty() const { return notTheSaves.isEmpty() && oldFolder.isEmpty(); }
 };
 
 // Finishes or undoes a switch of `folder` (photo root + project file name)
