@@ -275,8 +275,9 @@ void TForm1::buildHeader(QWidget *page)
     Label1 = named(new QLabel(QStringLiteral("Prüfungstermin in 5 Jahren"), page), "Label1");
     Label1->hide();
 
+    // Photo 1 keeps its shape in the middle of its place (the photo dialog scales it).
     Image1 = named(new QLabel(page), "Image1");
-    Image1->setScaledContents(true);
+    Image1->setAlignment(Qt::AlignCenter);
     Image1->setGeometry(8, 596, 160, 120);
 }
 
