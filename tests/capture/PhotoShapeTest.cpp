@@ -8,8 +8,6 @@
 #include "capture/PictureBox.h"
 #include "support/TestContext.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
 
@@ -30,17 +28,6 @@ QImage framed(QSize size)
     const int f = std::max(2, std::min(size.width(), size.height()) / 10);
     QPainter(&picture).fillRect(QRect(f, f, size.width() - 2 * f, size.height() - 2 * f), Inside);
     return picture;
-}
-
-QByteArray jpeg(const QImage &picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(95);
-    EXPECT_TRUE(writer.write(picture));
-    return bytes;
 }
 
 bool white(QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }
@@ -110,7 +97,7 @@ TEST(PhotoShape, ThePrintCopyKeepsThePhotosShapeInTheMiddle)
         const QImage photo = framed(s.size);
         expectShapeKept(resizedPicture(photo, 320, 240), s.size, {320, 240}, 0);
 
-        const QByteArray file = jpeg(photo);
+        const QByteArray file = jpegBytes(photo);
         QString error;
         const Photo imported = importPhoto(file, &error);
         ASSERT_FALSE(imported.isNull()) << error.toStdString();
@@ -150,7 +137,7 @@ TEST(PhotoShape, TheMainWindowShowsPhotoOneWithItsShape)
     const QSize place = shown->size();
     for (const Shape &s : Shapes) {
         SCOPED_TRACE(s.what);
-        f->setPhoto(1, decodePhoto(jpeg(framed(s.size))));
+        f->setPhoto(1, decodePhoto(jpegBytes(framed(s.size))));
         // The label's own white ground, so that what is left of it shows as white.
         shown->setStyleSheet(QStringLiteral("background: white"));
         const QImage painted = shown->grab().toImage().scaled(place);
