@@ -266,19 +266,17 @@ void noteScanWarning(j_common_ptr info, int level)
 
 void noOutput(j_common_ptr) {}
 
-// Whether a JPEG's data ends before its picture does. The scan data is read
-// once at an eighth of the size in grey, which costs the decoder little
-// beyond reading the data, and stops where the data runs out, so a header
-// that claims a huge picture costs nothing. A single-scan picture ends early
-// when its scan data runs out before its last block (a missing end marker
-// after a whole scan is harmless); a picture of several scans (progressive)
-// also when the file ends before its end marker, as the scans still missing
-// would have refined the picture. A file the decoder refuses outright is left
-// to the decode.
-bool jpegEndsEarly(const QByteArray &file)
+// Whether the JPEG decoder runs out of scan data before the picture's last
+// block. The scan data is read once at an eighth of the size in grey, which
+// costs little beyond reading the data, and the read stops where the data
+// runs out, so a header that claims a huge picture costs nothing. A
+// single-scan picture ends early when its scan data runs out before its last
+// block (a missing end marker after a whole scan is harmless); a picture of
+// several scans (progressive) also when the file ends before its end marker,
+// as the scans still missing would have refined the picture. A file the
+// decoder refuses outright is left to the decode.
+bool decoderRunsOut(const QByteArray &file)
 {
-    if (file.size() < 2 || uchar(file[0]) != 0xFF || uchar(file[1]) != 0xD8)
-        return false;
     jpeg_decompress_struct info{};
     ScanCheck check;
     info.err = jpeg_std_error(&check.manager);
@@ -307,6 +305,79 @@ bool jpegEndsEarly(const QByteArray &file)
     early = early || check.dataRanOut;
     jpeg_destroy_decompress(&info);
     return early;
+}
+
+// Whether a JPEG's bytes reach its end marker: its segments walked, the
+// entropy-coded data of every scan passed over up to the next marker (inside
+// it a 0xFF byte is followed only by 0 or a restart marker).
+bool reachesEndMarker(const QByteArray &file)
+{
+    const auto *d = reinterpret_cast<const uchar *>(file.constData());
+    const qsizetype n = file.size();
+    qsizetype i = 2;
+    bool scanning = false;
+    while (i + 1 < n) {
+        if (d[i] != 0xFF) {
+            if (!scanning)
+                return false;
+            const void *next = std::memchr(d + i, 0xFF, size_t(n - i));
+            if (!next)
+                return false;
+            i = static_cast<const uchar *>(next) - d;
+            continue;
+        }
+        const uchar marker = d[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+        } else if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;  // a data byte 0xFF or a restart marker
+        } else if (marker == 0xD9) {
+            return true;
+        } else {
+            if (i + 4 > n)
+                return false;
+            const qsizetype length = d[i + 2] << 8 | d[i + 3];
+            if (length < 2 || i + 2 + length > n)
+                return false;
+            scanning = scanning || marker == 0xDA;
+            i += 2 + length;
+        }
+    }
+    return false;
+}
+
+// The size a JPEG's frame header gives (invalid without one).
+QSize frameSize(const QByteArray &file)
+{
+    QSize size;
+    walkHeader(file, [&](uchar marker, const uchar *seg, qsizetype segLength) {
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (!frame || segLength < 5)
+            return true;
+        size = QSize(seg[3] << 8 | seg[4], seg[1] << 8 | seg[2]);
+        return false;
+    });
+    return size;
+}
+
+// A real photo holds a byte for every few pixels, a uniform one (lens cap on)
+// one for some hundred; a JPEG with fewer bytes than one for this many pixels
+// is asked of the decoder.
+constexpr qint64 PlainPixelsPerByte = 64;
+
+// Whether a JPEG's data ends before its picture does. Bytes that reach their
+// end marker and hold a plausible amount of data for their pixels are whole;
+// for any other (cut short, an end marker missing, a header claiming a huge
+// picture) the decoder decides, which it does quickly for each of them.
+bool jpegEndsEarly(const QByteArray &file)
+{
+    if (file.size() < 2 || uchar(file[0]) != 0xFF || uchar(file[1]) != 0xD8)
+        return false;
+    const QSize size = frameSize(file);
+    if (!size.isEmpty() && qint64(size.width()) * size.height() <= PlainPixelsPerByte * file.size() &&
+        reachesEndMarker(file))
+        return false;
+    return decoderRunsOut(file);
 }
 
 } // namespace
