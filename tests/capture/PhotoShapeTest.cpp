@@ -128,13 +128,16 @@ TEST(PhotoShape, ResizeImageKeepsTheShapeForAnyTarget)
     }
 }
 
-// The main window shows photo 1 with its shape, in the middle of its place.
+// The main window shows photo 1 with its shape, in the middle of its place,
+// and the page scrolls down to all of it.
 TEST(PhotoShape, TheMainWindowShowsPhotoOneWithItsShape)
 {
     test::TestContext t;
     TBilderForm *f = t.forms().BilderForm;
     QLabel *shown = t.forms().Form1->Image1;
     const QSize place = shown->size();
+    // The page scrolls to all of its place.
+    EXPECT_LE(shown->geometry().bottom(), t.forms().Form1->findChild<QWidget *>("ProjektPanel")->minimumHeight());
     for (const Shape &s : Shapes) {
         SCOPED_TRACE(s.what);
         f->setPhoto(1, decodePhoto(jpegBytes(framed(s.size))));
