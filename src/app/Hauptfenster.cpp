@@ -63,7 +63,9 @@ const char *const MainCaption = "Rendal - Generalinspektion nach DIN 1999-100/10
 const char *const NoDataYet = "Sie haben noch keine Daten eingegeben";
 
 // The header's design coordinates; only the centre column moves with the width.
-constexpr int DesignHeight = 640;
+// They reach down to the bottom of photo 1 (Image1, 596 + 120) and a margin,
+// so that the page scrolls to all of the photo.
+constexpr int DesignHeight = 724;
 // The client and operator column ends at 438; the centre column, 458 wide,
 // begins after it at the earliest, and the overview follows the centre column.
 constexpr int CentreMinLeft = 441;
@@ -275,8 +277,9 @@ void TForm1::buildHeader(QWidget *page)
     Label1 = named(new QLabel(QStringLiteral("Prüfungstermin in 5 Jahren"), page), "Label1");
     Label1->hide();
 
+    // Photo 1 keeps its shape in the middle of its place (the photo dialog scales it).
     Image1 = named(new QLabel(page), "Image1");
-    Image1->setScaledContents(true);
+    Image1->setAlignment(Qt::AlignCenter);
     Image1->setGeometry(8, 596, 160, 120);
 }
 

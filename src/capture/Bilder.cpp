@@ -188,8 +188,9 @@ void TBilderForm::showOnMainWindow(const QImage &picture)
     if (TForm1 *main = ctx.forms.Form1) {
         if (picture.isNull())
             main->Image1->clear();
-        else
-            main->Image1->setPixmap(QPixmap::fromImage(picture));
+        else  // fitted with its shape kept, as in the print copy
+            main->Image1->setPixmap(QPixmap::fromImage(picture.scaled(
+                fittedSize(picture.size(), main->Image1->size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     }
 }
 

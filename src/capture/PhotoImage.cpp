@@ -6,9 +6,17 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
+
+// jpeglib.h needs FILE and size_t declared first.
+extern "C" {
+#include <jerror.h>
+#include <jpeglib.h>
+}
 
 namespace rendal {
 namespace {
@@ -85,31 +93,28 @@ QImage decode(const QByteArray &encoded, QSize scaled, QString *error = nullptr)
     return image;
 }
 
-QImage withWhitePadding(const QImage &picture, int newWidth, int newHeight)
+// The picture in the middle of a white canvas; a part that does not have its
+// box's size is scaled to it first.
+QImage centredOnWhite(const QImage &picture, QSize box, QSize canvas)
 {
-    QImage out(newWidth, newHeight, QImage::Format_RGB32);
+    QImage out(canvas, QImage::Format_RGB32);
     out.fill(Qt::white);
+    if (picture.isNull())
+        return out;
+    const QImage part = picture.size() == box ? picture
+                                              : picture.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPainter painter(&out);
-    painter.drawImage(0, 0, picture);
+    painter.drawImage((canvas.width() - box.width()) / 2, (canvas.height() - box.height()) / 2, part);
     return out;
 }
 
-// The reduced size of the picture part of a print copy.
-QSize reducedSize(QSize full, int newWidth, int newHeight)
-{
-    return {std::min(full.width(), newWidth), std::min(full.height(), newHeight)};
-}
-
-QSize previewSize(QSize full)
-{
-    return full.boundedTo(PreviewBound) == full ? full : full.scaled(PreviewBound, Qt::KeepAspectRatio).expandedTo({1, 1});
-}
+QSize previewSize(QSize full) { return fittedSize(full, PreviewBound); }
 
 // The one size a photo is decoded at: large enough for the preview and for
 // the print copy, each derived from it.
 QSize decodeSize(QSize full)
 {
-    return previewSize(full).expandedTo(reducedSize(full, PrintCopySize.width(), PrintCopySize.height()));
+    return previewSize(full).expandedTo(fittedSize(full, PrintCopySize));
 }
 
 // Preview and print copy from one decoded picture of at least decodeSize.
@@ -117,7 +122,7 @@ Photo fromPicture(const QByteArray &encoded, QSize size, const QImage &decoded)
 {
     const QSize p = previewSize(size);
     QImage preview = decoded.size() == p ? decoded : decoded.scaled(p, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return {encoded, std::move(preview), size, makePrintCopy(decoded)};
+    return {encoded, std::move(preview), size, jpegBytes(printPicture(decoded, size))};
 }
 
 // Numbers of an EXIF block, in its byte order.
@@ -231,6 +236,150 @@ QImage upright(QImage picture, int orientation)
     }
 }
 
+// What the JPEG decoder says while a photo's scan data is read: that its
+// entropy-coded data ran out before the last block (the decoder then fills
+// the rest with grey and only warns), or that the file ended.
+struct ScanCheck {
+    jpeg_error_mgr manager;  // first: the decoder hands it back as its error manager
+    std::jmp_buf stop;
+    bool dataRanOut = false;
+    bool fileEnded = false;
+};
+
+[[noreturn]] void stopScanCheck(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<ScanCheck *>(info->err)->stop, 1);
+}
+
+void noteScanWarning(j_common_ptr info, int level)
+{
+    auto *check = reinterpret_cast<ScanCheck *>(info->err);
+    if (level >= 0)
+        return;  // trace messages
+    if (info->err->msg_code == JWRN_HIT_MARKER) {
+        check->dataRanOut = true;
+        std::longjmp(check->stop, 1);  // nothing more to learn
+    }
+    if (info->err->msg_code == JWRN_JPEG_EOF)
+        check->fileEnded = true;
+}
+
+void noOutput(j_common_ptr) {}
+
+// Whether the JPEG decoder runs out of scan data before the picture's last
+// block. The scan data is read once at an eighth of the size in grey, which
+// costs little beyond reading the data, and the read stops where the data
+// runs out, so a header that claims a huge picture costs nothing. A
+// single-scan picture ends early when its scan data runs out before its last
+// block (a missing end marker after a whole scan is harmless); a picture of
+// several scans (progressive) also when the file ends before its end marker,
+// as the scans still missing would have refined the picture. A file the
+// decoder refuses outright is left to the decode.
+bool decoderRunsOut(const QByteArray &file)
+{
+    jpeg_decompress_struct info{};
+    ScanCheck check;
+    info.err = jpeg_std_error(&check.manager);
+    check.manager.error_exit = stopScanCheck;
+    check.manager.emit_message = noteScanWarning;
+    check.manager.output_message = noOutput;
+    jpeg_create_decompress(&info);
+    volatile bool early = false;  // kept across the jump back
+    if (setjmp(check.stop) == 0) {
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(file.constData()), static_cast<unsigned long>(file.size()));
+        jpeg_read_header(&info, TRUE);
+        info.scale_num = 1;
+        info.scale_denom = 8;
+        if (info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_GRAYSCALE)
+            info.out_color_space = JCS_GRAYSCALE;
+        info.dct_method = JDCT_IFAST;
+        info.do_fancy_upsampling = FALSE;
+        info.mem->max_memory_to_use = MaxDecodedBytes;
+        jpeg_start_decompress(&info);
+        JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                   info.output_width * info.output_components, 1);
+        while (info.output_scanline < info.output_height)
+            jpeg_read_scanlines(&info, row, 1);
+        early = check.fileEnded && jpeg_has_multiple_scans(&info);
+    }
+    early = early || check.dataRanOut;
+    jpeg_destroy_decompress(&info);
+    return early;
+}
+
+// Whether a JPEG's bytes reach its end marker: its segments walked, the
+// entropy-coded data of every scan passed over up to the next marker (inside
+// it a 0xFF byte is followed only by 0 or a restart marker).
+bool reachesEndMarker(const QByteArray &file)
+{
+    const auto *d = reinterpret_cast<const uchar *>(file.constData());
+    const qsizetype n = file.size();
+    qsizetype i = 2;
+    bool scanning = false;
+    while (i + 1 < n) {
+        if (d[i] != 0xFF) {
+            if (!scanning)
+                return false;
+            const void *next = std::memchr(d + i, 0xFF, size_t(n - i));
+            if (!next)
+                return false;
+            i = static_cast<const uchar *>(next) - d;
+            continue;
+        }
+        const uchar marker = d[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+        } else if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;  // a data byte 0xFF or a restart marker
+        } else if (marker == 0xD9) {
+            return true;
+        } else {
+            if (i + 4 > n)
+                return false;
+            const qsizetype length = d[i + 2] << 8 | d[i + 3];
+            if (length < 2 || i + 2 + length > n)
+                return false;
+            scanning = scanning || marker == 0xDA;
+            i += 2 + length;
+        }
+    }
+    return false;
+}
+
+// The size a JPEG's frame header gives (invalid without one).
+QSize frameSize(const QByteArray &file)
+{
+    QSize size;
+    walkHeader(file, [&](uchar marker, const uchar *seg, qsizetype segLength) {
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (!frame || segLength < 5)
+            return true;
+        size = QSize(seg[3] << 8 | seg[4], seg[1] << 8 | seg[2]);
+        return false;
+    });
+    return size;
+}
+
+// A real photo holds a byte for every few pixels, a uniform one (lens cap on)
+// one for some hundred; a JPEG with fewer bytes than one for this many pixels
+// is asked of the decoder.
+constexpr qint64 PlainPixelsPerByte = 64;
+
+// Whether a JPEG's data ends before its picture does. Bytes that reach their
+// end marker and hold a plausible amount of data for their pixels are whole;
+// for any other (cut short, an end marker missing, a header claiming a huge
+// picture) the decoder decides, which it does quickly for each of them.
+bool jpegEndsEarly(const QByteArray &file)
+{
+    if (file.size() < 2 || uchar(file[0]) != 0xFF || uchar(file[1]) != 0xD8)
+        return false;
+    const QSize size = frameSize(file);
+    if (!size.isEmpty() && qint64(size.width()) * size.height() <= PlainPixelsPerByte * file.size() &&
+        reachesEndMarker(file))
+        return false;
+    return decoderRunsOut(file);
+}
+
 } // namespace
 
 bool keepsOwnBytes(const QByteArray &file)
@@ -258,6 +407,16 @@ bool keepsOwnBytes(const QByteArray &file)
 }
 
 Photo importPhoto(const QByteArray &file, QString *error)
+{
+    if (jpegEndsEarly(file)) {
+        if (error)
+            *error = QStringLiteral("das Bild ist unvollständig, seine Daten enden vorzeitig");
+        return {};
+    }
+    return photoFromFile(file, error);
+}
+
+Photo photoFromFile(const QByteArray &file, QString *error)
 {
     if (keepsOwnBytes(file))
         return decodePhoto(file, error);
@@ -314,20 +473,29 @@ QImage fittedPicture(const Photo &photo, QSize bound)
     return decode(photo.encoded, s.expandedTo(QSize(1, 1)));
 }
 
+QSize fittedSize(QSize full, QSize bound)
+{
+    if (full.isEmpty() || full.boundedTo(bound) == full)
+        return full;
+    return full.scaled(bound, Qt::KeepAspectRatio).expandedTo({1, 1});
+}
+
 QImage resizedPicture(const QImage &picture, int newWidth, int newHeight)
 {
-    const QSize reduced = reducedSize(picture.size(), newWidth, newHeight);
-    const QImage part = reduced == picture.size()
-                            ? picture
-                            : picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return withWhitePadding(part, newWidth, newHeight);
+    const QSize canvas(newWidth, newHeight);
+    return centredOnWhite(picture, fittedSize(picture.size(), canvas), canvas);
+}
+
+QImage printPicture(const QImage &picture, QSize photoSize)
+{
+    return centredOnWhite(picture, fittedSize(photoSize, PrintCopySize), PrintCopySize);
 }
 
 QByteArray makePrintCopy(const QImage &full)
 {
     if (full.isNull())
         return {};
-    return jpegBytes(resizedPicture(full, PrintCopySize.width(), PrintCopySize.height()));
+    return jpegBytes(printPicture(full, full.size()));
 }
 
 QByteArray jpegBytes(const QImage &picture)
@@ -366,7 +534,9 @@ QImage resizedPicture(const Photo &photo, int newWidth, int newHeight)
 {
     if (photo.isNull())
         return {};
-    return withWhitePadding(decode(photo.encoded, reducedSize(photo.size, newWidth, newHeight)), newWidth, newHeight);
+    const QSize canvas(newWidth, newHeight);
+    const QSize box = fittedSize(photo.size, canvas);
+    return centredOnWhite(decode(photo.encoded, box), box, canvas);
 }
 
 } // namespace rendal

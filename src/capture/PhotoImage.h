@@ -33,12 +33,17 @@ inline constexpr qint64 MaxPhotoFileBytes = 200LL * 1024 * 1024;
 // Windows program and every word processor show exactly as this program does.
 bool keepsOwnBytes(const QByteArray &file);
 
-// A photo as the import takes it from a JPEG or BMP file: decoded once, its
-// full-size copy the file itself (keepsOwnBytes) or encoded once. A photo
-// whose EXIF block turns it (a phone held upright) is turned once here, so
-// the preview, the print copy and the full-size copy all stand as the camera's
-// viewer shows them, and the copy keeps no orientation. On failure a null
-// photo and a German reason in error.
+// A photo from a JPEG or BMP file: decoded once, its full-size copy the file
+// itself (keepsOwnBytes) or encoded once. A photo whose EXIF block turns it
+// (a phone held upright) is turned once here, so the preview, the print copy
+// and the full-size copy all stand as the camera's viewer shows them, and the
+// copy keeps no orientation. On failure a null photo and a German reason in
+// error. The open converts old bitmaps with it.
+Photo photoFromFile(const QByteArray &file, QString *error = nullptr);
+// The import of a photo the inspector chooses: photoFromFile, but a JPEG whose
+// data ends before its picture does (a copy broken off, a header that claims
+// far more pixels than the data holds) is refused before it is decoded at
+// full size; the decoder would fill the rest with grey without a word.
 Photo importPhoto(const QByteArray &file, QString *error = nullptr);
 // A photo from a full-size copy as the open reads it: the bytes are kept as
 // they are, decoded once for the preview and the print copy, never turned
@@ -50,16 +55,20 @@ QImage fullPicture(const Photo &photo);
 // The picture fitted into bound with its proportions kept (never enlarged).
 QImage fittedPicture(const Photo &photo, QSize bound);
 
-// The print copy's shape: exactly newWidth x newHeight, each direction on its
-// own. A direction larger than the target is reduced to it, a smaller one
-// keeps its size and is padded with white at the right or bottom; the
-// proportions are not kept (4000 x 3000 -> 320 x 240, 640 x 150 -> 320 x 150
-// of picture over 90 white rows).
+// The box a picture of size `full` takes within `bound`: scaled by one
+// factor so that it fits, never enlarged (4000 x 3000 in 320 x 240 ->
+// 320 x 240, 3000 x 4000 -> 180 x 240, 200 x 150 stays 200 x 150).
+QSize fittedSize(QSize full, QSize bound);
+// The print copy's shape: exactly newWidth x newHeight, white, with the
+// picture in its fitted box (fittedSize) in the middle. A photo keeps its
+// shape, so that a portrait photo stands upright in the documents.
 QImage resizedPicture(const QImage &picture, int newWidth, int newHeight);
-// The print copy of a picture: resized to exactly PrintCopySize (see
-// resizedPicture), JPEG of quality 90, baseline. The picture may be the photo
-// already reduced, as long as each direction is at least the print size or
-// the photo's own.
+// The print copy's picture before it is encoded: PrintCopySize, with the photo
+// of photoSize in its fitted box in the middle. The picture may be the photo
+// already reduced, as long as it is at least as large as that box.
+QImage printPicture(const QImage &picture, QSize photoSize);
+// The print copy of a picture: printPicture of the whole picture, JPEG of
+// quality 90, baseline.
 QByteArray makePrintCopy(const QImage &full);
 // The JPEG encoding of every photo copy: quality 90, baseline. Empty when the
 // encoder fails.
@@ -68,7 +77,7 @@ QByteArray jpegBytes(const QImage &picture);
 // when they can.
 QString unreadableCopy(const QByteArray &jpeg);
 
-// The same, decoded directly at the reduced size.
+// The same, the photo decoded directly at its box's size.
 QImage resizedPicture(const Photo &photo, int newWidth, int newHeight);
 
 } // namespace rendal

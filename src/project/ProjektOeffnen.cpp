@@ -222,7 +222,7 @@ PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope 
                 QByteArray bytes;
                 // Only a regular file of a photo's size: a FIFO or a device never holds the open up.
                 if (readRegularFile(r.file, MaxPhotoFileBytes, &bytes, &r.error))
-                    r.photo = r.bitmap ? importPhoto(bytes, &r.error) : decodePhoto(bytes, &r.error);
+                    r.photo = r.bitmap ? photoFromFile(bytes, &r.error) : decodePhoto(bytes, &r.error);
             });
         }
         pool.waitForDone();

@@ -115,27 +115,31 @@ TEST_F(Bilder, DamagedFileCancelAndOtherTypesLeaveTheSlot)
     EXPECT_TRUE(f->photos[4].isNull());
 }
 
-// Each direction on its own: larger is reduced to the target, smaller keeps
-// its size and is padded white at the right or bottom.
+// One factor for both directions: a larger picture is reduced until it fits,
+// a smaller one keeps its size; either stands in the middle, white around it.
 TEST_F(Bilder, ResizeImageToThePrintSize)
 {
     struct Case {
         QSize size;
-        QSize picturePart;
+        QRect picturePart;
     };
-    for (const Case &c : {Case{{4000, 3000}, {320, 240}}, Case{{200, 150}, {200, 150}}, Case{{640, 150}, {320, 150}}}) {
+    for (const Case &c : {Case{{4000, 3000}, {0, 0, 320, 240}}, Case{{200, 150}, {60, 45, 200, 150}},
+                          Case{{640, 150}, {0, 82, 320, 75}}}) {
         QImage image(c.size, QImage::Format_RGB32);
         image.fill(Qt::red);
         f->Image11->setPicture(image);
         f->ResizeImage(320, 240, f->Image11);
         const QImage out = f->Image11->picture();
         ASSERT_EQ(out.size(), QSize(320, 240)) << c.size.width();
-        EXPECT_TRUE(near(out.pixelColor(c.picturePart.width() - 2, c.picturePart.height() - 2), Qt::red));
+        EXPECT_TRUE(near(out.pixelColor(c.picturePart.topLeft()), Qt::red));
+        EXPECT_TRUE(near(out.pixelColor(c.picturePart.bottomRight()), Qt::red));
         if (c.picturePart.width() < 320) {
-            EXPECT_EQ(out.pixelColor(c.picturePart.width() + 1, 5), QColor(Qt::white));
+            EXPECT_EQ(out.pixelColor(c.picturePart.left() - 1, 120), QColor(Qt::white));
+            EXPECT_EQ(out.pixelColor(c.picturePart.right() + 1, 120), QColor(Qt::white));
         }
         if (c.picturePart.height() < 240) {
-            EXPECT_EQ(out.pixelColor(5, c.picturePart.height() + 1), QColor(Qt::white));
+            EXPECT_EQ(out.pixelColor(160, c.picturePart.top() - 1), QColor(Qt::white));
+            EXPECT_EQ(out.pixelColor(160, c.picturePart.bottom() + 1), QColor(Qt::white));
         }
     }
 }
@@ -178,7 +182,9 @@ TEST_F(Bilder, PrintCopyMadeAtImportFromTheFullPicture)
     ASSERT_NE(f->photos[2].printCopy, copy);
     ASSERT_TRUE(shown.loadFromData(f->photos[2].printCopy, "JPG"));
     EXPECT_EQ(shown.size(), QSize(320, 240));
-    EXPECT_TRUE(near(shown.pixelColor(10, 10), Qt::red));
+    // 64 x 48, unscaled in the middle (128, 96): red at its left, white around it.
+    EXPECT_TRUE(near(shown.pixelColor(132, 120), Qt::red));
+    EXPECT_TRUE(near(shown.pixelColor(10, 10), Qt::white));
     EXPECT_TRUE(near(shown.pixelColor(200, 200), Qt::white));
 
     f->RemoveClick(3);

@@ -96,12 +96,15 @@ TEST(PhotoImage, TurnedPhotosStandAsTheCameraShowsThem)
             EXPECT_EQ(photo.size, c.shown);
             expectShown(photos->slotImage(1)->picture(), c.shown, c.topLeft, c.topRight);
 
-            // The print copy holds the picture unscaled at its top left, white to the right and below.
+            // The print copy holds the picture unscaled in its middle, white around it.
             const QImage print = QImage::fromData(photo.printCopy);
             ASSERT_EQ(print.size(), QSize(320, 240));
-            expectShown(print.copy(QRect({0, 0}, c.shown)), c.shown, c.topLeft, c.topRight);
-            EXPECT_TRUE(near(print.pixelColor(c.shown.width() + 4, 3), Qt::white));
-            EXPECT_TRUE(near(print.pixelColor(3, c.shown.height() + 4), Qt::white));
+            const QRect inPrint(QPoint((320 - c.shown.width()) / 2, (240 - c.shown.height()) / 2), c.shown);
+            expectShown(print.copy(inPrint), c.shown, c.topLeft, c.topRight);
+            EXPECT_TRUE(near(print.pixelColor(inPrint.right() + 4, inPrint.top() + 3), Qt::white));
+            EXPECT_TRUE(near(print.pixelColor(inPrint.left() - 4, inPrint.top() + 3), Qt::white));
+            EXPECT_TRUE(near(print.pixelColor(inPrint.left() + 3, inPrint.bottom() + 4), Qt::white));
+            EXPECT_TRUE(near(print.pixelColor(inPrint.left() + 3, inPrint.top() - 4), Qt::white));
 
             // "Full_" as saved: shown alike by a viewer that turns by orientation, and nothing to turn.
             t.prompt.fileAnswers.push_back(t.tmp.filePath(QStringLiteral("Hochkant.vrx")));
@@ -119,8 +122,7 @@ TEST(PhotoImage, TurnedPhotosStandAsTheCameraShowsThem)
             // Opened later, the copy is not turned again.
             const Photo reopened = decodePhoto(full);
             expectShown(reopened.preview, c.shown, c.topLeft, c.topRight);
-            expectShown(QImage::fromData(reopened.printCopy).copy(QRect({0, 0}, c.shown)), c.shown, c.topLeft,
-                        c.topRight);
+            expectShown(QImage::fromData(reopened.printCopy).copy(inPrint), c.shown, c.topLeft, c.topRight);
         }
     }
 }

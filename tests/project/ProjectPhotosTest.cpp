@@ -441,3 +441,63 @@ TEST(ProjectPhotos, ALargePhotoEncodedAnewKeepsItsSize)
     EXPECT_EQ(photo.size, QSize(7000, 5000));
     EXPECT_NEAR(photo.preview.pixelColor(10, 10).green(), 160, 12);
 }
+
+// A project saved with print copies stretched to 320 x 240 gets copies that
+// keep the photo's shape as it is opened, made from its full-size copies, and
+// writes them at its next save; nothing else of it changes.
+TEST(ProjectPhotos, AnOldProjectsPrintCopiesKeepTheirShapeAfterOpenAndSave)
+{
+    Program writer;
+    const QImage portrait = flat({600, 800}, QColor(40, 90, 200));
+    writer.photos()->setPhoto(1, decodePhoto(encoded(portrait, "jpeg")));
+    writer.saveAs(writer.tmp.filePath("Alt.vrx"));
+    ASSERT_TRUE(writer.prompt.messages.empty()) << writer.prompt.lastText().toStdString();
+    const QString folder = writer.folder("Alt.vrx");
+    // The copy as saved before: the portrait photo squeezed into the whole picture.
+    const QByteArray stretched = encoded(portrait.scaled(320, 240), "jpeg");
+    test::writeFile(folder + "/Print_0001.jpg", stretched, QDateTime::currentDateTime());
+    const QByteArray full = test::content(folder + "/Full_0001.jpg");
+
+    Program reader(writer.shared().paths.photoRoot);
+    reader.open(writer.tmp.filePath("Alt.vrx"));
+    ASSERT_TRUE(reader.photos()->hasPhoto(1)) << reader.prompt.lastText().toStdString();
+    const QByteArray copy = reader.photos()->photos[0].printCopy;
+    QImage shown;
+    ASSERT_TRUE(shown.loadFromData(copy, "JPG"));
+    ASSERT_EQ(shown.size(), QSize(320, 240));
+    // 180 x 240 in the middle: white at the left and right, the photo between.
+    for (const int x : {30, 290})
+        EXPECT_GT(shown.pixelColor(x, 120).lightness(), 240) << x;
+    EXPECT_NEAR(shown.pixelColor(160, 120).blue(), 200, 12);
+    EXPECT_EQ(test::content(folder + "/Print_0001.jpg"), stretched);  // the open writes nothing
+
+    reader.prompt.messages.clear();  // the replay's remarks on the empty inspection
+    reader.saveAgain();
+    EXPECT_TRUE(reader.prompt.messages.empty()) << reader.prompt.lastText().toStdString();
+    EXPECT_EQ(test::content(folder + "/Print_0001.jpg"), copy);
+    EXPECT_EQ(test::content(folder + "/Full_0001.jpg"), full);
+}
+
+// The open reads a full-size copy whose data ends early as it always has
+// (grey where the data is missing): the import's refusal is the import's only.
+TEST(ProjectPhotos, TheOpenKeepsAPhotoWhoseDataEndsEarly)
+{
+    Program writer;
+    QImage picture(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            picture.setPixel(x, y, qRgb(x % 256, (x * y) % 256, y % 256));
+    writer.photos()->setPhoto(2, decodePhoto(encoded(picture, "jpeg")));
+    writer.saveAs(writer.tmp.filePath("Karte.vrx"));
+    ASSERT_TRUE(writer.prompt.messages.empty()) << writer.prompt.lastText().toStdString();
+    const QString full = writer.folder("Karte.vrx") + "/Full_0002.jpg";
+    const QByteArray cut = test::content(full).left(test::content(full).size() / 2);
+    test::writeFile(full, cut, QDateTime::currentDateTime());
+    ASSERT_TRUE(importPhoto(cut).isNull());
+
+    Program reader(writer.shared().paths.photoRoot);
+    reader.open(writer.tmp.filePath("Karte.vrx"));
+    EXPECT_TRUE(reader.photos()->hasPhoto(2)) << reader.prompt.lastText().toStdString();
+    EXPECT_EQ(reader.photos()->photos[1].size, QSize(800, 600));
+    EXPECT_EQ(reader.photos()->photos[1].encoded, cut);
+}
