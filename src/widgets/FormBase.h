@@ -28,8 +28,9 @@ public:
     void keyPressEvent(QKeyEvent *event) override;
     // The button Return presses when no button has the focus (null: none).
     QPushButton *closingButton() const;
-    // The button Escape presses (null: Escape closes as the close box does,
-    // or does nothing where the window has no close box).
+    // The button Escape presses: the dialog's "Abbrechen", or the one it
+    // names instead (null: Escape closes as the close box does, or does
+    // nothing where the window has no close box).
     QPushButton *cancelButton() const;
 
     // Showing: sized to the screen, placed on the main window (unless the
@@ -44,6 +45,8 @@ protected:
     // Where the work starts when that is no input (a dialog of buttons only):
     // the control that takes the focus at each opening while it is usable.
     QWidget *openingFocus = nullptr;
+    // What Escape presses in a dialog without "Abbrechen" whose only way out is a button.
+    QPushButton *escapeButton = nullptr;
 
 private:
     void focusFirstInput();
