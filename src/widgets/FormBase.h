@@ -34,8 +34,9 @@ public:
     QPushButton *cancelButton() const;
 
     // Showing: sized to the screen, placed on the main window (unless the
-    // opener placed it), and the focus on the first input (or on the control
-    // the dialog names), scrolled into view and marked as after a Tab.
+    // opener placed it), its page at the top, and the focus on the first
+    // input (or on the control the dialog names), scrolled into view and
+    // marked as after a Tab; no other control keeps a text cursor.
     void setVisible(bool visible) override;
 
 protected:
