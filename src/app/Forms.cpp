@@ -74,12 +74,15 @@
 #include "structure/BautechnSF3.h"
 #include "structure/BautechnSF4.h"
 #include "structure/BautechnSFAuswahl.h"
+#include "widgets/ListKeys.h"
 
 namespace rendal {
 
 void Forms::createAll(AppContext &ctx)
 {
     Form1 = add(new TForm1(ctx));
+    // One rule for the keys of every list, in the program as in its tests.
+    installListKeys(Form1);
     overview = Form1;
     skins = &Form1->sSkinManager1;
     makeReport = [main = Form1] { main->SendennachMSWordnurBericht(); };

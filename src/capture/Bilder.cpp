@@ -107,6 +107,8 @@ TBilderForm::TBilderForm(AppContext &c) : FormBase(c, "BilderForm", QStringLiter
     sButton1->setEnabled(false);
     // Return in a caption closes the dialog; it never writes a photo documentation.
     Button2->setDefault(true);
+    // "Fertig" is the only way out and many Tabs away from the slots: Escape leaves as it does.
+    escapeButton = Button2;
     onPress(Button2, ctx.prompt, [this] { Button2Click(); });
     onPress(sButton1, ctx.prompt, [this] { sButton1Click(); });
 

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSlider>
 #include <QTextEdit>
@@ -102,6 +103,8 @@ QPushButton *FormBase::closingButton() const
 
 QPushButton *FormBase::cancelButton() const
 {
+    if (escapeButton)
+        return escapeButton;
     for (QPushButton *b : findChildren<QPushButton *>())
         if (b->window() == this
             && (b->objectName() == QLatin1String("AbbrechenButton") || plainCaption(b) == QLatin1String("Abbrechen")))
@@ -143,6 +146,11 @@ void FormBase::setVisible(bool visible)
             b->setAutoDefault(false);
     }
     const bool opening = visible && !isVisible();
+    // Showing, Qt tells the control that had the focus when the dialog closed
+    // that it has it again, and nothing tells it otherwise once the opening
+    // focus goes elsewhere: a text field would draw its cursor beside the focus.
+    if (QWidget *left = focusWidget(); opening && left)
+        left->clearFocus();
     QDialog::setVisible(visible);
     // After the dialog's own show handler, which may enable or disable fields.
     if (opening)
@@ -165,8 +173,13 @@ void FormBase::focusFirstInput()
     // The focus mark shows from the first moment, as after a Tab, not only
     // once the user has pressed one.
     setAttribute(Qt::WA_KeyboardFocusChange);
-    // A dialog reopens scrolled where it was left; the control that takes
-    // the keys comes into view, whatever control the dialog opened on.
+    // Each opening starts at the top of the page, not where the user left
+    // it; the control that takes the keys comes into view all the same.
+    for (QScrollArea *area : findChildren<QScrollArea *>())
+        if (area->window() == this) {
+            area->verticalScrollBar()->setValue(0);
+            area->horizontalScrollBar()->setValue(0);
+        }
     if (QWidget *focus = focusWidget()) {
         scrollIntoView(focus);
         focus->update();

@@ -28,13 +28,15 @@ public:
     void keyPressEvent(QKeyEvent *event) override;
     // The button Return presses when no button has the focus (null: none).
     QPushButton *closingButton() const;
-    // The button Escape presses (null: Escape closes as the close box does,
-    // or does nothing where the window has no close box).
+    // The button Escape presses: the dialog's "Abbrechen", or the one it
+    // names instead (null: Escape closes as the close box does, or does
+    // nothing where the window has no close box).
     QPushButton *cancelButton() const;
 
     // Showing: sized to the screen, placed on the main window (unless the
-    // opener placed it), and the focus on the first input (or on the control
-    // the dialog names), scrolled into view and marked as after a Tab.
+    // opener placed it), its page at the top, and the focus on the first
+    // input (or on the control the dialog names), scrolled into view and
+    // marked as after a Tab; no other control keeps a text cursor.
     void setVisible(bool visible) override;
 
 protected:
@@ -44,6 +46,8 @@ protected:
     // Where the work starts when that is no input (a dialog of buttons only):
     // the control that takes the focus at each opening while it is usable.
     QWidget *openingFocus = nullptr;
+    // What Escape presses in a dialog without "Abbrechen" whose only way out is a button.
+    QPushButton *escapeButton = nullptr;
 
 private:
     void focusFirstInput();

@@ -1,10 +1,15 @@
 #include "app/Hauptfenster.h"
+#include "calc/Abwasseranfallstellen.h"
+#include "capture/Bilder.h"
+#include "capture/PhotoImage.h"
 #include "support/TestContext.h"
 #include "widgets/Controls.h"
 #include "widgets/FormBase.h"
+#include "widgets/Overview.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -16,8 +21,10 @@
 #include <QSignalSpy>
 #include <QStyleOption>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 using namespace rendal;
@@ -176,13 +183,32 @@ TEST(DialogKeys, EscapeDoesWhatAbbrechenDoes)
     QTest::keyClick(update, Qt::Key_Escape);
     EXPECT_TRUE(update->isVisible());
     update->hide();
+}
 
-    // The photo dialog has "Fertig" as its only way out: Escape leaves it open.
-    FormBase *photos = dialogNamed(t, "BilderForm");
-    open(photos);
-    QTest::keyClick(photos->focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(photos->isVisible());
-    photos->hide();
+// "Fertig" is the photo dialog's only way out, many Tabs from the slots:
+// Escape does what it does, from a caption as from a slot's button, and
+// ticks the tool-bar button once photo 1 is there.
+TEST(DialogKeys, EscapeInThePhotoDialogIsFertig)
+{
+    for (bool photoOne : {false, true}) {
+        test::TestContext t;
+        TBilderForm *photos = t.forms().BilderForm;
+        if (photoOne) {
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            QImage(64, 48, QImage::Format_RGB32).save(&buffer, "JPG");
+            photos->setPhoto(1, importPhoto(jpeg));
+            ASSERT_TRUE(photos->hasPhoto(1));
+        }
+        for (QWidget *from : {static_cast<QWidget *>(photos->slotEdit(3)), static_cast<QWidget *>(photos->removeButton(7))}) {
+            open(photos);
+            from->setFocus();
+            QTest::keyClick(from, Qt::Key_Escape);
+            EXPECT_FALSE(photos->isVisible()) << qPrintable(from->objectName());
+            EXPECT_EQ(t.forms().Form1->imageIndex(overview::PhotosButton) == 9, photoOne);
+        }
+    }
 }
 
 // Every dialog opens with the focus on its first input (or, without any, on
@@ -278,11 +304,41 @@ QString stopName(const QWidget *w)
     return name;
 }
 
+// Whether a scroll area can show the top left corner of its page and `focus`
+// together (always where the focus lies outside the area).
+bool topFitsWith(const QScrollArea *area, const QWidget *focus)
+{
+    if (!area->widget() || !area->widget()->isAncestorOf(focus))
+        return true;
+    const QRect at(focus->mapTo(area->widget(), QPoint(0, 0)), focus->size());
+    const QSize visible = area->viewport()->size();
+    return at.right() < visible.width() && at.bottom() < visible.height();
+}
+
+// The last focus event each control of a dialog received: a text field that
+// was last told it has the focus draws its text cursor.
+class FocusEvents : public QObject {
+public:
+    explicit FocusEvents(QWidget *dialog)
+    {
+        for (QWidget *w : dialog->findChildren<QWidget *>())
+            w->installEventFilter(this);
+    }
+    std::map<QObject *, QEvent::Type> last;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            last[watched] = event->type();
+        return false;
+    }
+};
+
 } // namespace
 
-// A dialog reopens scrolled where the user left it; the control the keys act
-// on is in view all the same, in every dialog.
-TEST(DialogKeys, EveryDialogReopensWithItsFocusInView)
+// A dialog reopens at the top of its page, not where the user left it, as
+// far as the control the keys act on allows: that control is in view, in
+// every dialog.
+TEST(DialogKeys, EveryDialogReopensAtItsTopWithItsFocusInView)
 {
     test::TestContext t;
     std::set<QString> scrolled;
@@ -304,11 +360,46 @@ TEST(DialogKeys, EveryDialogReopensWithItsFocusInView)
         QWidget *focus = dialog->focusWidget();
         if (focus) {
             EXPECT_EQ(hiddenPart(focus), QString()) << qPrintable(name) << ": " << qPrintable(stopName(focus));
+            for (QScrollArea *area : dialog->findChildren<QScrollArea *>())
+                if (area->isVisible() && topFitsWith(area, focus)) {
+                    EXPECT_EQ(area->verticalScrollBar()->value(), 0) << qPrintable(name);
+                    EXPECT_EQ(area->horizontalScrollBar()->value(), 0) << qPrintable(name);
+                }
         }
         dialog->hide();
     }
     // The plant data page is longer than a small screen: the case that acted unseen.
     EXPECT_TRUE(scrolled.count(QStringLiteral("AbscheideranlageForm")));
+}
+
+// "Abwasseranfallstellen" left from "Bemerkungen" with OK opens again at its
+// heading, and no control but its focused first list is told it has the
+// focus: no text cursor stays in "Bemerkungen".
+TEST(DialogKeys, AReopenedDialogShowsNoCursorBesideItsFocus)
+{
+    test::TestContext t;
+    auto *sources = t.forms().AbwasseranfallstellenForm;
+    open(sources);
+    sources->resize(sources->width(), 450);  // a page taller than the window
+    QApplication::processEvents();
+    QScrollArea *page = sources->findChild<QScrollArea *>();
+    ASSERT_TRUE(page);
+    sources->LabeledEdit1->setFocus();
+    scrollIntoView(sources->LabeledEdit1);
+    ASSERT_GT(page->verticalScrollBar()->value(), 0);
+    QTest::keyClick(sources->LabeledEdit1, Qt::Key_Return);  // "OK"
+    ASSERT_FALSE(sources->isVisible());
+
+    FocusEvents focus(sources);
+    open(sources);
+    EXPECT_EQ(sources->focusWidget(), sources->ComboBox1);
+    EXPECT_EQ(page->verticalScrollBar()->value(), 0);
+    for (const auto &[control, type] : focus.last)
+        if (type == QEvent::FocusIn) {
+            EXPECT_EQ(control, sources->focusWidget()) << qPrintable(control->objectName());
+        }
+    EXPECT_FALSE(focus.last.count(sources->LabeledEdit1) && focus.last[sources->LabeledEdit1] == QEvent::FocusIn);
+    sources->hide();
 }
 
 // Whatever control takes the opening focus shows its focus mark at once, not
