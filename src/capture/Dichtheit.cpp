@@ -24,7 +24,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QCursor>
+#include <QMainWindow>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -472,10 +475,14 @@ void TDichtheitForm::AdvOfficeRadioGroup1Click()
     for (QLabel *l : Panel1->findChildren<QLabel *>())
         setTextColor(l, vcl::clWhite);
     const bool joint = AdvOfficeRadioGroup1->currentIndex() == Gemeinsam;
-    Panel2->setVisible(joint);
-    Panel2->setEnabled(joint);
-    Panel5->setVisible(!joint);
-    Panel5->setEnabled(!joint);
+    // The panel that goes is hidden before the other comes: for a moment
+    // both would count towards the window's least size and stretch it.
+    QWidget *shown = joint ? Panel2 : Panel5;
+    QWidget *gone = joint ? Panel5 : Panel2;
+    gone->setVisible(false);
+    gone->setEnabled(false);
+    shown->setVisible(true);
+    shown->setEnabled(true);
     Button4->setEnabled(joint);
     for (QPushButton *b : {Button1, Button2, Button3})
         b->setEnabled(!joint);
@@ -493,6 +500,7 @@ void TDichtheitForm::AdvOfficeRadioGroup1Click()
         AdvOfficeRadioGroup2->setCurrentIndex(compact ? 0 : 1);
         const bool underground = ctx.forms.KombianlageForm->EinbauortRadioGroup->currentIndex() == 1;
         AdvOfficeRadioGroup3->setCurrentIndex(underground ? 1 : 0);
+        fitContent();
         return;
     }
     // "getrennt", or no choice when a project is replayed
@@ -507,6 +515,7 @@ void TDichtheitForm::AdvOfficeRadioGroup1Click()
     }
     presetRows();
     rate(ratings()[0], {}, Label14, ctx.shared);
+    fitContent();
 }
 
 // The rows by the plant arrangement. A row that the arrangement hides loses
@@ -592,6 +601,7 @@ void TDichtheitForm::AdvOfficeRadioGroup7Click()
         }
     }
     rateProtocols();
+    fitContent();
 }
 
 // Slot 4 from both protocol answers: missing protocols, or present ones that
@@ -659,6 +669,11 @@ void TDichtheitForm::enterEvent(QEnterEvent *event)
     popupClosed_.invalidate();
     if (backFromPopup)
         return;
+    // A pointer resting where the dialog appears (or where it grows) has not
+    // moved into it: dropping the list there would take the keys away from
+    // a user who never touched the mouse.
+    if (event->globalPosition().toPoint() == pointerAtShow_)
+        return;
     runHandler(ctx.prompt, [this] { OnMOuse(); });
 }
 
@@ -669,17 +684,52 @@ bool TDichtheitForm::eventFilter(QObject *watched, QEvent *event)
     return ChecklistForm::eventFilter(watched, event);
 }
 
-// The panels of a mode or the pipe pages make the dialog taller: it moves up
-// so that OK and Abbrechen stay on the screen.
-void TDichtheitForm::resizeEvent(QResizeEvent *event)
+void TDichtheitForm::showEvent(QShowEvent *event)
 {
-    ChecklistForm::resizeEvent(event);
+    if (!event->spontaneous())
+        pointerAtShow_ = QCursor::pos();
+    ChecklistForm::showEvent(event);
+    if (!event->spontaneous()) {
+        openingSize_ = size();
+        lifted_ = 0;
+    }
+}
+
+// The panels of a mode and the pipe pages change what the window shows. A
+// window that changed size at every switch would jump under the user's eyes:
+// it keeps its opening size while the content fits, grows only by what is
+// missing, and stays below the main window's tool bar where the screen has
+// the room, so that the main window's menus and buttons stay in sight.
+void TDichtheitForm::fitContent()
+{
     if (!isVisible() || !screen())
         return;
+    layout()->activate();
+    const QSize wanted = openingSize_.expandedTo(leastSize(this));
     const QRect available = screen()->availableGeometry();
     const QRect frame = frameGeometry();
-    if (frame.bottom() > available.bottom())
-        move(x(), std::max(available.top(), y() - (frame.bottom() - available.bottom())));
+    const int frameHeight = frame.height() - height();
+    // Back down by what an earlier, taller content lifted the window.
+    int top = frame.top() + lifted_;
+    int lowestTop = available.top();
+    if (QWidget *main = ctx.forms.mainWindow(); main && main->isVisible()) {
+        if (auto *window = qobject_cast<QMainWindow *>(main); window && window->centralWidget())
+            lowestTop = std::max(lowestTop, window->centralWidget()->mapToGlobal(QPoint(0, 0)).y());
+    }
+    const int bottom = top + wanted.height() + frameHeight - 1;
+    int newTop = top;
+    if (bottom > available.bottom()) {
+        newTop = top - (bottom - available.bottom());
+        // Below the tool bar where the screen has the room, else as far up as needed.
+        const int floor = wanted.height() + frameHeight <= available.bottom() - lowestTop + 1 ? lowestTop
+                                                                                                 : available.top();
+        newTop = std::max(newTop, floor);
+    }
+    lifted_ = std::max(0, top - newTop);
+    if (size() != wanted)
+        resize(wanted);
+    if (newTop != frame.top())
+        move(x(), y() + (newTop - frame.top()));
 }
 
 void TDichtheitForm::FormShow()
