@@ -522,6 +522,13 @@ TEST(DialogKeys, EveryDialogIsWalkedInReadingOrder)
         QApplication::processEvents();
         for (const QString &fault : readingOrderFaults(dialog, walked[name]))
             ADD_FAILURE() << qPrintable(name) << " (all usable): " << qPrintable(fault);
+        // And with every panel shown that a choice brings up.
+        for (QWidget *c : dialog->findChildren<QWidget *>())
+            if (c->isHidden() && !c->isWindow())
+                c->show();
+        QApplication::processEvents();
+        for (const QString &fault : readingOrderFaults(dialog, stops))
+            ADD_FAILURE() << qPrintable(name) << " (all shown): " << qPrintable(fault);
         dialog->hide();
     }
     // The walks went round whole dialogs: the plant data's page, the photos' twenty slots.
