@@ -182,8 +182,10 @@ bool TSchmutzwasserForm::computeTaps(bool nameTheLimit)
         if (dn15 + dn20 + dn25 <= sizing::TapPositions) {
             // Qs1 stays that of the last inputs it was computed from until
             // the field is left or "OK" names the error.
-            if (nameTheLimit)
+            if (nameTheLimit) {
+                focusAfterMessage(Edit7);  // the pressure the error names
                 throw;
+            }
             return false;
         }
         // No flow of the first digits of a count on its way beyond the table.

@@ -9,6 +9,7 @@
 #include "capture/PrufProtokoll3.h"
 #include "platform/ui/Events.h"
 #include "state/Attachments.h"
+#include "widgets/Controls.h"
 #include "widgets/Overview.h"
 #include "widgets/Header.h"
 #include "widgets/Factories.h"
@@ -756,6 +757,11 @@ void TDichtheitForm::OKButtonClick()
     const bool jointIncomplete = joint && (AdvOfficeRadioGroup2->currentIndex() < 0 ||
                                            AdvOfficeRadioGroup3->currentIndex() < 0 ||
                                            (!AdvOfficeRadioButton1->isChecked() && !AdvOfficeRadioButton2->isChecked()));
+    // The message about the joint test is about its first missing answer.
+    QWidget *jointMissing = AdvOfficeRadioButton1;
+    for (QComboBox *list : {AdvOfficeRadioGroup3, AdvOfficeRadioGroup2})
+        if (list->currentIndex() < 0)
+            jointMissing = list;
     const QString pipes = missed + QStringLiteral("Zulaufleitungen geprüft");
     const QString outlet = missed + QStringLiteral("Ablaufleitungen geprüft");
     const QString shaft = missed + QStringLiteral("Probenahmeschacht geprüft");
@@ -765,11 +771,12 @@ void TDichtheitForm::OKButtonClick()
             return false;
         ctx.prompt.showMessage(message);
         Panel15->setCurrentIndex(pageIndex);
+        focusAfterMessage(list);
         return true;
     };
     if (!answersComplete(ctx.prompt,
                          {{AdvOfficeRadioGroup1, missed + QStringLiteral("Gemeinsame oder getrennte Prüfung der Anlagen")},
-                          {Panel2, jointIncomplete, missed + QStringLiteral("Geben Sie bitte Art der Prüfung und Ergebnis an.")},
+                          {jointMissing, jointIncomplete, missed + QStringLiteral("Geben Sie bitte Art der Prüfung und Ergebnis an.")},
                           {AdvOfficeRadioGroup7,
                            missed + QStringLiteral("Liegen Dichtheitsprotokolle der Zu- und Ablaufleitungen vor?")},
                           {AdvOfficeRadioGroup8,

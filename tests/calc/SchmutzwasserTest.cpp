@@ -122,14 +122,17 @@ TEST_F(Schmutzwasser, MoreTapsThanTheTableAreNamedAndTakenBack)
 
 // After the limit message the focus is back in the field the message set
 // back, its count selected: the next count typed replaces it there, whether
-// the field was left by Tab or the count was refused by "OK".
-TEST(SchmutzwasserFocus, TheLimitMessageLeavesTheFocusOnTheFieldItSetBack)
+// the field was left by Tab or the count was refused by "OK". A pressure the
+// formula cannot take keeps the focus in the pressure field the same way.
+TEST(SchmutzwasserFocus, TheMessageLeavesTheFocusOnTheFieldItIsAbout)
 {
     struct Case {
         const char *field;
+        const char *typed;
         bool byOk;
     };
-    const Case cases[] = {{"Edit1", false}, {"Edit2", false}, {"Edit3", true}};
+    const Case cases[] = {{"Edit1", "10", false}, {"Edit2", "10", false}, {"Edit3", "10", true},
+                          {"Edit7", "0", false}};  // a pressure the formula cannot take
     for (const Case &c : cases) {
         SCOPED_TRACE(c.field);
         test::SizingContext t;
@@ -142,7 +145,7 @@ TEST(SchmutzwasserFocus, TheLimitMessageLeavesTheFocusOnTheFieldItSetBack)
         ASSERT_TRUE(QTest::qWaitForWindowActive(f));
         field->setFocus();
         field->selectAll();
-        QTest::keyClicks(field, "10");
+        QTest::keyClicks(field, c.typed);
         if (c.byOk)
             f->OKButton->click();
         else

@@ -225,27 +225,34 @@ TEST_F(Dichtheit, OkReportsEachMissingAnswerInTurn)
     struct Step {
         std::function<void()> answer;
         QString message;
+        QWidget *focus = nullptr;  // where the message leaves the focus
     };
     const Step steps[] = {
         {[&] { userChooses(f->AdvOfficeRadioGroup1, 0); }, "Eingabe übersehen: Gemeinsame oder getrennte Prüfung der Anlagen"},
         {[&] { f->AdvOfficeRadioButton1->setChecked(true); },
-         "Eingabe übersehen: Geben Sie bitte Art der Prüfung und Ergebnis an."},
+         "Eingabe übersehen: Geben Sie bitte Art der Prüfung und Ergebnis an.", f->AdvOfficeRadioButton1},
         {[&] { userChooses(f->AdvOfficeRadioGroup7, 0); },
          "Eingabe übersehen: Liegen Dichtheitsprotokolle der Zu- und Ablaufleitungen vor?"},
         {[&] { userChooses(f->AdvOfficeRadioGroup8, 0); },
          "Eingabe übersehen: Sind die Dichtheitsprüfungen frist- und fachgerecht durchgeführt worden."},
         {[&] { f->AdvOfficeRadioGroup11->setCurrentIndex(-1); }, QString()},
         {[&] { userChooses(f->AdvOfficeRadioGroup11, 0); f->AdvOfficeRadioGroup9->setCurrentIndex(-1); },
-         "Eingabe übersehen: Zulaufleitungen geprüft"},
+         "Eingabe übersehen: Zulaufleitungen geprüft", f->AdvOfficeRadioGroup11},
         {[&] { userChooses(f->AdvOfficeRadioGroup9, 0); f->AdvOfficeRadioGroup10->setCurrentIndex(-1); },
-         "Eingabe übersehen: Ablaufleitungen geprüft"},
-        {[&] { userChooses(f->AdvOfficeRadioGroup10, 0); }, "Eingabe übersehen: Probenahmeschacht geprüft"},
+         "Eingabe übersehen: Ablaufleitungen geprüft", f->AdvOfficeRadioGroup9},
+        {[&] { userChooses(f->AdvOfficeRadioGroup10, 0); }, "Eingabe übersehen: Probenahmeschacht geprüft",
+         f->AdvOfficeRadioGroup10},
     };
     for (const Step &s : steps) {
         if (!s.message.isEmpty()) {
             t.prompt.messages.clear();
+            f->OKButton->setFocus();
             f->OKButtonClick();
+            QApplication::processEvents();
             EXPECT_EQ(t.prompt.lastText(), s.message);
+            if (s.focus) {
+                EXPECT_EQ(f->focusWidget(), s.focus) << qPrintable(s.message);
+            }
             EXPECT_TRUE(f->isVisible());
             EXPECT_FALSE(test::hasDoneTick(t, 6));
         }
