@@ -726,11 +726,29 @@ void TDichtheitForm::fitContent()
                                                                                                  : available.top();
         newTop = std::max(newTop, floor);
     }
-    lifted_ = std::max(0, top - newTop);
     if (size() != wanted)
         resize(wanted);
-    if (newTop != frame.top())
-        move(x(), y() + (newTop - frame.top()));
+    const int frameTop = frameGeometry().top();  // after whatever the resize moved
+    if (newTop != frameTop)
+        move(x(), y() + (newTop - frameTop));
+    lifted_ = std::max(0, top - newTop);
+}
+
+// A content that grows after its switch (a list taking its second line once
+// it has its width) may push OK and Abbrechen below the screen: the window
+// moves up by that much.
+void TDichtheitForm::resizeEvent(QResizeEvent *event)
+{
+    ChecklistForm::resizeEvent(event);
+    if (!isVisible() || !screen())
+        return;
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int overflow = std::min(frame.bottom() - available.bottom(), frame.top() - available.top());
+    if (overflow > 0) {
+        move(x(), y() - overflow);
+        lifted_ += overflow;
+    }
 }
 
 void TDichtheitForm::FormShow()
