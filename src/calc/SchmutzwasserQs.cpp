@@ -7,6 +7,7 @@
 #include "capture/Abscheideranlage.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
+#include "widgets/Controls.h"
 #include "widgets/Header.h"
 
 #include <QCheckBox>
@@ -181,8 +182,10 @@ bool TSchmutzwasserForm::computeTaps(bool nameTheLimit)
         if (dn15 + dn20 + dn25 <= sizing::TapPositions) {
             // Qs1 stays that of the last inputs it was computed from until
             // the field is left or "OK" names the error.
-            if (nameTheLimit)
+            if (nameTheLimit) {
+                focusAfterMessage(Edit7);  // the pressure the error names
                 throw;
+            }
             return false;
         }
         // No flow of the first digits of a count on its way beyond the table.
@@ -191,8 +194,15 @@ bool TSchmutzwasserForm::computeTaps(bool nameTheLimit)
         if (nameTheLimit) {
             // A count the table cannot take is never kept, saved or replayed.
             ctx.prompt.errorBox(e.text);
-            for (int i = 0; i < 3; ++i)
+            // The next count typed belongs in the field the message set
+            // back, not in the one the Tab was going to.
+            QLineEdit *setBack = nullptr;
+            for (int i = 0; i < 3; ++i) {
+                if (!setBack && counts[i]->text() != takenCounts_[i])
+                    setBack = counts[i];
                 counts[i]->setText(takenCounts_[i]);
+            }
+            focusAfterMessage(setBack ? setBack : Edit1);
         }
         return false;
     }

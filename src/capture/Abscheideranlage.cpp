@@ -20,6 +20,7 @@
 #include "platform/Formats.h"
 #include "state/ProjectState.h"
 #include "state/SizingValues.h"
+#include "widgets/Controls.h"
 #include "widgets/Overview.h"
 #include "widgets/Header.h"
 #include "widgets/Factories.h"
@@ -418,33 +419,36 @@ bool TAbscheideranlageForm::partDataComplete()
     const bool samplingGiven =
         !(sampling->RadioGroup1->currentIndex() == 0 && sampling->ProbenahmeArtRadioGroup->currentIndex() < 0);
 
+    // Each message names the part whose data are missing; the focus goes to
+    // the part button that opens them.
     struct Check {
         bool given;
         const char *message;
+        QPushButton *button;
     };
     const Check sludgeTrap{given(ctx.forms.SFForm->HerstellerComboBox),
-                           "Bitte ergänzen Sie noch Daten zum Schlammfang oder Kompaktanlage"};
-    const Check samplingCheck{samplingGiven, "Bitte ergänzen Sie Daten zum Probenahmeschacht"};
+                           "Bitte ergänzen Sie noch Daten zum Schlammfang oder Kompaktanlage", SchlammfangButton};
+    const Check samplingCheck{samplingGiven, "Bitte ergänzen Sie Daten zum Probenahmeschacht", ProbenahmenButton};
     const bool classI = given(ctx.forms.KlasseIForm->HerstellerComboBox);
     const bool classII = given(ctx.forms.FAForm->HerstellerComboBox);
     std::vector<Check> checks;
     switch (AnordnungCombo->currentIndex()) {
     case 0:
-        checks = {sludgeTrap, {classI, "Bitte ergänzen Sie noch Daten zum Abscheider"}, samplingCheck};
+        checks = {sludgeTrap, {classI, "Bitte ergänzen Sie noch Daten zum Abscheider", KlasseIButton}, samplingCheck};
         break;
     case 1:
-        checks = {sludgeTrap, {classII, "Bitte ergänzen Sie noch Daten zum Abscheider"}, samplingCheck};
+        checks = {sludgeTrap, {classII, "Bitte ergänzen Sie noch Daten zum Abscheider", KlasseIIButton}, samplingCheck};
         break;
     case 2:
         checks = {sludgeTrap,
-                  {classII, "Bitte ergänzen Sie noch Daten zum Abscheider Klasse II"},
-                  {classI, "Bitte ergänzen Sie noch Daten zum Abscheider Klasse I"},
+                  {classII, "Bitte ergänzen Sie noch Daten zum Abscheider Klasse II", KlasseIIButton},
+                  {classI, "Bitte ergänzen Sie noch Daten zum Abscheider Klasse I", KlasseIButton},
                   samplingCheck};
         break;
     case 3:
         checks = {sludgeTrap,
                   {given(ctx.forms.SonstigeAnlageForm->HerstellerComboBox),
-                   "Bitte ergänzen Sie noch Daten zur Behandlungsanlage"}};
+                   "Bitte ergänzen Sie noch Daten zur Behandlungsanlage", BehandlungButton}};
         break;
     default:
         break;
@@ -452,6 +456,8 @@ bool TAbscheideranlageForm::partDataComplete()
     for (const Check &check : checks) {
         if (!check.given) {
             ctx.prompt.showMessage(QString::fromUtf8(check.message));
+            // A compact plant's data stand in for its parts, under its own button.
+            focusAfterMessage(check.button->isEnabled() ? check.button : KompaktanlageButton);
             return false;
         }
     }

@@ -80,13 +80,17 @@ TBilderForm::TBilderForm(AppContext &c) : FormBase(c, "BilderForm", QStringLiter
         onPress(s.enlarge, ctx.prompt, [this, k] { EnlargeClick(k); });
         onPress(s.remove, ctx.prompt, [this, k] { RemoveClick(k); });
 
-        auto *cell = new QGridLayout;
+        // Each slot is a panel of its own: Tab reads a photo with its caption
+        // and buttons before it moves on to the next photo.
+        auto *slotPanel = new QWidget;
+        auto *cell = new QGridLayout(slotPanel);
+        cell->setContentsMargins(0, 0, 0, 0);
         cell->setSpacing(2);
         cell->addWidget(s.image, 0, 0, 1, 3, Qt::AlignHCenter);
         cell->addWidget(s.edit, 1, 0);
         cell->addWidget(s.enlarge, 1, 1);
         cell->addWidget(s.remove, 1, 2);
-        grid->addLayout(cell, (k - 1) / 5, (k - 1) % 5);
+        grid->addWidget(slotPanel, (k - 1) / 5, (k - 1) % 5);
     }
     PictureBox **images[] = {&Image1, &Image2, &Image3, &Image4, &Image5, &Image6, &Image7, &Image8, &Image9,
                              &Image12, &Image13, &Image14, &Image15, &Image16, &Image17, &Image18, &Image19,

@@ -9,6 +9,7 @@
 #include "capture/PrufProtokoll3.h"
 #include "platform/ui/Events.h"
 #include "state/Attachments.h"
+#include "widgets/Controls.h"
 #include "widgets/Overview.h"
 #include "widgets/Header.h"
 #include "widgets/Factories.h"
@@ -24,7 +25,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QCursor>
+#include <QMainWindow>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -472,10 +476,14 @@ void TDichtheitForm::AdvOfficeRadioGroup1Click()
     for (QLabel *l : Panel1->findChildren<QLabel *>())
         setTextColor(l, vcl::clWhite);
     const bool joint = AdvOfficeRadioGroup1->currentIndex() == Gemeinsam;
-    Panel2->setVisible(joint);
-    Panel2->setEnabled(joint);
-    Panel5->setVisible(!joint);
-    Panel5->setEnabled(!joint);
+    // The panel that goes is hidden before the other comes: for a moment
+    // both would count towards the window's least size and stretch it.
+    QWidget *shown = joint ? Panel2 : Panel5;
+    QWidget *gone = joint ? Panel5 : Panel2;
+    gone->setVisible(false);
+    gone->setEnabled(false);
+    shown->setVisible(true);
+    shown->setEnabled(true);
     Button4->setEnabled(joint);
     for (QPushButton *b : {Button1, Button2, Button3})
         b->setEnabled(!joint);
@@ -493,6 +501,7 @@ void TDichtheitForm::AdvOfficeRadioGroup1Click()
         AdvOfficeRadioGroup2->setCurrentIndex(compact ? 0 : 1);
         const bool underground = ctx.forms.KombianlageForm->EinbauortRadioGroup->currentIndex() == 1;
         AdvOfficeRadioGroup3->setCurrentIndex(underground ? 1 : 0);
+        fitContent();
         return;
     }
     // "getrennt", or no choice when a project is replayed
@@ -507,6 +516,7 @@ void TDichtheitForm::AdvOfficeRadioGroup1Click()
     }
     presetRows();
     rate(ratings()[0], {}, Label14, ctx.shared);
+    fitContent();
 }
 
 // The rows by the plant arrangement. A row that the arrangement hides loses
@@ -592,6 +602,7 @@ void TDichtheitForm::AdvOfficeRadioGroup7Click()
         }
     }
     rateProtocols();
+    fitContent();
 }
 
 // Slot 4 from both protocol answers: missing protocols, or present ones that
@@ -659,6 +670,11 @@ void TDichtheitForm::enterEvent(QEnterEvent *event)
     popupClosed_.invalidate();
     if (backFromPopup)
         return;
+    // A pointer resting where the dialog appears (or where it grows) has not
+    // moved into it: dropping the list there would take the keys away from
+    // a user who never touched the mouse.
+    if (event->globalPosition().toPoint() == pointerAtShow_)
+        return;
     runHandler(ctx.prompt, [this] { OnMOuse(); });
 }
 
@@ -669,8 +685,58 @@ bool TDichtheitForm::eventFilter(QObject *watched, QEvent *event)
     return ChecklistForm::eventFilter(watched, event);
 }
 
-// The panels of a mode or the pipe pages make the dialog taller: it moves up
-// so that OK and Abbrechen stay on the screen.
+void TDichtheitForm::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        pointerAtShow_ = QCursor::pos();
+    ChecklistForm::showEvent(event);
+    if (!event->spontaneous()) {
+        openingSize_ = size();
+        lifted_ = 0;
+    }
+}
+
+// The panels of a mode and the pipe pages change what the window shows. A
+// window that changed size at every switch would jump under the user's eyes:
+// it keeps its opening size while the content fits, grows only by what is
+// missing, and stays below the main window's tool bar where the screen has
+// the room, so that the main window's menus and buttons stay in sight.
+void TDichtheitForm::fitContent()
+{
+    if (!isVisible() || !screen())
+        return;
+    layout()->activate();
+    const QSize wanted = openingSize_.expandedTo(leastSize(this));
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int frameHeight = frame.height() - height();
+    // Back down by what an earlier, taller content lifted the window.
+    int top = frame.top() + lifted_;
+    int lowestTop = available.top();
+    if (QWidget *main = ctx.forms.mainWindow(); main && main->isVisible()) {
+        if (auto *window = qobject_cast<QMainWindow *>(main); window && window->centralWidget())
+            lowestTop = std::max(lowestTop, window->centralWidget()->mapToGlobal(QPoint(0, 0)).y());
+    }
+    const int bottom = top + wanted.height() + frameHeight - 1;
+    int newTop = top;
+    if (bottom > available.bottom()) {
+        newTop = top - (bottom - available.bottom());
+        // Below the tool bar where the screen has the room, else as far up as needed.
+        const int floor = wanted.height() + frameHeight <= available.bottom() - lowestTop + 1 ? lowestTop
+                                                                                                 : available.top();
+        newTop = std::max(newTop, floor);
+    }
+    if (size() != wanted)
+        resize(wanted);
+    const int frameTop = frameGeometry().top();  // after whatever the resize moved
+    if (newTop != frameTop)
+        move(x(), y() + (newTop - frameTop));
+    lifted_ = std::max(0, top - newTop);
+}
+
+// A content that grows after its switch (a list taking its second line once
+// it has its width) may push OK and Abbrechen below the screen: the window
+// moves up by that much.
 void TDichtheitForm::resizeEvent(QResizeEvent *event)
 {
     ChecklistForm::resizeEvent(event);
@@ -678,8 +744,11 @@ void TDichtheitForm::resizeEvent(QResizeEvent *event)
         return;
     const QRect available = screen()->availableGeometry();
     const QRect frame = frameGeometry();
-    if (frame.bottom() > available.bottom())
-        move(x(), std::max(available.top(), y() - (frame.bottom() - available.bottom())));
+    const int overflow = std::min(frame.bottom() - available.bottom(), frame.top() - available.top());
+    if (overflow > 0) {
+        move(x(), y() - overflow);
+        lifted_ += overflow;
+    }
 }
 
 void TDichtheitForm::FormShow()
@@ -706,6 +775,11 @@ void TDichtheitForm::OKButtonClick()
     const bool jointIncomplete = joint && (AdvOfficeRadioGroup2->currentIndex() < 0 ||
                                            AdvOfficeRadioGroup3->currentIndex() < 0 ||
                                            (!AdvOfficeRadioButton1->isChecked() && !AdvOfficeRadioButton2->isChecked()));
+    // The message about the joint test is about its first missing answer.
+    QWidget *jointMissing = AdvOfficeRadioButton1;
+    for (QComboBox *list : {AdvOfficeRadioGroup3, AdvOfficeRadioGroup2})
+        if (list->currentIndex() < 0)
+            jointMissing = list;
     const QString pipes = missed + QStringLiteral("Zulaufleitungen geprüft");
     const QString outlet = missed + QStringLiteral("Ablaufleitungen geprüft");
     const QString shaft = missed + QStringLiteral("Probenahmeschacht geprüft");
@@ -715,11 +789,12 @@ void TDichtheitForm::OKButtonClick()
             return false;
         ctx.prompt.showMessage(message);
         Panel15->setCurrentIndex(pageIndex);
+        focusAfterMessage(list);
         return true;
     };
     if (!answersComplete(ctx.prompt,
                          {{AdvOfficeRadioGroup1, missed + QStringLiteral("Gemeinsame oder getrennte Prüfung der Anlagen")},
-                          {Panel2, jointIncomplete, missed + QStringLiteral("Geben Sie bitte Art der Prüfung und Ergebnis an.")},
+                          {jointMissing, jointIncomplete, missed + QStringLiteral("Geben Sie bitte Art der Prüfung und Ergebnis an.")},
                           {AdvOfficeRadioGroup7,
                            missed + QStringLiteral("Liegen Dichtheitsprotokolle der Zu- und Ablaufleitungen vor?")},
                           {AdvOfficeRadioGroup8,

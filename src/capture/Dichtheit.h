@@ -7,6 +7,8 @@
 #include "widgets/Checklist.h"
 
 #include <QElapsedTimer>
+#include <QPoint>
+#include <QSize>
 #include <array>
 
 class QCheckBox;
@@ -114,6 +116,7 @@ public:
 protected:
     void enterEvent(QEnterEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -145,9 +148,20 @@ private:
     void presetRows();
     void launchInstallation(int kind);
     void launch(ProtocolAttachmentForm *dialog);
+    // Follows a change of the panels or pages: the window keeps its size
+    // while the content fits, grows by what is missing where it does not, and
+    // goes back when the content fits again.
+    void fitContent();
     // When the list's pop-up closed over the dialog: the enter event that
     // follows is the pointer coming back from the pop-up, not from outside.
     QElapsedTimer popupClosed_;
+    // Where the pointer rested when the dialog was shown: a window appearing
+    // under it is no pointer moving in.
+    QPoint pointerAtShow_;
+    // The window's size as it was opened, and how far the window was lifted
+    // to show a taller content.
+    QSize openingSize_;
+    int lifted_ = 0;
 };
 
 } // namespace rendal

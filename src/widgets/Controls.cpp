@@ -1,6 +1,7 @@
 #include "widgets/Controls.h"
 
 #include "platform/ui/Events.h"
+#include "widgets/FormBase.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace rendal {
 
@@ -102,6 +104,18 @@ void setButtonChecked(QAbstractButton *button, bool on)
         button->setAutoExclusive(false);
     button->setChecked(on);
     button->setAutoExclusive(exclusive);
+}
+
+void focusAfterMessage(QWidget *control)
+{
+    QTimer::singleShot(0, control, [control] {
+        if (!control->isVisible() || !control->isEnabled())
+            return;
+        control->setFocus(Qt::OtherFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            edit->selectAll();
+        scrollIntoView(control);
+    });
 }
 
 } // namespace rendal

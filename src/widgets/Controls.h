@@ -61,4 +61,9 @@ private:
 // button of a group can be unchecked too, which a click cannot do.
 void setButtonChecked(QAbstractButton *button, bool on);
 
+// Puts the focus on the control a message was about, once the message and any
+// focus change it interrupted (a field being left) are over: in view, and an
+// edit's text selected, so that the next entry goes there and replaces it.
+void focusAfterMessage(QWidget *control);
+
 } // namespace rendal

@@ -3,6 +3,7 @@
 #include "calc/SchmutzwasserQs.h"
 #include "state/SizingValues.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -117,6 +118,48 @@ TEST_F(Schmutzwasser, MoreTapsThanTheTableAreNamedAndTakenBack)
     EXPECT_EQ(t.prompt.messages.size(), 2u);
     f->Edit7->setText("0,5");
     EXPECT_NEAR(v.Qs1, 2.0 * std::sqrt(0.5 / 4), 1e-9);
+}
+
+// After the limit message the focus is back in the field the message set
+// back, its count selected: the next count typed replaces it there, whether
+// the field was left by Tab or the count was refused by "OK". A pressure the
+// formula cannot take keeps the focus in the pressure field the same way.
+TEST(SchmutzwasserFocus, TheMessageLeavesTheFocusOnTheFieldItIsAbout)
+{
+    struct Case {
+        const char *field;
+        const char *typed;
+        bool byOk;
+    };
+    const Case cases[] = {{"Edit1", "10", false}, {"Edit2", "10", false}, {"Edit3", "10", true},
+                          {"Edit7", "0", false}};  // a pressure the formula cannot take
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        test::SizingContext t;
+        TSchmutzwasserForm *f = t.forms().SchmutzwasserForm;
+        QLineEdit *field = f->findChild<QLineEdit *>(QString::fromLatin1(c.field));
+        f->Edit1->setText("5");
+        f->Edit2->setText("2");
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, c.typed);
+        if (c.byOk)
+            f->OKButton->click();
+        else
+            QTest::keyClick(field, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(t.prompt.messages.size(), 1u);
+        ASSERT_TRUE(f->focusWidget());
+        EXPECT_EQ(f->focusWidget(), field) << "not on " << qPrintable(f->focusWidget()->objectName());
+        EXPECT_FALSE(field->text().isEmpty());
+        EXPECT_EQ(field->selectedText(), field->text());
+        QTest::keyClicks(f->focusWidget(), "1");
+        EXPECT_EQ(field->text(), "1");
+        f->hide();
+    }
 }
 
 TEST_F(Schmutzwasser, EmptiedPressureMeansOneBar)

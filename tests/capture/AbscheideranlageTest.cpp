@@ -18,6 +18,7 @@
 #include "state/ProjectState.h"
 #include "state/SizingValues.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -295,6 +296,59 @@ TEST(AnlagendatenOk, ReportsTheFirstMissingAnswer)
         EXPECT_EQ(t.prompt.messages.size(), 1u);
         EXPECT_EQ(t.prompt.modalShown, c.modal ? std::vector<QString>{c.modal} : std::vector<QString>{});
         EXPECT_FALSE(test::hasDoneTick(t, 3));
+    }
+}
+
+// After a part message the focus waits on the part button that opens the
+// missing data, not on the arrangement list, where a Down would change the
+// arrangement.
+TEST(AnlagendatenOk, APartMessageLeavesTheFocusOnItsPartButton)
+{
+    using Forms = rendal::Forms;
+    struct Case {
+        const char *name;
+        int arrangement, construction;
+        std::function<void(Forms &)> spoil;
+        const char *message;
+        const char *button;
+    };
+    const Case cases[] = {
+        {"sludge trap", 0, 0, [](Forms &f) { f.SFForm->HerstellerComboBox->setEditText(QString()); },
+         "Bitte ergänzen Sie noch Daten zum Schlammfang oder Kompaktanlage", "SchlammfangButton"},
+        {"compact plant", 0, 1, [](Forms &f) { f.SFForm->HerstellerComboBox->setEditText(QString()); },
+         "Bitte ergänzen Sie noch Daten zum Schlammfang oder Kompaktanlage", "KompaktanlageButton"},
+        {"class I", 0, 0, [](Forms &f) { f.KlasseIForm->HerstellerComboBox->setEditText(QString()); },
+         "Bitte ergänzen Sie noch Daten zum Abscheider", "KlasseIButton"},
+        {"class II", 2, 0, [](Forms &f) { f.FAForm->HerstellerComboBox->setEditText(QString()); },
+         "Bitte ergänzen Sie noch Daten zum Abscheider Klasse II", "KlasseIIButton"},
+        {"sampling", 1, 0,
+         [](Forms &f) {
+             f.FAForm->HerstellerComboBox->setEditText(QStringLiteral("BENE"));
+             f.PForm->RadioGroup1->setCurrentIndex(0);
+         },
+         "Bitte ergänzen Sie Daten zum Probenahmeschacht", "ProbenahmenButton"},
+        {"treatment", 3, 0, [](Forms &f) { f.SonstigeAnlageForm->HerstellerComboBox->setEditText(QString()); },
+         "Bitte ergänzen Sie noch Daten zur Behandlungsanlage", "BehandlungButton"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ChecklistContext t;
+        TAbscheideranlageForm *f = t.forms().AbscheideranlageForm;
+        answerAllIn(t);
+        f->AnordnungCombo->setCurrentIndex(c.arrangement);
+        f->AnordnungBehälter->setCurrentIndex(c.construction);
+        f->AnordnungComboChange();
+        c.spoil(t.forms());
+        f->show();
+        QApplication::processEvents();
+        f->AnordnungCombo->setFocus();
+        f->OKButton->click();
+        QApplication::processEvents();
+        EXPECT_EQ(t.prompt.lastText(), c.message);
+        ASSERT_TRUE(f->focusWidget());
+        EXPECT_EQ(f->focusWidget()->objectName(), c.button);
+        EXPECT_TRUE(f->isVisible());
+        f->hide();
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QTest>
 #include <QEnterEvent>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -35,7 +37,11 @@ protected:
     std::array<Rating, 8> &slot = t.shared().ratings.tightness;
     TForm1 *main = t.forms().Form1;
 
-    void arrangement(int index) { t.forms().AbscheideranlageForm->AnordnungCombo->setCurrentIndex(index); }
+    void arrangement(int index) { arrangementOf(t, index); }
+    static void arrangementOf(test::TestContext &c, int index)
+    {
+        c.forms().AbscheideranlageForm->AnordnungCombo->setCurrentIndex(index);
+    }
     // Everything OK asks for, separate test, protocols present and in time.
     void answerAll()
     {
@@ -219,27 +225,34 @@ TEST_F(Dichtheit, OkReportsEachMissingAnswerInTurn)
     struct Step {
         std::function<void()> answer;
         QString message;
+        QWidget *focus = nullptr;  // where the message leaves the focus
     };
     const Step steps[] = {
         {[&] { userChooses(f->AdvOfficeRadioGroup1, 0); }, "Eingabe übersehen: Gemeinsame oder getrennte Prüfung der Anlagen"},
         {[&] { f->AdvOfficeRadioButton1->setChecked(true); },
-         "Eingabe übersehen: Geben Sie bitte Art der Prüfung und Ergebnis an."},
+         "Eingabe übersehen: Geben Sie bitte Art der Prüfung und Ergebnis an.", f->AdvOfficeRadioButton1},
         {[&] { userChooses(f->AdvOfficeRadioGroup7, 0); },
          "Eingabe übersehen: Liegen Dichtheitsprotokolle der Zu- und Ablaufleitungen vor?"},
         {[&] { userChooses(f->AdvOfficeRadioGroup8, 0); },
          "Eingabe übersehen: Sind die Dichtheitsprüfungen frist- und fachgerecht durchgeführt worden."},
         {[&] { f->AdvOfficeRadioGroup11->setCurrentIndex(-1); }, QString()},
         {[&] { userChooses(f->AdvOfficeRadioGroup11, 0); f->AdvOfficeRadioGroup9->setCurrentIndex(-1); },
-         "Eingabe übersehen: Zulaufleitungen geprüft"},
+         "Eingabe übersehen: Zulaufleitungen geprüft", f->AdvOfficeRadioGroup11},
         {[&] { userChooses(f->AdvOfficeRadioGroup9, 0); f->AdvOfficeRadioGroup10->setCurrentIndex(-1); },
-         "Eingabe übersehen: Ablaufleitungen geprüft"},
-        {[&] { userChooses(f->AdvOfficeRadioGroup10, 0); }, "Eingabe übersehen: Probenahmeschacht geprüft"},
+         "Eingabe übersehen: Ablaufleitungen geprüft", f->AdvOfficeRadioGroup9},
+        {[&] { userChooses(f->AdvOfficeRadioGroup10, 0); }, "Eingabe übersehen: Probenahmeschacht geprüft",
+         f->AdvOfficeRadioGroup10},
     };
     for (const Step &s : steps) {
         if (!s.message.isEmpty()) {
             t.prompt.messages.clear();
+            f->OKButton->setFocus();
             f->OKButtonClick();
+            QApplication::processEvents();
             EXPECT_EQ(t.prompt.lastText(), s.message);
+            if (s.focus) {
+                EXPECT_EQ(f->focusWidget(), s.focus) << qPrintable(s.message);
+            }
             EXPECT_TRUE(f->isVisible());
             EXPECT_FALSE(test::hasDoneTick(t, 6));
         }
@@ -376,6 +389,115 @@ TEST_F(Dichtheit, TheTestedChoiceShowsItsWholeEntryOnEveryScreen)
             EXPECT_LE(needed.width(), field.width()) << size.width() << " " << i;
             EXPECT_LE(needed.height(), field.height()) << size.width() << " " << i;
         }
+        f->hide();
+    }
+}
+
+// The list drops for a pointer that moves into the dialog, not for one that
+// rests where the dialog appears: the user who opened it by keyboard keeps
+// the keys.
+TEST_F(Dichtheit, APointerRestingWhereTheDialogAppearsDropsNoList)
+{
+    QAbstractItemView *list = f->AdvOfficeRadioGroup1->view();
+    const auto enterAt = [this](QPoint global) {
+        const QPointF local = f->mapFromGlobal(QPointF(global));
+        QEnterEvent event(local, local, QPointF(global));
+        QCoreApplication::sendEvent(f, &event);
+    };
+    f->show();  // placed once; it opens there again
+    const QPoint resting = f->geometry().center();
+    f->hide();
+    QCursor::setPos(resting);
+    f->show();
+    enterAt(resting);  // the window appeared under the pointer
+    EXPECT_FALSE(list->isVisible());
+    QTest::keyClick(f->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(f->focusWidget(), f->AdvOfficeRadioGroup7) << "Tab moves on";
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(f, &leave);
+    const QPoint moved = resting + QPoint(40, 10);
+    QCursor::setPos(moved);
+    enterAt(moved);  // the pointer moves in
+    EXPECT_TRUE(list->isVisible());
+    f->AdvOfficeRadioGroup1->hidePopup();
+    f->hide();
+}
+
+// Switching between the joint and the separate test keeps the window's size
+// where the content fits, grows it only by what is missing, below the main
+// window's tool bar, and gives it back its opening size.
+TEST_F(Dichtheit, TheWindowKeepsItsSizeWhenTheModeChanges)
+{
+    for (int opening : {1, 0}) {
+        test::ChecklistContext fresh;
+        TDichtheitForm *f = fresh.forms().DichtheitForm;
+        TForm1 *main = fresh.forms().Form1;
+        main->show();
+        main->setGeometry(QRect(QPoint(0, 0), SmallWorkArea).marginsRemoved(WindowFrameMargins));
+        QApplication::processEvents();
+        const int toolBarBottom = main->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+        userChooses(f->AdvOfficeRadioGroup7, 0);  // the pipe pages shown too
+        userChooses(f->AdvOfficeRadioGroup1, opening);
+        f->show();
+        QApplication::processEvents();
+        const QSize openingSize = f->size();
+        ASSERT_GE(f->frameGeometry().top(), toolBarBottom) << opening;
+        const auto settle = [] {
+            QApplication::processEvents();
+            QApplication::processEvents();
+        };
+
+        userChooses(f->AdvOfficeRadioGroup1, 1 - opening);
+        settle();
+        const int contentHeight = static_cast<QWidget *>(f)->sizeHint().height();
+        EXPECT_LE(f->height(), std::max(openingSize.height(), contentHeight)) << opening;
+        EXPECT_GE(f->height(), f->minimumSizeHint().height()) << opening << ": the content fits";
+        EXPECT_GE(f->frameGeometry().top(), toolBarBottom) << opening;
+
+        userChooses(f->AdvOfficeRadioGroup1, opening);
+        settle();
+        EXPECT_EQ(f->size(), openingSize) << opening;
+        EXPECT_GE(f->frameGeometry().top(), toolBarBottom) << opening;
+        f->hide();
+        main->hide();
+    }
+}
+
+// Tab reads the dialog area by area: the question and its panel on the left
+// top to bottom, the pipe protocols on the right, their pages, the buttons.
+TEST_F(Dichtheit, TabGoesAreaByAreaInBothModes)
+{
+    const QStringList pipesAndButtons = {"AdvOfficeRadioGroup7", "AdvOfficeRadioGroup8", "LabeledEdit3",
+        "qt_tabwidget_tabbar", "AdvOfficeRadioGroup11", "AdvOfficeRadioButton9", "DateTimePicker1",
+        "AdvOfficeCheckBox1", "AdvOfficeCheckBox6", "LabeledEdit4", "Button5", "Button8", "OKButton",
+        "AbbrechenButton"};
+    const QStringList joint = {"AdvOfficeRadioGroup1", "AdvOfficeRadioGroup2", "AdvOfficeRadioGroup3",
+        "AdvOfficeRadioButton1", "LabeledEdit1", "Button4"};
+    const QStringList separate = {"AdvOfficeRadioGroup1", "AdvOfficeRadioGroup4", "AdvOfficeRadioButton3",
+        "Button1", "AdvOfficeRadioGroup5", "AdvOfficeRadioButton5", "Button2", "AdvOfficeRadioGroup6",
+        "AdvOfficeRadioButton7", "Button3", "LabeledEdit2"};
+    for (int mode : {0, 1}) {
+        test::ChecklistContext fresh;
+        TDichtheitForm *f = fresh.forms().DichtheitForm;
+        arrangementOf(fresh, 2);  // all three rows
+        userChooses(f->AdvOfficeRadioGroup1, mode);
+        userChooses(f->AdvOfficeRadioGroup7, 0);
+        f->show();
+        QApplication::processEvents();
+        ASSERT_EQ(f->focusWidget(), f->AdvOfficeRadioGroup1);
+        QStringList walked;
+        for (int i = 0; i < 40 && walked.size() < 40; ++i) {
+            QWidget *focus = f->focusWidget();
+            if (auto *date = qobject_cast<QDateEdit *>(focus->parentWidget()))
+                focus = date;  // one stop, whatever section the keys are in
+            if (walked.isEmpty() || walked.back() != focus->objectName())
+                walked << focus->objectName();
+            if (focus == f->AbbrechenButton)
+                break;
+            QTest::keyClick(f->focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(walked, (mode == 0 ? joint : separate) + pipesAndButtons) << mode;
         f->hide();
     }
 }
