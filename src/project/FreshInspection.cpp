@@ -277,7 +277,8 @@ struct InspectionState {
     std::array<QString, TBilderForm::SlotCount> photoFileNames;
     std::array<Photo, TBilderForm::SlotCount> photos;
     std::vector<double> elevationTotals, measuredVolumes;
-    std::vector<QString> sludgeTrapNames;  // what the count dialog shows, restored silently with it
+    // The structural dialogs' records (the trap names as the count dialog shows them, restored silently with it).
+    std::vector<TBautechnikForm::Kept> structures;
 };
 
 std::shared_ptr<const InspectionState> takeInspectionState(AppContext &ctx)
@@ -302,7 +303,7 @@ std::shared_ptr<const InspectionState> takeInspectionState(AppContext &ctx)
         if (auto *v = dynamic_cast<VolumenberechnungForm *>(form))
             state->measuredVolumes.push_back(v->measuredVolume);
         if (auto *b = dynamic_cast<TBautechnikForm *>(form))
-            state->sludgeTrapNames.push_back(b->SchlammfangName);
+            state->structures.push_back(b->kept());
     }
     TForm1 *main = ctx.forms.Form1;
     for (const char *name : ProjectMenuItems)
@@ -369,8 +370,8 @@ void restoreInspectionState(AppContext &ctx, const InspectionState &state)
             u->elevationTotal = state.elevationTotals[e++];
         if (auto *m = dynamic_cast<VolumenberechnungForm *>(form); m && v < state.measuredVolumes.size())
             m->measuredVolume = state.measuredVolumes[v++];
-        if (auto *b = dynamic_cast<TBautechnikForm *>(form); b && t < state.sludgeTrapNames.size())
-            b->SchlammfangName = state.sludgeTrapNames[t++];
+        if (auto *b = dynamic_cast<TBautechnikForm *>(form); b && t < state.structures.size())
+            b->restoreKept(state.structures[t++]);
     }
 }
 
@@ -415,6 +416,12 @@ QStringList describeInspectionState(const InspectionState &state)
     for (double x : state.sizing.obliqueRain)
         oblique << QString::number(x);
     lines << QStringLiteral("oblique rain: %1").arg(oblique.join(' '));
+    for (size_t k = 0; k < state.structures.size(); ++k) {
+        const TBautechnikForm::Kept &s = state.structures[k];
+        lines << QStringLiteral("structure %1: %2 %3 %4 %5 %6 %7 %8").arg(k).arg(s.Kombination, s.SchlammfangName)
+                     .arg(s.Werte.Betriebsvolumen).arg(s.Werte.Gesamtvolumen).arg(s.Werte.InnenwandMono)
+                     .arg(s.Werte.InnenwandAufbau).arg(s.lastError);
+    }
     lines << QStringLiteral("project: %1 %2 %3").arg(state.projectFileName, state.reportNumberPrefix,
                                                      state.nextInspectionDate.toString(Qt::ISODate));
     for (size_t k = 0; k < state.photoFileNames.size(); ++k)
