@@ -4,6 +4,8 @@
 #include "app/Hauptfenster.h"
 #include "widgets/ProgressDialog.h"
 #include "calc/BemessungLFANeu.h"
+#include "calc/RegenabflussQr.h"
+#include "calc/SchlammVolumen.h"
 #include "calc/SchmutzwasserQs.h"
 #include "capture/Abscheideranlage.h"
 #include "capture/Bilder.h"
@@ -421,6 +423,10 @@ TEST(ProjektOeffnen, AWholeProjectOpenedAfterAnotherShowsNothingOfIt)
     for (QLineEdit *e : {a.forms().SchmutzwasserForm->Edit1, a.forms().SchmutzwasserForm->Edit2,
                          a.forms().SchmutzwasserForm->Edit3})
         e->setText(QStringLiteral("2"));
+    // A yard so large that the sludge trap it asks for is beyond the standard's sizes.
+    a.forms().RegenabflussForm->LabeledEdit1->setText(QStringLiteral("900"));
+    a.forms().RegenabflussForm->LabeledEdit2->setText(QStringLiteral("900"));
+    a.forms().SchlammVolumenForm->ComboBox1->setCurrentIndex(2);
     a.saveAs(a.file("A"));
     Program b;
     b.shared().paths.photoRoot = a.shared().paths.photoRoot;
@@ -428,12 +434,15 @@ TEST(ProjektOeffnen, AWholeProjectOpenedAfterAnotherShowsNothingOfIt)
     b.forms().SchmutzwasserForm->Edit1->setText(QStringLiteral("9"));
     b.forms().SchmutzwasserForm->Edit2->setText(QStringLiteral("6"));
     b.forms().SchmutzwasserForm->Edit3->setText(QStringLiteral("3"));
+    b.forms().SchlammVolumenForm->ComboBox1->setCurrentIndex(3);  // no sludge: no sludge trap is sized
     b.saveAs(a.file("B"));
     ASSERT_TRUE(QFileInfo::exists(a.file("A.vrx")) && QFileInfo::exists(a.file("B.vrx")));
 
     Program both;
     both.shared().paths.photoRoot = a.shared().paths.photoRoot;
     both.open(a.file("A.vrx"));
+    ASSERT_TRUE(both.forms().BemessungLFAForm->JvgLabel14->text().endsWith("(größer als die Standardgrößen)"))
+        << both.forms().BemessungLFAForm->JvgLabel14->text().toStdString();
     both.prompt.messages.clear();
     both.open(a.file("B.vrx"));
     Program onlyB;
