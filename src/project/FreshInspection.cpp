@@ -7,6 +7,7 @@
 #include "capture/Bilder.h"
 #include "capture/DocumentViewer.h"
 #include "capture/PictureBox.h"
+#include "capture/SchlammfangMenge.h"
 #include "structure/BautechnikForm.h"
 #include "platform/ui/Events.h"
 #include "state/Attachments.h"
@@ -66,6 +67,7 @@ struct WidgetState {
     bool checked = false;
     QDateTime dateTime;
     QImage picture;
+    int rightImage = -1;  // the picture on an edit's own button (a trap whose dialog went through)
 };
 
 Kind kindOf(QWidget *w)
@@ -124,7 +126,11 @@ WidgetState capture(QWidget *w, const QString &path)
         break;
     }
     case Kind::DateTime: s.dateTime = qobject_cast<QDateTimeEdit *>(w)->dateTime(); break;
-    case Kind::Line: s.value = qobject_cast<QLineEdit *>(w)->text(); break;
+    case Kind::Line:
+        s.value = qobject_cast<QLineEdit *>(w)->text();
+        if (auto *edit = dynamic_cast<ButtonedEdit *>(w))
+            s.rightImage = edit->rightImage();
+        break;
     case Kind::Spin: s.value = qobject_cast<QAbstractSpinBox *>(w)->text(); break;
     case Kind::Button: {
         auto *b = qobject_cast<QAbstractButton *>(w);
@@ -197,6 +203,8 @@ void restore(const WidgetState &s, bool keepItems)
         auto *e = qobject_cast<QLineEdit *>(w);
         if (e->text() != s.value)
             e->setText(s.value);
+        if (auto *edit = dynamic_cast<ButtonedEdit *>(w); edit && edit->rightImage() != s.rightImage)
+            edit->setRightImage(s.rightImage);
         break;
     }
     case Kind::Spin: {
@@ -389,7 +397,8 @@ QStringList describeInspectionState(const InspectionState &state)
                      .arg(w.enabled)
                      .arg(w.hidden)
                      .arg(w.windowText.name(), w.window.name(), w.styleSheet)
-                     .arg(w.picture.isNull() ? QStringLiteral("-") : QStringLiteral("%1x%2").arg(w.picture.width()).arg(w.picture.height()));
+                     .arg(w.picture.isNull() ? QStringLiteral("-") : QStringLiteral("%1x%2").arg(w.picture.width()).arg(w.picture.height()))
+                 + (w.rightImage >= 0 ? QStringLiteral(" image %1").arg(w.rightImage) : QString());
     for (const auto &[action, enabled] : state.menuItems)
         lines << QStringLiteral("menu %1: %2").arg(action ? action->objectName() : QString()).arg(enabled);
     for (int i = 1; i <= 9; ++i)

@@ -10,6 +10,7 @@
 #include "capture/Abscheideranlage.h"
 #include "capture/Bilder.h"
 #include "capture/SchlammfangMenge.h"
+#include "capture/SchlammfangTeil.h"
 #include "capture/ZustandSF.h"
 #include "platform/ui/Events.h"
 #include "project/FreshInspection.h"
@@ -443,6 +444,9 @@ TEST(ProjektOeffnen, AWholeProjectOpenedAfterAnotherShowsNothingOfIt)
     both.open(a.file("A.vrx"));
     ASSERT_TRUE(both.forms().BemessungLFAForm->JvgLabel14->text().endsWith("(größer als die Standardgrößen)"))
         << both.forms().BemessungLFAForm->JvgLabel14->text().toStdString();
+    // The inspector goes through the first trap's dialog of A.
+    sludgeTrap(*both.ctx, 1)->OKButtonClick();
+    ASSERT_EQ(both.forms().WievielSFForm->nameEdit(1)->rightImage(), TWievielSFForm::DoneImage);
     both.prompt.messages.clear();
     both.open(a.file("B.vrx"));
     Program onlyB;
@@ -458,4 +462,5 @@ TEST(ProjektOeffnen, AWholeProjectOpenedAfterAnotherShowsNothingOfIt)
     for (qsizetype i = 0; i < seenAfter.size(); ++i)
         EXPECT_EQ(seenAfter[i], seenFresh[i]);
     EXPECT_TRUE(seenFresh.contains(QStringLiteral("Bericht AuftraggeberFirma: Stadtwerke Musterstadt")));
+    EXPECT_EQ(both.forms().WievielSFForm->nameEdit(1)->rightImage(), TWievielSFForm::ArrowImage);
 }
