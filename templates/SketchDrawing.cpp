@@ -282,10 +282,15 @@ private:
                              : coneTopL_ + ShaftWall + (coneFootL_ - coneTopL_) * f;
             };
             if (wants(&W::KonusD1)) {
-                const double y = coneTop_ + 6;
-                arrows_.emplace_back(inner(y, false), y, inner(y, true), y);
-                place(&W::KonusD1, false, centredBox((coneTopL_ + coneTopR_) / 2, y - LineGap - ValueHeightMm),
-                      Align::Center, "Ø");
+                // The opening itself: just under the top, between extension
+                // lines from its edges, never out onto a slanted wall below
+                // it. Its value stands below, clear of what sits on the cone.
+                const double y = coneTop_ + 2;
+                const double left = inner(coneTop_, false), right = inner(coneTop_, true);
+                extensions_.emplace_back(left, coneTop_, left, y + 1.5);
+                extensions_.emplace_back(right, coneTop_, right, y + 1.5);
+                arrows_.emplace_back(left, y, right, y);
+                place(&W::KonusD1, false, centredBox((left + right) / 2, y + LineGap), Align::Center, "Ø");
             }
             if (wants(&W::KonusD2)) {
                 const double y = bottom - 3;

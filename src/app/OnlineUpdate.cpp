@@ -297,6 +297,10 @@ TOnlineUpdateForm::TOnlineUpdateForm(AppContext &ctx)
 void TOnlineUpdateForm::showEvent(QShowEvent *event)
 {
     FormBase::showEvent(event);
+    // The window system shows a dialog again while a message is up or after
+    // it was minimised: no new showing, nothing is read again.
+    if (event->spontaneous())
+        return;
     runHandler(ctx.prompt, [this] { FormShow(); });
 }
 

@@ -180,7 +180,7 @@ void TBemessungLFAForm::NenngroesseBerechnen()
         // an arrangement chosen before would be judged against otherwise.
         ctx.shared.sizing.requiredNominalSize = 0;
         ctx.shared.sizing.requiredSludgeVolume = 0;
-        sludgeBeyondStandard_ = false;
+        ctx.shared.sizing.requiredSludgeBeyondStandard = false;
         showLine(JvgLabel13, QStringLiteral("Geforderte Nenngröße: ") + NoSizingRule, false);
         showLine(JvgLabel14, QStringLiteral("Geforderte Schlammfanggröße: ") + NoSizingRule, false);
         return;
@@ -188,17 +188,18 @@ void TBemessungLFAForm::NenngroesseBerechnen()
     ctx.shared.sizing.requiredNominalSize = req.nominalSize.size;
     if (req.sludgeVolumeComputed) {
         ctx.shared.sizing.requiredSludgeVolume = req.sludgeVolume.size;
-        sludgeBeyondStandard_ = req.sludgeVolume.beyondStandard;
+        ctx.shared.sizing.requiredSludgeBeyondStandard = req.sludgeVolume.beyondStandard;
     }
     const bool nominalBeyond = req.nominalSize.beyondStandard;
     showLine(JvgLabel13,
              QStringLiteral("Geforderte Nenngröße: NS ") + fmt::general(ctx.shared.sizing.requiredNominalSize) +
                  (nominalBeyond ? BeyondStandard : QString()),
              nominalBeyond);
+    const bool sludgeBeyond = ctx.shared.sizing.requiredSludgeBeyondStandard;
     showLine(JvgLabel14,
              QStringLiteral("Geforderte Schlammfanggröße: ") + fmt::general(ctx.shared.sizing.requiredSludgeVolume) +
-                 QStringLiteral(" Liter") + (sludgeBeyondStandard_ ? BeyondStandard : QString()),
-             sludgeBeyondStandard_);
+                 QStringLiteral(" Liter") + (sludgeBeyond ? BeyondStandard : QString()),
+             sludgeBeyond);
 }
 
 // A plant of "andere Konfiguration ..." is sized by the standard arrangement

@@ -47,7 +47,6 @@ private:
     bool densityKnown();
     void rateNominalSize();
     void rateSludgeVolume();
-    bool sludgeBeyondStandard_ = false;
 };
 
 // The arrangement whose sizing rule applies to the plant: 0 S-I-P, 1 S-II-P,

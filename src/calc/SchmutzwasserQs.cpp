@@ -7,6 +7,7 @@
 #include "capture/Abscheideranlage.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
+#include "state/ProjectState.h"
 #include "widgets/Controls.h"
 #include "widgets/Header.h"
 
@@ -189,18 +190,24 @@ bool TSchmutzwasserForm::computeTaps(bool nameTheLimit)
             return false;
         }
         // No flow of the first digits of a count on its way beyond the table.
-        for (QLabel *line : {Label4, Label5, Label6, Label7, Label21})
-            line->setText(TooManyTaps);
+        showTapsBeyondTable();
         if (nameTheLimit) {
             // A count the table cannot take is never kept, saved or replayed.
             ctx.prompt.errorBox(e.text);
             // The next count typed belongs in the field the message set
             // back, not in the one the Tab was going to.
+            // Counts an opened file held beyond the table are nothing to go
+            // back to: the user lowers them one field after the other.
+            int takenTotal = 0;
+            for (const QString &c : takenCounts_)
+                takenTotal += c.trimmed().toInt();
+            const bool goBack = takenTotal <= sizing::TapPositions;
             QLineEdit *setBack = nullptr;
             for (int i = 0; i < 3; ++i) {
                 if (!setBack && counts[i]->text() != takenCounts_[i])
                     setBack = counts[i];
-                counts[i]->setText(takenCounts_[i]);
+                if (goBack)
+                    counts[i]->setText(takenCounts_[i]);
             }
             focusAfterMessage(setBack ? setBack : Edit1);
         }
@@ -218,6 +225,12 @@ bool TSchmutzwasserForm::computeTaps(bool nameTheLimit)
         for (int i = 0; i < 3; ++i)
             takenCounts_[i] = counts[i]->text();
     return true;
+}
+
+void TSchmutzwasserForm::showTapsBeyondTable()
+{
+    for (QLabel *line : {Label4, Label5, Label6, Label7, Label21})
+        line->setText(TooManyTaps);
 }
 
 void TSchmutzwasserForm::Edit4Change()
@@ -248,12 +261,21 @@ void TSchmutzwasserForm::FormShow()
 
 void TSchmutzwasserForm::OKButtonClick()
 {
-    // The taps counted on the hub and the Qs1 computed from them are the same
-    // taps: counts the table cannot take stop "OK" with their message.
-    if (!computeTaps(true))
-        return;
     SizingValues &v = ctx.shared.sizing;
     const int taps = count(Edit1) + count(Edit2) + count(Edit3);
+    if (ctx.shared.project.loading && taps > sizing::TapPositions) {
+        // A project file may hold more taps than the table: the open keeps
+        // them as the file has them and says so on the lines, without a flow
+        // of them and without a word; the dialog's own "OK" refuses them.
+        showTapsBeyondTable();
+        v.Qs1 = 0;
+    } else if (!computeTaps(true)) {
+        // The taps counted on the hub and the Qs1 computed from them are the
+        // same taps: counts the table cannot take stop "OK" with their message.
+        return;
+    }
+    // The counts the project holds now, not those of one opened before.
+    takenCounts_ = {Edit1->text(), Edit2->text(), Edit3->text()};
     const int cleaners = count(Edit6);
     v.Qs = v.Qs1 + v.Qs2 + v.Qs3;
     TBemessungLFAForm *hub = ctx.forms.BemessungLFAForm;

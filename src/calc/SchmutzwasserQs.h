@@ -37,10 +37,13 @@ public:
     void Edit6Change();
     // The cleaner count follows the plant data on every showing.
     void FormShow() override;
-    // Qs and the hub's lines; shows nothing.
+    // Qs and the hub's lines; shows nothing. At an open, counts beyond the
+    // table stay as the project holds them, with no flow of them.
     void OKButtonClick() override;
 
 private:
+    // The tap lines name the table's limit in place of a flow.
+    void showTapsBeyondTable();
     // The tap counts (DN 15, DN 20, DN 25) the table last took: as the dialog
     // opened, or as confirmed since by leaving a field or "OK".
     std::array<QString, 3> takenCounts_{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};

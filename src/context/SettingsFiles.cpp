@@ -38,7 +38,11 @@ bool isLocalFolder(const QString &path)
     const QString p = path.trimmed();
     if (!p.startsWith(QLatin1Char('/')) || p.startsWith(QStringLiteral("//")))
         return false;  // relative, or a network path of Windows ("\\Server\Freigabe")
-    return QDir::cleanPath(p) != QStringLiteral("/");
+    // Above the root is the root itself: "/.." and "/../.." name it too.
+    QString clean = QDir::cleanPath(p);
+    while (clean == QStringLiteral("/..") || clean.startsWith(QStringLiteral("/../")))
+        clean = QDir::cleanPath(QLatin1Char('/') + clean.mid(4));
+    return clean != QStringLiteral("/");
 }
 
 QString settingsFaultMessage(const QString &file, const QStringList &faults, bool damaged, bool byAdministrator)

@@ -7,6 +7,7 @@
 #include "capture/Bilder.h"
 #include "capture/DocumentViewer.h"
 #include "capture/PictureBox.h"
+#include "capture/SchlammfangMenge.h"
 #include "structure/BautechnikForm.h"
 #include "platform/ui/Events.h"
 #include "state/Attachments.h"
@@ -66,6 +67,7 @@ struct WidgetState {
     bool checked = false;
     QDateTime dateTime;
     QImage picture;
+    int rightImage = -1;  // the picture on an edit's own button (a trap whose dialog went through)
 };
 
 Kind kindOf(QWidget *w)
@@ -124,7 +126,11 @@ WidgetState capture(QWidget *w, const QString &path)
         break;
     }
     case Kind::DateTime: s.dateTime = qobject_cast<QDateTimeEdit *>(w)->dateTime(); break;
-    case Kind::Line: s.value = qobject_cast<QLineEdit *>(w)->text(); break;
+    case Kind::Line:
+        s.value = qobject_cast<QLineEdit *>(w)->text();
+        if (auto *edit = dynamic_cast<ButtonedEdit *>(w))
+            s.rightImage = edit->rightImage();
+        break;
     case Kind::Spin: s.value = qobject_cast<QAbstractSpinBox *>(w)->text(); break;
     case Kind::Button: {
         auto *b = qobject_cast<QAbstractButton *>(w);
@@ -197,6 +203,8 @@ void restore(const WidgetState &s, bool keepItems)
         auto *e = qobject_cast<QLineEdit *>(w);
         if (e->text() != s.value)
             e->setText(s.value);
+        if (auto *edit = dynamic_cast<ButtonedEdit *>(w); edit && edit->rightImage() != s.rightImage)
+            edit->setRightImage(s.rightImage);
         break;
     }
     case Kind::Spin: {
@@ -277,7 +285,8 @@ struct InspectionState {
     std::array<QString, TBilderForm::SlotCount> photoFileNames;
     std::array<Photo, TBilderForm::SlotCount> photos;
     std::vector<double> elevationTotals, measuredVolumes;
-    std::vector<QString> sludgeTrapNames;  // what the count dialog shows, restored silently with it
+    // The structural dialogs' records (the trap names as the count dialog shows them, restored silently with it).
+    std::vector<TBautechnikForm::Kept> structures;
 };
 
 std::shared_ptr<const InspectionState> takeInspectionState(AppContext &ctx)
@@ -302,7 +311,7 @@ std::shared_ptr<const InspectionState> takeInspectionState(AppContext &ctx)
         if (auto *v = dynamic_cast<VolumenberechnungForm *>(form))
             state->measuredVolumes.push_back(v->measuredVolume);
         if (auto *b = dynamic_cast<TBautechnikForm *>(form))
-            state->sludgeTrapNames.push_back(b->SchlammfangName);
+            state->structures.push_back(b->kept());
     }
     TForm1 *main = ctx.forms.Form1;
     for (const char *name : ProjectMenuItems)
@@ -369,8 +378,8 @@ void restoreInspectionState(AppContext &ctx, const InspectionState &state)
             u->elevationTotal = state.elevationTotals[e++];
         if (auto *m = dynamic_cast<VolumenberechnungForm *>(form); m && v < state.measuredVolumes.size())
             m->measuredVolume = state.measuredVolumes[v++];
-        if (auto *b = dynamic_cast<TBautechnikForm *>(form); b && t < state.sludgeTrapNames.size())
-            b->SchlammfangName = state.sludgeTrapNames[t++];
+        if (auto *b = dynamic_cast<TBautechnikForm *>(form); b && t < state.structures.size())
+            b->restoreKept(state.structures[t++]);
     }
 }
 
@@ -388,7 +397,8 @@ QStringList describeInspectionState(const InspectionState &state)
                      .arg(w.enabled)
                      .arg(w.hidden)
                      .arg(w.windowText.name(), w.window.name(), w.styleSheet)
-                     .arg(w.picture.isNull() ? QStringLiteral("-") : QStringLiteral("%1x%2").arg(w.picture.width()).arg(w.picture.height()));
+                     .arg(w.picture.isNull() ? QStringLiteral("-") : QStringLiteral("%1x%2").arg(w.picture.width()).arg(w.picture.height()))
+                 + (w.rightImage >= 0 ? QStringLiteral(" image %1").arg(w.rightImage) : QString());
     for (const auto &[action, enabled] : state.menuItems)
         lines << QStringLiteral("menu %1: %2").arg(action ? action->objectName() : QString()).arg(enabled);
     for (int i = 1; i <= 9; ++i)
@@ -415,6 +425,12 @@ QStringList describeInspectionState(const InspectionState &state)
     for (double x : state.sizing.obliqueRain)
         oblique << QString::number(x);
     lines << QStringLiteral("oblique rain: %1").arg(oblique.join(' '));
+    for (size_t k = 0; k < state.structures.size(); ++k) {
+        const TBautechnikForm::Kept &s = state.structures[k];
+        lines << QStringLiteral("structure %1: %2 %3 %4 %5 %6 %7 %8").arg(k).arg(s.Kombination, s.SchlammfangName)
+                     .arg(s.Werte.Betriebsvolumen).arg(s.Werte.Gesamtvolumen).arg(s.Werte.InnenwandMono)
+                     .arg(s.Werte.InnenwandAufbau).arg(s.lastError);
+    }
     lines << QStringLiteral("project: %1 %2 %3").arg(state.projectFileName, state.reportNumberPrefix,
                                                      state.nextInspectionDate.toString(Qt::ISODate));
     for (size_t k = 0; k < state.photoFileNames.size(); ++k)

@@ -146,6 +146,10 @@ std::array<std::pair<const char *, QLineEdit *>, 8> TEinstellungenForm::userFiel
 void TEinstellungenForm::showEvent(QShowEvent *event)
 {
     FormBase::showEvent(event);
+    // The window system shows a dialog again while a message is up or after
+    // it was minimised: no new showing, nothing is read again.
+    if (event->spontaneous())
+        return;
     runHandler(ctx.prompt, [this] { FormShow(); });
 }
 
@@ -156,7 +160,13 @@ void TEinstellungenForm::FormShow()
         const auto edits = inspectorEdits();
         for (int i = 0; i < 6; ++i)
             edits[i]->setText(ini.readString(Prufer, QStringLiteral("Prufer%1").arg(i + 2)));
-        JvDirectoryEdit1->setText(pathFromSettings(ini.readString(FotoPfad, QStringLiteral("Pfad"))));
+        // A folder the start would not take (none, for one) is not the folder
+        // the photos go to: the field shows the one they do go to.
+        const QString stored = pathFromSettings(ini.readString(FotoPfad, QStringLiteral("Pfad")));
+        QString inUse = ctx.shared.paths.photoRoot;
+        if (inUse.endsWith(QLatin1Char('/')))
+            inUse.chop(1);
+        JvDirectoryEdit1->setText(isLocalFolder(stored) ? stored : inUse);
     }
     JvDirectoryEdit1->setEnabled(ctx.system.isAdministrator());
     const auto variants = variantEdits();
@@ -174,11 +184,23 @@ void TEinstellungenForm::FileListBox1Click()
 void TEinstellungenForm::SpeichernButtonClick()
 {
     const QString folder = JvDirectoryEdit1->text().trimmed();
-    // An empty folder would make the filesystem root the photo root.
-    if (folder.isEmpty() && JvDirectoryEdit1->isEnabled()) {
-        ctx.prompt.message(QStringLiteral("Bitte geben Sie einen Speicherort für die Fotos an."), QString(),
-                           MsgIcon::Warning, MsgButton::Ok);
-        return;
+    const bool takenByStart = isLocalFolder(pathFromSettings(folder));
+    if (JvDirectoryEdit1->isEnabled()) {
+        // An empty folder would make the filesystem root the photo root.
+        if (folder.isEmpty()) {
+            ctx.prompt.message(QStringLiteral("Bitte geben Sie einen Speicherort für die Fotos an."), QString(),
+                               MsgIcon::Warning, MsgButton::Ok);
+            return;
+        }
+        // A folder the next start would refuse: its photos would not be found there.
+        if (!takenByStart) {
+            ctx.prompt.message(QStringLiteral("Der Speicherort für die Fotos „%1“ kann nicht verwendet werden. Bitte "
+                                              "geben Sie den vollständigen Pfad eines Ordners dieses Rechners an "
+                                              "(nicht das Wurzelverzeichnis), z. B. „%2“.")
+                                   .arg(folder, defaultPhotoRoot(ctx)),
+                               QString(), MsgIcon::Warning, MsgButton::Ok);
+            return;
+        }
     }
     const bool admin = ctx.system.isAdministrator();
     {
@@ -193,7 +215,7 @@ void TEinstellungenForm::SpeichernButtonClick()
     if (admin) {
         IniFile ini(machineSettingsFile(ctx));
         IniFile::Batch batch(ini);
-        ini.writeString(FotoPfad, QStringLiteral("Pfad"), JvDirectoryEdit1->text());
+        ini.writeString(FotoPfad, QStringLiteral("Pfad"), folder);
         const auto variants = variantEdits();
         for (int v = 0; v < 3; ++v)
             ini.writeString(WordVorlage, QStringLiteral("Vorlage%1").arg(v + 1), variants[v]->text());
@@ -217,8 +239,8 @@ void TEinstellungenForm::SpeichernButtonClick()
         report->ComboBox2->addItem(e->text());
     report->ComboBox2->setCurrentIndex(0);
 
-    if (!folder.isEmpty()) {
-        const QString root = pathFromSettings(JvDirectoryEdit1->text());
+    if (takenByStart) {
+        const QString root = pathFromSettings(folder);
         ctx.shared.paths.photoRoot = root + '/';
         QDir().mkpath(root);
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The values of the plant's sizing: what the sizing dialogs compute and keep
 // for the whole program run, and what the report, the project file, the
-// part dialogs and the float calibration read. Opening another project does
-// not reset them; the project reader replays the dialogs' handlers instead.
+// part dialogs and the float calibration read. An open starts from the values
+// of a fresh program and replays the dialogs' handlers.
 #include <array>
 
 namespace rendal {
@@ -48,6 +48,7 @@ struct SizingValues {
     double installedSludgeVolume = 0;
     double requiredNominalSize = 0;
     double requiredSludgeVolume = 0;
+    bool requiredSludgeBeyondStandard = false;  // larger than the standard's sizes
     std::array<double, 35> obliqueRain{};  // the oblique-rain dialog's seven rows of five inputs
 };
 

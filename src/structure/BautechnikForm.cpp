@@ -399,6 +399,21 @@ void TBautechnikForm::Berechnen()
         ctx.forms.FAErweitert->zeilenAnhaengen(erg.Loesungsweg);
 }
 
+TBautechnikForm::Kept TBautechnikForm::kept() const
+{
+    return {Werte, Kombination, SchlammfangName, lastError_, marked_, coneMarked_};
+}
+
+void TBautechnikForm::restoreKept(const Kept &k)
+{
+    Werte = k.Werte;
+    Kombination = k.Kombination;
+    SchlammfangName = k.SchlammfangName;
+    lastError_ = k.lastError;
+    marked_ = k.marked;
+    coneMarked_ = k.coneMarked;
+}
+
 void TBautechnikForm::showResult(const GeometryResult &erg)
 {
     MGesamt->setText(erg.MGesamt);

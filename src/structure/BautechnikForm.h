@@ -40,6 +40,19 @@ public:
     // Plant text for the sketch: fixed, or the trap's name.
     QString Anlagentext() const;
 
+    // What the dialog keeps beside its controls: the record and what its last
+    // computation marked, so that an open starts from the fresh dialog.
+    struct Kept {
+        BautechnikWerte Werte;
+        QString Kombination, SchlammfangName, lastError;
+        QWidget *marked = nullptr;
+        bool coneMarked = false;
+    };
+    Kept kept() const;
+    // Puts a kept state back without recalculating; the controls' colours are
+    // the caller's, restored with the controls.
+    void restoreKept(const Kept &k);
+
     QLabel *Panel2;  // header
 
     QCheckBox *CheckBox1;   // "Ja": cover present

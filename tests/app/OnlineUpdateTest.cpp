@@ -11,12 +11,15 @@
 #include "state/ProjectState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <QShowEvent>
 #include <QTimer>
 #include <QCheckBox>
 #include <QDir>
@@ -513,3 +516,24 @@ TEST_F(Update, UntickingTheSwitchWritesZeroAtOnce)
 }
 
 } // namespace
+
+// A machine settings file that cannot be written is named once for a click
+// on the switch. While the message is up the window system may show the
+// dialog again (a spontaneous show): that is no new showing, and the switch
+// stays as the user left it.
+TEST_F(Update, ASwitchThatCannotBeWrittenIsNamedOnce)
+{
+    const QString file = machineSettingsFile(*t.ctx);
+    QFile::remove(file);
+    QDir().mkpath(file);  // a folder where the file should be
+    t.shared().project.updateOnStart = true;
+    u->show();
+    t.prompt.messages.clear();
+    u->sCheckBox1->click();
+    QShowEvent again;
+    QSpontaneKeyEvent::setSpontaneous(&again);
+    qApp->notify(u, &again);  // as the window system delivers it, spontaneous
+    ASSERT_EQ(t.prompt.messages.size(), 1u) << t.prompt.texts().join("\n---\n").toStdString();
+    EXPECT_EQ(t.prompt.lastText(), QStringLiteral("In %1 kann nicht geschrieben werden").arg(file));
+    EXPECT_FALSE(u->sCheckBox1->isChecked());
+}

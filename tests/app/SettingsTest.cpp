@@ -306,6 +306,7 @@ TEST(Settings, SavingTheSettingsReplacesADamagedFile)
     TEinstellungenForm *e = t.forms().EinstellungenForm;
     EXPECT_EQ(e->PruferEdit->text(), QString::fromUtf8("Jörg Prüfer"));
     EXPECT_EQ(t.shared().ratings.deadlineTexts, (std::array<QString, 4>{"sofort", "ohne Zeilenende", "", ""}));
+    e->show();
     e->SpeichernButtonClick();
     const QByteArray saved = readBytes(user);
     EXPECT_TRUE(saved.startsWith(cp1252::encode(QString::fromUtf8("[User]\r\nFachkundiger=Jörg Prüfer\r\n"))));

@@ -3,18 +3,25 @@
 #include "report/Druck2.h"
 #include "app/Hauptfenster.h"
 #include "widgets/ProgressDialog.h"
+#include "calc/BemessungLFANeu.h"
+#include "calc/RegenabflussQr.h"
+#include "calc/SchlammVolumen.h"
+#include "calc/SchmutzwasserQs.h"
 #include "capture/Abscheideranlage.h"
 #include "capture/Bilder.h"
 #include "capture/SchlammfangMenge.h"
+#include "capture/SchlammfangTeil.h"
 #include "capture/ZustandSF.h"
 #include "platform/ui/Events.h"
 #include "project/FreshInspection.h"
 #include "project/ProjectBinding.h"
 #include "project/ProjectFile.h"
+#include "report/Pruefbericht.h"
 #include "state/Attachments.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 #include "state/Ratings.h"
+#include "support/FilledInspection.h"
 #include "support/FilledProject.h"
 #include "support/TestContext.h"
 #include "support/TestFiles.h"
@@ -330,4 +337,136 @@ TEST(ProjektOeffnen, DisabledControlsStillLookDisabledAfterAnOpen)
         EXPECT_NE(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Active, QPalette::Text))
             << w->objectName().toStdString();
     }
+}
+
+// A project file may hold more taps than the sizing table: the open shows the
+// counts it holds, names the limit on the lines without a message and keeps
+// no flow of the project opened before; its save keeps the counts, and the
+// dialog's own "OK" refuses them until they fit.
+TEST(ProjektOeffnen, TapsBeyondTheTableStayAsTheFileHoldsThem)
+{
+    Program t;
+    const int dn15 = lineOf("SchmutzwasserForm.Edit1"), dn20 = lineOf("SchmutzwasserForm.Edit2"),
+              dn25 = lineOf("SchmutzwasserForm.Edit3");
+    t.write(t.file("A.vrx"), {{dn15, QStringLiteral("5")}});
+    t.write(t.file("B.vrx"), {{dn15, QStringLiteral("9")}, {dn20, QStringLiteral("6")}, {dn25, QStringLiteral("3")}});
+    t.open(t.file("A.vrx"));
+    ASSERT_GT(t.shared().sizing.Qs1, 0);
+    t.prompt.messages.clear();
+    t.open(t.file("B.vrx"));
+
+    TSchmutzwasserForm *w = t.forms().SchmutzwasserForm;
+    // The replay names what the file leaves unanswered, never the taps.
+    for (const QString &text : t.prompt.texts())
+        EXPECT_FALSE(text.contains("Auslaufventil")) << text.toStdString();
+    EXPECT_EQ(w->Edit1->text(), "9");
+    EXPECT_EQ(w->Edit2->text(), "6");
+    EXPECT_EQ(w->Edit3->text(), "3");
+    for (QLabel *line : {w->Label4, w->Label5, w->Label6, w->Label7, w->Label21})
+        EXPECT_EQ(line->text(), "mehr als 11 Auslaufventile") << line->objectName().toStdString();
+    EXPECT_EQ(t.forms().BemessungLFAForm->JvgLabel5->text(), "Insgesamt 18 Auslaufventile: mehr als 11 Auslaufventile");
+    EXPECT_EQ(t.shared().sizing.Qs1, 0);
+    EXPECT_EQ(t.shared().sizing.Qs, 0);
+
+    t.main()->Neu1->trigger();
+    const auto saved = parse(test::content(t.file("B.vrx"))).lines;
+    EXPECT_EQ(saved[static_cast<size_t>(dn15)], "9");
+    EXPECT_EQ(saved[static_cast<size_t>(dn20)], "6");
+    EXPECT_EQ(saved[static_cast<size_t>(dn25)], "3");
+
+    w->show();
+    w->OKButton->click();
+    EXPECT_TRUE(t.prompt.lastText().contains("höchstens 11 Auslaufventile")) << t.prompt.lastText().toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Edit1->text(), "9");
+    EXPECT_EQ(t.forms().BemessungLFAForm->JvgLabel5->text(), "Insgesamt 18 Auslaufventile: mehr als 11 Auslaufventile");
+    // Lowered one field at a time: a count still too many is refused but not
+    // set back to the file's, or the user could never get below the limit.
+    w->Edit1->setText(QStringLiteral("4"));
+    w->OKButton->click();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Edit1->text(), "4");
+    w->Edit1->setText(QStringLiteral("2"));
+    w->OKButton->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(t.forms().BemessungLFAForm->JvgLabel5->text(), "Insgesamt 11 Auslaufventile: 6,30 l/s");
+}
+
+namespace {
+
+// What a reader sees of an opened project: the main window's overview lines,
+// the sizing hub's lines and every field of the inspection report.
+QStringList seenOf(Program &t)
+{
+    QStringList seen;
+    const auto line = [&seen](const QString &where, const QLabel *l) {
+        seen << QStringLiteral("%1 %2: %3 %4").arg(where, l->objectName(), l->text(),
+                                                    l->palette().color(QPalette::WindowText).name());
+    };
+    for (int n = 0; n < 30; ++n)
+        if (const QLabel *l = t.main()->overviewLabel(n))
+            line(QStringLiteral("Übersicht %1").arg(n), l);
+    for (const QLabel *l : t.forms().BemessungLFAForm->findChildren<QLabel *>())
+        if (!l->objectName().isEmpty())
+            line(QStringLiteral("Bemessung"), l);
+    t.forms().Drucken2->JvProgressDialog1->showProgress();
+    generateInspectionReport(*t.ctx);
+    for (auto it = t.word->texts.cbegin(); it != t.word->texts.cend(); ++it)
+        seen << QStringLiteral("Bericht %1: %2").arg(it.key(), it.value());
+    for (auto it = t.word->checks.cbegin(); it != t.word->checks.cend(); ++it)
+        seen << QStringLiteral("Bericht %1: %2").arg(it.key()).arg(it.value());
+    for (const auto &m : t.prompt.messages)
+        seen << QStringLiteral("Meldung: ") + m.text;
+    return seen;
+}
+
+} // namespace
+
+// Two whole projects: B opened after A shows what B opened in a fresh program shows.
+TEST(ProjektOeffnen, AWholeProjectOpenedAfterAnotherShowsNothingOfIt)
+{
+    Program a;
+    test::fillProject(*a.ctx);
+    for (QLineEdit *e : {a.forms().SchmutzwasserForm->Edit1, a.forms().SchmutzwasserForm->Edit2,
+                         a.forms().SchmutzwasserForm->Edit3})
+        e->setText(QStringLiteral("2"));
+    // A yard so large that the sludge trap it asks for is beyond the standard's sizes.
+    a.forms().RegenabflussForm->LabeledEdit1->setText(QStringLiteral("900"));
+    a.forms().RegenabflussForm->LabeledEdit2->setText(QStringLiteral("900"));
+    a.forms().SchlammVolumenForm->ComboBox1->setCurrentIndex(2);
+    a.saveAs(a.file("A"));
+    Program b;
+    b.shared().paths.photoRoot = a.shared().paths.photoRoot;
+    test::fillInspection(*b.ctx);
+    b.forms().SchmutzwasserForm->Edit1->setText(QStringLiteral("9"));
+    b.forms().SchmutzwasserForm->Edit2->setText(QStringLiteral("6"));
+    b.forms().SchmutzwasserForm->Edit3->setText(QStringLiteral("3"));
+    b.forms().SchlammVolumenForm->ComboBox1->setCurrentIndex(3);  // no sludge: no sludge trap is sized
+    b.saveAs(a.file("B"));
+    ASSERT_TRUE(QFileInfo::exists(a.file("A.vrx")) && QFileInfo::exists(a.file("B.vrx")));
+
+    Program both;
+    both.shared().paths.photoRoot = a.shared().paths.photoRoot;
+    both.open(a.file("A.vrx"));
+    ASSERT_TRUE(both.forms().BemessungLFAForm->JvgLabel14->text().endsWith("(größer als die Standardgrößen)"))
+        << both.forms().BemessungLFAForm->JvgLabel14->text().toStdString();
+    // The inspector goes through the first trap's dialog of A.
+    sludgeTrap(*both.ctx, 1)->OKButtonClick();
+    ASSERT_EQ(both.forms().WievielSFForm->nameEdit(1)->rightImage(), TWievielSFForm::DoneImage);
+    both.prompt.messages.clear();
+    both.open(a.file("B.vrx"));
+    Program onlyB;
+    onlyB.shared().paths.photoRoot = a.shared().paths.photoRoot;
+    onlyB.open(a.file("B.vrx"));
+
+    const QStringList after = both.state(), fresh = onlyB.state();
+    ASSERT_EQ(after.size(), fresh.size());
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], fresh[i]);
+    const QStringList seenAfter = seenOf(both), seenFresh = seenOf(onlyB);
+    ASSERT_EQ(seenAfter.size(), seenFresh.size());
+    for (qsizetype i = 0; i < seenAfter.size(); ++i)
+        EXPECT_EQ(seenAfter[i], seenFresh[i]);
+    EXPECT_TRUE(seenFresh.contains(QStringLiteral("Bericht AuftraggeberFirma: Stadtwerke Musterstadt")));
+    EXPECT_EQ(both.forms().WievielSFForm->nameEdit(1)->rightImage(), TWievielSFForm::ArrowImage);
 }

@@ -2,6 +2,7 @@
 #include "records/Einstellungen.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "context/SettingsFiles.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Skins.h"
 #include "support/TestContext.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <QShowEvent>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -143,6 +146,88 @@ TEST_F(SettingsDialog, AnUnwritableFileKeepsTheDialogOpen)
     EXPECT_TRUE(t.prompt.lastText().endsWith("kann nicht geschrieben werden"));
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(IniFile(userSettingsFile(*t.ctx)).readString("User", "Fachkundiger"), "Jörg Prüfer");
+}
+
+// A photo folder the next start would refuse is refused by "Speichern": its
+// photos would not be found there. Nothing is written, nothing created.
+TEST_F(SettingsDialog, APhotoFolderTheStartWouldRefuseIsRefused)
+{
+    t.system.admin = true;
+    const char *const refused[] = {"Fotos", "./Fotos", "~/Fotos", "/", "//", "/..", "/../..", "/tmp/..", "C:\\Rendal\\Fotos",
+                                   "\\\\Server\\Fotos"};
+    const bool besideBefore = QFileInfo::exists(QStringLiteral("Fotos"));
+    for (const char *folder : refused) {
+        SCOPED_TRACE(folder);
+        e->show();
+        type();
+        e->JvDirectoryEdit1->setText(QString::fromUtf8(folder));
+        const QByteArray user = readBytes(userSettingsFile(*t.ctx)), machine = readBytes(machineSettingsFile(*t.ctx));
+        const QString root = t.shared().paths.photoRoot;
+        t.prompt.messages.clear();
+        e->SpeichernButtonClick();
+        ASSERT_EQ(t.prompt.messages.size(), 1u);
+        EXPECT_TRUE(t.prompt.lastText().startsWith(QStringLiteral("Der Speicherort für die Fotos „%1“ kann nicht "
+                                                                  "verwendet werden.").arg(QString::fromUtf8(folder))))
+            << t.prompt.lastText().toStdString();
+        EXPECT_EQ(readBytes(userSettingsFile(*t.ctx)), user);
+        EXPECT_EQ(readBytes(machineSettingsFile(*t.ctx)), machine);
+        EXPECT_EQ(t.shared().paths.photoRoot, root);
+        EXPECT_TRUE(e->isVisible());
+        e->hide();
+    }
+    EXPECT_EQ(QFileInfo::exists(QStringLiteral("Fotos")), besideBefore) << "nothing made where the program was started";
+
+    // A folder of this machine, written as typed with spaces around, is taken
+    // without them. The window system showing the dialog again (after it was
+    // minimised) reads nothing over what was typed.
+    e->show();
+    e->JvDirectoryEdit1->setText(QStringLiteral("  ") + t.tmp.filePath("Fotos") + QStringLiteral(" "));
+    QShowEvent again;
+    QSpontaneKeyEvent::setSpontaneous(&again);
+    qApp->notify(e, &again);  // as the window system delivers it, spontaneous
+    t.prompt.messages.clear();
+    e->SpeichernButtonClick();
+    EXPECT_TRUE(t.prompt.messages.empty()) << t.prompt.lastText().toStdString();
+    EXPECT_EQ(IniFile(machineSettingsFile(*t.ctx)).readString("FotoPfad", "Pfad"), t.tmp.filePath("Fotos"));
+    EXPECT_EQ(t.shared().paths.photoRoot, t.tmp.filePath("Fotos") + "/");
+}
+
+// Settings files without a photo folder: the program works with its default
+// photo root, the dialog shows it, and "Speichern" with the field as shown
+// stores it, which the next start takes as before.
+TEST(SettingsPhotoFolder, WithoutAStoredFolderTheFieldShowsTheRootInUse)
+{
+    test::TestContext t;
+    for (const char *file : {"commonappdata/Kalvorn/ProductID.ini", "appdata/Kalvorn/Rendal/Rendal.ini"}) {
+        QDir().mkpath(QFileInfo(t.tmp.filePath(file)).absolutePath());
+        QFile empty(t.tmp.filePath(file));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    QDir().mkpath(t.tmp.filePath("program"));
+    t.system.program = t.tmp.filePath("program") + '/';
+    t.system.admin = true;
+    runStartup(*t.ctx, {0, false});
+    const QString root = defaultPhotoRoot(*t.ctx);
+    ASSERT_EQ(t.shared().paths.photoRoot, root + "/");
+
+    TEinstellungenForm *e = t.forms().EinstellungenForm;
+    e->show();
+    EXPECT_EQ(e->JvDirectoryEdit1->text(), root);
+    e->PruferEdit->setText(QStringLiteral("Jörg Prüfer"));
+    t.prompt.messages.clear();
+    e->SpeichernButtonClick();
+    EXPECT_TRUE(t.prompt.messages.empty()) << t.prompt.lastText().toStdString();
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(IniFile(machineSettingsFile(*t.ctx)).readString("FotoPfad", "Pfad"), root);
+
+    t.shared().paths.photoRoot = t.tmp.filePath("anders/");
+    EXPECT_EQ(readMachineSettings(*t.ctx), QString());
+    EXPECT_EQ(t.shared().paths.photoRoot, root + "/");
+
+    // A stored folder of another machine is no folder the photos go to either.
+    IniFile(machineSettingsFile(*t.ctx)).writeString("FotoPfad", "Pfad", "D:\\Fotos");
+    e->show();
+    EXPECT_EQ(e->JvDirectoryEdit1->text(), root);
 }
 
 // Three skins in the program folder, the list open with the keyboard in it;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -228,6 +229,54 @@ TEST_P(SketchTemplates, DrawTheTankAsOneSection)
             limit = int((f.box.top() - page.drawing.y()) * scale);
     const std::vector<QRect> pieces = areas(page.picture, isSolid, limit);
     ASSERT_EQ(pieces.size(), 1u) << "the section falls apart";
+}
+
+// The cone's top diameter is the width of its opening: its line stands
+// under the opening, as wide as the opening, with nothing of the tank between
+// the two; never lower down, where the slanted wall has moved out.
+TEST_P(SketchTemplates, TheConesTopDiameterSpansItsOpening)
+{
+    const auto field = std::find_if(row().fields.begin(), row().fields.end(),
+                                    [](const sketch::Field &f) { return f.value == &BautechnikWerte::KonusD1; });
+    if (field == row().fields.end())
+        return;  // drawn on a slab: its opening's diameter is the slab's
+    const SketchPage page = readSketch(templatePath(row()));
+    ASSERT_FALSE(page.picture.isNull());
+    const double scale = page.picture.width() / page.drawing.width();
+    const auto frame = std::find_if(page.frames.begin(), page.frames.end(),
+                                    [&](const Frame &f) { return f.fields.contains(field->name()); });
+    ASSERT_NE(frame, page.frames.end());
+    QRect line;
+    double nearest = 1e9;
+    for (const QRect &area : areas(page.picture, isMeasure, page.picture.height())) {
+        const QPointF middle(page.drawing.x() + area.center().x() / scale, page.drawing.y() + area.center().y() / scale);
+        if (distance(middle, frame->box) < nearest) {
+            nearest = distance(middle, frame->box);
+            line = area;
+        }
+    }
+    ASSERT_LT(nearest, 5.0);
+
+    // Up from the line's middle to what covers the opening; the row below that is the opening.
+    const QImage &p = page.picture;
+    const int x = line.center().x(), y = line.center().y();
+    int top = y;
+    while (top > 0 && !isSolid(p.pixel(x, top - 1)))
+        --top;
+    ASSERT_GT(top, 0) << "nothing above the cone";
+    int left = x, right = x;
+    while (left > 0 && !isSolid(p.pixel(left - 1, top)))
+        --left;
+    while (right < p.width() - 1 && !isSolid(p.pixel(right + 1, top)))
+        ++right;
+    EXPECT_GE(line.left(), left) << "the line runs out beyond the opening's left edge";
+    EXPECT_LE(line.right(), right) << "the line runs out beyond the opening's right edge";
+    EXPECT_LE(line.left() - left, scale) << "the line falls short of the opening's left edge";
+    EXPECT_LE(right - line.right(), scale) << "the line falls short of the opening's right edge";
+    for (int row = top; row <= y; ++row)
+        for (int column = line.left(); column <= line.right(); ++column)
+            ASSERT_FALSE(isSolid(p.pixel(column, row)))
+                << "the tank stands between the opening and its line at " << column << "," << row;
 }
 
 INSTANTIATE_TEST_SUITE_P(Alle, SketchTemplates, ::testing::Range(0, 40), rowName);
