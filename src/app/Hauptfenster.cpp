@@ -14,6 +14,7 @@
 #include "capture/DocumentViewer.h"
 #include "capture/PDFAnzeige.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/FocusStyle.h"
 #include "state/Classification.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
@@ -52,6 +53,7 @@
 #include <QScrollBar>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,6 +73,8 @@ constexpr int CentreWidth = 458;
 constexpr int ColumnGap = 6;
 constexpr int OverviewWidth = 340;
 constexpr int PageMargin = 8;
+// Room above a caption brought into view, so that it does not touch the edge.
+constexpr int CaptionMargin = 4;
 // Below this width the page scrolls instead of drawing columns over each other.
 constexpr int PageMinWidth = CentreMinLeft + CentreWidth + ColumnGap + OverviewWidth + PageMargin;
 
@@ -98,10 +102,26 @@ public:
     }
 
 protected:
+    QScrollArea *page() const
+    {
+        for (QWidget *p = parentWidget(); p; p = p->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(p))
+                return area;
+        return nullptr;
+    }
+
     void focusInEvent(QFocusEvent *event) override
     {
         QGroupBox::focusInEvent(event);
         scrollIntoView(this);
+        // Taller than the visible part of a small screen, the column comes
+        // into view centred, its caption cut off: it shows from its caption.
+        if (QScrollArea *area = page(); area && area->widget()) {
+            QScrollBar *down = area->verticalScrollBar();
+            const int top = mapTo(area->widget(), QPoint(0, 0)).y();
+            if (top < down->value())
+                down->setValue(std::max(top - CaptionMargin, 0));
+        }
         update();
     }
 
@@ -113,14 +133,12 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override
     {
-        QScrollArea *page = nullptr;
-        for (QWidget *p = parentWidget(); p && !page; p = p->parentWidget())
-            page = qobject_cast<QScrollArea *>(p);
-        if (!page || event->modifiers() & ~Qt::KeypadModifier) {
+        QScrollArea *area = page();
+        if (!area || event->modifiers() & ~Qt::KeypadModifier) {
             QGroupBox::keyPressEvent(event);
             return;
         }
-        QScrollBar *down = page->verticalScrollBar(), *across = page->horizontalScrollBar();
+        QScrollBar *down = area->verticalScrollBar(), *across = area->horizontalScrollBar();
         switch (event->key()) {
         case Qt::Key_Up: down->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
         case Qt::Key_Down: down->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
@@ -140,11 +158,13 @@ protected:
         QGroupBox::paintEvent(event);
         if (!hasFocus())
             return;
-        // A frame in the skin's highlight colour: the style's own focus mark
-        // is a faint tint on a column this large.
+        // The focus frame every control has (a group box has none of its
+        // own), around the column's frame: over the caption it would cut it.
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
         QPainter painter(this);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        drawFocusFrame(&painter, style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this),
+                       focusMarkColour(palette()));
     }
 };
 
