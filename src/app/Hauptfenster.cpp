@@ -54,6 +54,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -115,13 +116,17 @@ protected:
         QGroupBox::focusInEvent(event);
         scrollIntoView(this);
         // Taller than the visible part of a small screen, the column comes
-        // into view centred, its caption cut off: it shows from its caption.
-        if (QScrollArea *area = page(); area && area->widget()) {
+        // into view centred, its caption cut off: it shows from its caption,
+        // once the page has brought the new focus into view its own way.
+        QTimer::singleShot(0, this, [this] {
+            QScrollArea *area = page();
+            if (!area || !area->widget() || !hasFocus())
+                return;
             QScrollBar *down = area->verticalScrollBar();
             const int top = mapTo(area->widget(), QPoint(0, 0)).y();
-            if (top < down->value())
+            if (top - CaptionMargin < down->value())
                 down->setValue(std::max(top - CaptionMargin, 0));
-        }
+        });
         update();
     }
 
@@ -159,12 +164,15 @@ protected:
         if (!hasFocus())
             return;
         // The focus frame every control has (a group box has none of its
-        // own), around the column's frame: over the caption it would cut it.
+        // own), around the column below its caption: over the caption it
+        // would cut it.
         QStyleOptionGroupBox option;
         initStyleOption(&option);
+        QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+        const QRect caption = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+        frame.setTop(std::max(frame.top(), caption.bottom() + 1));
         QPainter painter(this);
-        drawFocusFrame(&painter, style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this),
-                       focusMarkColour(palette()));
+        drawFocusFrame(&painter, frame, focusMarkColour(palette()));
     }
 };
 

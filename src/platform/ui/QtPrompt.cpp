@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QFileInfo>
 #include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTreeView>
 
@@ -123,6 +124,9 @@ void prepareFileDialog(QFileDialog &dialog, const QRect &workArea)
         for (int column : {FileSizeColumn, FileTypeColumn, FileDateColumn})
             header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
+    // The places beside the files wide enough for a user's name.
+    if (auto *sides = dialog.findChild<QSplitter *>(QStringLiteral("splitter")))
+        sides->setSizes({FileDialogPlacesWidth, FileDialogSize.width() - FileDialogPlacesWidth});
     // Wide enough for a long file name beside size, type and date, and for
     // the photo filter's patterns; never beyond the work area.
     const QSize wanted(std::min(FileDialogSize.width(), workArea.width() - FileDialogRoom.width()),

@@ -54,6 +54,7 @@ inline constexpr int FileDateColumn = 3;
 // it leaves around it for the window frame and the desktop's panels.
 inline constexpr QSize FileDialogSize{940, 580};
 inline constexpr QSize FileDialogRoom{40, 90};
+inline constexpr int FileDialogPlacesWidth = 170;
 // Qt's own file dialog, whatever the desktop offers, opened to show whole
 // names, sizes, types and dates within `workArea`, sizes and dates written in
 // German.
