@@ -1,7 +1,7 @@
 // Operating logbook: single tanks S-II-I-P with sampling, a 4000 x 3000 JPEG
 // as slot 1's full-size copy, written through the real Word layer from the
 // generated template. 20 runs with a system double that opens nothing, then
-// 20 with the Linux system answering Start() (opening suppressed).
+// 20 with the Linux system (opening suppressed).
 // Target: median under 50 ms. Prints the last document written, for a look.
 // Run by hand: build-…/bench/bench_logbook
 #include "context/AppContext.h"

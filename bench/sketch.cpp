@@ -2,8 +2,8 @@
 // from the generated template of row 20 (two openings with neck, slab and
 // attachment ring: 21 fields), every field filled and the document written,
 // 20 times, through the real Word layer with a system double that opens
-// nothing. Then the word processor is looked for once on the real system
-// (xdg-mime), as the first sketch of a session does; nothing is opened.
+// nothing. Then the word processor is looked for on the real system
+// (xdg-mime), as the about box does; nothing is opened.
 // Target: median under 50 ms.
 // Run by hand: build-…/bench/bench_sketch
 #include "context/AppContext.h"
@@ -66,13 +66,13 @@ int main(int argc, char **argv)
     }
 
     rendal::LinuxSystem linux;
-    rendal::word::DocxWord real(linux, prompt);
+    const QString docx = QStringLiteral(".docx");
     QElapsedTimer timer;
     timer.start();
-    const bool found = real.Start();
+    const bool found = linux.hasProgramFor(docx);
     const double firstStartMs = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
-    real.Start();
+    linux.hasProgramFor(docx);
     const double laterStartMs = double(timer.nsecsElapsed()) / 1e6;
 
     rusage usage{};
@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     std::printf("bench_sketch: Zeile 20 (21 Felder) aus der erzeugten Vorlage, %d Läufe\n", kRuns);
     std::printf("  Median  %.1f ms\n  Höchst  %.1f ms\n  Speicher (Spitze) %.1f MB\n", rendal::bench::median(times),
                 *std::max_element(times.begin(), times.end()), double(usage.ru_maxrss) / 1024.0);
-    std::printf("  Start() mit LinuxSystem: erstes Mal %.1f ms, danach %.2f ms (Textverarbeitung %s)\n",
+    std::printf("  Programm für .docx mit LinuxSystem gesucht: erstes Mal %.1f ms, danach %.2f ms (Textverarbeitung %s)\n",
                 firstStartMs, laterStartMs, found ? "gefunden" : "nicht gefunden");
     std::printf("  Ziel: Median unter 50 ms\n");
     return 0;

@@ -2,6 +2,7 @@
 #include "app/Hauptfenster.h"
 #include "platform/LinuxSystem.h"
 #include "word/DocxWord.h"
+#include "platform/ui/FocusStyle.h"
 #include "platform/ui/QtPrompt.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtGerman);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    rendal::installFocusStyle();
 
     rendal::LinuxSystem system;
     rendal::QtPrompt prompt;

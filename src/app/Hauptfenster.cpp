@@ -14,6 +14,7 @@
 #include "capture/DocumentViewer.h"
 #include "capture/PDFAnzeige.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/FocusStyle.h"
 #include "state/Classification.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
@@ -52,6 +53,8 @@
 #include <QScrollBar>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -73,6 +76,8 @@ constexpr int CentreWidth = 458;
 constexpr int ColumnGap = 6;
 constexpr int OverviewWidth = 340;
 constexpr int PageMargin = 8;
+// Room above a caption brought into view, so that it does not touch the edge.
+constexpr int CaptionMargin = 4;
 // Below this width the page scrolls instead of drawing columns over each other.
 constexpr int PageMinWidth = CentreMinLeft + CentreWidth + ColumnGap + OverviewWidth + PageMargin;
 
@@ -100,10 +105,30 @@ public:
     }
 
 protected:
+    QScrollArea *page() const
+    {
+        for (QWidget *p = parentWidget(); p; p = p->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(p))
+                return area;
+        return nullptr;
+    }
+
     void focusInEvent(QFocusEvent *event) override
     {
         QGroupBox::focusInEvent(event);
         scrollIntoView(this);
+        // Taller than the visible part of a small screen, the column comes
+        // into view centred, its caption cut off: it shows from its caption,
+        // once the page has brought the new focus into view its own way.
+        QTimer::singleShot(0, this, [this] {
+            QScrollArea *area = page();
+            if (!area || !area->widget() || !hasFocus())
+                return;
+            QScrollBar *down = area->verticalScrollBar();
+            const int top = mapTo(area->widget(), QPoint(0, 0)).y();
+            if (top - CaptionMargin < down->value())
+                down->setValue(std::max(top - CaptionMargin, 0));
+        });
         update();
     }
 
@@ -115,14 +140,12 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override
     {
-        QScrollArea *page = nullptr;
-        for (QWidget *p = parentWidget(); p && !page; p = p->parentWidget())
-            page = qobject_cast<QScrollArea *>(p);
-        if (!page || event->modifiers() & ~Qt::KeypadModifier) {
+        QScrollArea *area = page();
+        if (!area || event->modifiers() & ~Qt::KeypadModifier) {
             QGroupBox::keyPressEvent(event);
             return;
         }
-        QScrollBar *down = page->verticalScrollBar(), *across = page->horizontalScrollBar();
+        QScrollBar *down = area->verticalScrollBar(), *across = area->horizontalScrollBar();
         switch (event->key()) {
         case Qt::Key_Up: down->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
         case Qt::Key_Down: down->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
@@ -142,11 +165,16 @@ protected:
         QGroupBox::paintEvent(event);
         if (!hasFocus())
             return;
-        // A frame in the skin's highlight colour: the style's own focus mark
-        // is a faint tint on a column this large.
+        // The focus frame every control has (a group box has none of its
+        // own), around the column below its caption: over the caption it
+        // would cut it.
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+        const QRect caption = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+        frame.setTop(std::max(frame.top(), caption.bottom() + 1));
         QPainter painter(this);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        drawFocusFrame(&painter, frame, focusMarkColour(palette()));
     }
 };
 

@@ -5,7 +5,9 @@
 #include "platform/System.h"
 #include "report/ReportTemplates.h"
 #include "widgets/Header.h"
+#include "word/DocxWord.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -79,11 +81,14 @@ void TInfoForm::FormShow()
 {
     Label1->setText(versionLine());
     if (!wordProcessorShown_) {
+        // Without a word processor the documents are written all the same;
+        // the line says where they are.
         Label11->setText(IsWordInstalled(ctx.system)
                              ? QStringLiteral("Textverarbeitung: installiert! (%1)")
                                    .arg(ctx.system.programNameFor(QStringLiteral(".docx")))
-                             : QStringLiteral("Textverarbeitung: nicht installiert! Keine Ausgabe von Prüfbericht, "
-                                              "Skizzen etc. möglich"));
+                             : QStringLiteral("Textverarbeitung: nicht installiert! Dokumente werden im Ordner \"%1\" "
+                                              "gespeichert, aber nicht angezeigt.")
+                                   .arg(QDir::toNativeSeparators(word::documentOutputFolder(ctx.system))));
         wordProcessorShown_ = true;
     }
 }

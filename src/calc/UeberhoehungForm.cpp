@@ -283,9 +283,7 @@ void UeberhoehungForm::Button3Click()
     WaitCursor hourglass;
     ProgressScope progress(ctx.forms.Drucken2->JvProgressDialog1);
     progress.advance(30);
-    word::Word *word = startWord(ctx);
-    if (!word)
-        return;
+    word::Word *word = ctx.word.get();
     progress.advance(30);
     // A template folder filled before this template shipped lacks it; the
     // program folder's copy serves then.

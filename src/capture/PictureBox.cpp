@@ -1,5 +1,7 @@
 #include "capture/PictureBox.h"
 
+#include "platform/ui/FocusStyle.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,10 +41,8 @@ void PictureBox::paintEvent(QPaintEvent *event)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target, picture_);
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.drawRect(rect().adjusted(1, 1, -1, -1));
-    }
+    if (hasFocus())
+        drawFocusFrame(&painter, rect(), focusMarkColour(palette()));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent *event)

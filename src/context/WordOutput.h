@@ -1,6 +1,5 @@
 #pragma once
-// The opening of every Word output: the word processor, or the message that
-// none starts.
+// What every Word output shares: its title, showing the document, opening its template.
 #include "context/AppContext.h"
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
@@ -12,18 +11,6 @@
 #include <exception>
 
 namespace rendal {
-
-// The word processor ready for a new document; nullptr after the message
-// "Microsoft Word kann nicht starten. Installiert?" when none starts.
-inline word::Word *startWord(AppContext &ctx)
-{
-    word::Word *word = ctx.word.get();
-    if (!word || !word->Start()) {
-        ctx.prompt.showMessage(word::kCannotStartMessage);
-        return nullptr;
-    }
-    return word;
-}
 
 // What a generated document is called, so that two of them tell apart: its
 // kind, whose it is (the project file's name, or the site while the project

@@ -298,9 +298,7 @@ QString fill(AppContext &ctx)
     ProgressScope progress(ctx.forms.Drucken2->JvProgressDialog1);
     progress.advance(30);
     WaitCursor hourglass;
-    word::Word *word = startWord(ctx);
-    if (!word)
-        return {};
+    word::Word *word = ctx.word.get();
     progress.advance(30);
     const QString path = ctx.shared.paths.templateFolder + QChar('/') + LogbookTemplate;
     addTemplateDocument(*word, path, QStringLiteral("des Betriebstagebuchs"));

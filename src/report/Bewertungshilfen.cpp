@@ -16,9 +16,7 @@ void showAssessmentAidInWord(AppContext &ctx, const QString &relativePath)
     WaitCursor hourglass;
     ProgressScope progress(ctx.forms.Drucken2->JvProgressDialog1);
     progress.advance(30);
-    word::Word *word = startWord(ctx);
-    if (!word)
-        return;
+    word::Word *word = ctx.word.get();
     progress.advance(70);
     word->AddDocument(ctx.shared.paths.programFolder + relativePath);
     progress.advance(40);

@@ -104,9 +104,7 @@ PhotoPlacement makeDocument(AppContext &ctx, const QString &path)
     ProgressScope progress(ctx.forms.Drucken2->JvProgressDialog1);
     progress.advance(30);
     WaitCursor hourglass;
-    word::Word *word = startWord(ctx);
-    if (!word)
-        return {};
+    word::Word *word = ctx.word.get();
     progress.advance(30);
     addTemplateDocument(*word, path, QStringLiteral("der Fotodokumentation"));
 

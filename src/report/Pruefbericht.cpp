@@ -108,11 +108,6 @@ void generateInspectionReport(AppContext &ctx)
     };
 
     word::Word *word = ctx.word.get();
-    if (!word || !word->Start()) {
-        ctx.prompt.showMessage(word::kCannotStartMessage);
-        restore();
-        return;
-    }
     progress.advance(10); // 20
     try {
         word->AddDocument(ctx.shared.paths.templateFolder + ctx.shared.paths.reportTemplateFile);

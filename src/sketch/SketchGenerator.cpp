@@ -66,9 +66,7 @@ void generate(AppContext &ctx, const Tank &tank)
     const QString path = templatePath(ctx, *row, settings.readString(SettingsSection, QString::fromLatin1(row->iniKey)));
 
     WaitCursor hourglass;
-    word::Word *word = startWord(ctx);
-    if (!word)
-        return;
+    word::Word *word = ctx.word.get();
     word->AddDocument(path);
     const QString site = ctx.forms.Form1->Standortedit->text();
     std::exception_ptr failure;

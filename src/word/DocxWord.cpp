@@ -36,13 +36,6 @@ QString fileNameText(const QString &title)
 
 DocxWord::~DocxWord() = default;
 
-// The documents are written without a word processor; whether one shows
-// them is known only when MakeVisible opens the written file.
-bool DocxWord::Start()
-{
-    return true;
-}
-
 void DocxWord::AddDocument(const QString &templatePath)
 {
     const QString path = documentPath(templatePath);
@@ -101,9 +94,14 @@ void DocxWord::InsertPictureData(const QByteArray &data, const QString &name)
     active().insertPicture(data, name);
 }
 
+QString documentOutputFolder(const System &system)
+{
+    return system.specialFolder(CSIDL_COMMON_DOCUMENTS) + QStringLiteral("/Kalvorn/Ausgabe");
+}
+
 QString DocxWord::outputFolder() const
 {
-    return system_.specialFolder(CSIDL_COMMON_DOCUMENTS) + QStringLiteral("/Kalvorn/Ausgabe");
+    return documentOutputFolder(system_);
 }
 
 QString DocxWord::MakeVisible(const QString &title)

@@ -20,7 +20,6 @@ public:
     DocxWord(System &system, Prompt &prompt);
     ~DocxWord() override;
 
-    bool Start() override;
     void AddDocument(const QString &templatePath) override;
     void SetFieldText(const QString &name, const QString &text) override;
     void SetFieldCheck(const QString &name, bool checked) override;
@@ -48,6 +47,9 @@ private:
     std::unique_ptr<DocxDocument> document_;
     QString baseName_;
 };
+
+// Where the documents are written: "<common documents>/Kalvorn/Ausgabe".
+QString documentOutputFolder(const System &system);
 
 // A title as a part of a file name: characters a file system refuses become
 // "_", and a long title is shortened so that the name stays within what file

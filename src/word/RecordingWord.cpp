@@ -6,12 +6,6 @@
 
 namespace rendal::word {
 
-bool RecordingWord::Start()
-{
-    calls << QStringLiteral("Start()");
-    return available;
-}
-
 void RecordingWord::AddDocument(const QString &templatePath)
 {
     calls << QStringLiteral("AddDocument(%1)").arg(templatePath);

@@ -1,7 +1,6 @@
 #pragma once
 // Test double of the word processor: records every call in order and keeps
-// the last value written to each field; can stand for a machine without a
-// word processor and for a template that lacks a field.
+// the last value written to each field; can stand for a template that lacks a field.
 #include "word/DocxContents.h"
 #include "word/Word.h"
 
@@ -28,8 +27,6 @@ public:
     // The bytes of every InsertPictureData, in order.
     QList<QByteArray> pictures;
 
-    // Start() answers this.
-    bool available = true;
     // When set, a field name outside it fails as in a real template (the
     // error names the field and the template).
     std::optional<QSet<QString>> knownFields;
@@ -38,7 +35,6 @@ public:
     QSet<QString> knownChecks;
     QStringList knownBookmarks;
 
-    bool Start() override;
     void AddDocument(const QString &templatePath) override;
     void SetFieldText(const QString &name, const QString &text) override;
     void SetFieldCheck(const QString &name, bool checked) override;

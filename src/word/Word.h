@@ -11,11 +11,6 @@
 
 namespace rendal::word {
 
-// Shown by the caller when Start() fails; the action then ends. The .docx
-// layer always starts: a document that nothing shows is still written, and
-// MakeVisible names it and its folder.
-inline const QString kCannotStartMessage = QStringLiteral("Microsoft Word kann nicht starten. Installiert?");
-
 // The names a document holds, by kind.
 struct DocumentNames {
     QSet<QString> texts;   // text form fields
@@ -27,8 +22,6 @@ class Word {
 public:
     virtual ~Word() = default;
 
-    // Whether documents can be made. False: the caller shows kCannotStartMessage.
-    virtual bool Start() = 0;
     // Documents.Add(Template): a new document from the template, which stays
     // untouched. "\" in the path is accepted, and a ".doc" name is served by
     // the ".docx" beside it. Throws RendalError when the template cannot be read.

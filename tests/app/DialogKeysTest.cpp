@@ -654,6 +654,9 @@ TEST(DialogKeys, EveryOverviewLineComesIntoViewByKeys)
         main->HinweiseMemo->setFocus();
         QTest::keyClick(main->HinweiseMemo, Qt::Key_Tab);
         ASSERT_EQ(main->focusWidget(), main->UebersichtPanel) << screen.width();
+        // The column shows from its caption "Projekt Übersicht", not centred with the caption cut off.
+        QApplication::processEvents();
+        EXPECT_GE(main->UebersichtPanel->mapTo(page->viewport(), QPoint(0, 0)).y(), 0) << screen.width();
 
         std::set<QLabel *> seen;
         const auto look = [&] {

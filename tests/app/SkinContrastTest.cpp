@@ -5,13 +5,18 @@
 #include "support/TestContext.h"
 #include "widgets/Checklist.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStyleOptionButton>
+#include <QTabWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -38,46 +43,163 @@ int hueDistance(int a, int b)
     return std::min(d, 360 - d);
 }
 
-// What ticking a box changes on screen: its pixels, and how many of them stand
-// out from the unticked box beneath by at least `wanted`.
-struct DrawnMark {
+// What a mark, a focus frame or a box's outline must reach against what
+// is around it.
+constexpr double ThreeToOne = 3.0;
+
+// What changes between two drawings of a control: its pixels, and how many
+// of them stand out from the pixel beneath by at least `wanted`.
+struct Change {
     int pixels = 0;
     int standingOut = 0;
     double best = 1.0;
-    QColor mark, box;  // the pixel that stands out most, and the box beneath it
+    QColor mark, beneath;  // the pixel that stands out most, and the one beneath it
+    QImage standing;       // where the pixels stand out: white on black
+    QRect around;          // the box around them
 };
 
-DrawnMark drawnMark(QAbstractButton *button, double wanted)
+Change change(const QImage &before, const QImage &after, double wanted)
+{
+    Change m;
+    if (before.size() != after.size())
+        return m;
+    m.standing = QImage(after.size(), QImage::Format_Mono);
+    m.standing.fill(0);
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            const QColor on = QColor(after.pixel(x, y)), off = QColor(before.pixel(x, y));
+            if (on == off)
+                continue;
+            ++m.pixels;
+            const double ratio = contrastRatio(on, off);
+            if (ratio >= wanted) {
+                ++m.standingOut;
+                m.standing.setPixel(x, y, 1);
+                m.around |= QRect(x, y, 1, 1);
+            }
+            if (ratio > m.best) {
+                m.best = ratio;
+                m.mark = on;
+                m.beneath = off;
+            }
+        }
+    return m;
+}
+
+// Whether the pixels that stand out frame something: along each side of the
+// box around them, every place but the rounded corners has one within the
+// width of a frame, except where the frame crosses a line as dark as itself
+// (a box's outline under a check box's frame): a gap of two places at most.
+bool framed(const Change &m)
+{
+    constexpr int Width = 2, Corner = 3, Crossing = 2;
+    const QRect r = m.around;
+    if (r.width() <= 2 * Corner || r.height() <= 2 * Corner)
+        return false;
+    const auto anyIn = [&](QPoint p, QPoint inward) {
+        for (int k = 0; k < Width; ++k, p += inward)
+            if (m.standing.pixelIndex(p))
+                return true;
+        return false;
+    };
+    // One side, walked from `from` in `step`, looking `inward`.
+    const auto closed = [&](QPoint from, QPoint step, int length, QPoint inward) {
+        int gap = 0;
+        for (int k = Corner; k < length - Corner; ++k) {
+            gap = anyIn(from + k * step, inward) ? 0 : gap + 1;
+            if (gap > Crossing)
+                return false;
+        }
+        return true;
+    };
+    return closed(r.topLeft(), {1, 0}, r.width(), {0, 1}) && closed(r.bottomLeft(), {1, 0}, r.width(), {0, -1}) &&
+           closed(r.topLeft(), {0, 1}, r.height(), {1, 0}) && closed(r.topRight(), {0, 1}, r.height(), {-1, 0});
+}
+
+// A box in a part of the window not yet shown is drawn at the size it asks for.
+void drawable(QWidget *w)
+{
+    if (!w->isVisible())
+        w->resize(w->sizeHint());
+}
+
+// What ticking a box changes on screen.
+Change drawnMark(QAbstractButton *button, double wanted)
 {
     const QSignalBlocker quiet(button);
     const bool exclusive = button->autoExclusive();
     button->setAutoExclusive(false);
-    // A box in a part of the window not yet shown is drawn at the size it asks for.
-    if (!button->isVisible())
-        button->resize(button->sizeHint());
+    drawable(button);
     button->setChecked(false);
     const QImage unticked = button->grab().toImage();
     button->setChecked(true);
     const QImage ticked = button->grab().toImage();
     button->setAutoExclusive(exclusive);
+    return change(unticked, ticked, wanted);
+}
 
-    DrawnMark m;
-    for (int y = 0; y < ticked.height(); ++y)
-        for (int x = 0; x < ticked.width(); ++x) {
-            const QColor on = QColor(ticked.pixel(x, y)), off = QColor(unticked.pixel(x, y));
-            if (on == off)
-                continue;
-            ++m.pixels;
-            const double ratio = contrastRatio(on, off);
-            if (ratio >= wanted)
-                ++m.standingOut;
-            if (ratio > m.best) {
-                m.best = ratio;
-                m.mark = on;
-                m.box = off;
+// The controls of a window that Tab reaches, each once: a list's or a
+// date's inner edit is the list or the date.
+QList<QWidget *> tabStops(QWidget *window)
+{
+    QList<QWidget *> stops;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->window() != window || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (w->focusProxy() || qobject_cast<QComboBox *>(w->parentWidget())
+            || qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
+            continue;
+        stops << w;
+    }
+    return stops;
+}
+
+QString described(const QString &skin, const QWidget *w)
+{
+    QString text;
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        text = QStringLiteral(" \"%1\"").arg(b->text());
+    return skin + ' ' + w->window()->objectName() + '.' + w->objectName() + " (" +
+           QString::fromLatin1(w->metaObject()->className()) + ')' + text;
+}
+
+QImage drawnWithFocus(QWidget *w, bool focus)
+{
+    if (focus)
+        w->setFocus(Qt::TabFocusReason);
+    else
+        w->clearFocus();
+    QApplication::processEvents();
+    return w->grab().toImage();
+}
+
+// Every tab stop of the window as it stands, and of each page of its page controls.
+void forEachTabStop(QWidget *window, const std::function<void(QWidget *)> &measure)
+{
+    window->show();
+    window->activateWindow();
+    // As after a Tab: the focus mark shows.
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    QApplication::processEvents();
+    QSet<QWidget *> done;
+    const auto measureShown = [&] {
+        for (QWidget *w : tabStops(window))
+            if (!done.contains(w)) {
+                done.insert(w);
+                measure(w);
             }
+    };
+    measureShown();
+    for (QTabWidget *pages : window->findChildren<QTabWidget *>()) {
+        const int shown = pages->currentIndex();
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+            measureShown();
         }
-    return m;
+        pages->setCurrentIndex(shown);
+    }
+    window->hide();
 }
 
 class SkinContrast : public ::testing::TestWithParam<const char *> {
@@ -149,7 +271,6 @@ TEST(SkinContrast, ContrastAsTheWcagMeasuresIt)
 // handler colours the caption (the tightness verdicts green and red).
 TEST_P(SkinContrast, TickedMarksStandOutFromTheirBox)
 {
-    constexpr double MarkContrast = 3.0;
     constexpr int MarkBody = 4;  // pixels: more than the anti-aliased rim of a mark that does not read
     const QString skin = QString::fromLatin1(GetParam());
     test::TestContext t;
@@ -160,13 +281,12 @@ TEST_P(SkinContrast, TickedMarksStandOutFromTheirBox)
         for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
             if (!(qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b)) || !b->isEnabled())
                 continue;
-            const DrawnMark m = drawnMark(b, MarkContrast);
+            const Change m = drawnMark(b, ThreeToOne);
             measured.insert(window->objectName() + '.' + b->objectName());
             EXPECT_GE(m.standingOut, MarkBody)
-                << qPrintable(skin) << " " << qPrintable(window->objectName()) << "." << qPrintable(b->objectName())
-                << " \"" << qPrintable(b->text()) << "\": " << m.standingOut << " of " << m.pixels
+                << qPrintable(described(skin, b)) << ": " << m.standingOut << " of " << m.pixels
                 << " changed pixels reach 3 : 1, best " << m.best << " (" << qPrintable(m.mark.name()) << " on "
-                << qPrintable(m.box.name()) << ")";
+                << qPrintable(m.beneath.name()) << ")";
         }
     };
     for (QWidget *window : t.forms().all()) {
@@ -199,4 +319,96 @@ TEST_P(SkinContrast, TickedMarksStandOutFromTheirBox)
     d->hide();
     for (int k = 1; k <= 14; ++k)
         EXPECT_TRUE(measured.contains(QStringLiteral("DichtheitForm.AdvOfficeRadioButton%1").arg(k))) << k;
+}
+
+// Every control that Tab reaches in every window, drawn without and with the
+// keyboard focus: the focus adds a frame that stands out at 3 : 1 from what
+// it covers, closed all round and at least half the control's height. A
+// button with the focus differs so from the same button as the default one,
+// so that Return's button and Space's button tell apart, and the default
+// button with the focus from the default button without.
+TEST_P(SkinContrast, TheFocusStandsOutOnEveryControl)
+{
+    const QString skin = QString::fromLatin1(GetParam());
+    test::TestContext t;
+    ASSERT_TRUE(skins.setSkinName(skin));
+    int buttons = 0, stops = 0;
+    const auto expectMark = [&](const Change &m, QWidget *w, const char *what) {
+        EXPECT_TRUE(framed(m) && 2 * m.around.height() >= w->height())
+            << qPrintable(described(skin, w)) << " " << what << ": " << m.standingOut << " of " << m.pixels
+            << " changed pixels reach 3 : 1 in " << m.around.width() << " x " << m.around.height() << " of "
+            << w->width() << " x " << w->height() << ", best " << m.best << " (" << qPrintable(m.mark.name())
+            << " on " << qPrintable(m.beneath.name()) << ")";
+    };
+    for (QWidget *window : t.forms().all())
+        forEachTabStop(window, [&](QWidget *w) {
+            ++stops;
+            const QImage without = drawnWithFocus(w, false);
+            const QImage with = drawnWithFocus(w, true);
+            if (!w->hasFocus()) {
+                ADD_FAILURE() << qPrintable(described(skin, w)) << " takes no focus";
+                return;
+            }
+            expectMark(change(without, with, ThreeToOne), w, "focused");
+            auto *button = qobject_cast<QPushButton *>(w);
+            if (!button || button->isDefault())
+                return;
+            ++buttons;
+            button->clearFocus();
+            button->setDefault(true);
+            const QImage asDefault = drawnWithFocus(button, false);
+            button->setDefault(false);
+            expectMark(change(asDefault, with, ThreeToOne), w, "focused against the default");
+        });
+    EXPECT_GT(stops, 500);
+    EXPECT_GT(buttons, 50);
+}
+
+// An empty check box or radio button shows where it is: walking out from
+// the middle of every box a window shows, in every direction, its outline
+// stands out from the window beside it at 3 : 1 before the box ends.
+TEST_P(SkinContrast, EmptyBoxesShowTheirOutline)
+{
+    const QString skin = QString::fromLatin1(GetParam());
+    test::TestContext t;
+    ASSERT_TRUE(skins.setSkinName(skin));
+    int boxes = 0;
+    for (QWidget *window : t.forms().all()) {
+        window->show();
+        QApplication::processEvents();
+        for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+            const bool radio = qobject_cast<QRadioButton *>(b);
+            if (!(radio || qobject_cast<QCheckBox *>(b)) || !b->isEnabled() || !b->isVisible())
+                continue;
+            const QSignalBlocker quiet(b);
+            const bool exclusive = b->autoExclusive(), ticked = b->isChecked();
+            b->setAutoExclusive(false);
+            b->setChecked(false);
+            const QImage drawn = b->grab().toImage();
+            b->setChecked(ticked);
+            b->setAutoExclusive(exclusive);
+
+            QStyleOptionButton option;
+            option.initFrom(b);
+            option.text = b->text();
+            const QRect box = b->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator
+                                                               : QStyle::SE_CheckBoxIndicator,
+                                                         &option, b);
+            // The window beside the box, between it and its caption; a box
+            // without caption has none beside it.
+            const QPoint beside(box.right() + 2, box.center().y());
+            const QColor window = drawn.rect().contains(beside) ? QColor(drawn.pixel(beside)) : backgroundBehind(b);
+            ++boxes;
+            for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1), QPoint(1, 1),
+                                      QPoint(-1, -1), QPoint(1, -1), QPoint(-1, 1)}) {
+                double best = 1.0;
+                for (QPoint p = box.center(); box.contains(p); p += step)
+                    best = std::max(best, contrastRatio(QColor(drawn.pixel(p)), window));
+                EXPECT_GE(best, ThreeToOne) << qPrintable(described(skin, b)) << " towards " << step.x() << ","
+                                              << step.y() << " on " << qPrintable(window.name());
+            }
+        }
+        window->hide();
+    }
+    EXPECT_GT(boxes, 100);
 }

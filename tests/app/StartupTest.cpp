@@ -94,7 +94,10 @@ TEST(Startup, FirstStartPreparesEverythingAndAsksForTheInspector)
     // The word processor is looked for when the about box is first shown, never on the way to the main window.
     EXPECT_EQ(t.system.programLookups, 0);
     info->FormShow();
-    EXPECT_EQ(info->Label11->text(), "Textverarbeitung: nicht installiert! Keine Ausgabe von Prüfbericht, Skizzen etc. möglich");
+    // Without a word processor the documents are written all the same: the line says where.
+    EXPECT_EQ(info->Label11->text(), "Textverarbeitung: nicht installiert! Dokumente werden im Ordner \"" +
+                                         QDir::toNativeSeparators(docs + "/Ausgabe") +
+                                         "\" gespeichert, aber nicht angezeigt.");
     const int lookups = t.system.programLookups;
     info->FormShow();
     EXPECT_EQ(t.system.programLookups, lookups);

@@ -2,13 +2,18 @@
 // own process: "save <photo root> <project file> <rounds> <firm>" opens the
 // project, changes the client firm and saves, round after round;
 // "hold <photo root> <project file name>" takes the project's lock and waits
-// to be killed. Exits with 1 and the messages on stderr when the open or the
-// save said anything about the project's file or folder.
+// to be killed; "resave <photo root> <project file> <new project file>" opens
+// the project and saves it under the new name, in the number and date formats
+// of the program, whatever the system's language. Exits with 1 and the
+// messages on stderr when the open or the save said anything about the
+// project's file or folder (the resave: when it wrote no file).
 #include "project/ProjectFolder.h"
 #include "support/SavedProject.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QThread>
 
 #include <cstdio>
@@ -25,6 +30,20 @@ int main(int argc, char **argv)
         std::printf("%s\n", lock.held() ? "gesperrt" : "frei");
         std::fflush(stdout);
         QThread::sleep(30);
+        return 0;
+    }
+    if (args.size() == 4 && args[0] == QLatin1String("resave")) {
+        // As the program starts: German wherever Qt formats by itself.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        test::Inspector program(args[1]);
+        program.open(args[2]);
+        program.saveAs(args[3]);
+        // The filled project names photos and protocols that are not there:
+        // the open says so, and the file is written all the same.
+        if (!QFile::exists(args[3])) {
+            std::fprintf(stderr, "%s\n", qPrintable(program.messages()));
+            return 1;
+        }
         return 0;
     }
     if (args.size() != 5 || args[0] != QLatin1String("save"))

@@ -19,6 +19,7 @@
 #include "structure/BautechnLFAII.h"
 #include "structure/BautechnSF.h"
 #include "support/TestContext.h"
+#include "support/WrittenDocuments.h"
 #include "word/DocxWord.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
@@ -316,12 +317,13 @@ TEST_F(Betriebstagebuch, PhotoAfterText2WhenTheSavedCopyIsThere)
     }
 }
 
-TEST_F(Betriebstagebuch, NoWordProcessor)
+// No program for ".docx": the logbook is written all the same, and the one
+// message names it and its folder.
+TEST_F(Betriebstagebuch, NoWordProcessorTheLogbookIsWrittenAndNamed)
 {
-    word.available = false;
+    test::writeDocumentsWithoutViewer(t);
     run();
-    EXPECT_EQ(lastMessage(), word::kCannotStartMessage);
-    EXPECT_EQ(word.calls, QStringList({"Start()"}));
+    test::expectWrittenAndNamed(t, QStringLiteral("Betriebstagebuch - Muster - "));
     restored();
 }
 

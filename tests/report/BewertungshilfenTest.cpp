@@ -6,6 +6,7 @@
 #include "platform/Formats.h"
 #include "report/Bewertungshilfen.h"
 #include "support/TestContext.h"
+#include "support/WrittenDocuments.h"
 #include "word/DocxContents.h"
 #include "state/Paths.h"
 
@@ -39,7 +40,7 @@ TEST(Bewertungshilfen, EachWordEntryOpensItsAidFromTheProgramFolder)
         test::TestContext t;
         t.shared().paths.programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
         (t.forms().Form1->*aid.handler)();
-        EXPECT_EQ(t.word->calls, (QStringList{"Start()", "AddDocument(" + t.shared().paths.programFolder + aid.file + ")",
+        EXPECT_EQ(t.word->calls, (QStringList{"AddDocument(" + t.shared().paths.programFolder + aid.file + ")",
                                               "MakeVisible()"}));
         EXPECT_TRUE(QFileInfo(t.shared().paths.programFolder + aid.file).isFile()) << aid.file.toStdString();
         EXPECT_TRUE(t.prompt.messages.empty());
@@ -47,13 +48,14 @@ TEST(Bewertungshilfen, EachWordEntryOpensItsAidFromTheProgramFolder)
     }
 }
 
-TEST(Bewertungshilfen, NoWordProcessorIsNamedAndEverythingIsRestored)
+// No program for ".docx": the aid is written all the same, the one message
+// names it and its folder, and everything is restored.
+TEST(Bewertungshilfen, NoWordProcessorTheAidIsWrittenAndNamed)
 {
     test::TestContext t;
-    t.word->available = false;
-    t.forms().Form1->MSWordExport1Click();
-    EXPECT_EQ(t.prompt.texts(), QStringList{"Microsoft Word kann nicht starten. Installiert?"});
-    EXPECT_EQ(t.word->calls, QStringList{"Start()"});
+    test::writeDocumentsWithoutViewer(t);
+    runHandler(t.prompt, [&] { t.forms().Form1->MSWordExport1Click(); });
+    test::expectWrittenAndNamed(t, QStringLiteral("Massnahmenliste - "));
     expectRestored(t);
 }
 

@@ -14,6 +14,7 @@
 #include "state/ProjectState.h"
 #include "structure/BautechnFA.h"
 #include "support/TestContext.h"
+#include "support/WrittenDocuments.h"
 #include "word/DocxWord.h"
 #include "word/WordTestSupport.h"
 
@@ -42,10 +43,7 @@ void click(test::TestContext &t, const std::function<void()> &handler)
 
 const Output outputs[] = {
     {"Pruefbericht", "Prüfbericht - Muster - ",
-     [](test::TestContext &t) {
-         t.shared().paths.reportTemplateFile = QStringLiteral("/BerichtSoloHV.docx");
-         click(t, [&] { generateInspectionReport(*t.ctx); });
-     }},
+     [](test::TestContext &t) { click(t, [&] { generateInspectionReport(*t.ctx); }); }},
     {"Fotodokumentation", "Fotodokumentation - Muster - ",
      [](test::TestContext &t) {
          QImage image(64, 48, QImage::Format_RGB32);
@@ -86,20 +84,6 @@ struct Case {
 
 class DocumentShownOrNamed : public ::testing::TestWithParam<Case> {};
 
-// DocxWord writes the documents, from the program folder's templates, for
-// the project "Muster".
-void writeDocuments(test::TestContext &t)
-{
-    t.ctx->word = std::make_unique<word::DocxWord>(t.system, t.prompt);
-    Paths &paths = t.shared().paths;
-    paths.programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
-    paths.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
-    paths.photoRoot = t.tmp.filePath("Fotos") + '/';
-    paths.userSettingsFolder = t.tmp.filePath("user") + '/';
-    QDir().mkpath(paths.userSettingsFolder);
-    t.shared().project.projectFileName = QStringLiteral("Muster.vrx");
-}
-
 } // namespace
 
 TEST_P(DocumentShownOrNamed, NothingOpensItAndOneMessageNamesFileAndFolder)
@@ -108,7 +92,7 @@ TEST_P(DocumentShownOrNamed, NothingOpensItAndOneMessageNamesFileAndFolder)
     test::TestContext t;
     if (c.program)
         t.system.programs[QStringLiteral(".docx")] = QStringLiteral("libreoffice");
-    writeDocuments(t);
+    test::writeDocuments(t);
     t.forms().Form1->Standortedit->setText(QStringLiteral("Waschplatz Nord"));
     t.system.opensFail = !c.later;
     t.system.opensFailLater = c.later;
@@ -119,15 +103,9 @@ TEST_P(DocumentShownOrNamed, NothingOpensItAndOneMessageNamesFileAndFolder)
         t.system.failLater();
     }
 
-    const QString folder = t.tmp.filePath("documents/Kalvorn/Ausgabe");
-    const QStringList made = QDir(folder).entryList(QDir::Files);
-    ASSERT_EQ(made.size(), 1) << made.join(", ").toStdString();
-    EXPECT_TRUE(made[0].startsWith(c.output.title)) << made[0].toStdString();
-    EXPECT_EQ(made[0].mid(c.output.title.size()), "2026-12-12 09-30-00.docx");
-    ASSERT_EQ(t.prompt.messages.size(), 1u) << t.prompt.texts().join("\n").toStdString();
-    EXPECT_EQ(t.prompt.lastText(), "Das Dokument \"" + made[0] +
-                                       "\" wurde gespeichert, kann aber nicht geöffnet werden.\nEs liegt im Ordner \"" +
-                                       QDir::toNativeSeparators(folder) + "\".");
+    test::expectWrittenAndNamed(t, c.output.title);
+    EXPECT_EQ(QDir(test::documentFolder(t)).entryList(QDir::Files).value(0).mid(c.output.title.size()),
+              "2026-12-12 09-30-00.docx");
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, DocumentShownOrNamed, ::testing::ValuesIn([] {
@@ -150,7 +128,7 @@ TEST(DocumentShownOrNamed, ADocumentThatCannotBeWrittenGetsItsWriteError)
 {
     for (const Output &output : outputs) {
         test::TestContext t;
-        writeDocuments(t);
+        test::writeDocuments(t);
         // A file where the output folder belongs.
         QDir().mkpath(t.tmp.filePath("documents/Kalvorn"));
         QFile blocker(t.tmp.filePath("documents/Kalvorn/Ausgabe"));
@@ -204,13 +182,11 @@ TEST(DocumentShownOrNamed, AFailedFillingAndTheDocumentsPlaceInOneMessage)
     t.prompt.messages.clear();
     runHandler(t.prompt, [&] { d->Button3Click(); });
 
-    const QString folder = t.tmp.filePath("documents/Kalvorn/Ausgabe");
+    const QString folder = test::documentFolder(t);
     const QStringList made = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(made.size(), 1);
     ASSERT_EQ(t.prompt.messages.size(), 1u);
     const QString text = t.prompt.lastText();
     EXPECT_TRUE(text.contains("Text1")) << text.toStdString();
-    EXPECT_TRUE(text.endsWith("\n\nDas Dokument \"" + made[0] + "\" wurde gespeichert, kann aber nicht geöffnet "
-                              "werden.\nEs liegt im Ordner \"" + QDir::toNativeSeparators(folder) + "\"."))
-        << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\n\n" + test::notOpenedMessage(made[0], folder))) << text.toStdString();
 }

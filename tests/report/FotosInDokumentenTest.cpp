@@ -335,14 +335,15 @@ TEST(FotosInDokumentenCalls, MenuAndDialogButtonMakeTheDocumentation)
     expectRestored(d.r);
 }
 
-TEST(FotosInDokumentenCalls, WithoutWordProcessorNamesItAndCreatesNothing)
+// No program for ".docx": the photo documentation is written all the same,
+// and the one message names it and its folder.
+TEST(FotosInDokumentenCalls, WithoutWordProcessorTheDocumentIsWrittenAndNamed)
 {
     Report r;
     r.t.forms().BilderForm->setPhoto(1, photoFor(1));
-    r.word->available = false;
-    report::FotodokumentationErstellen(*r.t.ctx);
-    EXPECT_EQ(r.t.prompt.lastText(), word::kCannotStartMessage);
-    EXPECT_EQ(r.word->calls, QStringList{"Start()"});
+    test::writeDocumentsWithoutViewer(r.t);
+    runHandler(r.t.prompt, [&] { report::FotodokumentationErstellen(*r.t.ctx); });
+    test::expectWrittenAndNamed(r.t, QStringLiteral("Fotodokumentation - Muster - "));
     expectRestored(r);
 }
 

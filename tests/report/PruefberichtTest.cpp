@@ -41,21 +41,21 @@ TEST(Pruefbericht, RunsThirteenStepsAndShowsTheDocument)
 {
     Report r;
     r.run();
-    EXPECT_EQ(r.word->calls.first(), "Start()");
-    EXPECT_EQ(r.word->calls.at(1), "AddDocument(/vorlagen/BerichtSoloHV.docx)");
+    EXPECT_EQ(r.word->calls.first(), "AddDocument(/vorlagen/BerichtSoloHV.docx)");
     EXPECT_EQ(r.word->calls.last(), "MakeVisible()");
     EXPECT_EQ(r.word->positionWhenShown, 130);
     expectRestored(r);
     EXPECT_TRUE(r.t.prompt.messages.empty());
 }
 
-TEST(Pruefbericht, WithoutWordProcessorNamesItAndReturnsNormally)
+// No program for ".docx": the report is written all the same, and the one
+// message names it and its folder.
+TEST(Pruefbericht, WithoutWordProcessorTheReportIsWrittenAndNamed)
 {
     Report r;
-    r.word->available = false;
-    EXPECT_NO_THROW(r.run());
-    EXPECT_EQ(r.t.prompt.lastText(), word::kCannotStartMessage);
-    EXPECT_EQ(r.word->calls, QStringList({"Start()"}));
+    test::writeDocumentsWithoutViewer(r.t);
+    runHandler(r.t.prompt, [&] { r.run(); });
+    test::expectWrittenAndNamed(r.t, QStringLiteral("Prüfbericht - Muster - "));
     expectRestored(r);
 }
 

@@ -8,6 +8,7 @@
 #include "report/Berichtsfelder.h"
 #include "report/Pruefbericht.h"
 #include "support/TestContext.h"
+#include "support/WrittenDocuments.h"
 #include "state/Paths.h"
 
 #include <QGuiApplication>

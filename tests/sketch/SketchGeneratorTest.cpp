@@ -10,6 +10,7 @@
 #include "structure/BautechnSF.h"
 #include "structure/BautechnSF2.h"
 #include "support/TestContext.h"
+#include "support/WrittenDocuments.h"
 #include "word/DocxWord.h"
 #include "state/Paths.h"
 
@@ -138,8 +139,7 @@ TEST_F(SketchGeneratorTest, ShapeBoxesOfAbsentPartsFindTheirRow)
 {
     skizze(*t.forms().BautechnikFA, "00000111011", beispiel());
     EXPECT_TRUE(t.prompt.messages.empty());
-    EXPECT_EQ(word.calls.first(), "Start()");
-    EXPECT_TRUE(word.calls.at(1).endsWith("Skizzen/Deckel.doc)")) << word.calls.at(1).toStdString();
+    EXPECT_TRUE(word.calls.first().endsWith("Skizzen/Deckel.doc)")) << word.calls.first().toStdString();
 }
 
 TEST_F(SketchGeneratorTest, TheThreeSeparatorDialogsDifferOnlyInThePlantText)
@@ -174,7 +174,7 @@ TEST_F(SketchGeneratorTest, TrapsWriteTheNameTheCountDialogShows)
     skizze(*t.forms().BautechnikSF, "11000000010", beispiel());
     EXPECT_EQ(word.texts.value("Anlage"), "Schlammfang 1");
     // Row 1 of trap I takes the same way as every other row.
-    EXPECT_EQ(word.calls.first(), "Start()");
+    EXPECT_TRUE(word.calls.first().startsWith("AddDocument(")) << word.calls.first().toStdString();
 
     t.forms().WievielSFForm->ButtonedEdit2->setText("Vorabscheider");
     skizze(*t.forms().BautechnikSF2, "00000000010", beispiel());
@@ -213,12 +213,13 @@ TEST_F(SketchGeneratorTest, AnInputThatIsNoNumberStopsTheSketch)
     EXPECT_EQ(word.texts.value("Text10"), "1800");
 }
 
-TEST_F(SketchGeneratorTest, WithoutWordProcessorOnlyTheMessage)
+// No program for ".docx": the sketch is written all the same, and the one
+// message names it and its folder.
+TEST_F(SketchGeneratorTest, WithoutWordProcessorTheSketchIsWrittenAndNamed)
 {
-    word.available = false;
+    test::writeDocumentsWithoutViewer(t);
     skizze(*t.forms().BautechnikFA, "00000000010", beispiel());
-    EXPECT_EQ(word.calls, QStringList({"Start()"}));
-    EXPECT_EQ(t.prompt.lastText(), word::kCannotStartMessage);
+    test::expectWrittenAndNamed(t, QStringLiteral("Skizze - Muster - Kombianlage LFA - "));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -284,8 +285,8 @@ TEST_F(SketchGeneratorTest, TemplatePathsFromTheSettings)
     for (const Case &c : cases) {
         word.calls.clear();
         skizze(*t.forms().BautechnikFA, c.kombination, beispiel());
-        ASSERT_GE(word.calls.size(), 2) << c.kombination;
-        EXPECT_EQ(word.calls.at(1), "AddDocument(" + c.path + ")") << c.kombination;
+        ASSERT_GE(word.calls.size(), 1) << c.kombination;
+        EXPECT_EQ(word.calls.at(0), "AddDocument(" + c.path + ")") << c.kombination;
     }
 }
 

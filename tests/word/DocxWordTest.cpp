@@ -38,12 +38,11 @@ protected:
 
 // Writing a document needs no word processor: without one the document is
 // written all the same, and only showing it fails.
-TEST_F(DocxWordTest, StartsAndWritesWithoutAProgramForDocx)
+TEST_F(DocxWordTest, WritesWithoutAProgramForDocx)
 {
     system.programs.clear();
     system.opensFail = true;
     DocxWord word(system, prompt);
-    EXPECT_TRUE(word.Start());
     word.AddDocument(templatePath);
     word.SetFieldText("Anlage", "LFA Klasse I");
     const QString folder = dir.filePath("Dokumente/Kalvorn/Ausgabe");
@@ -162,8 +161,6 @@ TEST_F(DocxWordTest, AFailedWriteLeavesWhatWasFilledForMakeVisible)
 TEST(RecordingWordTest, RecordsCallsAndFailsForUnknownNamesWhenAsked)
 {
     RecordingWord word;
-    word.available = false;
-    EXPECT_FALSE(word.Start());
     word.AddDocument("C:\\Vorlagen\\Skizzen\\Fotodokumentation.doc");
     word.GoToBookmark("Bild1");
     word.InsertPicture("/fotos/Print_a.jpg");
@@ -174,7 +171,7 @@ TEST(RecordingWordTest, RecordsCallsAndFailsForUnknownNamesWhenAsked)
     word.GoToBookmark("\\page");
     word.TypeBackspace();
     word.MakeVisible();
-    EXPECT_EQ(word.calls, (QStringList{"Start()", "AddDocument(C:\\Vorlagen\\Skizzen\\Fotodokumentation.doc)",
+    EXPECT_EQ(word.calls, (QStringList{"AddDocument(C:\\Vorlagen\\Skizzen\\Fotodokumentation.doc)",
                                        "GoToBookmark(Bild1)", "InsertPicture(/fotos/Print_a.jpg)",
                                        "InsertPictureData(Bild1.jpg, 3 Bytes)",
                                        "SetFieldText(Text1, Schacht)", "SetFieldCheck(Check1, true)", "GoToPage(3)",

@@ -7,10 +7,17 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QFileInfo>
+#include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
+#include <QTreeView>
 
 namespace rendal {
 namespace {
@@ -63,17 +70,97 @@ QString remembered(const QString &chosen)
     return chosen;
 }
 
+// The file dialog's sizes and dates as the rest of the program writes
+// them, whatever the desktop's language: the file system model formats them
+// in the system's locale.
+class GermanFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (files && role == Qt::DisplayRole) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == FileSizeColumn)
+                return files->isDir(source) ? QString() : germanFormats().formattedDataSize(files->size(source));
+            if (index.column() == FileDateColumn)
+                return germanFormats().toString(files->lastModified(source), QStringLiteral("dd.MM.yyyy HH:mm"));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static QLocale germanFormats() { return QLocale(QLocale::German, QLocale::Germany); }
+};
+
+QString chosenFile(QWidget *owner, const QString &caption, const QString &start, const QString &filter,
+                   QFileDialog::AcceptMode accept, QFileDialog::FileMode mode)
+{
+    QFileDialog dialog(owner, caption, start, filter);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    prepareFileDialog(dialog, screen ? screen->availableGeometry() : QRect(QPoint(), FileDialogSize + FileDialogRoom));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
 } // namespace
 
-MsgButton QtPrompt::message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
+void prepareFileDialog(QFileDialog &dialog, const QRect &workArea)
 {
-    QMessageBox box(qtIcon(icon), caption.isEmpty() ? QString::fromUtf8(ApplicationTitle) : caption, text,
-                    QMessageBox::NoButton, messageOwner(parent_));
+    // Qt's own dialog: it speaks German through Qt's translations, and its
+    // columns can be set; a desktop's dialog speaks the desktop's language.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new GermanFileColumns(&dialog));
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column : {FileSizeColumn, FileTypeColumn, FileDateColumn})
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    // The places beside the files wide enough for a user's name.
+    if (auto *sides = dialog.findChild<QSplitter *>(QStringLiteral("splitter")))
+        sides->setSizes({FileDialogPlacesWidth, FileDialogSize.width() - FileDialogPlacesWidth});
+    // Wide enough for a long file name beside size, type and date, and for
+    // the photo filter's patterns; never beyond the work area.
+    const QSize wanted(std::min(FileDialogSize.width(), workArea.width() - FileDialogRoom.width()),
+                       std::min(FileDialogSize.height(), workArea.height() - FileDialogRoom.height()));
+    dialog.resize(wanted);
+}
+
+void prepareMessageBox(QMessageBox &box, const QString &text, const QString &caption, MsgIcon icon,
+                       MsgButtons buttons)
+{
+    box.setIcon(qtIcon(icon));
+    box.setWindowTitle(caption.isEmpty() ? QString::fromUtf8(ApplicationTitle) : caption);
+    box.setText(text);
     for (const auto &m : buttonMap)
         if (buttons.testFlag(m.ours))
             box.addButton(m.qt);
     if (buttons == MsgButton::None)
         box.addButton(QMessageBox::Ok);
+    // The title bar shows the caption whole: some captions carry the question
+    // itself ("Haben Sie das Projekt gespeichert?"). The box sizes itself by
+    // its text alone, so a row of the caption's width holds it open.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int wanted = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + TitleBarButtonsRoom;
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+}
+
+MsgButton QtPrompt::message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
+{
+    QMessageBox box(messageOwner(parent_));
+    prepareMessageBox(box, text, caption, icon, buttons);
     const int r = box.exec();
     for (const auto &m : buttonMap)
         if (r == m.qt)
@@ -92,7 +179,8 @@ bool QtPrompt::inputLine(const QString &caption, const QString &label, QString &
 
 QString QtPrompt::openFileName(const QString &caption, const QString &folder, const QString &filter)
 {
-    return remembered(QFileDialog::getOpenFileName(messageOwner(parent_), caption, startFolder(folder), qtFilter(filter)));
+    return remembered(chosenFile(messageOwner(parent_), caption, startFolder(folder), qtFilter(filter),
+                                 QFileDialog::AcceptOpen, QFileDialog::ExistingFile));
 }
 
 QString QtPrompt::saveFileName(const QString &caption, const QString &folder, const QString &filter,
@@ -100,12 +188,14 @@ QString QtPrompt::saveFileName(const QString &caption, const QString &folder, co
 {
     const QString from = startFolder(folder);
     const QString start = suggested.isEmpty() ? from : from + '/' + suggested;
-    return remembered(QFileDialog::getSaveFileName(messageOwner(parent_), caption, start, qtFilter(filter)));
+    return remembered(chosenFile(messageOwner(parent_), caption, start, qtFilter(filter), QFileDialog::AcceptSave,
+                                 QFileDialog::AnyFile));
 }
 
 QString QtPrompt::folderName(const QString &caption, const QString &folder)
 {
-    return QFileDialog::getExistingDirectory(messageOwner(parent_), caption, folder);
+    return chosenFile(messageOwner(parent_), caption, folder, QString(), QFileDialog::AcceptOpen,
+                      QFileDialog::Directory);
 }
 
 int QtPrompt::showModal(QDialog *dialog)

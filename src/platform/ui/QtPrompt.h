@@ -2,6 +2,11 @@
 // The Prompt of the running program: Qt's message boxes and dialogs.
 #include "platform/Prompt.h"
 
+#include <QRect>
+#include <QSize>
+
+class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace rendal {
@@ -33,6 +38,27 @@ private:
 // (a dialog shown modally first), else `fallback`. The box is then modal to that
 // window and comes up above it, instead of raising the main window over it.
 QWidget *messageOwner(QWidget *fallback);
+
+// A message box as QtPrompt shows it: the caption (the application title
+// when empty), the text, icon and buttons, and wide enough for the whole caption
+// in the title bar beside the window's own buttons.
+void prepareMessageBox(QMessageBox &box, const QString &text, const QString &caption, MsgIcon icon,
+                       MsgButtons buttons);
+inline constexpr int TitleBarButtonsRoom = 120;
+
+// The file dialog's columns: name, size, type, date.
+inline constexpr int FileSizeColumn = 1;
+inline constexpr int FileTypeColumn = 2;
+inline constexpr int FileDateColumn = 3;
+// The size a file dialog opens at where the work area has room, and the room
+// it leaves around it for the window frame and the desktop's panels.
+inline constexpr QSize FileDialogSize{940, 580};
+inline constexpr QSize FileDialogRoom{40, 90};
+inline constexpr int FileDialogPlacesWidth = 170;
+// Qt's own file dialog, whatever the desktop offers, opened to show whole
+// names, sizes, types and dates within `workArea`, sizes and dates written in
+// German.
+void prepareFileDialog(QFileDialog &dialog, const QRect &workArea);
 
 // Converts a filter in the Windows form "Rendal Dateien|*.vrx" into Qt's "Rendal Dateien (*.vrx *.VRX *.Vrx)":
 // Linux file names are case-sensitive, and files from Windows machines carry

@@ -1,6 +1,7 @@
 #include "platform/ui/Skins.h"
 
 #include "platform/ui/Events.h"
+#include "platform/ui/FocusStyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,6 +77,7 @@ bool SkinManager::setSkinName(const QString &file)
         return false;
     const QString sheet = QString::fromUtf8(f.readAll());
     if (qApp) {
+        installFocusStyle();
         if (!desktop_)
             desktop_ = QApplication::palette();
         const QPalette palette = skinPalette(sheet, *desktop_);

@@ -1,5 +1,15 @@
 #include "platform/ui/QtPrompt.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using rendal::qtFilter;
@@ -10,4 +20,76 @@ TEST(Prompt, APdfFilterFindsBothLetterCasesOfTheEnding)
     EXPECT_TRUE(filter.startsWith("PDF Dokumente (")) << filter.toStdString();
     EXPECT_TRUE(filter.contains("*.PDF")) << filter.toStdString();
     EXPECT_TRUE(filter.contains("*.pdf")) << filter.toStdString();
+}
+
+namespace {
+
+// The shown text of a file's column in the file dialog's detail list, once
+// the folder is read.
+QString shownInColumn(QTreeView *details, const QString &file, int column)
+{
+    for (int round = 0; round < 300; ++round) {
+        QAbstractItemModel *model = details->model();
+        const QModelIndex folder = details->rootIndex();
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            if (model->index(row, 0, folder).data().toString() == file)
+                return model->index(row, column, folder).data().toString();
+        QTest::qWait(10);
+    }
+    return QString();
+}
+
+} // namespace
+
+// The file dialog writes sizes and dates in German whatever the system's
+// language, and opens wide enough for its columns and the photo filter on
+// both screens.
+TEST(Prompt, FileDialogsShowWholeColumnsAndGermanDates)
+{
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("Tankstelle Musterstadt Waschplatz Nord - Foto 1.jpg");
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(17900, 'x'));
+    file.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15)), QFileDevice::FileModificationTime);
+    file.close();
+
+    for (const QSize screen : {QSize(1024, 700), QSize(1280, 720)}) {
+        QFileDialog dialog(nullptr, QStringLiteral("Foto auswählen"), dir.path(),
+                           qtFilter(QStringLiteral("JPG- und BMP Dateien|*.jpg;*.jpeg;*.bmp")));
+        rendal::prepareFileDialog(dialog, QRect(QPoint(), screen));
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        EXPECT_EQ(shownInColumn(details, name, rendal::FileDateColumn), "13.12.2026 10:15");
+        EXPECT_EQ(shownInColumn(details, name, rendal::FileSizeColumn), "17,48 KiB");
+        QApplication::processEvents();
+
+        EXPECT_LE(dialog.width(), screen.width()) << screen.width();
+        EXPECT_LE(dialog.height(), screen.height()) << screen.width();
+        for (int column : {0, rendal::FileSizeColumn, rendal::FileTypeColumn, rendal::FileDateColumn})
+            EXPECT_GE(details->header()->sectionSize(column), static_cast<QAbstractItemView *>(details)->sizeHintForColumn(column))
+                << screen.width() << " column " << column;
+        auto *filters = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(filters, nullptr);
+        const int wanted = filters->fontMetrics().horizontalAdvance(filters->currentText());
+        EXPECT_GE(filters->width(), wanted + 30) << screen.width() << " " << filters->currentText().toStdString();
+    }
+}
+
+// A message box shows its whole caption in the title bar, also where the
+// caption is longer than the text.
+TEST(Prompt, MessageBoxesAreWideEnoughForTheirCaption)
+{
+    QMessageBox box;
+    rendal::prepareMessageBox(box, QStringLiteral("Wollen sie das Programm beenden?"),
+                              QStringLiteral("Haben Sie das Projekt gespeichert?"), rendal::MsgIcon::Question,
+                              rendal::MsgButton::Yes | rendal::MsgButton::No);
+    box.show();
+    QApplication::processEvents();
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    EXPECT_GE(box.width(), QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 100);
+    EXPECT_EQ(box.windowTitle(), "Haben Sie das Projekt gespeichert?");
 }
