@@ -12,6 +12,7 @@
 #include "Median.h"
 #include "platform/Formats.h"
 #include "platform/Shell.h"
+#include "program/ProgramContext.h"
 #include "project/ProjectFile.h"
 #include "project/ProjektOeffnen.h"
 #include "project/ProjektSpeichern.h"
@@ -19,7 +20,6 @@
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 #include "support/FilledProject.h"
-#include "support/TestContext.h"
 
 #include "capture/Bilder.h"
 #include "capture/PhotoImage.h"
@@ -122,7 +122,7 @@ void photoCases(AppContext &ctx, const QString &tmp, double openWithoutPhotosMs)
     QFile f(file);
     f.open(QIODevice::ReadOnly);
     const QByteArray bytes = f.readAll();
-    test::TestContext reader;
+    test::ProgramContext reader;
     reader.ctx->shared.paths.photoRoot = ctx.shared.paths.photoRoot;
     std::vector<double> open, floor;
     for (int run = 0; run < Runs; ++run) {
@@ -208,7 +208,7 @@ void openLargeProjectFiles(const QByteArray &saved, const QString &folder)
         double peak = 0;
         QString refusal;
         for (int run = 0; run < 5; ++run) {
-            test::TestContext reader;
+            test::ProgramContext reader;
             reader.ctx->shared.paths.photoRoot = folder + QStringLiteral("/Fotos/");
             QApplication::processEvents();
             malloc_trim(0);  // what earlier runs freed does not hide this run's peak
@@ -241,7 +241,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    test::TestContext writer;
+    test::ProgramContext writer;
     AppContext &ctx = *writer.ctx;
     ctx.shared.paths.photoRoot = writer.tmp.filePath(QStringLiteral("Fotos/"));
     test::fillProject(ctx);
@@ -282,7 +282,7 @@ int main(int argc, char **argv)
         return f.readAll();
     }();
 
-    test::TestContext reader;
+    test::ProgramContext reader;
     reader.ctx->shared.paths.photoRoot = ctx.shared.paths.photoRoot;
     std::vector<double> open;
     for (int run = 0; run < Runs; ++run) {
