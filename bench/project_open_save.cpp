@@ -6,10 +6,12 @@
 // beside its floor, a copy of the files it writes with what a save that
 // survives a power cut must add, each file and the folder brought to the
 // device once (target: within 1.5 x), and the
-// open beside the open without photos plus the twenty photos' parallel decode
-// floor (target: within 2 x their sum), each pair measured in the same run.
+// open beside the open without photos plus the twenty photos' floor, each
+// file read whole, kept and decoded at print size in parallel (target:
+// within 2 x their sum), each pair measured in the same run.
 #include "CameraPhotos.h"
 #include "Median.h"
+#include "PhotoFloor.h"
 #include "platform/Formats.h"
 #include "platform/Shell.h"
 #include "program/ProgramContext.h"
@@ -28,7 +30,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QThreadPool>
@@ -127,20 +128,13 @@ void photoCases(AppContext &ctx, const QString &tmp, double openWithoutPhotosMs)
     std::vector<double> open, floor;
     for (int run = 0; run < Runs; ++run) {
         open.push_back(elapsedMs([&] { project::openProjectFile(*reader.ctx, file, bytes); }));
-        floor.push_back(elapsedMs([&] {
-            QThreadPool pool;
-            for (const QString &photo : files)
-                pool.start([photo] {
-                    QImageReader r(photo);
-                    r.setScaledSize(QSize(320, 240));
-                    r.read();
-                });
-            pool.waitForDone();
-        }));
+        // What the floor keeps is let go after its clock has stopped, as the open keeps its photos.
+        std::vector<bench::FloorPhoto> kept;
+        floor.push_back(elapsedMs([&] { kept = bench::readAndDecode(files); }));
     }
     const double o = bench::median(open), d = bench::median(floor);
-    std::printf("open with 20 photos: median %7.1f ms; open without photos %7.1f ms + decode floor %7.1f ms; "
-                "ratio %.2f (target <= 2)\n",
+    std::printf("open with 20 photos: median %7.1f ms; open without photos %7.1f ms + floor (files read whole, "
+                "kept, decoded) %7.1f ms; ratio %.2f (target <= 2)\n",
                 o, openWithoutPhotosMs, d, o / (openWithoutPhotosMs + d));
 }
 
