@@ -1,17 +1,21 @@
-// Photo import: twenty 4000 x 3000 JPEG photos into the twenty slots of the
-// photo dialog (offscreen, file dialog answered by the test double), twenty
-// clicks in a row, each photo decoded once in the background with its print
-// copy; then the print and full-size copy files of every slot as the project
-// save writes them (their bytes).
+// Photo import: twenty 4000 x 3000 JPEG photos into the twenty empty slots of
+// the photo dialog (offscreen, file dialog answered by the test double),
+// twenty clicks in a row, each photo decoded once in the background with its
+// print copy; then the print and full-size copy files of every slot as the
+// project save writes them (their bytes).
 // Beside it, in the same run, its floor: the least the import must do, on
 // all cores and nothing else: each file read whole into memory (the import
 // keeps the file's own bytes as its full-size copy) and those bytes decoded
-// once at print size.
+// once at print size, all of it kept until the clock stops, as the import
+// keeps its photos. Before each, the slots are emptied and the memory freed
+// so far goes back to the system, so that both start alike: neither reuses
+// what the run before left behind.
 // The photos are made by a child run of this program, so that making them
 // does not count towards the peak memory.
 // Targets: import within 1.5 x the floor, peak resident memory under 300 MB
 // (the floor's own memory is handed back before each import and not counted).
 #include "CameraPhotos.h"
+#include "PhotoFloor.h"
 #include "context/AppContext.h"
 #include "context/Forms.h"
 #include "capture/Bilder.h"
@@ -20,18 +24,13 @@
 #include "platform/ui/ScriptedPrompt.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <malloc.h>
 #include <vector>
@@ -55,8 +54,8 @@ double peakMb()
     return 0;
 }
 
-// What the floor freed goes back to the system and the peak starts anew, so
-// that the figure is the import's, not the floor's.
+// What was freed goes back to the system and the peak starts anew, so that
+// the figure is the import's, not the floor's.
 void resetPeak()
 {
     malloc_trim(0);
@@ -65,30 +64,16 @@ void resetPeak()
         clear.write("5");
 }
 
-// The floor: each file read whole and its bytes decoded once at print size,
-// all on the machine's cores.
-double decodeFloorMs(const QString &folder)
+// The floor's time; what it kept is let go after the clock has stopped.
+double decodeFloorMs(const QStringList &files)
 {
     QElapsedTimer timer;
     timer.start();
-    QThreadPool pool;
-    std::atomic<int> decoded{0};
-    for (int k = 1; k <= Photos; ++k)
-        pool.start([&decoded, path = QStringLiteral("%1/Foto%2.jpg").arg(folder).arg(k)] {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                return;
-            QBuffer bytes;
-            bytes.setData(file.readAll());
-            bytes.open(QIODevice::ReadOnly);
-            QImageReader reader(&bytes);
-            reader.setScaledSize(QSize(320, 240));
-            decoded += reader.read().isNull() ? 0 : 1;
-        });
-    pool.waitForDone();
-    if (decoded != Photos)
-        std::fprintf(stderr, "the floor decoded %d of %d photos\n", decoded.load(), Photos);
-    return timer.nsecsElapsed() / 1e6;
+    const std::vector<rendal::bench::FloorPhoto> kept = rendal::bench::readAndDecode(files);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (const int decoded = rendal::bench::decodedCount(kept); decoded != Photos)
+        std::fprintf(stderr, "the floor decoded %d of %d photos\n", decoded, Photos);
+    return ms;
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -126,24 +111,39 @@ int main(int argc, char **argv)
     rendal::TBilderForm *form = ctx.forms.BilderForm;
     const double baseMb = peakMb();
 
-    std::vector<double> runs, floors;
-    double importMb = 0;
-    for (int r = 0; r < Runs; ++r) {
-        floors.push_back(decodeFloorMs(photos));
-        resetPeak();
+    QStringList files;
+    for (int k = 1; k <= Photos; ++k)
+        files << QStringLiteral("%1/Foto%2.jpg").arg(photos).arg(k);
+    // The twenty clicks; returns the time until the last photo is in.
+    auto importAll = [&](double *clicksMs) {
         QElapsedTimer timer;
         timer.start();
         for (int k = 1; k <= Photos; ++k) {
-            prompt.fileAnswers = {QStringLiteral("%1/Foto%2.jpg").arg(photos).arg(k)};
+            prompt.fileAnswers = {files[k - 1]};
             form->ImageClick(k);
         }
-        const double clicks = timer.nsecsElapsed() / 1e6;
+        if (clicksMs)
+            *clicksMs = timer.nsecsElapsed() / 1e6;
         form->waitForImports();
-        runs.push_back(timer.nsecsElapsed() / 1e6);
+        return timer.nsecsElapsed() / 1e6;
+    };
+    std::vector<double> runs, floors;
+    double importMb = 0, clicks = 0;
+    for (int r = 0; r < Runs; ++r) {
+        for (int k = 1; k <= Photos; ++k)
+            form->RemoveClick(k);
+        malloc_trim(0);
+        floors.push_back(decodeFloorMs(files));
+        resetPeak();
+        runs.push_back(importAll(r == 0 ? &clicks : nullptr));
         importMb = std::max(importMb, peakMb());
-        if (r == 0)
-            std::printf("  the twenty clicks returned after %.0f ms\n", clicks);
     }
+    // Once more over the twenty photos just imported: the dialog holds each
+    // old photo until its new one is in, so this is the larger peak.
+    resetPeak();
+    importAll(nullptr);
+    const double replacingMb = peakMb();
+    std::printf("  the twenty clicks returned after %.0f ms\n", clicks);
     std::sort(runs.begin(), runs.end());
     std::sort(floors.begin(), floors.end());
 
@@ -163,14 +163,15 @@ int main(int argc, char **argv)
     const double median = runs[runs.size() / 2], floor = floors[floors.size() / 2];
     std::printf("  import of all twenty (print copies included): median %.0f ms, best %.0f ms, worst %.0f ms over %d runs\n",
                 median, runs.front(), runs.back(), Runs);
-    std::printf("  floor (twenty files read whole, their bytes decoded at print size, on %d threads): median %.0f ms; "
-                "ratio %.2f (target <= %.1f)\n",
-                QThreadPool::globalInstance()->maxThreadCount(), floor, median / floor, TargetRatio);
+    std::printf("  floor (twenty files read whole and kept, their bytes decoded at print size, on %d threads): median "
+                "%.0f ms, best %.0f ms, worst %.0f ms; ratio %.2f (target <= %.1f)\n",
+                QThreadPool::globalInstance()->maxThreadCount(), floor, floors.front(), floors.back(), median / floor,
+                TargetRatio);
     std::printf("  print and full-size copies of all twenty: %.0f ms\n", saveMs);
-    const double peak = std::max(importMb, peakMb());
-    std::printf("  peak resident memory: %.0f MB with every window created, %.0f MB during the imports, "
-                "%.0f MB with the copies (target < %.0f MB)\n",
-                baseMb, importMb, peak, TargetPeakMb);
+    const double peak = std::max({importMb, replacingMb, peakMb()});
+    std::printf("  peak resident memory: %.0f MB with every window created, %.0f MB during the imports into empty "
+                "slots, %.0f MB during an import over twenty photos, %.0f MB with the copies (target < %.0f MB)\n",
+                baseMb, importMb, replacingMb, peak, TargetPeakMb);
     const bool ok = median <= TargetRatio * floor && peak < TargetPeakMb;
     std::printf("  %s\n", ok ? "within the targets" : "OUTSIDE THE TARGETS");
     return ok ? 0 : 2;

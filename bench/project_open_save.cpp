@@ -6,12 +6,15 @@
 // beside its floor, a copy of the files it writes with what a save that
 // survives a power cut must add, each file and the folder brought to the
 // device once (target: within 1.5 x), and the
-// open beside the open without photos plus the twenty photos' parallel decode
-// floor (target: within 2 x their sum), each pair measured in the same run.
+// open beside the open without photos plus the twenty photos' floor, each
+// file read whole, kept and decoded at print size in parallel (target:
+// within 2 x their sum), each pair measured in the same run.
 #include "CameraPhotos.h"
 #include "Median.h"
+#include "PhotoFloor.h"
 #include "platform/Formats.h"
 #include "platform/Shell.h"
+#include "program/ProgramContext.h"
 #include "project/ProjectFile.h"
 #include "project/ProjektOeffnen.h"
 #include "project/ProjektSpeichern.h"
@@ -19,7 +22,6 @@
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 #include "support/FilledProject.h"
-#include "support/TestContext.h"
 
 #include "capture/Bilder.h"
 #include "capture/PhotoImage.h"
@@ -28,7 +30,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QThreadPool>
@@ -122,25 +123,18 @@ void photoCases(AppContext &ctx, const QString &tmp, double openWithoutPhotosMs)
     QFile f(file);
     f.open(QIODevice::ReadOnly);
     const QByteArray bytes = f.readAll();
-    test::TestContext reader;
+    test::ProgramContext reader;
     reader.ctx->shared.paths.photoRoot = ctx.shared.paths.photoRoot;
     std::vector<double> open, floor;
     for (int run = 0; run < Runs; ++run) {
         open.push_back(elapsedMs([&] { project::openProjectFile(*reader.ctx, file, bytes); }));
-        floor.push_back(elapsedMs([&] {
-            QThreadPool pool;
-            for (const QString &photo : files)
-                pool.start([photo] {
-                    QImageReader r(photo);
-                    r.setScaledSize(QSize(320, 240));
-                    r.read();
-                });
-            pool.waitForDone();
-        }));
+        // What the floor keeps is let go after its clock has stopped, as the open keeps its photos.
+        std::vector<bench::FloorPhoto> kept;
+        floor.push_back(elapsedMs([&] { kept = bench::readAndDecode(files); }));
     }
     const double o = bench::median(open), d = bench::median(floor);
-    std::printf("open with 20 photos: median %7.1f ms; open without photos %7.1f ms + decode floor %7.1f ms; "
-                "ratio %.2f (target <= 2)\n",
+    std::printf("open with 20 photos: median %7.1f ms; open without photos %7.1f ms + floor (files read whole, "
+                "kept, decoded) %7.1f ms; ratio %.2f (target <= 2)\n",
                 o, openWithoutPhotosMs, d, o / (openWithoutPhotosMs + d));
 }
 
@@ -208,7 +202,7 @@ void openLargeProjectFiles(const QByteArray &saved, const QString &folder)
         double peak = 0;
         QString refusal;
         for (int run = 0; run < 5; ++run) {
-            test::TestContext reader;
+            test::ProgramContext reader;
             reader.ctx->shared.paths.photoRoot = folder + QStringLiteral("/Fotos/");
             QApplication::processEvents();
             malloc_trim(0);  // what earlier runs freed does not hide this run's peak
@@ -241,7 +235,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    test::TestContext writer;
+    test::ProgramContext writer;
     AppContext &ctx = *writer.ctx;
     ctx.shared.paths.photoRoot = writer.tmp.filePath(QStringLiteral("Fotos/"));
     test::fillProject(ctx);
@@ -282,7 +276,7 @@ int main(int argc, char **argv)
         return f.readAll();
     }();
 
-    test::TestContext reader;
+    test::ProgramContext reader;
     reader.ctx->shared.paths.photoRoot = ctx.shared.paths.photoRoot;
     std::vector<double> open;
     for (int run = 0; run < Runs; ++run) {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -20,8 +21,13 @@ using namespace rendal;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString base = QStringLiteral(RENDAL_BENCH_DIR "/transfer_copy_data");
-    QDir(base).removeRecursively();
+    // A folder of this run's own: two runs side by side delete nothing of each other's.
+    QTemporaryDir tmp;
+    if (!tmp.isValid()) {
+        std::fprintf(stderr, "no temporary folder: %s\n", qPrintable(tmp.errorString()));
+        return 1;
+    }
+    const QString base = tmp.path();
     const QString photoRoot = base + "/Fotos/";
     const QString projectFile = base + "/Projekte/Muster.vrx";
     QDir().mkpath(photoRoot + "Muster.vrx");
@@ -70,6 +76,5 @@ int main(int argc, char **argv)
     std::printf("cp -r and sync -f:           median %.1f ms\n", b);
     std::printf("ratio %.2f (target: at most 1.5)\n", a / b);
     std::printf("peak memory %ld MB (files copied in chunks of 4 MB)\n", usage.ru_maxrss / 1024);
-    QDir(base).removeRecursively();
     return a / b <= 1.5 ? 0 : 2;
 }

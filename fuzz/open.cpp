@@ -8,11 +8,11 @@
 // Built and run by hand only (see fuzz/README.md): it needs every window
 // compiled with the sanitizers.
 #include "platform/Formats.h"
+#include "program/ProgramContext.h"
 #include "project/FreshInspection.h"
 #include "project/ProjectFile.h"
 #include "project/ProjektOeffnen.h"
 #include "state/Paths.h"
-#include "support/TestContext.h"
 
 #include <QApplication>
 
@@ -24,15 +24,15 @@ using namespace rendal;
 namespace {
 
 // One program for the whole run; never torn down (run with -detect_leaks=0).
-test::TestContext &program()
+test::ProgramContext &program()
 {
-    static test::TestContext *t = [] {
+    static test::ProgramContext *t = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "fuzz_open";
         static char *argv[] = {name, nullptr};
         new QApplication(argc, argv);
-        auto *context = new test::TestContext;
+        auto *context = new test::ProgramContext;
         context->shared().paths.photoRoot = context->tmp.filePath(QStringLiteral("Fotos/"));
         project::keepFreshInspection(*context->ctx);
         return context;
@@ -44,7 +44,7 @@ test::TestContext &program()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    test::TestContext &t = program();
+    test::ProgramContext &t = program();
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const QString path = t.tmp.filePath(QStringLiteral("fuzz.vrx"));
     if (!project::check(bytes, path).error.isEmpty())

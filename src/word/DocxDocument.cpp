@@ -35,7 +35,8 @@ DocxDocument::~DocxDocument() = default;
 void DocxDocument::save(const QString &path)
 {
     // A template saved by another word processor may bring bookmarks that Word
-    // would not pair; the document written from it holds none.
+    // would not pair, and a removed range may have taken one half of a
+    // bookmark; the written document holds no such bookmark.
     pairBookmarks(d->parts.doc.document_element());
     d->index.invalidate();
     d->parts.save(path);

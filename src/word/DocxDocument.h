@@ -63,7 +63,8 @@ public:
     void typeBackspace();
     // Removes the content of a bookmark's range. The bookmark stays, collapsed,
     // where its start and end stand in paragraphs that stay; a bookmark whose
-    // start or end went with a removed paragraph, row or table goes whole.
+    // start or end went with a removed paragraph, row or table goes whole at
+    // the save.
     void removeBookmarkRange(const QString &name);
 
     // The body as text for checks: paragraphs end in "¶", page breaks show as

@@ -308,15 +308,6 @@ Pos Selection::deleteRange(Pos a, Pos b)
         deleteItems(a.p, a.o, b.o);
         return a;
     }
-    // A bookmark whose start or end went with removed paragraphs, rows or
-    // tables goes whole.
-    const Pos pos = deleteBlocks(a, b);
-    pairBookmarks(body_);
-    return pos;
-}
-
-Pos Selection::deleteBlocks(Pos a, Pos b)
-{
     std::vector<pugi::xml_node> chainB;
     for (pugi::xml_node n = b.p; n; n = n.parent())
         chainB.push_back(n);

@@ -46,7 +46,8 @@ public:
     pugi::xml_node splitParagraph(const Pos &pos);
     // Removes [a, b) as Word deletes a selection: a selection that reaches out of
     // a table takes whole rows; whole tables and paragraphs in between go.
-    // A bookmark that loses its start or its end with the range loses the other too.
+    // A bookmark that loses its start or its end with the range keeps the other
+    // half until the save, which pairs every bookmark (DocxDocument::save).
     Pos deleteRange(Pos a, Pos b);
     // Paragraphs came in from elsewhere (an inserted file): their order is counted again.
     void paragraphsAdded() { ordinalsValid = false; }
@@ -56,7 +57,6 @@ private:
     Pos nextParagraphStart(pugi::xml_node n);
     Pos startAfter(pugi::xml_node block);
     void removeRows(pugi::xml_node table, pugi::xml_node first, pugi::xml_node last);
-    Pos deleteBlocks(Pos a, Pos b);
     void buildOrdinals();
     int ordinal(pugi::xml_node p);
 

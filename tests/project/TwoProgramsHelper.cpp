@@ -8,7 +8,7 @@
 // messages on stderr when the open or the save said anything about the
 // project's file or folder (the resave: when it wrote no file).
 #include "project/ProjectFolder.h"
-#include "support/SavedProject.h"
+#include "program/ProjectProgram.h"
 
 #include <QApplication>
 #include <QFile>
@@ -48,7 +48,7 @@ int main(int argc, char **argv)
     }
     if (args.size() != 5 || args[0] != QLatin1String("save"))
         return 2;
-    test::Inspector program(args[1]);
+    test::ProjectProgram program(args[1]);
     // The other program's save of a few photos ends well within this.
     program.shared().project.lockWait = std::chrono::seconds(10);
     const int rounds = args[3].toInt();

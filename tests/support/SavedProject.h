@@ -5,6 +5,7 @@
 #include "capture/Bilder.h"
 #include "capture/PhotoImage.h"
 #include "platform/ui/Events.h"
+#include "program/ProjectProgram.h"
 #include "state/Attachments.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
@@ -31,36 +32,9 @@ inline Photo colouredPhoto(QColor colour, QSize size = {64, 48})
     return decodePhoto(jpegBytes(picture), &error);
 }
 
-struct Inspector : TestContext {
-    explicit Inspector(const QString &root = {})
-    {
-        shared().paths.photoRoot = root.isEmpty() ? tmp.filePath(QStringLiteral("Fotos/")) : root;
-        shared().project.lockWait = std::chrono::milliseconds(50);
-    }
-    TForm1 *main() { return forms().Form1; }
-    TBilderForm *photos() { return forms().BilderForm; }
-    QString folder(const QString &name) const { return ctx->shared.paths.photoRoot + name; }
-    void saveAs(const QString &path)
-    {
-        prompt.fileAnswers.push_back(path);
-        main()->menuItem("Speichern1")->trigger();
-    }
-    void saveAgain() { main()->Neu1->trigger(); }
-    void open(const QString &path)
-    {
-        prompt.fileAnswers.push_back(path);
-        main()->menuItem("Laden1")->trigger();
-    }
-    // The messages about the project's file and folder; the inspection's own
-    // checks, which an open replays, are left aside.
-    QString messages() const
-    {
-        QStringList texts;
-        for (const auto &m : prompt.messages)
-            if (m.text.contains(QLatin1String("Projekt")) || m.text.contains(QLatin1String("Datei")))
-                texts << m.text;
-        return texts.join(QStringLiteral("\n---\n"));
-    }
+// The project program of a test: every document it wrote is checked as it ends.
+struct Inspector : DocumentsChecked<ProjectProgram> {
+    using DocumentsChecked::DocumentsChecked;
 };
 
 // An entry as it stands: a file's bytes, a link's target, a folder's files

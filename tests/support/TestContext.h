@@ -1,42 +1,22 @@
 #pragma once
 // A whole program for a test: context with test doubles, every window created,
-// folders in a temporary directory.
-#include "context/AppContext.h"
-#include "platform/FakeSystem.h"
-#include "platform/ui/ScriptedPrompt.h"
+// folders in a temporary directory; every document the test had the program
+// write is checked as it ends.
+#include "program/ProgramContext.h"
 #include "support/DocxCheck.h"
-#include "word/RecordingWord.h"
-
-#include <QTemporaryDir>
-#include <memory>
 
 namespace rendal::test {
 
-struct TestContext {
-    QTemporaryDir tmp;
-    ScriptedPrompt prompt;
-    FakeSystem system;
-    std::unique_ptr<AppContext> ctx;
-    word::RecordingWord *word = nullptr;  // owned by ctx
+// A program whose written documents must open in Word, checked when it ends
+// (while its folders still exist).
+template <class Program>
+struct DocumentsChecked : Program {
+    using Program::Program;
+    ~DocumentsChecked() { expectSoundDocxIn(this->documentFolder()); }
+};
 
-    explicit TestContext(bool createWindows = true)
-    {
-        system.folders[CSIDL_APPDATA] = tmp.filePath("appdata");
-        system.folders[CSIDL_COMMON_APPDATA] = tmp.filePath("commonappdata");
-        system.folders[CSIDL_COMMON_DOCUMENTS] = tmp.filePath("documents");
-        system.program = QStringLiteral(RENDAL_PROGRAM_DIR "/");
-        ctx = std::make_unique<AppContext>(prompt, system);
-        auto recording = std::make_unique<word::RecordingWord>();
-        word = recording.get();
-        ctx->word = std::move(recording);
-        if (createWindows)
-            ctx->forms.createAll(*ctx);
-    }
-    // Every document the test had the program write must open in Word.
-    ~TestContext() { expectSoundDocxIn(tmp.filePath("documents/Kalvorn/Ausgabe")); }
-
-    Forms &forms() { return ctx->forms; }
-    SharedValues &shared() { return ctx->shared; }
+struct TestContext : DocumentsChecked<ProgramContext> {
+    using DocumentsChecked::DocumentsChecked;
 };
 
 } // namespace rendal::test
