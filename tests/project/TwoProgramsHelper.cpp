@@ -35,7 +35,7 @@ int main(int argc, char **argv)
     if (args.size() == 4 && args[0] == QLatin1String("resave")) {
         // As the program starts: German wherever Qt formats by itself.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        test::Inspector program(args[1]);
+        test::ProjectProgram program(args[1]);
         program.open(args[2]);
         program.saveAs(args[3]);
         // The filled project names photos and protocols that are not there:
