@@ -200,7 +200,7 @@ bool TSchmutzwasserForm::computeTaps(bool nameTheLimit)
             // back to: the user lowers them one field after the other.
             int takenTotal = 0;
             for (const QString &c : takenCounts_)
-                takenTotal += c.trimmed().toInt();
+                takenTotal += c.isEmpty() ? 0 : fmt::toInt(c);
             const bool goBack = takenTotal <= sizing::TapPositions;
             QLineEdit *setBack = nullptr;
             for (int i = 0; i < 3; ++i) {
@@ -269,13 +269,13 @@ void TSchmutzwasserForm::OKButtonClick()
         // of them and without a word; the dialog's own "OK" refuses them.
         showTapsBeyondTable();
         v.Qs1 = 0;
+        // The counts the project holds now, not those of one opened before.
+        takenCounts_ = {Edit1->text(), Edit2->text(), Edit3->text()};
     } else if (!computeTaps(true)) {
         // The taps counted on the hub and the Qs1 computed from them are the
         // same taps: counts the table cannot take stop "OK" with their message.
         return;
     }
-    // The counts the project holds now, not those of one opened before.
-    takenCounts_ = {Edit1->text(), Edit2->text(), Edit3->text()};
     const int cleaners = count(Edit6);
     v.Qs = v.Qs1 + v.Qs2 + v.Qs3;
     TBemessungLFAForm *hub = ctx.forms.BemessungLFAForm;

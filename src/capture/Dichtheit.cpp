@@ -772,14 +772,15 @@ void TDichtheitForm::OKButtonClick()
     const QString missed = QStringLiteral("Eingabe übersehen: ");
     const bool joint = AdvOfficeRadioGroup1->currentIndex() == Gemeinsam;
     const bool present = AdvOfficeRadioGroup7->currentIndex() == LiegenVor;
-    const bool jointIncomplete = joint && (AdvOfficeRadioGroup2->currentIndex() < 0 ||
-                                           AdvOfficeRadioGroup3->currentIndex() < 0 ||
-                                           (!AdvOfficeRadioButton1->isChecked() && !AdvOfficeRadioButton2->isChecked()));
     // The message about the joint test is about its first missing answer.
-    QWidget *jointMissing = AdvOfficeRadioButton1;
-    for (QComboBox *list : {AdvOfficeRadioGroup3, AdvOfficeRadioGroup2})
-        if (list->currentIndex() < 0)
-            jointMissing = list;
+    QWidget *jointMissing = nullptr;
+    if (AdvOfficeRadioGroup2->currentIndex() < 0)
+        jointMissing = AdvOfficeRadioGroup2;
+    else if (AdvOfficeRadioGroup3->currentIndex() < 0)
+        jointMissing = AdvOfficeRadioGroup3;
+    else if (!AdvOfficeRadioButton1->isChecked() && !AdvOfficeRadioButton2->isChecked())
+        jointMissing = AdvOfficeRadioButton1;
+    const bool jointIncomplete = joint && jointMissing;
     const QString pipes = missed + QStringLiteral("Zulaufleitungen geprüft");
     const QString outlet = missed + QStringLiteral("Ablaufleitungen geprüft");
     const QString shaft = missed + QStringLiteral("Probenahmeschacht geprüft");
@@ -794,7 +795,8 @@ void TDichtheitForm::OKButtonClick()
     };
     if (!answersComplete(ctx.prompt,
                          {{AdvOfficeRadioGroup1, missed + QStringLiteral("Gemeinsame oder getrennte Prüfung der Anlagen")},
-                          {jointMissing, jointIncomplete, missed + QStringLiteral("Geben Sie bitte Art der Prüfung und Ergebnis an.")},
+                          {jointMissing ? jointMissing : AdvOfficeRadioButton1, jointIncomplete,
+                           missed + QStringLiteral("Geben Sie bitte Art der Prüfung und Ergebnis an.")},
                           {AdvOfficeRadioGroup7,
                            missed + QStringLiteral("Liegen Dichtheitsprotokolle der Zu- und Ablaufleitungen vor?")},
                           {AdvOfficeRadioGroup8,

@@ -168,6 +168,12 @@ qint64 exifOrientation(const uchar *seg, qsizetype len)
     return 1;
 }
 
+// A frame header (SOF0 to SOF15), not the tables that share its range.
+constexpr bool isFrameMarker(uchar m)
+{
+    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
 // Walks the segments of a JPEG's header in order, up to and including its
 // first scan; visit(marker, body, bodyLength) returns false to stop early.
 // Bytes that are no JPEG, or a segment that runs past their end, end the walk.
@@ -351,8 +357,7 @@ QSize frameSize(const QByteArray &file)
 {
     QSize size;
     walkHeader(file, [&](uchar marker, const uchar *seg, qsizetype segLength) {
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (!frame || segLength < 5)
+        if (!isFrameMarker(marker) || segLength < 5)
             return true;
         size = QSize(seg[3] << 8 | seg[4], seg[1] << 8 | seg[2]);
         return false;
@@ -392,7 +397,7 @@ bool keepsOwnBytes(const QByteArray &file)
             // Components named R, G, B hold RGB, not YCbCr.
             rgb = rgb || (seg[5] == 3 && segLength >= 15 && seg[6] == 'R' && seg[9] == 'G' && seg[12] == 'B');
             baseline = true;
-        } else if (marker >= 0xC1 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        } else if (isFrameMarker(marker)) {
             return false;  // progressive, lossless, 12-bit or arithmetic frames
         } else if (marker == 0xE1 && exifOrientation(seg, segLength) != 1) {
             return false;
@@ -469,8 +474,7 @@ QImage fittedPicture(const Photo &photo, QSize bound)
 {
     if (photo.isNull())
         return {};
-    const QSize s = photo.size.boundedTo(bound) == photo.size ? photo.size : photo.size.scaled(bound, Qt::KeepAspectRatio);
-    return decode(photo.encoded, s.expandedTo(QSize(1, 1)));
+    return decode(photo.encoded, fittedSize(photo.size, bound));
 }
 
 QSize fittedSize(QSize full, QSize bound)

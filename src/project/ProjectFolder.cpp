@@ -212,10 +212,14 @@ ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
             }
             // Read-only is enough for flock, and opens a lock file another user made.
             fd = ::open(name.constData(), Flags);
-            if (fd < 0 && errno != ENOENT && errno != ELOOP && errno != EINTR) {
+            if (fd < 0 && (errno == EACCES || errno == EPERM)) {
                 reason_ = germanReason(errno) +
                           QStringLiteral(". Die Datei kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat.");
                 foreign_ = true;
+                return;
+            }
+            if (fd < 0 && errno != ENOENT && errno != ELOOP && errno != EINTR) {
+                reason_ = germanReason(errno);
                 return;
             }
         } else if (errno == ENOENT) {

@@ -104,7 +104,7 @@ TEST_P(DocumentShownOrNamed, NothingOpensItAndOneMessageNamesFileAndFolder)
     }
 
     test::expectWrittenAndNamed(t, c.output.title);
-    EXPECT_EQ(QDir(test::documentFolder(t)).entryList(QDir::Files).value(0).mid(c.output.title.size()),
+    EXPECT_EQ(QDir(t.documentFolder()).entryList(QDir::Files).value(0).mid(c.output.title.size()),
               "2026-12-12 09-30-00.docx");
 }
 
@@ -182,7 +182,7 @@ TEST(DocumentShownOrNamed, AFailedFillingAndTheDocumentsPlaceInOneMessage)
     t.prompt.messages.clear();
     runHandler(t.prompt, [&] { d->Button3Click(); });
 
-    const QString folder = test::documentFolder(t);
+    const QString folder = t.documentFolder();
     const QStringList made = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(made.size(), 1);
     ASSERT_EQ(t.prompt.messages.size(), 1u);

@@ -37,11 +37,6 @@ inline void writeDocumentsWithoutViewer(TestContext &t)
     t.system.opensFail = true;
 }
 
-inline QString documentFolder(TestContext &t)
-{
-    return t.tmp.filePath("documents/Kalvorn/Ausgabe");
-}
-
 // What the inspector reads when nothing opens the written document.
 inline QString notOpenedMessage(const QString &file, const QString &folder)
 {
@@ -53,11 +48,11 @@ inline QString notOpenedMessage(const QString &file, const QString &folder)
 // message names it and its folder.
 inline void expectWrittenAndNamed(TestContext &t, const QString &title)
 {
-    const QStringList made = QDir(documentFolder(t)).entryList(QDir::Files);
+    const QStringList made = QDir(t.documentFolder()).entryList(QDir::Files);
     ASSERT_EQ(made.size(), 1) << made.join(", ").toStdString();
     EXPECT_TRUE(made[0].startsWith(title)) << made[0].toStdString();
     ASSERT_EQ(t.prompt.messages.size(), 1u) << t.prompt.texts().join("\n").toStdString();
-    EXPECT_EQ(t.prompt.lastText(), notOpenedMessage(made[0], documentFolder(t)));
+    EXPECT_EQ(t.prompt.lastText(), notOpenedMessage(made[0], t.documentFolder()));
 }
 
 } // namespace rendal::test

@@ -138,13 +138,6 @@ bool takesText(const QWidget *w)
            || w->inherits("QPlainTextEdit");
 }
 
-// Black or white, whichever reads better on the colour.
-QColor textOn(const QColor &background)
-{
-    return contrastRatio(Qt::black, background) >= contrastRatio(Qt::white, background) ? QColor(Qt::black)
-                                                                                        : QColor(Qt::white);
-}
-
 void applyTextColour(QWidget *widget)
 {
     const QVariant bgr = widget->property(TextColourProperty);
@@ -191,6 +184,12 @@ double contrastRatio(const QColor &a, const QColor &b)
 {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor textOn(const QColor &background)
+{
+    return contrastRatio(Qt::black, background) >= contrastRatio(Qt::white, background) ? QColor(Qt::black)
+                                                                                        : QColor(Qt::white);
 }
 
 QColor backgroundBehind(const QWidget *widget)

@@ -112,6 +112,8 @@ void setPanelColour(QWidget *panel, int bgr);
 // Readable text: contrast of two colours as the WCAG measures it (1 to 21),
 // and the least a text needs against its background in the skins that ask for it.
 double contrastRatio(const QColor &a, const QColor &b);
+// Black or white, whichever reads better on the colour.
+QColor textOn(const QColor &background);
 inline constexpr double ReadableContrast = 4.5;
 // The colour behind a widget's text: an edit's base, else the nearest painted
 // background of it or its parents, else its window's.

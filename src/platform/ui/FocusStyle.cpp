@@ -10,6 +10,7 @@
 #include <QStyleOption>
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace rendal {
 namespace {
@@ -31,6 +32,21 @@ QColor mixed(const QColor &from, const QColor &to, double share)
     return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * share),
                             float(from.greenF() + (to.greenF() - from.greenF()) * share),
                             float(from.blueF() + (to.blueF() - from.blueF()) * share));
+}
+
+// The colour searches below are run for every box and focused control that is
+// painted, on the colours of a skin that changes seldom: the last answer for
+// the same colours is the answer.
+template <typename Search>
+QColor remembered(std::vector<QRgb> key, Search &&search)
+{
+    static std::vector<QRgb> lastKey;
+    static QColor last;
+    if (key != lastKey) {
+        last = search();
+        lastKey = std::move(key);
+    }
+    return last;
 }
 
 bool keyboardFocus(const QStyleOption *option)
@@ -170,19 +186,15 @@ private:
     }
 };
 
-} // namespace
-
-QColor focusMarkColour(const QPalette &palette)
+QColor searchFocusMark(const QColor &window, const QColor &button, const QColor &field, const QColor &highlight)
 {
-    const QColor window = palette.color(QPalette::Window), button = palette.color(QPalette::Button),
-                 field = palette.color(QPalette::Base);
     // The frames of fields and lists, which the focus frame covers, are
     // drawn in a shade darker than the window.
     const QColor frame = window.darker(140);
     // Button faces are drawn as a gradient around the button colour, a
     // default button's lighter.
     const QColor faceLight = button.lighter(150), faceDark = button.darker(125);
-    const QColor hue = palette.color(QPalette::Highlight).toHsl();
+    const QColor hue = highlight.toHsl();
     // From the highlight's own lightness outwards, the nearest that stands out
     // from all of them; where none does, the one that comes closest.
     QColor best = hue;
@@ -204,18 +216,32 @@ QColor focusMarkColour(const QPalette &palette)
     return best;
 }
 
-QColor boxOutlineColour(const QPalette &palette)
+QColor searchBoxOutline(const QColor &window)
 {
-    const QColor window = palette.color(QPalette::Window);
     // Grey towards the ink that reads on the window: dark on a light one, light on a dark one.
-    const QColor ink = contrastRatio(Qt::black, window) >= contrastRatio(Qt::white, window) ? QColor(Qt::black)
-                                                                                           : QColor(Qt::white);
+    const QColor ink = textOn(window);
     for (int percent = 0; percent <= 100; percent += 2) {
         const QColor c = mixed(window, ink, percent / 100.0);
         if (contrastRatio(c, window) >= WantedContrast)
             return c;
     }
     return ink;
+}
+
+} // namespace
+
+QColor focusMarkColour(const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Window), button = palette.color(QPalette::Button),
+                 field = palette.color(QPalette::Base), highlight = palette.color(QPalette::Highlight);
+    return remembered({window.rgba(), button.rgba(), field.rgba(), highlight.rgba()},
+                      [&] { return searchFocusMark(window, button, field, highlight); });
+}
+
+QColor boxOutlineColour(const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    return remembered({window.rgba()}, [&] { return searchBoxOutline(window); });
 }
 
 void installFocusStyle()
