@@ -6,14 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -50,12 +53,52 @@ bool isRealFolder(const QString &path)
     return info.isDir() && !info.isSymLink();
 }
 
-// Whether a folder is one a save made: a real folder carrying the note.
-bool marked(const QString &folder)
+// The save's note: its first line empty from the folder's first moment, the
+// checksum of the project file at the commit, or Committed; then the names
+// of the files the save wrote itself, one a line. Anything else under the
+// note's name is a user's file.
+struct Note {
+    QByteArray state;
+    QStringList own;
+};
+
+bool readNote(const QString &folder, Note *note)
 {
-    const QFileInfo note(folder + '/' + NoteName);
-    return isRealFolder(folder) && note.isFile() && !note.isSymLink();
+    const QFileInfo info(folder + '/' + NoteName);
+    QByteArray bytes;
+    if (!info.isFile() || info.isSymLink() || !readRegularFile(info.filePath(), 1024 * 1024, &bytes))
+        return false;
+    if (bytes.isEmpty())
+        return true;
+    QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    const QByteArray state = lines.takeFirst();
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+    if (state != Committed && !hex.match(QString::fromLatin1(state)).hasMatch())
+        return false;
+    QStringList own;
+    for (const QByteArray &line : std::as_const(lines)) {
+        const QString name = QFile::decodeName(line);
+        if (name.isEmpty() || name.contains('/') || name == QLatin1String(".") || name == QLatin1String(".."))
+            return false;
+        own << name;
+    }
+    if (note)
+        *note = {state, own};
+    return true;
 }
+
+QByteArray noteText(const QByteArray &state, const QStringList &own)
+{
+    QByteArray text = state + '\n';
+    for (const QString &name : own)
+        text += QFile::encodeName(name) + '\n';
+    return text;
+}
+
+// Whether a folder is one a save made: a real folder carrying its note.
+bool marked(const QString &folder) { return isRealFolder(folder) && readNote(folder, nullptr); }
 
 bool moveEntry(const QString &from, const QString &to)
 {
@@ -67,25 +110,117 @@ QByteArray checksum(const QByteArray &content)
     return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
 }
 
-// Whether the project file is the one the folder's note names.
-bool belongsTo(const QString &folder, const QString &projectFile)
+// The names in a folder, or false with the error number.
+bool namesIn(const QString &folder, QStringList *names, int *err)
 {
-    QByteArray note, content;
-    return readRegularFile(folder + '/' + NoteName, 1024, &note) &&
-           readRegularFile(projectFile, MaxProjectFileBytes, &content) && note.trimmed() == checksum(content);
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) {
+        *err = errno;
+        return false;
+    }
+    names->clear();
+    errno = 0;
+    while (const dirent *d = ::readdir(dir)) {
+        const QString name = QFile::decodeName(d->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            *names << name;
+        errno = 0;
+    }
+    *err = errno;
+    ::closedir(dir);
+    names->sort();
+    return *err == 0;
 }
 
-// The note of a committed switch whose old folder is still to be removed.
-bool committed(const QString &folder)
+// Gives this user every right on a folder the program is about to delete and
+// on the folders in it, as far as they are this user's: a read-only subfolder
+// would keep its files from being removed.
+void openUp(const QString &folder)
 {
-    QByteArray note;
-    return readRegularFile(folder + '/' + NoteName, 1024, &note) && note == Committed;
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(folder);
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    if ((st.st_mode & S_IRWXU) != S_IRWXU)
+        ::chmod(name.constData(), (st.st_mode & 07777) | S_IRWXU);
+    QStringList names;
+    int err = 0;
+    if (namesIn(folder, &names, &err))
+        for (const QString &entry : std::as_const(names))
+            openUp(folder + '/' + entry);
+}
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd()) {
+        const QByteArray chunk = fa.read(1 << 20);
+        if (chunk.isEmpty() || chunk != fb.read(chunk.size()))
+            return false;
+    }
+    return true;
+}
+
+// A link's own text, as it stands (not resolved); empty where it cannot be read.
+QByteArray linkText(const QString &path)
+{
+    std::vector<char> text(4096);
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), text.data(), text.size());
+    return n > 0 && size_t(n) < text.size() ? QByteArray(text.data(), int(n)) : QByteArray();
+}
+
+bool isCarried(mode_t mode) { return S_ISREG(mode) || S_ISDIR(mode) || S_ISLNK(mode); }
+
+// The first entry of the old folder `from` that is carried over by a save
+// and that `to` lacks (the same file, the same bytes, the same link, a folder
+// with the same entries), or that cannot be compared; empty where there is
+// none. `skip` names what is left out at the top.
+QString lacking(const QString &from, const QString &to, const std::function<bool(const QString &)> &skip)
+{
+    QStringList names;
+    int err = 0;
+    if (!namesIn(from, &names, &err))
+        return from;
+    for (const QString &name : std::as_const(names)) {
+        if (skip && skip(name))
+            continue;
+        const QString was = from + '/' + name, is = to + '/' + name;
+        struct stat a {}, b {};
+        if (::lstat(QFile::encodeName(was).constData(), &a) != 0)
+            return was;
+        if (!isCarried(a.st_mode))
+            continue;
+        if (::lstat(QFile::encodeName(is).constData(), &b) != 0 || (a.st_mode & S_IFMT) != (b.st_mode & S_IFMT))
+            return was;
+        if (S_ISDIR(a.st_mode)) {
+            const QString inside = lacking(was, is, {});
+            if (!inside.isEmpty())
+                return inside;
+        } else if (S_ISLNK(a.st_mode)) {
+            const QByteArray text = linkText(was);
+            if (text.isEmpty() || text != linkText(is))
+                return was;
+        } else if ((a.st_dev != b.st_dev || a.st_ino != b.st_ino) && !sameBytes(was, is)) {
+            return was;
+        }
+    }
+    return QString();
+}
+
+// Whether the project file is the one the folder's note names.
+bool belongsTo(const Note &note, const QString &projectFile)
+{
+    QByteArray content;
+    return readRegularFile(projectFile, MaxProjectFileBytes, &content) && note.state == checksum(content);
 }
 
 // Deletes a folder of the save's with its note last, so that a deletion cut
 // short leaves a folder the next repair still knows for the save's.
 void removeMarked(const QString &folder)
 {
+    openUp(folder);
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &e : entries)
@@ -93,6 +228,19 @@ void removeMarked(const QString &folder)
             deleteDir(e.absoluteFilePath());
     QFile::remove(folder + '/' + NoteName);
     ::rmdir(QFile::encodeName(folder).constData());
+}
+
+// An old folder whose every carried-over entry stands in the project folder
+// too: removed. Otherwise (or where it cannot be removed) false with the
+// entry it holds or the reason.
+bool removeOldFolder(const QString &old, const QString &folder, const QStringList &own, QString *lacks,
+                     QString *reason)
+{
+    *lacks = lacking(old, folder, [&own](const QString &name) { return own.contains(name) || isSaveLeftover(name); });
+    if (!lacks->isEmpty())
+        return false;
+    openUp(old);
+    return deleteDir(old, reason) || !present(old);
 }
 
 void removeLeftovers(const QString &folder, const std::function<bool(const QString &)> &isLeftover)
@@ -123,31 +271,57 @@ int putFile(const QString &path, const QByteArray &bytes)
     return err;
 }
 
-// Links (or copies) a folder's regular files and subfolders into `to`,
-// leaving out what `skip` names at the top; links are made anew, FIFOs and
-// devices are left out.
-bool linkTree(const QString &from, const QString &to, const std::function<bool(const QString &)> &skip, QString *reason)
+// What the save carries from the old folder into the new one.
+struct Carry {
+    QString entry, reason;       // what it cannot carry over, and why
+    QStringList leftOut;         // FIFOs, devices, sockets
+    std::vector<std::pair<QString, mode_t>> modes;  // of the folders made, innermost first
+
+    bool refuse(const QString &path, const QString &why)
+    {
+        entry = path;
+        reason = why;
+        return false;
+    }
+};
+
+// Links (or copies) a folder's regular files, links and subfolders into `to`,
+// leaving out what `skip` names at the top; links are made anew, FIFOs,
+// devices and sockets are left out. Every folder is read with its errors:
+// an entry it cannot read or carry over stops it.
+bool linkTree(const QString &from, const QString &to, const std::function<bool(const QString &)> &skip, Carry &c)
 {
-    const QFileInfoList entries =
-        QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &e : entries) {
-        if (skip && skip(e.fileName()))
+    QStringList names;
+    int err = 0;
+    if (!namesIn(from, &names, &err))
+        return c.refuse(from, germanReason(err));
+    for (const QString &name : std::as_const(names)) {
+        if (skip && skip(name))
             continue;
-        const QString target = to + '/' + e.fileName();
-        if (e.isSymLink()) {
-            char link[4096];
-            const ssize_t n = ::readlink(QFile::encodeName(e.absoluteFilePath()).constData(), link, sizeof link);
-            if (n > 0 && ::symlink(QByteArray(link, int(n)).constData(), QFile::encodeName(target).constData()) != 0) {
-                if (reason)
-                    *reason = germanReason(errno);
+        const QString source = from + '/' + name, target = to + '/' + name;
+        const QByteArray sourceName = QFile::encodeName(source), targetName = QFile::encodeName(target);
+        struct stat st {};
+        if (::lstat(sourceName.constData(), &st) != 0)
+            return c.refuse(source, germanReason(errno));
+        if (S_ISLNK(st.st_mode)) {
+            std::vector<char> link(size_t(std::max<off_t>(st.st_size, 255)) + 1);
+            const ssize_t n = ::readlink(sourceName.constData(), link.data(), link.size());
+            if (n < 0 || size_t(n) >= link.size())
+                return c.refuse(source, germanReason(n < 0 ? errno : ENAMETOOLONG));
+            if (::symlink(QByteArray(link.data(), int(n)).constData(), targetName.constData()) != 0)
+                return c.refuse(source, germanReason(errno));
+        } else if (S_ISDIR(st.st_mode)) {
+            if (::mkdir(targetName.constData(), 0700) != 0)
+                return c.refuse(source, germanReason(errno));
+            if (!linkTree(source, target, {}, c))
                 return false;
-            }
-        } else if (e.isDir()) {
-            if (!makeFolder(target, reason) || !linkTree(e.absoluteFilePath(), target, {}, reason))
-                return false;
-        } else if (e.isFile()) {
-            if (!linkOrCopy(e.absoluteFilePath(), target, reason))
-                return false;
+            c.modes.emplace_back(target, st.st_mode & 07777);
+        } else if (S_ISREG(st.st_mode)) {
+            QString why;
+            if (!linkOrCopy(source, target, &why))
+                return c.refuse(source, why);
+        } else {
+            c.leftOut << source;
         }
     }
     return true;
@@ -329,10 +503,12 @@ QStringList inTheSavesWay(const QString &folder)
     return found;
 }
 
-Leftovers finishInterruptedSave(const QString &projectFolder, const QString &projectFile)
+Leftovers finishInterruptedSave(const QString &projectFolder, const QString &projectFileAsNamed)
 {
     Leftovers left;
     const QString folder = realProjectFolder(projectFolder);
+    const QString behind = projectFileBehind(projectFileAsNamed, nullptr);
+    const QString projectFile = behind.isEmpty() ? projectFileAsNamed : behind;
     const QString staging = sibling(folder, ".neu"), old = sibling(folder, ".alt");
     // The save's new folder, cut short before it took the project folder's
     // place; an empty one was cut before its note (rmdir takes only an empty folder).
@@ -343,16 +519,20 @@ Leftovers finishInterruptedSave(const QString &projectFolder, const QString &pro
     // An old folder beside the project folder: cut short between the folders'
     // switch and the old folder's removal, the project file decides which of
     // the two it names. Unless the switch's note says so, the project folder
-    // is never given up for it.
+    // is never given up for it, and the old folder goes only where the
+    // project folder holds everything the save carried over from it.
+    Note note;
     if (isRealFolder(old)) {
         if (!present(folder)) {
             moveEntry(old, folder);
-        } else if (marked(folder)) {
-            if (committed(folder) || belongsTo(folder, projectFile)) {
+        } else if (isRealFolder(folder) && readNote(folder, &note)) {
+            if (note.state == Committed || belongsTo(note, projectFile)) {
                 QString why;
-                if (!deleteDir(old, &why) && present(old)) {
+                if (!removeOldFolder(old, folder, note.own, &left.oldFolderLacks, &why)) {
                     left.oldFolder = old;
                     left.oldFolderReason = why;
+                    if (note.state != Committed)
+                        writeFileAtomically(folder + '/' + NoteName, noteText(Committed, note.own));
                 }
             } else if (!present(staging) && moveEntry(folder, staging)) {
                 moveEntry(old, folder);
@@ -362,24 +542,75 @@ Leftovers finishInterruptedSave(const QString &projectFolder, const QString &pro
     }
     if (isRealFolder(folder)) {
         // A note stays while an old folder beside it may still need it.
-        removeLeftovers(folder, [&old](const QString &name) {
-            return isLeftoverTemporary(name) || (name == NoteName && !isRealFolder(old));
+        const bool savesNote = readNote(folder, nullptr);
+        removeLeftovers(folder, [&](const QString &name) {
+            return isLeftoverTemporary(name) || (name == NoteName && savesNote && !isRealFolder(old));
+        });
+        if (!savesNote && present(folder + '/' + NoteName))
+            left.notTheSaves << folder + '/' + NoteName;
+    }
+    // The temporary files of the project file stand beside the file a link points to.
+    for (const QString &file : {projectFileAsNamed, projectFile}) {
+        const QString prefix = QLatin1Char('.') + QFileInfo(file).fileName() + QLatin1Char('.');
+        removeLeftovers(QFileInfo(file).absolutePath(), [&prefix](const QString &name) {
+            return name.startsWith(prefix) && isLeftoverTemporary(name);
         });
     }
-    const QString prefix = QLatin1Char('.') + QFileInfo(projectFile).fileName() + QLatin1Char('.');
-    removeLeftovers(QFileInfo(projectFile).absolutePath(), [&prefix](const QString &name) {
-        return name.startsWith(prefix) && isLeftoverTemporary(name);
-    });
-    left.notTheSaves = inTheSavesWay(folder);
+    left.notTheSaves << inTheSavesWay(folder);
     left.notTheSaves.removeAll(left.oldFolder);
     return left;
 }
 
-QString oldFolderLeftText(const QString &oldFolder, const QString &reason)
+QString oldFolderLeftText(const QString &oldFolder, const QString &reason, const QString &lacks)
 {
+    if (!lacks.isEmpty())
+        return QStringLiteral("Der alte Projektordner \"%1\" des Speicherns wurde nicht gelöscht: er enthält "
+                              "Einträge, die im Projektordner fehlen oder sich nicht vergleichen lassen, etwa "
+                              "\"%2\". Bitte übernehmen Sie, was Sie davon brauchen, in den Projektordner und "
+                              "entfernen Sie ihn dann von Hand.")
+            .arg(QDir::toNativeSeparators(oldFolder), QDir::toNativeSeparators(lacks));
     return QStringLiteral("Der alte Projektordner \"%1\" des Speicherns kann nicht gelöscht werden. %2. Er wird "
                           "nicht mehr gebraucht; bitte entfernen Sie ihn von Hand.")
         .arg(QDir::toNativeSeparators(oldFolder), reason);
+}
+
+QString notCarriedOverText(const QString &entry, const QString &reason)
+{
+    return QStringLiteral("Der Eintrag \"%1\" des Projektordners kann nicht in den neuen Projektordner übernommen "
+                          "werden: %2. Das Projekt wurde nicht gespeichert; Projektdatei und Projektordner sind "
+                          "unverändert.")
+        .arg(QDir::toNativeSeparators(entry), reason);
+}
+
+QString projectFileBehind(const QString &path, QString *reason)
+{
+    const auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return QString();
+    };
+    QString file = QFileInfo(path).absoluteFilePath();
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(file);
+        if (::lstat(name.constData(), &st) != 0) {
+            if (errno == ENOENT && depth > 0)
+                return fail(QStringLiteral("Die Verknüpfung zeigt auf \"%1\", das nicht vorhanden ist")
+                                .arg(QDir::toNativeSeparators(file)));
+            return errno == ENOENT ? file : fail(germanReason(errno));
+        }
+        if (S_ISREG(st.st_mode))
+            return file;
+        if (S_ISDIR(st.st_mode))
+            return fail(germanReason(EISDIR));
+        if (!S_ISLNK(st.st_mode))
+            return fail(QStringLiteral("keine gewöhnliche Datei"));
+        const QString target = QFileInfo(file).symLinkTarget();
+        if (target.isEmpty())
+            return fail(germanReason(EINVAL));
+        file = QDir::cleanPath(target);
+    }
+    return fail(QStringLiteral("die Verknüpfungen führen im Kreis"));
 }
 
 StagedFolder::StagedFolder(QString folder, FileSeam seam)
@@ -437,13 +668,18 @@ bool StagedFolder::write(const QString &name, const QByteArray &bytes, QString *
         return false;
     }
     written_ << path;
+    if (name != NoteName)
+        own_ << name;
     return true;
 }
 
 bool StagedFolder::copy(const QString &source, const QString &name, QString *reason)
 {
     const QString path = staging_ + '/' + name;
-    return ask(path, reason) && copyFileAtomically(source, path, reason);
+    if (!ask(path, reason) || !copyFileAtomically(source, path, reason))
+        return false;
+    own_ << name;
+    return true;
 }
 
 bool StagedFolder::holds(const QString &name) const { return present(staging_ + '/' + name); }
@@ -457,14 +693,31 @@ bool StagedFolder::oldFolderGone(QString *reason) const
     return true;
 }
 
-bool StagedFolder::keepTheRest(QString *reason)
+bool StagedFolder::keepTheRest(QString *reason, QString *entry)
 {
     if (oldFolderGone(reason))
         return false;
     if (!QFileInfo(folder_).isDir())
         return true;
-    return linkTree(folder_, staging_, [this](const QString &name) { return isSaveLeftover(name) || holds(name); },
-                    reason);
+    Carry carry;
+    if (!linkTree(folder_, staging_, [this](const QString &name) { return isSaveLeftover(name) || holds(name); },
+                  carry)) {
+        if (reason)
+            *reason = carry.reason;
+        if (entry)
+            *entry = carry.entry;
+        return false;
+    }
+    leftOut_ = carry.leftOut;
+    // The folders made get the modes of those they replace, not this user's
+    // umask: a folder kept from others stays so. Innermost first, so that a
+    // read-only folder does not keep its subfolders from theirs.
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder_).constData(), &st) == 0)
+        carry.modes.emplace_back(staging_, (st.st_mode & 07777) | S_IRWXU);
+    for (const auto &[path, mode] : carry.modes)
+        ::chmod(QFile::encodeName(path).constData(), mode);
+    return true;
 }
 
 bool StagedFolder::commit(const QString &projectFile, const QByteArray &content, QString *reason)
@@ -472,7 +725,7 @@ bool StagedFolder::commit(const QString &projectFile, const QByteArray &content,
     // The new files reach the device, all at once (the file system then
     // commits them together, far faster than one after the other), and their
     // names in the new folder too; the kept files are links of data already there.
-    if (!write(NoteName, checksum(content), reason))
+    if (!write(NoteName, noteText(checksum(content), own_), reason))
         return false;
     std::atomic<int> failure{0};
     {
@@ -554,16 +807,24 @@ bool StagedFolder::commit(const QString &projectFile, const QByteArray &content,
     syncFolder(QFileInfo(target).absolutePath());
     // Asked once more, so that a test can cut the save short after its commit
     // or have the old folder's removal fail.
-    if (hadFolder && (!ask(old_, &oldLeft_) || (!deleteDir(old_, &oldLeft_) && present(old_)))) {
+    if (hadFolder && (!ask(old_, &oldLeft_) || !removeOldFolder(old_, folder_, own_, &oldLacks_, &oldLeft_))) {
         // The note stays and says that the switch is committed: the next
-        // repair removes the old folder whatever becomes of the project file.
-        writeFileAtomically(folder_ + '/' + NoteName, Committed);
+        // repair removes the old folder, once the project folder holds
+        // everything of it, whatever becomes of the project file.
+        writeFileAtomically(folder_ + '/' + NoteName, noteText(Committed, own_));
     } else {
         oldLeft_.clear();
         QFile::remove(folder_ + '/' + NoteName);
     }
     syncFolder(QFileInfo(folder_).absolutePath());
     return true;
+}
+
+QString StagedFolder::oldFolderNotice() const
+{
+    if (oldLeft_.isEmpty() && oldLacks_.isEmpty())
+        return QString();
+    return oldFolderLeftText(old_, oldLeft_, oldLacks_);
 }
 
 void StagedFolder::discard()

@@ -9,8 +9,11 @@
 // commit the note names the project file it belongs to, so that the next
 // open or save of the project tells a switch that was cut short before the
 // project file's commit (undone: the old folder back) from one cut short after
-// it (finished). Only what carries the note is ever repaired: a folder of
-// those names made by hand is left where it is. The two folders start with
+// it (finished). Only what carries the note, with content the save writes,
+// is ever repaired: a folder or note of those names made by hand is left
+// where it is. The old folder goes only where every entry the save carried
+// over from it stands in the project folder too; the note names the files
+// the save wrote itself (photo copies, attachments), which it replaces. The two folders start with
 // "." and do not end in ".vrx": neither the transfer stick nor the import's
 // name check takes them for a project. A project folder that is a link (a
 // network share) keeps its link: the two folders stand beside the folder it
@@ -82,8 +85,9 @@ struct Leftovers {
     // Under the save's names without being the save's: left in place.
     QStringList notTheSaves;
     // The old project folder of a save that has committed, which could not
-    // be removed, and why.
-    QString oldFolder, oldFolderReason;
+    // be removed, and why; or an entry of it that the project folder lacks
+    // (or that cannot be compared), for which it stays.
+    QString oldFolder, oldFolderReason, oldFolderLacks;
 };
 
 // Finishes or undoes a switch of `folder` (photo root + project file name)
@@ -92,8 +96,18 @@ struct Leftovers {
 // folder and beside the project file. Runs under the project's lock.
 Leftovers finishInterruptedSave(const QString &folder, const QString &projectFile);
 
-// Names a save's old project folder that could not be removed.
-QString oldFolderLeftText(const QString &oldFolder, const QString &reason);
+// Names a save's old project folder that stays: one that could not be
+// removed (`reason`), or one holding `lacks`, which the project folder lacks.
+QString oldFolderLeftText(const QString &oldFolder, const QString &reason, const QString &lacks);
+
+// What a save says where it cannot carry an entry of the project folder over.
+QString notCarriedOverText(const QString &entry, const QString &reason);
+
+// The file a save of the project file `path` writes: the file a link points
+// to (the link stays), otherwise `path` itself, also where it does not exist
+// yet. Empty with a German reason where a link points to nothing or to no
+// regular file.
+QString projectFileBehind(const QString &path, QString *reason);
 
 // The entries under the save's names beside `folder` (after the repair: what
 // a save would have to write over).
@@ -121,18 +135,20 @@ public:
     bool copy(const QString &source, const QString &name, QString *reason);
     // Whether the new folder holds a file of that name already.
     bool holds(const QString &name) const;
-    // Keeps every file of the old folder that the new one does not hold yet
-    // (hard links, so that the save stays cheap). Fails when the old folder
-    // was there when the save started and is gone now.
-    bool keepTheRest(QString *reason);
+    // Keeps every entry of the old folder that the new one does not hold yet
+    // (hard links, so that the save stays cheap), its folders with their
+    // modes. Fails when the old folder was there when the save started and
+    // is gone now, or with the entry it cannot carry over in `entry`.
+    // FIFOs, devices and sockets are left out (leftOut()).
+    bool keepTheRest(QString *reason, QString *entry);
+    QStringList leftOut() const { return leftOut_; }
     // Switches the folders around the commit of the project file with `content`.
     // On failure the project file and the old folder are as before; an old
     // folder gone since the start fails it before anything is renamed.
     bool commit(const QString &projectFile, const QByteArray &content, QString *reason);
-    // After a commit: why the old folder could not be removed (it stays, named
-    // as the save's, until a later repair removes it); empty when it went.
-    QString oldFolderLeft() const { return oldLeft_; }
-    QString oldFolder() const { return old_; }
+    // After a commit: what the save says about an old folder that stays
+    // (named as the save's until a later repair removes it); empty when it went.
+    QString oldFolderNotice() const;
     // Drops the new folder (a failed save).
     void discard();
 
@@ -142,9 +158,11 @@ private:
     bool ask(const QString &path, QString *reason) const;
     bool oldFolderGone(QString *reason) const;
 
-    QString folder_, staging_, old_, oldLeft_;
+    QString folder_, staging_, old_, oldLeft_, oldLacks_;
     bool hadFolder_ = false;   // when the save started
     QStringList written_;  // reach the device in commit
+    QStringList own_;      // names of the files the save wrote itself
+    QStringList leftOut_;
     FileSeam seam_;
 };
 

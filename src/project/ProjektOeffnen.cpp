@@ -450,16 +450,16 @@ void applyProject(AppContext &ctx, const QString &path, const Checked &checked, 
     if (!lockNote.isEmpty())
         ctx.prompt.message(lockNote, QString(), MsgIcon::Warning, MsgButton::Ok);
     if (!leftAlone.oldFolder.isEmpty())
-        ctx.prompt.message(oldFolderLeftText(leftAlone.oldFolder, leftAlone.oldFolderReason) +
+        ctx.prompt.message(oldFolderLeftText(leftAlone.oldFolder, leftAlone.oldFolderReason, leftAlone.oldFolderLacks) +
                                QStringLiteral(" Solange er dort steht, kann das Projekt nicht gespeichert werden."),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
     if (!leftAlone.notTheSaves.isEmpty()) {
         QStringList shownPaths;
         for (const QString &entry : leftAlone.notTheSaves)
             shownPaths << shown(entry);
-        ctx.prompt.message(QStringLiteral("Neben dem Projektordner stehen Einträge, die nicht vom Speichern stammen; "
-                                          "sie wurden nicht verändert. Solange sie dort stehen, kann das Projekt nicht "
-                                          "gespeichert werden. Bitte verschieben oder umbenennen Sie sie:\n%1")
+        ctx.prompt.message(QStringLiteral("Unter den Namen, die das Speichern für sich braucht, stehen Einträge, die "
+                                          "nicht vom Speichern stammen; sie wurden nicht verändert. Solange sie dort "
+                                          "stehen, kann das Projekt nicht gespeichert werden. Bitte verschieben oder umbenennen Sie sie:\n%1")
                                .arg(shownPaths.join('\n')),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
     }

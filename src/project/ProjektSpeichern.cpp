@@ -150,7 +150,12 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
         return false;
     const QString fileName = QFileInfo(target).fileName();
     const QString folder = ctx.shared.paths.photoRoot + fileName;
-    refuseReadOnly(target);
+    // A linked project file stays the link: the file it points to is written.
+    QString reason;
+    const QString written = projectFileBehind(target, &reason);
+    if (written.isEmpty())
+        cannotCreate(target, reason);
+    refuseReadOnly(written);
     // A project folder nobody may write, or this user may not, is kept as it
     // is: the switch would replace it by a writable folder of this user's.
     refuseReadOnly(folder);
@@ -164,7 +169,6 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
 
     // From here to the commit no other save, open or export touches the
     // project; the lock goes before any message is shown.
-    QString reason;
     if (!makeFolder(ctx.shared.paths.photoRoot, &reason))
         throw RendalError(QStringLiteral("Der Projektordner \"%1\" kann nicht angelegt werden. %2").arg(shown(folder), reason));
     ProjectLock lock(folder, p.lockWait);
@@ -181,7 +185,7 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
                      QStringLiteral("Ein Eintrag dieses Namens ist vorhanden, der nicht vom Speichern stammt; er wurde "
                                     "nicht verändert. Bitte verschieben oder umbenennen Sie ihn."));
     if (!blocking.oldFolder.isEmpty())
-        throw RendalError(oldFolderLeftText(blocking.oldFolder, blocking.oldFolderReason));
+        throw RendalError(oldFolderLeftText(blocking.oldFolder, blocking.oldFolderReason, blocking.oldFolderLacks));
     StagedFolder staged(folder, p.fileSeam);
     if (!staged.start(&reason))
         throw RendalError(QStringLiteral("Der Projektordner \"%1\" kann nicht angelegt werden. %2").arg(shown(folder), reason));
@@ -238,14 +242,19 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
         if (i + 1 == 16 || i + 1 == 34)
             progress.advance(10);
     }
-    if (!staged.keepTheRest(&reason))
-        fail(folder, reason);
+    QString entry;
+    if (!staged.keepTheRest(&reason, &entry)) {
+        if (entry.isEmpty())
+            fail(folder, reason);
+        staged.discard();
+        throw RendalError(notCarriedOverText(entry, reason));
+    }
 
     // Sections: lists, attachments by their bare names, photos, oblique rain, configuration.
     progress.advance(10);
     const Sections sections = gatherSections(ctx);
     progress.advance(20);
-    if (!staged.commit(target, compose(lines, sections), &reason))
+    if (!staged.commit(written, compose(lines, sections), &reason))
         fail(target, reason);
     lock.release();
 
@@ -265,10 +274,19 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
     ctx.forms.Form1->Neu1->setEnabled(true);
     enablePhotoDocumentation(ctx);
     progressDialog->hideProgress();
-    if (!staged.oldFolderLeft().isEmpty())
-        ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert. ") +
-                               oldFolderLeftText(staged.oldFolder(), staged.oldFolderLeft()),
+    if (!staged.oldFolderNotice().isEmpty())
+        ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert. ") + staged.oldFolderNotice(), QString(),
+                           MsgIcon::Warning, MsgButton::Ok);
+    if (!staged.leftOut().isEmpty()) {
+        QStringList names;
+        for (const QString &path : staged.leftOut())
+            names << shown(path);
+        ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert. Diese Einträge des Projektordners sind "
+                                          "keine gewöhnlichen Dateien, Ordner oder Verknüpfungen (etwa benannte Pipes "
+                                          "oder Geräte) und wurden nicht in den neuen Projektordner übernommen:\n%1")
+                               .arg(names.join('\n')),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
+    }
     if (!failed.isEmpty())
         ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert, aber diese Anlagen konnten nicht in den "
                                           "Projektordner \"%1\" kopiert werden:\n%2")

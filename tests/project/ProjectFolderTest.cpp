@@ -8,6 +8,7 @@
 #include "support/SavedProject.h"
 #include "support/TestFiles.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLineEdit>
 
@@ -274,7 +275,7 @@ TEST(ProjectFolder, OnlyWhatTheSaveMadeIsRepaired)
     struct Row {
         const char *what;
         std::function<void(Saved &)> make;
-        const char *named;  // the entry in the way, or nullptr
+        const char *named;  // the entry in the way ("/..." inside the project folder), or nullptr
         Kind kind = HandMade;
     };
     const std::vector<Row> rows = {
@@ -285,6 +286,15 @@ TEST(ProjectFolder, OnlyWhatTheSaveMadeIsRepaired)
          },
          ".alt"},
         {"a folder as .neu", [](Saved &t) { write(t.beside(".neu/Notiz.txt"), "meins"); }, ".neu"},
+        // A note the save never writes is a user's file, and so is a folder holding one.
+        {"a .neu with a note of the user's",
+         [](Saved &t) {
+             write(t.beside(".neu/.Speichern.tmp"), "Einkaufsliste");
+             write(t.beside(".neu/Notiz.txt"), "meins");
+         },
+         ".neu"},
+        {"a .Speichern.tmp of the user's",
+         [](Saved &t) { write(t.projectFolder + "/.Speichern.tmp", "meine Notizen"); }, "/.Speichern.tmp"},
         {"own .tmp files",
          [](Saved &t) {
              write(t.projectFolder + "/.eigene.tmp", "meins");
@@ -308,7 +318,7 @@ TEST(ProjectFolder, OnlyWhatTheSaveMadeIsRepaired)
         {"a switch before the commit",
          [](Saved &t) {
              ASSERT_TRUE(QDir().rename(t.projectFolder, t.beside(".alt")));
-             write(t.projectFolder + "/.Speichern.tmp", "0123456789abcdef");
+             write(t.projectFolder + "/.Speichern.tmp", QByteArray(64, 'a') + "\nFull_0001.jpg\n");
              write(t.projectFolder + "/Full_0001.jpg", "neu");
          },
          nullptr, OldFolderBack},
@@ -321,7 +331,8 @@ TEST(ProjectFolder, OnlyWhatTheSaveMadeIsRepaired)
         std::map<QString, std::map<QString, QByteArray>> handMade;
         if (row.kind == HandMade)
             for (const QString &path : {t.beside(".alt"), t.beside(".neu"), t.tmp.filePath("Woanders"),
-                                        t.projectFolder + "/.eigene.tmp", t.tmp.filePath(".Anlage.vrx.entwurf.tmp")})
+                                        t.projectFolder + "/.eigene.tmp", t.tmp.filePath(".Anlage.vrx.entwurf.tmp"),
+                                        t.projectFolder + "/.Speichern.tmp"})
                 handMade[path] = test::snapshot(path);
 
         test::Inspector reader(t.shared().paths.photoRoot);
@@ -346,7 +357,7 @@ TEST(ProjectFolder, OnlyWhatTheSaveMadeIsRepaired)
             continue;
         }
         // Named by the open, and the save stops before it writes anything.
-        const QString entry = t.beside(row.named);
+        const QString entry = row.named[0] == '/' ? t.projectFolder + row.named : t.beside(row.named);
         EXPECT_TRUE(reader.messages().contains("nicht vom Speichern")) << reader.messages().toStdString();
         EXPECT_TRUE(reader.messages().contains(entry)) << reader.messages().toStdString();
         reader.prompt.messages.clear();
@@ -461,9 +472,9 @@ TEST(ProjectFolder, ALinkedProjectFolderKeepsItsLink)
 
 namespace {
 
-// Keeps the entries of a folder from being removed (its write bits off; for
-// root, which they do not stop, the immutable attribute where the file system
-// has it). Follows the folder when it is renamed.
+// Keeps the entries of a folder from being removed, even by root: the
+// immutable attribute where the file system has it. Follows the folder when
+// it is renamed.
 class Pinned {
 public:
     explicit Pinned(const QString &folder)
@@ -490,8 +501,6 @@ private:
     {
         if (fd_ < 0)
             return false;
-        if (::geteuid() != 0)
-            return ::fchmod(fd_, on ? 0555 : 0755) == 0;
         int flags = 0;
         if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0)
             return false;
@@ -511,6 +520,8 @@ private:
 // changes nothing; once it can go, the next open removes it.
 TEST(ProjectFolder, AnOldFolderTheSaveCannotRemoveStaysTheSaves)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "an ordinary user's own folders are opened up to be removed";
     Saved t;
     const QByteArray oldFile = test::content(t.file);
     write(t.projectFolder + "/Eigenes/Notiz.txt", "meins");
@@ -561,4 +572,217 @@ TEST(ProjectFolder, AnOldFolderTheSaveCannotRemoveStaysTheSaves)
     reader.saveAgain();
     EXPECT_EQ(reader.messages(), QString());
     EXPECT_NE(test::content(t.file), saved);
+}
+
+namespace {
+
+QString modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? QString::number(st.st_mode & 07777, 8)
+                                                                   : QStringLiteral("<missing>");
+}
+
+void chmodTo(const QString &path, mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0); }
+
+} // namespace
+
+// What the save cannot read it does not leave behind: each entry stands in the
+// new project folder, or the save refuses, naming the entry, and changes nothing.
+TEST(ProjectFolder, ASaveCarriesEveryEntryOverOrRefuses)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    struct Row {
+        const char *what;
+        const char *locked;   // in the project folder, with its mode
+        mode_t mode;
+        const char *refused;  // the entry named, or nullptr where the save carries it over
+    };
+    const std::vector<Row> rows = {
+        {"a subfolder at mode 000", "Privat", 0, "Privat"},
+        {"a folder that can be listed but not entered", "Privat", 0444, "Privat/notiz.txt"},
+        {"a folder that can be entered but not listed", "Privat", 0111, "Privat"},
+        {"a file at mode 000", "Privat/notiz.txt", 0, nullptr},
+        {"a read-only subfolder", "Privat", 0555, nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Saved t;
+        write(t.projectFolder + "/Privat/notiz.txt", "meins");
+        const QByteArray file = test::content(t.file);
+        const auto folder = test::snapshot(t.projectFolder);
+        const QString locked = t.projectFolder + '/' + row.locked;
+        chmodTo(locked, row.mode);
+
+        t.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
+        t.saveAgain();
+        chmodTo(locked, row.refused ? 0755 : (row.mode | 0700));
+        if (row.refused) {
+            EXPECT_EQ(t.messages(), notCarriedOverText(t.projectFolder + '/' + row.refused, "Zugriff verweigert"));
+            EXPECT_EQ(test::content(t.file), file);
+            EXPECT_EQ(test::snapshot(t.projectFolder), folder);
+        } else {
+            EXPECT_EQ(t.messages(), QString());
+            EXPECT_EQ(test::content(t.projectFolder + "/Full_0001.jpg"), t.photos()->photos.at(0).encoded);
+            EXPECT_EQ(test::content(t.projectFolder + "/Privat/notiz.txt"), "meins");
+        }
+        EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
+        chmodTo(t.projectFolder + "/Privat", 0755);
+    }
+}
+
+// An ordinary save replaces photo 1 and removes its old folder; subfolders,
+// links and the project folder itself keep their modes whatever the umask, and
+// a FIFO, which is not carried over, is named.
+TEST(ProjectFolder, ASaveKeepsWhatItCarriesOverAsItWas)
+{
+    Saved t;
+    write(t.projectFolder + "/Eigenes/Notiz.txt", "meins");
+    ASSERT_TRUE(QFile::link("Eigenes/Notiz.txt", t.projectFolder + "/Verweis"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(t.projectFolder + "/Rohr").constData(), 0644), 0);
+    chmodTo(t.projectFolder + "/Eigenes", 0750);
+    chmodTo(t.projectFolder, 0751);
+    struct stat note {};
+    ASSERT_EQ(::stat(QFile::encodeName(t.projectFolder + "/Eigenes/Notiz.txt").constData(), &note), 0);
+
+    const mode_t umask = ::umask(077);
+    t.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
+    t.saveAgain();
+    ::umask(umask);
+    EXPECT_EQ(t.messages(), "Das Projekt wurde gespeichert. Diese Einträge des Projektordners sind keine gewöhnlichen "
+                            "Dateien, Ordner oder Verknüpfungen (etwa benannte Pipes oder Geräte) und wurden nicht in "
+                            "den neuen Projektordner übernommen:\n" + t.projectFolder + "/Rohr");
+    EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
+    EXPECT_EQ(modeOf(t.projectFolder), "751");
+    EXPECT_EQ(modeOf(t.projectFolder + "/Eigenes"), "750");
+    EXPECT_EQ(QFileInfo(t.projectFolder + "/Verweis").symLinkTarget(), t.projectFolder + "/Eigenes/Notiz.txt");
+    struct stat kept {};
+    ASSERT_EQ(::stat(QFile::encodeName(t.projectFolder + "/Eigenes/Notiz.txt").constData(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, note.st_ino);
+    EXPECT_FALSE(QFileInfo::exists(t.projectFolder + "/Rohr"));
+    test::Inspector reader(t.shared().paths.photoRoot);
+    reader.open(t.file);
+    ASSERT_TRUE(reader.photos()->hasPhoto(1));
+    EXPECT_EQ(reader.photos()->photos.at(0).encoded, t.photos()->photos.at(0).encoded);
+}
+
+// An old folder that holds what the project folder lacks (left so by a save
+// that could not read it, or given a file while the save ran) stays through
+// every later open and save, named as holding it, whatever its note says.
+TEST(ProjectFolder, AnOldFolderHoldingWhatTheProjectFolderLacksStays)
+{
+    const auto lacksText = [](Saved &t, const QString &entry) {
+        return oldFolderLeftText(t.beside(".alt"), QString(), entry);
+    };
+    // A save of an earlier version: the new folder holds an empty "Privat",
+    // "notiz.txt" stands only in the old one; the note says committed, or
+    // names the project file.
+    for (const bool committedNote : {true, false}) {
+        SCOPED_TRACE(committedNote);
+        Saved t;
+        write(t.projectFolder + "/Privat/notiz.txt", "meins");
+        ASSERT_TRUE(QDir().rename(t.projectFolder, t.beside(".alt")));
+        ASSERT_TRUE(QDir().mkpath(t.projectFolder + "/Privat"));
+        for (const QString &name : test::entriesOf(t.beside(".alt"))) {
+            if (name != "Privat") {
+                ASSERT_EQ(::link(QFile::encodeName(t.beside(".alt/") + name).constData(),
+                                 QFile::encodeName(t.projectFolder + '/' + name).constData()), 0)
+                    << name.toStdString();
+            }
+        }
+        const QByteArray sum = QCryptographicHash::hash(test::content(t.file), QCryptographicHash::Sha256).toHex();
+        write(t.projectFolder + "/.Speichern.tmp", committedNote ? QByteArray("gespeichert") : sum);
+        const auto old = test::snapshot(t.beside(".alt"));
+        const QString entry = t.beside(".alt/Privat/notiz.txt");
+
+        for (int round = 0; round < 2; ++round) {
+            test::Inspector reader(t.shared().paths.photoRoot);
+            reader.open(t.file);
+            EXPECT_EQ(reader.messages(), lacksText(t, entry) +
+                                             " Solange er dort steht, kann das Projekt nicht gespeichert werden.");
+            reader.prompt.messages.clear();
+            const QByteArray file = test::content(t.file);
+            reader.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
+            reader.saveAgain();
+            EXPECT_EQ(reader.messages(), lacksText(t, entry));
+            EXPECT_EQ(test::content(t.file), file);
+            EXPECT_EQ(test::snapshot(t.beside(".alt")), old);
+        }
+    }
+
+    // A file put into the project folder while the save writes its project file.
+    Saved t;
+    const QString late = t.projectFolder + "/spaet.txt";
+    t.shared().project.fileSeam = [&](const QString &path) {
+        if (path == t.file && !QFileInfo::exists(late) && QFileInfo::exists(t.beside(".neu")))
+            write(late, "spät");
+        return QString();
+    };
+    t.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
+    t.saveAgain();
+    EXPECT_EQ(t.messages(), "Das Projekt wurde gespeichert. " + lacksText(t, t.beside(".alt/spaet.txt")));
+    EXPECT_EQ(test::content(t.beside(".alt/spaet.txt")), "spät");
+    t.shared().project.fileSeam = {};
+    test::Inspector reader(t.shared().paths.photoRoot);
+    reader.open(t.file);
+    EXPECT_TRUE(reader.messages().startsWith(lacksText(t, t.beside(".alt/spaet.txt")))) << reader.messages().toStdString();
+    EXPECT_EQ(test::content(t.beside(".alt/spaet.txt")), "spät");
+    // Carried over by hand: the next open removes the old folder.
+    ASSERT_TRUE(QFile::copy(t.beside(".alt/spaet.txt"), late));
+    reader.prompt.messages.clear();
+    reader.open(t.file);
+    EXPECT_EQ(reader.messages(), QString());
+    EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
+}
+
+// A project file that is a link stays the link: the file it points to gets
+// each save, beside it the save's temporary file; the project keeps the
+// link's name, photo folder and lock. A link to nothing is refused.
+TEST(ProjectFolder, ALinkedProjectFileStaysLinked)
+{
+    Saved t;
+    const QString shelf = t.tmp.filePath("Ablage");
+    ASSERT_TRUE(QDir().mkpath(shelf));
+    ASSERT_TRUE(QDir().rename(t.file, shelf + "/Echt.vrx"));
+    ASSERT_TRUE(QFile::link("Ablage/Echt.vrx", t.file));
+
+    test::Inspector reader(t.shared().paths.photoRoot);
+    reader.open(t.file);
+    reader.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
+    reader.saveAgain();
+    EXPECT_EQ(reader.messages(), QString());
+    EXPECT_EQ(QFileInfo(t.file).symLinkTarget(), shelf + "/Echt.vrx");
+    EXPECT_EQ(reader.shared().project.projectFileName, "Anlage.vrx");
+    EXPECT_EQ(test::entriesOf(shelf), QStringList{"Echt.vrx"});
+    EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
+    test::Inspector again(t.shared().paths.photoRoot);
+    again.open(t.file);
+    ASSERT_TRUE(again.photos()->hasPhoto(1));
+    EXPECT_EQ(again.photos()->photos.at(0).encoded, reader.photos()->photos.at(0).encoded);
+
+    // "Speichern unter" onto a link writes through it too.
+    const QString second = t.tmp.filePath("Zweit.vrx");
+    write(shelf + "/Zweit.vrx", "vorher");
+    ASSERT_TRUE(QFile::link(shelf + "/Zweit.vrx", second));
+    reader.saveAs(second);
+    EXPECT_EQ(reader.messages(), QString());
+    EXPECT_EQ(QFileInfo(second).symLinkTarget(), shelf + "/Zweit.vrx");
+    EXPECT_EQ(test::entriesOf(shelf), (QStringList{"Echt.vrx", "Zweit.vrx"}));
+    test::Inspector third(t.shared().paths.photoRoot);
+    third.open(second);
+    EXPECT_EQ(third.messages(), QString());
+    ASSERT_TRUE(third.photos()->hasPhoto(1));
+    EXPECT_EQ(third.photos()->photos.at(0).encoded, reader.photos()->photos.at(0).encoded);
+
+    // A link to nothing.
+    const QString dangling = t.tmp.filePath("Fehlt.vrx");
+    ASSERT_TRUE(QFile::link(shelf + "/Weg.vrx", dangling));
+    const auto root = test::entriesOf(t.shared().paths.photoRoot);
+    reader.saveAs(dangling);
+    EXPECT_EQ(reader.messages(), "Datei \"" + dangling + "\" kann nicht erstellt werden. Die Verknüpfung zeigt auf \"" +
+                                     shelf + "/Weg.vrx\", das nicht vorhanden ist");
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(shelf + "/Weg.vrx"));
+    EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), root);
 }
