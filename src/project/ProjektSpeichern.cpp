@@ -171,7 +171,7 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
     if (lock.state() == ProjectLock::State::Busy)
         throw RendalError(projectBusyMessage(fileName));
     if (!lock.held())
-        cannotCreate(lock.path(), lock.reason());
+        throw RendalError(lock.failure());
 
     // Whatever an earlier save left half done is settled first; what is not
     // the save's is named, never written over.
