@@ -40,8 +40,13 @@ public:
 
     // A message box; an empty caption means the application title. Returns the button pressed
     // (Cancel, or No where there is no Cancel, when the box is closed otherwise).
-    virtual MsgButton message(const QString &text, const QString &caption, MsgIcon icon,
-                              MsgButtons buttons) = 0;
+    // `defaultButton` is the one Return presses; None leaves the box's own choice.
+    virtual MsgButton message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons,
+                              MsgButton defaultButton) = 0;
+    MsgButton message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
+    {
+        return message(text, caption, icon, buttons, MsgButton::None);
+    }
 
     // A line of input; false when cancelled.
     virtual bool inputLine(const QString &caption, const QString &label, QString &value) = 0;

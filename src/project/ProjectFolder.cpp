@@ -363,79 +363,96 @@ ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
 {
     const QByteArray name = QFile::encodeName(path_);
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    // Another holder took or removed the file meanwhile: tried again within the wait.
-    const auto waitOn = [&] {
+    for (;;) {
+        int fd = -1;
+        Step step = openEntry(name, &fd);
+        if (step == Step::Lock)
+            step = lockOpened(name, fd);
+        if (step == Step::Done)
+            return;
+        // Another holder took or removed the file meanwhile: tried again within the wait.
         if (std::chrono::steady_clock::now() >= deadline) {
             state_ = State::Busy;
-            return false;
+            return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return true;
-    };
+    }
+}
+
+ProjectLock::Step ProjectLock::openEntry(const QByteArray &name, int *fd)
+{
     // Never opened without O_NONBLOCK: a FIFO put in the file's place between
     // the look and the open would wait for a writer for good.
     constexpr int Flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    for (;;) {
-        struct stat st {};
-        int fd = -1;
-        if (::lstat(name.constData(), &st) == 0) {
-            reason_ = notALockFile(st, name);
-            if (!reason_.isEmpty()) {
-                foreign_ = true;
-                return;
-            }
-            // Read-only is enough for flock, and opens a lock file another user made.
-            fd = ::open(name.constData(), Flags);
-            if (fd < 0 && (errno == EACCES || errno == EPERM)) {
-                reason_ = germanReason(errno) +
-                          QStringLiteral(". Die Datei kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat.");
-                foreign_ = true;
-                return;
-            }
-            if (fd < 0 && errno != ENOENT && errno != ELOOP && errno != EINTR) {
-                reason_ = germanReason(errno);
-                return;
-            }
-        } else if (errno == ENOENT) {
-            fd = ::open(name.constData(), Flags | O_CREAT | O_EXCL, 0644);
-            if (fd >= 0) {
-                // It holds nothing: every user who may read the photo root may
-                // lock it, whatever this user's umask kept back.
-                ::fchmod(fd, 0644);
-            } else if (errno != EEXIST && errno != EINTR) {
-                reason_ = germanReason(errno);
-                return;
-            }
-        } else {
-            reason_ = germanReason(errno);
-            return;
+    struct stat st {};
+    const auto stop = [this](int err) {
+        reason_ = germanReason(err);
+        return Step::Done;
+    };
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return stop(errno);
+        *fd = ::open(name.constData(), Flags | O_CREAT | O_EXCL, 0644);
+        if (*fd >= 0) {
+            // It holds nothing: every user who may read the photo root may
+            // lock it, whatever this user's umask kept back.
+            ::fchmod(*fd, 0644);
+            return Step::Lock;
         }
-        if (fd >= 0) {
-            // The file opened is still a regular one, and still the one under
-            // the name: the holder before removes it as it lets go.
-            struct stat opened {};
-            const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-            const int locked = regular ? ::flock(fd, LOCK_EX | LOCK_NB) : -1;
-            const int err = errno;
-            if (locked == 0 && standsUnder(fd, name)) {
-                fd_ = fd;
-                state_ = State::Held;
-                if (opened.st_size > 0) {
-                    foreign_ = true;
-                    reason_ = QStringLiteral("An dieser Stelle steht eine Datei mit Inhalt; sie dient als Sperre, "
-                                             "wird aber weder verändert noch gelöscht.");
-                }
-                return;
-            }
-            ::close(fd);
-            if (regular && locked != 0 && err != EWOULDBLOCK && err != EINTR) {
-                reason_ = germanReason(err);
-                return;
-            }
-        }
-        if (!waitOn())
-            return;
+        return errno == EEXIST || errno == EINTR ? Step::Again : stop(errno);
     }
+    reason_ = notALockFile(st, name);
+    if (!reason_.isEmpty()) {
+        foreign_ = true;
+        return Step::Done;
+    }
+    // Read-only is enough for flock, and opens a lock file another user made.
+    *fd = ::open(name.constData(), Flags);
+    if (*fd >= 0)
+        return Step::Lock;
+    const int err = errno;
+    if (err == ENOENT || err == ELOOP || err == EINTR)
+        return Step::Again;
+    existingUnopened_ = true;
+    reason_ = germanReason(err);
+    if (err == EACCES || err == EPERM) {
+        reason_ += QStringLiteral(". Die Datei kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat.");
+        foreign_ = true;
+    }
+    return Step::Done;
+}
+
+ProjectLock::Step ProjectLock::lockOpened(const QByteArray &name, int fd)
+{
+    // The file opened is still a regular one, and still the one under the
+    // name: the holder before removes it as it lets go.
+    struct stat opened {};
+    const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    const int locked = regular ? ::flock(fd, LOCK_EX | LOCK_NB) : -1;
+    const int err = errno;
+    if (locked == 0 && standsUnder(fd, name)) {
+        fd_ = fd;
+        state_ = State::Held;
+        if (opened.st_size > 0) {
+            foreign_ = true;
+            reason_ = QStringLiteral("An dieser Stelle steht eine Datei mit Inhalt; sie dient als Sperre, "
+                                     "wird aber weder verändert noch gelöscht.");
+        }
+        return Step::Done;
+    }
+    ::close(fd);
+    if (regular && locked != 0 && err != EWOULDBLOCK && err != EINTR) {
+        reason_ = germanReason(err);
+        return Step::Done;
+    }
+    return Step::Again;
+}
+
+QString ProjectLock::failure() const
+{
+    const QString text = existingUnopened_ ? QStringLiteral("Datei \"%1\" kann nicht geöffnet werden. %2")
+                                           : QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2");
+    return text.arg(QDir::toNativeSeparators(path_), reason_);
 }
 
 ProjectLock::~ProjectLock() { release(); }
@@ -465,8 +482,8 @@ QString lockNotice(const ProjectLock &lock)
         return QStringLiteral("Die Sperrdatei \"%1\" des Projekts stammt nicht von diesem Programm. %2")
             .arg(file, lock.reason());
     return QStringLiteral("Das Projekt wurde geöffnet, ohne es gegen gleichzeitiges Speichern in einem anderen "
-                          "Programm zu sperren: Datei \"%1\" kann nicht erstellt werden. %2")
-        .arg(file, lock.reason());
+                          "Programm zu sperren: ") +
+           lock.failure();
 }
 
 QString projectBusyMessage(const QString &projectFileName)

@@ -63,12 +63,25 @@ public:
     // Whether an entry stands under the lock's name that is not the
     // program's own lock file (reason() says what it is).
     bool foreign() const { return foreign_; }
+    // Where the lock is not held: the file error that names the lock file
+    // and why ("kann nicht geöffnet werden" for a file that stands there,
+    // otherwise "kann nicht erstellt werden").
+    QString failure() const;
     void release();
 
 private:
+    enum class Step { Lock, Again, Done };
+    // Looks at what stands under the lock's name and opens it, or makes the
+    // lock file where nothing stands: Lock with the file in `fd`, Again where
+    // another holder took or removed it meanwhile, Done where it cannot be had.
+    Step openEntry(const QByteArray &name, int *fd);
+    // Takes the lock on the file opened: Done once held or where it cannot be.
+    Step lockOpened(const QByteArray &name, int fd);
+
     QString path_, reason_;
     State state_ = State::Unavailable;
     bool foreign_ = false;
+    bool existingUnopened_ = false;  // a file stands there that cannot be opened
     int fd_ = -1;
 };
 

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 #include <vector>
@@ -106,6 +107,55 @@ QString askTarget(AppContext &ctx)
     return target;
 }
 
+QString fullPath(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+// Whether a photo folder holds anything but the save's own files; one that
+// cannot be read may.
+bool holdsOthers(const QString &folder)
+{
+    const QDir dir(folder);
+    if (!QFileInfo(folder).isDir())
+        return false;
+    if (!dir.isReadable())
+        return true;
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(names.begin(), names.end(), [](const QString &name) { return !isSaveLeftover(name); });
+}
+
+// A photo folder is named by its project file's name alone, so project files
+// of one name in two folders share it. A save into one that holds anything
+// asks first, unless it writes the project file opened or saved last; "Nein",
+// also the answer to Return and Escape, saves nothing.
+bool mayTakePhotoFolder(AppContext &ctx, const QString &target, const QString &folder)
+{
+    const ProjectState &p = ctx.shared.project;
+    const QString fileName = QFileInfo(target).fileName();
+    QString sameName;  // this project's file of the same name elsewhere
+    for (const QString &own : {p.openedProjectPath, p.projectFilePath}) {
+        if (own.isEmpty())
+            continue;
+        if (fullPath(own) == fullPath(target))
+            return true;
+        if (QFileInfo(own).fileName() == fileName)
+            sameName = own;
+    }
+    if (!holdsOthers(folder))
+        return true;
+    const QString text =
+        sameName.isEmpty()
+            ? QStringLiteral("Der Fotoordner \"%1\" gehört zu einer anderen Projektdatei mit dem Namen \"%2\". "
+                             "Seine Fotos würden durch die Fotos dieses Projekts ersetzt.")
+                  .arg(shown(folder), fileName)
+            : QStringLiteral("Der Fotoordner \"%1\" gehört zur Projektdatei \"%2\". Beide Projektdateien würden "
+                             "sich dann diesen einen Fotoordner teilen, und seine Fotos würden durch die Fotos dieses "
+                             "Projekts ersetzt.")
+                  .arg(shown(folder), shown(fullPath(sameName)));
+    return ctx.prompt.message(text + QStringLiteral("\nSoll das Projekt trotzdem als \"%1\" gespeichert werden?")
+                                         .arg(shown(fullPath(target))),
+                              QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No,
+                              MsgButton::No) == MsgButton::Yes;
+}
+
 struct Copied {
     QString *entry;
     QString path;  // the copy in the project folder
@@ -161,6 +211,8 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
     refuseReadOnly(folder);
     if (QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
         cannotCreate(folder, germanReason(EACCES));
+    if (!mayTakePhotoFolder(ctx, target, folder))
+        return false;
 
     ProgressDialog *progressDialog = ctx.forms.Drucken2->JvProgressDialog3;
     ProgressScope progress(progressDialog);
@@ -175,7 +227,7 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
     if (lock.state() == ProjectLock::State::Busy)
         throw RendalError(projectBusyMessage(fileName));
     if (!lock.held())
-        cannotCreate(lock.path(), lock.reason());
+        throw RendalError(lock.failure());
 
     // Whatever an earlier save left half done is settled first; what is not
     // the save's is named, never written over.

@@ -248,7 +248,7 @@ TEST(ProjectLock, ItsFileIsReadableByEveryoneWhateverTheUmask)
 }
 
 // A lock file the program may not open (another user's, made unreadable): the
-// save names it and says when it may go.
+// save and the open name it as a file that cannot be opened and say when it may go.
 TEST(ProjectLock, ALockFileItCannotOpenIsNamedWithWhatToDo)
 {
     if (::geteuid() == 0)
@@ -258,12 +258,19 @@ TEST(ProjectLock, ALockFileItCannotOpenIsNamedWithWhatToDo)
     write(lock, "");
     ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0), 0);
     const QByteArray file = test::content(t.file);
+    const QString named = "Datei \"" + QDir::toNativeSeparators(lock) + "\" kann nicht geöffnet werden. Zugriff "
+                          "verweigert. Die Datei kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat.";
     t.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
     t.saveAgain();
-    EXPECT_EQ(t.messages(), "Datei \"" + QDir::toNativeSeparators(lock) + "\" kann nicht erstellt werden. Zugriff "
-                            "verweigert. Die Datei kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat.");
+    EXPECT_EQ(t.messages(), named);
     EXPECT_EQ(test::content(t.file), file);
     EXPECT_TRUE(QFileInfo::exists(lock));
+
+    test::Inspector reader(t.shared().paths.photoRoot);
+    reader.open(t.file);
+    EXPECT_TRUE(reader.photos()->hasPhoto(2));
+    EXPECT_EQ(reader.messages(), "Das Projekt wurde geöffnet, ohne es gegen gleichzeitiges Speichern in einem anderen "
+                                 "Programm zu sperren: " + named);
     ::chmod(QFile::encodeName(lock).constData(), 0644);
 }
 

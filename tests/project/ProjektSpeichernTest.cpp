@@ -9,6 +9,7 @@
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 #include "platform/ui/Events.h"
+#include "support/SavedProject.h"
 #include "support/TestContext.h"
 #include "support/TestFiles.h"
 
@@ -21,6 +22,8 @@
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace rendal;
 using namespace rendal::project;
@@ -225,4 +228,128 @@ TEST(ProjektSpeichern, AttachmentsPointAtTheirCopiesSoLaterSavesFindThem)
     t.saveAs(t.file("Zweite"));
     EXPECT_EQ(test::content(t.folder("Zweite.vrx") + "/Protokoll.pdf"), "%PDF-1.4 Protokoll");
     EXPECT_TRUE(t.prompt.messages.empty());
+}
+
+namespace {
+
+// A program after start-up with three photos of the given colours.
+void withPhotos(test::Inspector &program, const std::array<Qt::GlobalColor, 3> &colours)
+{
+    for (int k = 1; k <= 3; ++k)
+        program.photos()->setPhoto(k, test::colouredPhoto(colours[static_cast<size_t>(k - 1)], {80, 60}));
+}
+
+// A project "Basis.vrx" saved with three photos in "projekte", and the place
+// of another project file of its name in "projekte/kundeB".
+struct OneNameTwice {
+    test::Inspector first;
+    QString firstFile = first.tmp.filePath("projekte/Basis.vrx");
+    QString secondFile = first.tmp.filePath("projekte/kundeB/Basis.vrx");
+    QString folder = first.folder("Basis.vrx");
+
+    OneNameTwice()
+    {
+        withPhotos(first, {Qt::red, Qt::green, Qt::blue});
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(secondFile).path()));
+        first.saveAs(firstFile);
+    }
+};
+
+QString askedBeforeSaving(const QString &why, const QString &target)
+{
+    return why + "\nSoll das Projekt trotzdem als \"" + target + "\" gespeichert werden?";
+}
+
+} // namespace
+
+// Two projects of one file name in two folders share one photo folder: the
+// second save asks before it replaces the first one's photos. "Nein", also
+// what Return and Escape answer, saves nothing; "Ja" saves as asked.
+TEST(ProjektSpeichern, ASecondProjectOfTheSameNameAsksBeforeTakingThePhotoFolder)
+{
+    struct Row {
+        const char *what;
+        std::optional<MsgButton> answer;  // none: the default button
+        bool saved;
+    } rows[] = {{"Nein", MsgButton::No, false}, {"default", std::nullopt, false}, {"Ja", MsgButton::Yes, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        OneNameTwice t;
+        test::Inspector &first = t.first;
+        const QString &secondFile = t.secondFile, &folder = t.folder;
+        const auto before = test::snapshot(folder);
+        ASSERT_EQ(before.size(), 7u);  // the folder and two copies of each photo
+
+        test::Inspector second(first.shared().paths.photoRoot);
+        withPhotos(second, {Qt::yellow, Qt::cyan, Qt::magenta});
+        const QString caption = second.main()->windowTitle();
+        if (row.answer)
+            second.prompt.answers.push_back(*row.answer);
+        second.saveAs(secondFile);
+        EXPECT_EQ(second.messages(),
+                  askedBeforeSaving("Der Fotoordner \"" + folder + "\" gehört zu einer anderen Projektdatei mit dem "
+                                    "Namen \"Basis.vrx\". Seine Fotos würden durch die Fotos dieses Projekts ersetzt.",
+                                    secondFile));
+        ASSERT_FALSE(second.prompt.messages.empty());
+        EXPECT_EQ(second.prompt.messages.back().buttons, MsgButton::Yes | MsgButton::No);
+        EXPECT_EQ(second.prompt.messages.back().defaultButton, MsgButton::No);
+        if (row.saved) {
+            ASSERT_TRUE(QFileInfo::exists(secondFile));
+            for (int k = 1; k <= 3; ++k)
+                EXPECT_EQ(test::content(folder + QStringLiteral("/Full_000%1.jpg").arg(k)),
+                          second.photos()->photos.at(static_cast<size_t>(k - 1)).encoded)
+                    << k;
+            // From now on the photo folder is this project's own.
+            second.prompt.messages.clear();
+            second.saveAgain();
+            EXPECT_EQ(second.messages(), QString());
+        } else {
+            EXPECT_EQ(test::snapshot(folder), before);
+            EXPECT_FALSE(QFileInfo::exists(secondFile));
+            EXPECT_EQ(test::entriesOf(QFileInfo(secondFile).path()), QStringList());
+            EXPECT_EQ(test::entriesOf(first.shared().paths.photoRoot), QStringList{"Basis.vrx"});
+            EXPECT_TRUE(second.shared().project.projectFileName.isEmpty());
+            EXPECT_TRUE(second.shared().project.savedAsPath.isEmpty());
+            EXPECT_EQ(second.main()->windowTitle(), caption);
+            EXPECT_FALSE(second.main()->Neu1->isEnabled());
+        }
+        // The first program's save of its own project asks nothing.
+        first.saveAgain();
+        EXPECT_EQ(first.messages(), QString());
+    }
+}
+
+// The most natural way to two files of one name: last year's project opened
+// and saved under its name in the new customer's folder. Its own file, by
+// "Projekt Speichern ..." or chosen again in the dialog, is saved unasked.
+TEST(ProjektSpeichern, AnOpenedProjectSavedUnderItsNameElsewhereAsksFirst)
+{
+    OneNameTwice lastYear;
+    const QString &oldFile = lastYear.firstFile, &newFile = lastYear.secondFile, &folder = lastYear.folder;
+
+    test::Inspector next(lastYear.first.shared().paths.photoRoot);
+    next.open(oldFile);
+    ASSERT_TRUE(next.photos()->hasPhoto(3));
+    next.prompt.messages.clear();
+    next.saveAgain();
+    next.saveAs(oldFile);
+    EXPECT_EQ(next.messages(), QString());
+
+    next.photos()->setPhoto(1, test::colouredPhoto(Qt::yellow, {80, 60}));
+    const auto before = test::snapshot(folder);
+    next.saveAs(newFile);
+    EXPECT_EQ(next.messages(),
+              askedBeforeSaving("Der Fotoordner \"" + folder + "\" gehört zur Projektdatei \"" + oldFile +
+                                "\". Beide Projektdateien würden sich dann diesen einen Fotoordner teilen, und seine "
+                                "Fotos würden durch die Fotos dieses Projekts ersetzt.",
+                                newFile));
+    EXPECT_EQ(test::snapshot(folder), before);
+    EXPECT_FALSE(QFileInfo::exists(newFile));
+    EXPECT_EQ(next.shared().project.projectFilePath, oldFile);
+
+    // Still the opened project: its plain save writes there, unasked.
+    next.prompt.messages.clear();
+    next.saveAgain();
+    EXPECT_EQ(next.messages(), QString());
+    EXPECT_EQ(test::content(folder + "/Full_0001.jpg"), next.photos()->photos.at(0).encoded);
 }

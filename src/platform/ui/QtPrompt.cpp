@@ -157,10 +157,14 @@ void prepareMessageBox(QMessageBox &box, const QString &text, const QString &cap
     }
 }
 
-MsgButton QtPrompt::message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
+MsgButton QtPrompt::message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons,
+                            MsgButton defaultButton)
 {
     QMessageBox box(messageOwner(parent_));
     prepareMessageBox(box, text, caption, icon, buttons);
+    for (const auto &m : buttonMap)
+        if (m.ours == defaultButton && buttons.testFlag(m.ours))
+            box.setDefaultButton(m.qt);
     const int r = box.exec();
     for (const auto &m : buttonMap)
         if (r == m.qt)

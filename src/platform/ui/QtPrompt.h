@@ -19,7 +19,9 @@ public:
     explicit QtPrompt(QWidget *parent = nullptr) : parent_(parent) {}
     void setParent(QWidget *parent) { parent_ = parent; }
 
-    MsgButton message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override;
+    using Prompt::message;
+    MsgButton message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons,
+                      MsgButton defaultButton) override;
     bool inputLine(const QString &caption, const QString &label, QString &value) override;
     QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &folder, const QString &filter,

@@ -18,12 +18,14 @@ public:
         QString text, caption;
         MsgIcon icon;
         MsgButtons buttons;
+        MsgButton defaultButton = MsgButton::None;
     };
     std::vector<Message> messages;
     std::vector<QString> modalShown;  // objectName of every window shown modally
 
-    // Answers used in order; when empty, a message is answered with its first of
-    // Yes, Ok (and the dialogs are cancelled).
+    // Answers used in order; when empty, a message is answered with its default
+    // button where it names one (the user pressed Return), else with its first
+    // of Yes, Ok (and the dialogs are cancelled).
     std::deque<MsgButton> answers;
     std::deque<QString> fileAnswers;    // open, save and folder choices
     std::vector<QString> savePresets;   // the file name each save dialog suggested
@@ -39,14 +41,19 @@ public:
     // Runs while a window is "shown modally"; its return value is the dialog's result.
     std::function<int(QDialog *)> onModal;
 
-    MsgButton message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override
+    using Prompt::message;
+    MsgButton message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons,
+                      MsgButton defaultButton) override
     {
-        messages.push_back({text, caption.isEmpty() ? QString::fromUtf8(ApplicationTitle) : caption, icon, buttons});
+        messages.push_back(
+            {text, caption.isEmpty() ? QString::fromUtf8(ApplicationTitle) : caption, icon, buttons, defaultButton});
         if (!answers.empty()) {
             MsgButton a = answers.front();
             answers.pop_front();
             return a;
         }
+        if (defaultButton != MsgButton::None)
+            return defaultButton;
         if (buttons.testFlag(MsgButton::Yes))
             return MsgButton::Yes;
         return MsgButton::Ok;

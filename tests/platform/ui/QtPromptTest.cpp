@@ -7,8 +7,10 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -92,4 +94,35 @@ TEST(Prompt, MessageBoxesAreWideEnoughForTheirCaption)
     titleFont.setBold(true);
     EXPECT_GE(box.width(), QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 100);
     EXPECT_EQ(box.windowTitle(), "Haben Sie das Projekt gespeichert?");
+}
+
+// A question whose safe answer is "Nein" gives it to Return and to Escape,
+// pressed where the keyboard focus is as the box opens.
+TEST(Prompt, AQuestionWithNoAsDefaultAnswersNoToReturnAndEscape)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        QWidget owner;
+        owner.show();
+        rendal::QtPrompt prompt(&owner);
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            QMessageBox *box = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+                    box = b;
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(QApplication::activeModalWidget(), box);
+            EXPECT_EQ(static_cast<QAbstractButton *>(box->defaultButton()), box->button(QMessageBox::No));
+            QWidget *focused = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClick(focused, key);
+            pressed = true;
+        });
+        const rendal::MsgButton answer =
+            prompt.message(QStringLiteral("Soll das Projekt trotzdem gespeichert werden?"), QString(),
+                           rendal::MsgIcon::Question, rendal::MsgButton::Yes | rendal::MsgButton::No,
+                           rendal::MsgButton::No);
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(answer, rendal::MsgButton::No);
+    }
 }
