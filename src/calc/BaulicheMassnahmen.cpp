@@ -65,6 +65,8 @@ TBaulicheMaßnahmenForm::TBaulicheMaßnahmenForm(AppContext &c)
     layOut(QStringLiteral("Vorhandene Nenngröße NICHT ausreichend !!!"), page, grid);
     OKButton->setDefault(true);  // Return takes the entries
     AbbrechenButton->hide();
+    // "OK" is the only way out and takes the boxes as they are: Escape does the same.
+    escapeButton = OKButton;
     setMinimumWidth(560);
     tabChain({CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8, OKButton});
 

@@ -165,6 +165,11 @@ int sizingArrangement(const AppContext &ctx)
                                    ctx.forms.LFAKonfigForm->sComboBox1->currentIndex());
 }
 
+bool sizesRated(const AppContext &ctx)
+{
+    return sizingArrangement(ctx) != sizing::EmulsionSplitting && !ctx.shared.sizing.tapsBeyondTable;
+}
+
 void TBemessungLFAForm::NenngroesseBerechnen()
 {
     const auto sources = ctx.forms.AbwasseranfallstellenForm->sources();
@@ -175,16 +180,21 @@ void TBemessungLFAForm::NenngroesseBerechnen()
     const int fame = ctx.forms.DichtefaktorForm->RadioGroup1->currentIndex();
     const bool simultaneous = ctx.forms.RegenabflussForm->RadioGroup2->currentIndex() == 0;
     const sizing::Requirement req = sizing::computeRequirement(ctx.shared.sizing, impact, fame, simultaneous);
-    if (sizingArrangement(ctx) == sizing::EmulsionSplitting) {
-        // Nothing is required of a plant that no rule sizes; a size left from
-        // an arrangement chosen before would be judged against otherwise.
+    // Nothing is required of a plant that no rule sizes; a size left from an
+    // arrangement chosen before would be judged against otherwise. Taps beyond
+    // the table leave Qs, and with it both sizes, unknown: a size from a Qs
+    // without them may be too small.
+    const auto nothingRequired = [this](const QString &reason, bool attention) {
         ctx.shared.sizing.requiredNominalSize = 0;
         ctx.shared.sizing.requiredSludgeVolume = 0;
         ctx.shared.sizing.requiredSludgeBeyondStandard = false;
-        showLine(JvgLabel13, QStringLiteral("Geforderte Nenngröße: ") + NoSizingRule, false);
-        showLine(JvgLabel14, QStringLiteral("Geforderte Schlammfanggröße: ") + NoSizingRule, false);
-        return;
-    }
+        showLine(JvgLabel13, QStringLiteral("Geforderte Nenngröße: ") + reason, attention);
+        showLine(JvgLabel14, QStringLiteral("Geforderte Schlammfanggröße: ") + reason, attention);
+    };
+    if (sizingArrangement(ctx) == sizing::EmulsionSplitting)
+        return nothingRequired(NoSizingRule, false);
+    if (ctx.shared.sizing.tapsBeyondTable)
+        return nothingRequired(sizing::tapsBeyondTable(), true);
     ctx.shared.sizing.requiredNominalSize = req.nominalSize.size;
     if (req.sludgeVolumeComputed) {
         ctx.shared.sizing.requiredSludgeVolume = req.sludgeVolume.size;
@@ -267,6 +277,10 @@ void TBemessungLFAForm::OKButtonClick()
     v.nominalSizeWithoutFame = v.calculatedNominalSize / (v.ff > 0 ? v.ff : 1);
     if (!questionsAnswered())
         return;
+    if (v.tapsBeyondTable) {
+        leaveSizesUnrated(sizing::tapsBeyondTable());
+        return;
+    }
     rateNominalSize();
     rateSludgeVolume();
     const auto &points = ctx.shared.ratings.sizing;
@@ -287,13 +301,20 @@ void TBemessungLFAForm::rateWithoutSizingRule()
         ctx.prompt.showMessage(QStringLiteral("Für die Anordnung \u201E%1\u201C gibt es keine Bemessungsregel. "
                                               "Nenngröße und Schlammfangvolumen werden nicht bewertet.")
                                    .arg(ctx.forms.AbscheideranlageForm->AnordnungCombo->currentText()));
+    leaveSizesUnrated(NoSizingRule);
+}
+
+// Neither size is judged, neither sufficient nor a defect, and the main
+// window says why in place of a verdict; the questions keep their ratings.
+void TBemessungLFAForm::leaveSizesUnrated(const QString &reason)
+{
     auto &points = ctx.shared.ratings.sizing;
     points[2] = Rating{};
     points[3] = Rating{};
     showLine(ctx.forms.overview->overviewLabel(overview::NominalSizeVerdictLine),
-             QStringLiteral("Nenngröße: ") + NoSizingRule, false);
+             QStringLiteral("Nenngröße: ") + reason, false);
     showLine(ctx.forms.overview->overviewLabel(overview::SludgeVolumeLine),
-             QStringLiteral("Schlammfang: ") + NoSizingRule, false);
+             QStringLiteral("Schlammfang: ") + reason, false);
     showVerdict(ctx.forms.overview->overviewLabel(overview::SizingVerdictLine), sectionClass(points));
     setDoneTick(ctx, overview::SizingButton);
     accept();

@@ -44,6 +44,7 @@ private:
     bool otherArrangementChosen();
     bool questionsAnswered();
     void rateWithoutSizingRule();
+    void leaveSizesUnrated(const QString &reason);
     bool densityKnown();
     void rateNominalSize();
     void rateSludgeVolume();
@@ -53,5 +54,8 @@ private:
 // 2 S-II-I-P (also as the choice for "andere Konfiguration ..."),
 // sizing::EmulsionSplitting for S-ESP, which no rule sizes, -1 none chosen.
 int sizingArrangement(const AppContext &ctx);
+// Whether the installed sizes are judged against required ones: not where no
+// rule sizes the plant (S-ESP), nor where Qs leaves out taps beyond the table.
+bool sizesRated(const AppContext &ctx);
 
 } // namespace rendal

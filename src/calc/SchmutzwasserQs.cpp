@@ -23,7 +23,6 @@ namespace rendal {
 namespace {
 
 const QString PerSecond = QStringLiteral(" l/s");
-const QString TooManyTaps = QStringLiteral("mehr als %1 Auslaufventile").arg(sizing::TapPositions);
 
 QLabel *flowLabel(const char *name)
 {
@@ -198,10 +197,7 @@ bool TSchmutzwasserForm::computeTaps(bool nameTheLimit)
             // back, not in the one the Tab was going to.
             // Counts an opened file held beyond the table are nothing to go
             // back to: the user lowers them one field after the other.
-            int takenTotal = 0;
-            for (const QString &c : takenCounts_)
-                takenTotal += c.isEmpty() ? 0 : fmt::toInt(c);
-            const bool goBack = takenTotal <= sizing::TapPositions;
+            const bool goBack = !takenFromFileBeyondTable_;
             QLineEdit *setBack = nullptr;
             for (int i = 0; i < 3; ++i) {
                 if (!setBack && counts[i]->text() != takenCounts_[i])
@@ -221,16 +217,18 @@ bool TSchmutzwasserForm::computeTaps(bool nameTheLimit)
     ctx.shared.sizing.Qs1 = d.Qs1;
     // Confirmed by leaving the field or "OK"; the first digits of a count
     // still being typed are no count to go back to.
-    if (nameTheLimit)
+    if (nameTheLimit) {
         for (int i = 0; i < 3; ++i)
             takenCounts_[i] = counts[i]->text();
+        takenFromFileBeyondTable_ = false;
+    }
     return true;
 }
 
 void TSchmutzwasserForm::showTapsBeyondTable()
 {
     for (QLabel *line : {Label4, Label5, Label6, Label7, Label21})
-        line->setText(TooManyTaps);
+        line->setText(sizing::tapsBeyondTable());
 }
 
 void TSchmutzwasserForm::Edit4Change()
@@ -271,6 +269,7 @@ void TSchmutzwasserForm::OKButtonClick()
         v.Qs1 = 0;
         // The counts the project holds now, not those of one opened before.
         takenCounts_ = {Edit1->text(), Edit2->text(), Edit3->text()};
+        takenFromFileBeyondTable_ = true;
     } else if (!computeTaps(true)) {
         // The taps counted on the hub and the Qs1 computed from them are the
         // same taps: counts the table cannot take stop "OK" with their message.
@@ -278,6 +277,8 @@ void TSchmutzwasserForm::OKButtonClick()
     }
     const int cleaners = count(Edit6);
     v.Qs = v.Qs1 + v.Qs2 + v.Qs3;
+    // A Qs without the taps sizes nothing: the hub names them instead.
+    v.tapsBeyondTable = takenFromFileBeyondTable_;
     TBemessungLFAForm *hub = ctx.forms.BemessungLFAForm;
     hub->JvgLabel5->setText(QStringLiteral("Insgesamt %1 Auslaufventile: ").arg(taps) + Label21->text());
     hub->JvgLabel6->setText(QStringLiteral("Insgesamt ") + Edit4->text() +

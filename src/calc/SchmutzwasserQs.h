@@ -47,6 +47,9 @@ private:
     // The tap counts (DN 15, DN 20, DN 25) the table last took: as the dialog
     // opened, or as confirmed since by leaving a field or "OK".
     std::array<QString, 3> takenCounts_{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    // Those counts are a project file's beyond the table (taken at its open):
+    // nothing the table took, so a refused count is not set back to them.
+    bool takenFromFileBeyondTable_ = false;
 };
 
 } // namespace rendal

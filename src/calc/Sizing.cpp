@@ -64,6 +64,11 @@ constexpr std::array<TapRow, TapPositions> TapTable = {{
 
 } // namespace
 
+QString tapsBeyondTable()
+{
+    return QStringLiteral("mehr als %1 Auslaufventile").arg(TapPositions);
+}
+
 TapDischarge tapDischarge(int dn15, int dn20, int dn25, double pressure)
 {
     if (dn15 < 0 || dn20 < 0 || dn25 < 0)

@@ -5,6 +5,7 @@
 // inputs from their controls, call these and show the results.
 #include "state/SizingValues.h"
 
+#include <QString>
 #include <array>
 #include <span>
 
@@ -31,6 +32,9 @@ ObliqueRain obliqueRain(double h, double L, double overhangA, double B, double o
 // ---- Wastewater flow ----------------------------------------------------
 
 constexpr int TapPositions = 11;
+// What stands in place of a flow, a size or a verdict that taps beyond the
+// table leave unknown: "mehr als 11 Auslaufventile".
+QString tapsBeyondTable();
 // Discharge of the taps by nominal diameter, l/s; DN 25 taps take the first
 // positions of the table, then DN 20, then DN 15.
 struct TapDischarge {

@@ -26,9 +26,13 @@ int verdict(double required, double installed)
 
 int fameShare(const AppContext &ctx) { return ctx.forms.DichtefaktorForm->RadioGroup1->currentIndex(); }
 
-// No rule sizes an S-ESP plant: a size held against one would be the rule
-// of another arrangement.
-bool sized(const AppContext &ctx) { return sizingArrangement(ctx) != sizing::EmulsionSplitting; }
+// Where the taps leave the sizes of a plant a rule sizes unknown, the class
+// field says so in place of a verdict.
+bool tapsUnrated(const AppContext &ctx)
+{
+    return ctx.shared.sizing.tapsBeyondTable && sizingArrangement(ctx) != sizing::EmulsionSplitting;
+}
+QString tapsBeyondTable(const AppContext &) { return sizing::tapsBeyondTable(); }
 
 // The nominal size without the FAME factor, or the only one when the
 // wastewater carries no FAME: with a FAME share the calculated size before
@@ -37,7 +41,7 @@ int nominalSizeVerdict(const AppContext &ctx)
 {
     const SizingValues &s = ctx.shared.sizing;
     const int fame = fameShare(ctx);
-    if (fame < 0 || !sized(ctx))
+    if (fame < 0 || !sizesRated(ctx))
         return kNoVerdict;
     return verdict(fame == 0 ? s.requiredNominalSize : s.nominalSizeWithoutFame, s.installedNominalSize);
 }
@@ -46,12 +50,12 @@ int nominalSizeVerdict(const AppContext &ctx)
 int fameNominalSizeVerdict(const AppContext &ctx)
 {
     const SizingValues &s = ctx.shared.sizing;
-    return fameShare(ctx) >= 1 && sized(ctx) ? verdict(s.requiredNominalSize, s.installedNominalSize) : kNoVerdict;
+    return fameShare(ctx) >= 1 && sizesRated(ctx) ? verdict(s.requiredNominalSize, s.installedNominalSize) : kNoVerdict;
 }
 
 int sludgeVolumeVerdict(const AppContext &ctx)
 {
-    return sized(ctx) ? verdict(ctx.shared.sizing.requiredSludgeVolume, ctx.shared.sizing.installedSludgeVolume)
+    return sizesRated(ctx) ? verdict(ctx.shared.sizing.requiredSludgeVolume, ctx.shared.sizing.installedSludgeVolume)
                       : kNoVerdict;
 }
 
@@ -118,9 +122,12 @@ Table sizingTable()
                 fameNominalSizeVerdict);
     t.insert(t.end(), {
         DefectRow{"Klasse4", "Frist4", nominalSizeDefect, {none, significantLong}},
+        TextRow{"Klasse4", tapsBeyondTable, tapsUnrated},
         AnswerRow{{"SFInhaltOK", "SFInhaltnichtOK"}, sludgeVolumeVerdict},
         TickRow{"KeinSchlammfang4", noSludgeTrap},
         DefectRow{"Klasse4SF", "Frist4SF", sludgeTrapDefect, {none, significantLong}},
+        TextRow{"Klasse4SF", tapsBeyondTable,
+                [](const AppContext &ctx) { return tapsUnrated(ctx) && sludgeTrapDefect(ctx) == 0; }},
         // Unanswered questions tick neither box and carry no class.
         AnswerRow{{"Geeignet4", "nichtgeeignet4"}, indexOf(Sizing, &B::RadioGroup1)},
         DefectRow{"Klasse4Geeignet", "Frist4Geeignet", indexOf(Sizing, &B::RadioGroup1), {none, {3, 2}}},

@@ -54,12 +54,22 @@ TextOf ruled(TextOf figure)
     };
 }
 
+// A figure computed from Qs. Taps beyond the table give no flow of theirs:
+// the sheet names them in place of a figure that leaves them out.
+TextOf withTaps(TextOf figure)
+{
+    return [figure](const AppContext &ctx) {
+        return ctx.shared.sizing.tapsBeyondTable ? sizing::tapsBeyondTable() : figure(ctx);
+    };
+}
+
 // The FAME share: 0 "kein", 1 to 4 a share, -1 not answered.
 int fameShare(const AppContext &ctx) { return ctx.forms.DichtefaktorForm->RadioGroup1->currentIndex(); }
 
 // A verdict of the sheet: sufficient, not sufficient, or none. A required
 // figure of 0 has not been computed yet, so it can say nothing about the
-// installed plant: a verdict built on it leaves its boxes empty.
+// installed plant: a verdict built on it leaves its boxes empty. Neither is
+// there a verdict where Qs leaves out taps beyond the table.
 using Verdict = std::optional<bool>;
 using VerdictOf = std::function<Verdict(const AppContext &)>;
 
@@ -82,17 +92,17 @@ Verdict both(Verdict a, Verdict b)
 Verdict size(const AppContext &ctx)
 {
     const SizingValues &s = ctx.shared.sizing;
-    return sized(ctx) ? covered(s.requiredNominalSize, s.installedNominalSize) : std::nullopt;
+    return sizesRated(ctx) ? covered(s.requiredNominalSize, s.installedNominalSize) : std::nullopt;
 }
 Verdict sizeWithoutFame(const AppContext &ctx)
 {
     const SizingValues &s = ctx.shared.sizing;
-    return sized(ctx) ? covered(s.nominalSizeWithoutFame, s.installedNominalSize) : std::nullopt;
+    return sizesRated(ctx) ? covered(s.nominalSizeWithoutFame, s.installedNominalSize) : std::nullopt;
 }
 Verdict volume(const AppContext &ctx)
 {
     const SizingValues &s = ctx.shared.sizing;
-    return sized(ctx) ? covered(s.requiredSludgeVolume, s.installedSludgeVolume) : std::nullopt;
+    return sizesRated(ctx) ? covered(s.requiredSludgeVolume, s.installedSludgeVolume) : std::nullopt;
 }
 
 // With a FAME share the sheet judges the nominal size twice: the "Fame" rows
@@ -140,13 +150,13 @@ Table appendixInstalledTable()
         StateRow{"Mess1999_101", checkedOf(Main, &M::Vorschrift101)},
         TextRow{"MessQr", fixedOf(&SizingValues::Qr)},
         TextRow{"Messfx", fixedOf(&SizingValues::fx)},
-        TextRow{"MessQs", fixedOf(&SizingValues::Qs)},
+        TextRow{"MessQs", withTaps(fixedOf(&SizingValues::Qs))},
         TextRow{"Messfd", ruled(generalOf(&SizingValues::fd))},
         TextRow{"Messff", ruled(generalOf(&SizingValues::ff))},
-        TextRow{"MessNsohneFame", ruled(fixedOf(&SizingValues::nominalSizeWithoutFame))},
-        TextRow{"MessNsmitFame", ruled(fixedOf(&SizingValues::calculatedNominalSize))},
+        TextRow{"MessNsohneFame", ruled(withTaps(fixedOf(&SizingValues::nominalSizeWithoutFame)))},
+        TextRow{"MessNsmitFame", ruled(withTaps(fixedOf(&SizingValues::calculatedNominalSize)))},
         TextRow{"MessNSIstvorhanden", generalOf(&SizingValues::installedNominalSize)},
-        TextRow{"MessVerforderlich", ruled(generalOf(&SizingValues::requiredSludgeVolume))},
+        TextRow{"MessVerforderlich", ruled(withTaps(generalOf(&SizingValues::requiredSludgeVolume)))},
         TextRow{"MessVvorhanden", generalOf(&SizingValues::installedSludgeVolume)},
     };
     append(rows, verdictPair("MessNSFamevorhanden", "MessNSFameVorhandNei", fameRowSize));
@@ -159,8 +169,8 @@ Table appendixInstalledTable()
     append(rows, verdictPair("Messausreichend", "Messnichtausreichend", overall));
     append(rows, {
                      TextRow{"NSVorhandenGross", generalOf(&SizingValues::installedNominalSize)},
-                     TextRow{"NSErrechnetGross", ruled(generalOf(&SizingValues::requiredNominalSize))},
-                     TextRow{"SFErrechnetGross", ruled(generalOf(&SizingValues::requiredSludgeVolume))},
+                     TextRow{"NSErrechnetGross", ruled(withTaps(generalOf(&SizingValues::requiredNominalSize)))},
+                     TextRow{"SFErrechnetGross", ruled(withTaps(generalOf(&SizingValues::requiredSludgeVolume)))},
                      TextRow{"SFVorhandenGross", generalOf(&SizingValues::installedSludgeVolume)},
                  });
     return rows;

@@ -21,6 +21,10 @@ struct SizingValues {
     double Qs2 = 0;  // vehicle washing plants and measured flow
     double Qs3 = 0;  // high-pressure cleaners
     double Qs = 0;   // Qs1 + Qs2 + Qs3, taken over by "OK"
+    // Qs was taken over with more taps than the tap table rates (counts a
+    // project file holds): Qs1 is 0, so Qs leaves the taps out, and neither a
+    // required size nor a verdict on the sizes can be built on it.
+    bool tapsBeyondTable = false;
 
     double Fs = 0;  // sludge factor: 100, 200, 300 or 0; the hub sets 100 when created
     double fx = 0;  // impact factor, 1 or 2

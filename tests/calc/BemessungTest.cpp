@@ -15,7 +15,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -432,4 +435,92 @@ TEST_F(Bemessung, OtherArrangementChosenLaterSetsTheFactorsBeforeRating)
     EXPECT_DOUBLE_EQ(s.sizing.fd, 3.0);
     EXPECT_TRUE(t.prompt.modalShown.empty());
     EXPECT_TRUE(test::hasDoneTick(t, 4));
+}
+
+// Counts a project file holds beyond the tap table give no flow of the taps:
+// the hub requires no size from a Qs without them and judges neither size,
+// whether that Qs would make the plant look sufficient or too small; the
+// main window says why in place of a verdict. Counts lowered into the table
+// size and rate the plant again.
+TEST(BemessungTaps, TapsBeyondTheTableLeaveBothSizesUnrated)
+{
+    const struct {
+        const char *what;
+        double installedNS, installedVolume;
+        const char *washingPlants;  // Qs2 = 2 l/s each
+        const char *ratedLine12;    // after the counts are lowered to 1 DN 15
+    } cases[] = {
+        {"sufficient without the taps", 3, 650, "0", "Vorhandene Nenngröße ausreichend"},
+        {"too small even without them", 3, 650, "5", "Vorhandene NS zu klein - Erforderlich: NS 15"},
+    };
+    for (const auto &c : cases) {
+        test::SizingContext t;
+        SharedValues &s = t.shared();
+        TSchmutzwasserForm *w = t.forms().SchmutzwasserForm;
+        TForm1 *main = t.forms().Form1;
+        t.plantWithPetrol();
+        t.answerQuestions(0, 1);
+        s.sizing.installedNominalSize = c.installedNS;
+        s.sizing.installedSludgeVolume = c.installedVolume;
+        s.ratings.sizing[2] = Rating{2, 3, 1};  // a verdict of the plant judged before
+        s.ratings.sizing[3] = Rating{2, 3, 1};
+
+        s.project.loading = true;  // as the open replays the dialog
+        w->Edit1->setText("9");
+        w->Edit2->setText("6");
+        w->Edit3->setText("3");
+        w->Edit4->setText(c.washingPlants);
+        w->OKButtonClick();
+        t.hub->OKButtonClick();
+        s.project.loading = false;
+
+        EXPECT_TRUE(s.sizing.tapsBeyondTable) << c.what;
+        EXPECT_EQ(t.hub->JvgLabel13->text(), "Geforderte Nenngröße: mehr als 11 Auslaufventile") << c.what;
+        EXPECT_EQ(t.hub->JvgLabel14->text(), "Geforderte Schlammfanggröße: mehr als 11 Auslaufventile") << c.what;
+        EXPECT_EQ(textColour(t.hub->JvgLabel13), vcl::clRed) << c.what;
+        EXPECT_DOUBLE_EQ(s.sizing.requiredNominalSize, 0) << c.what;
+        EXPECT_DOUBLE_EQ(s.sizing.requiredSludgeVolume, 0) << c.what;
+        EXPECT_EQ(main->overviewLabel(12)->text(), "Nenngröße: mehr als 11 Auslaufventile") << c.what;
+        EXPECT_EQ(main->overviewLabel(11)->text(), "Schlammfang: mehr als 11 Auslaufventile") << c.what;
+        for (int line : {11, 12})
+            EXPECT_NE(textColour(main->overviewLabel(line)), vcl::clGreen) << c.what << line;
+        EXPECT_EQ(s.ratings.sizing[2], Rating{}) << c.what;
+        EXPECT_EQ(s.ratings.sizing[3], Rating{}) << c.what;
+        EXPECT_EQ(main->overviewLabel(14)->text(), "Mängelfrei") << c.what;
+        EXPECT_TRUE(test::hasDoneTick(t, 4)) << c.what;
+        EXPECT_TRUE(t.prompt.modalShown.empty()) << c.what << ": no structural measures for a size not judged";
+
+        // The user lowers the counts into the table: the sizes are required and judged again.
+        w->show();
+        w->Edit1->setText("1");
+        w->Edit2->setText("0");
+        w->Edit3->setText("0");
+        w->OKButton->click();
+        ASSERT_FALSE(w->isVisible()) << c.what;
+        EXPECT_FALSE(s.sizing.tapsBeyondTable) << c.what;
+        EXPECT_TRUE(t.hub->JvgLabel13->text().startsWith("Geforderte Nenngröße: NS ")) << c.what;
+        t.hub->show();
+        t.hub->OKButtonClick();
+        EXPECT_EQ(main->overviewLabel(12)->text(), c.ratedLine12) << c.what;
+    }
+}
+
+// "OK" is the only way out of "Nenngröße nicht ausreichend": Escape takes it
+// too, with the boxes as they are, and no key goes to the check list after it.
+TEST_F(Bemessung, EscapeClosesTheMeasuresDialogAsItsOkDoes)
+{
+    TBaulicheMaßnahmenForm *m = t.forms().BaulicheMaßnahmenForm;
+    m->show();
+    m->CheckBox1->setFocus();
+    QTest::keyClick(m->CheckBox1, Qt::Key_Space);
+    m->CheckBox3->setFocus();
+    QTest::keyClick(m->CheckBox3, Qt::Key_Space);
+    ASSERT_TRUE(m->CheckBox1->isChecked() && m->CheckBox3->isChecked());
+    QTest::keyClick(m->CheckBox3, Qt::Key_Escape);
+    EXPECT_FALSE(m->isVisible());
+    EXPECT_EQ(m->result(), QDialog::Accepted);
+    const std::array<bool, 4> ticked = {m->CheckBox1->isChecked(), m->CheckBox2->isChecked(),
+                                        m->CheckBox3->isChecked(), m->CheckBox4->isChecked()};
+    EXPECT_EQ(ticked, (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_TRUE(m->CheckBox3->isEnabled());
 }

@@ -4,6 +4,7 @@
 #include "app/Hauptfenster.h"
 #include "widgets/ProgressDialog.h"
 #include "calc/BemessungLFANeu.h"
+#include "calc/Dichtefaktor.h"
 #include "calc/RegenabflussQr.h"
 #include "calc/SchlammVolumen.h"
 #include "calc/SchmutzwasserQs.h"
@@ -21,6 +22,7 @@
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 #include "state/Ratings.h"
+#include "widgets/Overview.h"
 #include "support/FilledInspection.h"
 #include "support/FilledProject.h"
 #include "support/TestContext.h"
@@ -469,4 +471,64 @@ TEST(ProjektOeffnen, AWholeProjectOpenedAfterAnotherShowsNothingOfIt)
         EXPECT_EQ(seenAfter[i], seenFresh[i]);
     EXPECT_TRUE(seenFresh.contains(QStringLiteral("Bericht AuftraggeberFirma: Stadtwerke Musterstadt")));
     EXPECT_EQ(both.forms().WievielSFForm->nameEdit(1)->rightImage(), TWievielSFForm::ArrowImage);
+}
+
+// A whole project whose file holds 18 taps: the open leaves Qs without them,
+// so the hub, the main window and the report name the taps in place of Qs,
+// the required sizes and their verdicts, and judge neither size. The same
+// project with a tap the table takes shows its figures and verdicts.
+TEST(ProjektOeffnen, TapsBeyondTheTableAreNamedInPlaceOfTheSizing)
+{
+    const QString taps = QStringLiteral("mehr als 11 Auslaufventile");
+    const char *const figures[] = {"MessQs", "MessNsohneFame", "MessNsmitFame", "NSErrechnetGross",
+                                   "MessVerforderlich", "SFErrechnetGross", "Klasse4"};
+    const char *const verdicts[] = {"NS4OK", "NS4NichtOK", "NSFame4OK", "NSFame4NichtOK", "SFInhaltOK",
+                                    "SFInhaltnichtOK", "MessNSVorhanden", "MessNSvorhandenNein",
+                                    "MessNSFamevorhanden", "MessNSFameVorhandNei", "MessVvorhandenJa",
+                                    "MessVvorhandenNein", "Messausreichend", "Messnichtausreichend"};
+    for (const bool beyond : {true, false}) {
+        SCOPED_TRACE(beyond ? "18 taps" : "1 tap");
+        Program b;
+        test::fillInspection(*b.ctx);
+        b.forms().DichtefaktorForm->CheckBox2->setChecked(true);  // diesel
+        b.forms().SchlammVolumenForm->ComboBox1->setCurrentIndex(1);
+        TSchmutzwasserForm *w = b.forms().SchmutzwasserForm;
+        w->Edit1->setText(beyond ? QStringLiteral("9") : QStringLiteral("1"));
+        w->Edit2->setText(beyond ? QStringLiteral("6") : QStringLiteral("0"));
+        w->Edit3->setText(beyond ? QStringLiteral("3") : QStringLiteral("0"));
+        b.saveAs(b.file("B"));
+
+        Program t;
+        t.shared().paths.photoRoot = b.shared().paths.photoRoot;
+        t.open(b.file("B.vrx"));
+        const TBemessungLFAForm *hub = t.forms().BemessungLFAForm;
+        const QString nominalLine = t.main()->overviewLabel(overview::NominalSizeVerdictLine)->text();
+        const QString sludgeLine = t.main()->overviewLabel(overview::SludgeVolumeLine)->text();
+        t.forms().Drucken2->JvProgressDialog1->showProgress();
+        generateInspectionReport(*t.ctx);
+        const auto &texts = t.word->texts;
+        if (beyond) {
+            EXPECT_EQ(hub->JvgLabel13->text(), "Geforderte Nenngröße: " + taps);
+            EXPECT_EQ(hub->JvgLabel14->text(), "Geforderte Schlammfanggröße: " + taps);
+            EXPECT_EQ(nominalLine, "Nenngröße: " + taps);
+            EXPECT_EQ(sludgeLine, "Schlammfang: " + taps);
+            EXPECT_EQ(t.shared().ratings.sizing[2], Rating{});
+            EXPECT_EQ(t.shared().ratings.sizing[3], Rating{});
+            for (const char *field : figures)
+                EXPECT_EQ(texts.value(field), taps) << field;
+            EXPECT_EQ(texts.value("Frist4"), QString());
+        } else {
+            EXPECT_TRUE(hub->JvgLabel13->text().startsWith("Geforderte Nenngröße: NS ")) << hub->JvgLabel13->text().toStdString();
+            EXPECT_TRUE(nominalLine.startsWith("Vorhandene")) << nominalLine.toStdString();
+            EXPECT_TRUE(sludgeLine.startsWith("Vorhandene")) << sludgeLine.toStdString();
+            for (const char *field : figures)
+                EXPECT_NE(texts.value(field), taps) << field;
+            EXPECT_FALSE(texts.value("MessQs").isEmpty());
+        }
+        QStringList ticked;
+        for (const char *box : verdicts)
+            if (t.word->checks.value(box))
+                ticked << box;
+        EXPECT_EQ(ticked.isEmpty(), beyond) << ticked.join(' ').toStdString();
+    }
 }
