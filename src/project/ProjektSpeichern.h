@@ -16,7 +16,8 @@ namespace rendal::project {
 
 // Writes the project. Without a dialog it writes into the project file last
 // opened or saved through the dialog; otherwise it asks for the file. False
-// when the user cancelled; a failure throws RendalError after the progress
+// when the user cancelled, or answered "Nein" where the photo folder holds
+// another project file's photos of the same name; a failure throws RendalError after the progress
 // window was hidden, with file and reason, and changes no name, caption or menu.
 bool saveProject(AppContext &ctx, bool withoutDialog);
 
