@@ -1,14 +1,18 @@
 #include "capture/PhotoImage.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <shared_mutex>
 
@@ -41,41 +45,242 @@ QString noPicture(const QByteArray &bytes)
     return bytes.isEmpty() ? QStringLiteral("die Datei ist leer") : QStringLiteral("kein lesbares Bild");
 }
 
-// What the decoder allocates for a read at `scaled`: JPEG reduces by 2, 4 or
-// 8 while decoding, other formats decode the whole picture first.
-QSize allocatedSize(QSize full, QSize scaled, bool jpeg)
+// The size a photo is decoded at, chosen once its full size is known; an
+// empty size decodes at full size.
+using SizeFor = std::function<QSize(QSize full)>;
+
+// What a decode does where a JPEG's data ends before its picture does.
+enum class DataEnd {
+    Filled,   // as every viewer does: the rest is grey (the open keeps such photos)
+    Refused,  // the import's: no picture, "das Bild ist unvollständig ..."
+};
+
+// What the JPEG decoder reports while it reads. It runs out of a scan's
+// data where the file ends early or its header claims more rows or columns
+// than the data holds; it then fills the rest with grey and only warns.
+struct JpegReport {
+    jpeg_error_mgr manager;  // first: the decoder hands it back as its error manager
+    std::jmp_buf stop;
+    bool stopWhereDataEnds = false;
+    bool dataRanOut = false;  // a scan's data ended before its last block
+    bool fileEnded = false;   // the file ended before its end marker
+};
+
+[[noreturn]] void stopDecoding(j_common_ptr info)
 {
-    if (!scaled.isValid() || scaled.isEmpty() || !jpeg)
-        return full;
-    int denom = std::min(full.width() / scaled.width(), full.height() / scaled.height());
-    denom = denom < 2 ? 1 : denom < 4 ? 2 : denom < 8 ? 4 : 8;
-    return {(full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom};
+    std::longjmp(reinterpret_cast<JpegReport *>(info->err)->stop, 1);
 }
 
-// The one decoding routine of photos: at the given size (JPEG decoders reduce
-// while decoding); an empty size decodes at full size.
-QImage decode(const QByteArray &encoded, QSize scaled, QString *error = nullptr)
+void noteWarning(j_common_ptr info, int level)
 {
+    auto *report = reinterpret_cast<JpegReport *>(info->err);
+    if (level >= 0)
+        return;  // trace messages
+    if (info->err->msg_code == JWRN_JPEG_EOF)
+        report->fileEnded = true;
+    if (info->err->msg_code == JWRN_HIT_MARKER) {
+        report->dataRanOut = true;
+        if (report->stopWhereDataEnds)
+            std::longjmp(report->stop, 1);  // nothing more to decode
+    }
+}
+
+void noOutput(j_common_ptr) {}
+
+enum class JpegOutcome { Unreadable, TooLarge, Damaged, EndsEarly, Read };
+
+// One JPEG decode. Its state lives outside the frame that jumps back.
+struct JpegDecode {
+    jpeg_decompress_struct info{};
+    JpegReport report;
+    bool headerRead = false;
+    QSize full, asked;
+    QList<std::pair<QString, QString>> texts;  // of its comments
+    QByteArray profile;                         // its colour profile
+    QImage picture;                             // at the decoder's step of eighths
+};
+
+// Rows into the picture as they come from the decoder; four bytes a pixel
+// in Format_RGB32's byte order.
+constexpr J_COLOR_SPACE Rgb32Order = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+// The comments and colour profile of a JPEG's header, as Qt's reader reads
+// them: a comment "Key: value", or the whole comment as "Description"; the
+// profile's chunks in the file's order.
+void readMetadata(JpegDecode &d)
+{
+    for (jpeg_saved_marker_ptr m = d.info.marker_list; m; m = m->next) {
+        const auto *data = reinterpret_cast<const char *>(m->data);
+        if (m->marker == JPEG_COM) {
+            const QString text = QString::fromUtf8(data, qsizetype(m->data_length));
+            const qsizetype colon = text.indexOf(QLatin1String(": "));
+            if (colon < 0 || text.indexOf(QLatin1Char(' ')) < colon)
+                d.texts.append({QStringLiteral("Description"), text});
+            else
+                d.texts.append({text.left(colon), text.mid(colon + 2)});
+        } else if (m->data_length > 146 && std::memcmp(data, "ICC_PROFILE", 12) == 0) {
+            d.profile.append(data + 14, qsizetype(m->data_length) - 14);
+        }
+    }
+}
+
+// Density, comments and colour profile on the picture, so that a photo
+// encoded again keeps them.
+void keepMetadata(QImage &picture, const JpegDecode &d)
+{
+    if (d.info.density_unit == 1) {  // dots per inch
+        picture.setDotsPerMeterX(int(100. * d.info.X_density / 2.54));
+        picture.setDotsPerMeterY(int(100. * d.info.Y_density / 2.54));
+    } else if (d.info.density_unit == 2) {  // dots per centimetre
+        picture.setDotsPerMeterX(int(100. * d.info.X_density));
+        picture.setDotsPerMeterY(int(100. * d.info.Y_density));
+    }
+    for (const auto &[key, value] : d.texts)
+        picture.setText(key, value);
+    if (!d.profile.isEmpty())
+        picture.setColorSpace(QColorSpace::fromIccProfile(d.profile));
+}
+
+JpegOutcome runJpegDecode(JpegDecode &d, const QByteArray &file, const SizeFor &sizeFor, DataEnd dataEnd)
+{
+    jpeg_decompress_struct &info = d.info;
+    info.err = jpeg_std_error(&d.report.manager);
+    d.report.manager.error_exit = stopDecoding;
+    d.report.manager.emit_message = noteWarning;
+    d.report.manager.output_message = noOutput;
+    d.report.stopWhereDataEnds = dataEnd == DataEnd::Refused;
+    if (setjmp(d.report.stop) != 0) {
+        if (d.report.dataRanOut && d.report.stopWhereDataEnds)
+            return JpegOutcome::EndsEarly;
+        if (!d.headerRead)
+            return JpegOutcome::Unreadable;
+        const int code = d.report.manager.msg_code;
+        return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? JpegOutcome::TooLarge
+                                                                           : JpegOutcome::Damaged;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(file.constData()), static_cast<unsigned long>(file.size()));
+    jpeg_save_markers(&info, JPEG_COM, 0xFFFF);
+    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);  // colour profile
+    jpeg_read_header(&info, TRUE);
+    d.headerRead = true;
+    readMetadata(d);
+    d.full = QSize(int(info.image_width), int(info.image_height));
+    d.asked = sizeFor(d.full);
+    if (!d.asked.isEmpty()) {
+        // Reduced while decoding to the least step of eighths at least as
+        // large as asked, as Qt's reader does.
+        const double factor =
+            std::min(double(d.full.width()) / d.asked.width(), double(d.full.height()) / d.asked.height());
+        info.scale_num = std::clamp(int(std::ceil(8 / factor)), 1, 8);
+        info.scale_denom = 8;
+    }
+    jpeg_calc_output_dimensions(&info);
+    if (qint64(info.output_width) * info.output_height * 4 > MaxDecodedBytes)
+        return JpegOutcome::TooLarge;
+    // A picture of several scans keeps all its coefficients while it is decoded.
+    info.mem->max_memory_to_use = MaxDecodedBytes;
+    if (info.out_color_space == JCS_RGB)
+        info.out_color_space = Rgb32Order;
+    const bool cmyk = info.out_color_space == JCS_CMYK;
+    if (info.out_color_space != JCS_GRAYSCALE && info.out_color_space != Rgb32Order && !cmyk)
+        return JpegOutcome::Damaged;  // neither one, three nor four colour components
+    jpeg_start_decompress(&info);  // a picture of several scans is read whole here
+    // Its later scans missing, each of which would have refined the picture.
+    if (dataEnd == DataEnd::Refused && d.report.fileEnded && jpeg_has_multiple_scans(&info))
+        return JpegOutcome::EndsEarly;
+    d.picture = QImage(int(info.output_width), int(info.output_height),
+                       info.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    if (d.picture.isNull())
+        return JpegOutcome::TooLarge;
+    JSAMPARRAY cmykRow = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                          info.output_width * 4, 1)
+                              : nullptr;
+    while (info.output_scanline < info.output_height) {
+        uchar *line = d.picture.scanLine(int(info.output_scanline));
+        if (!cmyk) {
+            jpeg_read_scanlines(&info, &line, 1);
+            continue;
+        }
+        jpeg_read_scanlines(&info, cmykRow, 1);
+        // Stored inverted, as Adobe's programs write CMYK.
+        const uchar *in = cmykRow[0];
+        auto *out = reinterpret_cast<QRgb *>(line);
+        for (JDIMENSION x = 0; x < info.output_width; ++x, in += 4)
+            out[x] = qRgb(in[3] * in[0] / 255, in[3] * in[1] / 255, in[3] * in[2] / 255);
+    }
+    jpeg_finish_decompress(&info);
+    return JpegOutcome::Read;
+}
+
+// A JPEG decoded as Qt's reader decodes it (the same eighths while decoding,
+// then smoothly to the asked size, the same formats, texts, colour profile
+// and density), so that a photo looks alike wherever it is read; unlike that
+// reader it knows whether the file's data ended before its picture did.
+QImage decodeJpeg(const QByteArray &file, const SizeFor &sizeFor, DataEnd dataEnd, QSize *full, QString *error)
+{
+    JpegDecode d;
+    const JpegOutcome outcome = runJpegDecode(d, file, sizeFor, dataEnd);
+    QImage picture;
+    if (outcome == JpegOutcome::Read) {
+        picture = d.asked.isValid() && d.asked != d.picture.size()
+                      ? d.picture.scaled(d.asked, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      : std::move(d.picture);
+        keepMetadata(picture, d);
+    }
+    jpeg_destroy_decompress(&d.info);
+    if (full)
+        *full = d.full;
+    if (error) {
+        switch (outcome) {
+        case JpegOutcome::Unreadable:
+            *error = noPicture(file);
+            break;
+        case JpegOutcome::TooLarge:
+            *error = QStringLiteral("das Bild ist zu groß (%1 × %2 Bildpunkte)").arg(d.full.width()).arg(d.full.height());
+            break;
+        case JpegOutcome::Damaged:
+            *error = QStringLiteral("das Bild ist beschädigt");
+            break;
+        case JpegOutcome::EndsEarly:
+            *error = QStringLiteral("das Bild ist unvollständig, seine Daten enden vorzeitig");
+            break;
+        case JpegOutcome::Read:
+            break;
+        }
+    }
+    return picture;
+}
+
+bool isJpeg(const QByteArray &bytes) { return bytes.startsWith("\xFF\xD8"); }
+
+// The one decoding routine of photos, at the size sizeFor chooses. A JPEG is
+// reduced while it is decoded; other formats are decoded whole, then scaled.
+QImage decode(const QByteArray &encoded, const SizeFor &sizeFor, DataEnd dataEnd, QSize *full, QString *error)
+{
+    if (isJpeg(encoded))
+        return decodeJpeg(encoded, sizeFor, dataEnd, full, error);
     QBuffer buffer;
     buffer.setData(encoded);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
-    const QSize full = reader.size();
-    if (!full.isValid()) {
+    const QSize size = reader.size();
+    if (full)
+        *full = size;
+    if (!size.isValid()) {
         if (error)
             *error = noPicture(encoded);
         return {};
     }
-    const QSize allocated = allocatedSize(full, scaled, reader.format() == "jpeg");
-    const qint64 bytes = qint64(allocated.width()) * allocated.height() * 4;
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
     if (bytes > MaxDecodedBytes) {
         if (error)
-            *error = QStringLiteral("das Bild ist zu groß (%1 × %2 Bildpunkte)").arg(full.width()).arg(full.height());
+            *error = QStringLiteral("das Bild ist zu groß (%1 × %2 Bildpunkte)").arg(size.width()).arg(size.height());
         return {};
     }
-    if (scaled.isValid())
-        reader.setScaledSize(scaled);
+    if (const QSize asked = sizeFor(size); asked.isValid())
+        reader.setScaledSize(asked);
     QImage image;
     const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
     if (limit > 0 && bytes > limit / 2) {
@@ -91,6 +296,12 @@ QImage decode(const QByteArray &encoded, QSize scaled, QString *error = nullptr)
     if (image.isNull() && error)
         *error = QStringLiteral("das Bild ist beschädigt");
     return image;
+}
+
+// At one size known beforehand (an empty size: full size).
+QImage decode(const QByteArray &encoded, QSize scaled, QString *error = nullptr)
+{
+    return decode(encoded, [scaled](QSize) { return scaled; }, DataEnd::Filled, nullptr, error);
 }
 
 // The picture in the middle of a white canvas; a part that does not have its
@@ -242,147 +453,40 @@ QImage upright(QImage picture, int orientation)
     }
 }
 
-// What the JPEG decoder says while a photo's scan data is read: that its
-// entropy-coded data ran out before the last block (the decoder then fills
-// the rest with grey and only warns), or that the file ended.
-struct ScanCheck {
-    jpeg_error_mgr manager;  // first: the decoder hands it back as its error manager
-    std::jmp_buf stop;
-    bool dataRanOut = false;
-    bool fileEnded = false;
-};
-
-[[noreturn]] void stopScanCheck(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<ScanCheck *>(info->err)->stop, 1);
-}
-
-void noteScanWarning(j_common_ptr info, int level)
-{
-    auto *check = reinterpret_cast<ScanCheck *>(info->err);
-    if (level >= 0)
-        return;  // trace messages
-    if (info->err->msg_code == JWRN_HIT_MARKER) {
-        check->dataRanOut = true;
-        std::longjmp(check->stop, 1);  // nothing more to learn
-    }
-    if (info->err->msg_code == JWRN_JPEG_EOF)
-        check->fileEnded = true;
-}
-
-void noOutput(j_common_ptr) {}
-
-// Whether the JPEG decoder runs out of scan data before the picture's last
-// block. The scan data is read once at an eighth of the size in grey, which
-// costs little beyond reading the data, and the read stops where the data
-// runs out, so a header that claims a huge picture costs nothing. A
-// single-scan picture ends early when its scan data runs out before its last
-// block (a missing end marker after a whole scan is harmless); a picture of
-// several scans (progressive) also when the file ends before its end marker,
-// as the scans still missing would have refined the picture. A file the
-// decoder refuses outright is left to the decode.
-bool decoderRunsOut(const QByteArray &file)
-{
-    jpeg_decompress_struct info{};
-    ScanCheck check;
-    info.err = jpeg_std_error(&check.manager);
-    check.manager.error_exit = stopScanCheck;
-    check.manager.emit_message = noteScanWarning;
-    check.manager.output_message = noOutput;
-    jpeg_create_decompress(&info);
-    volatile bool early = false;  // kept across the jump back
-    if (setjmp(check.stop) == 0) {
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(file.constData()), static_cast<unsigned long>(file.size()));
-        jpeg_read_header(&info, TRUE);
-        info.scale_num = 1;
-        info.scale_denom = 8;
-        if (info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_GRAYSCALE)
-            info.out_color_space = JCS_GRAYSCALE;
-        info.dct_method = JDCT_IFAST;
-        info.do_fancy_upsampling = FALSE;
-        info.mem->max_memory_to_use = MaxDecodedBytes;
-        jpeg_start_decompress(&info);
-        JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                   info.output_width * info.output_components, 1);
-        while (info.output_scanline < info.output_height)
-            jpeg_read_scanlines(&info, row, 1);
-        early = check.fileEnded && jpeg_has_multiple_scans(&info);
-    }
-    early = early || check.dataRanOut;
-    jpeg_destroy_decompress(&info);
-    return early;
-}
-
-// Whether a JPEG's bytes reach its end marker: its segments walked, the
-// entropy-coded data of every scan passed over up to the next marker (inside
-// it a 0xFF byte is followed only by 0 or a restart marker).
-bool reachesEndMarker(const QByteArray &file)
-{
-    const auto *d = reinterpret_cast<const uchar *>(file.constData());
-    const qsizetype n = file.size();
-    qsizetype i = 2;
-    bool scanning = false;
-    while (i + 1 < n) {
-        if (d[i] != 0xFF) {
-            if (!scanning)
-                return false;
-            const void *next = std::memchr(d + i, 0xFF, size_t(n - i));
-            if (!next)
-                return false;
-            i = static_cast<const uchar *>(next) - d;
-            continue;
-        }
-        const uchar marker = d[i + 1];
-        if (marker == 0xFF) {  // fill byte
-            ++i;
-        } else if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7)) {
-            i += 2;  // a data byte 0xFF or a restart marker
-        } else if (marker == 0xD9) {
-            return true;
-        } else {
-            if (i + 4 > n)
-                return false;
-            const qsizetype length = d[i + 2] << 8 | d[i + 3];
-            if (length < 2 || i + 2 + length > n)
-                return false;
-            scanning = scanning || marker == 0xDA;
-            i += 2 + length;
-        }
-    }
-    return false;
-}
-
-// The size a JPEG's frame header gives (invalid without one).
-QSize frameSize(const QByteArray &file)
+// A photo whose copy is kept as it is: decoded once, at the size of its
+// preview and print copy.
+Photo photoOfCopy(const QByteArray &copy, DataEnd dataEnd, QString *error)
 {
     QSize size;
-    walkHeader(file, [&](uchar marker, const uchar *seg, qsizetype segLength) {
-        if (!isFrameMarker(marker) || segLength < 5)
-            return true;
-        size = QSize(seg[3] << 8 | seg[4], seg[1] << 8 | seg[2]);
-        return false;
-    });
-    return size;
+    const QImage decoded = decode(copy, decodeSize, dataEnd, &size, error);
+    if (decoded.isNull())
+        return {};
+    return fromPicture(copy, size, decoded);
 }
 
-// A real photo holds a byte for every few pixels, a uniform one (lens cap on)
-// one for some hundred; a JPEG with fewer bytes than one for this many pixels
-// is asked of the decoder.
-constexpr qint64 PlainPixelsPerByte = 64;
-
-// Whether a JPEG's data ends before its picture does. Bytes that reach their
-// end marker and hold a plausible amount of data for their pixels are whole;
-// for any other (cut short, an end marker missing, a header claiming a huge
-// picture) the decoder decides, which it does quickly for each of them.
-bool jpegEndsEarly(const QByteArray &file)
+Photo photoFrom(const QByteArray &file, DataEnd dataEnd, QString *error)
 {
-    if (file.size() < 2 || uchar(file[0]) != 0xFF || uchar(file[1]) != 0xD8)
-        return false;
-    const QSize size = frameSize(file);
-    if (!size.isEmpty() && qint64(size.width()) * size.height() <= PlainPixelsPerByte * file.size() &&
-        reachesEndMarker(file))
-        return false;
-    return decoderRunsOut(file);
+    if (keepsOwnBytes(file))
+        return photoOfCopy(file, dataEnd, error);
+    // Anything else is encoded once, from its one full-size decode, turned
+    // upright: the copies keep no orientation, so every reader shows them as
+    // the camera's viewer did, and a copy opened later is never turned again.
+    QImage full = decode(file, [](QSize) { return QSize(); }, dataEnd, nullptr, error);
+    if (full.isNull())
+        return {};
+    full = upright(std::move(full), storedOrientation(file));
+    if (full.isNull()) {  // a quarter turn of a huge photo found no memory for its second picture
+        if (error)
+            *error = QStringLiteral("das Foto kann nicht aufgerichtet werden, der Arbeitsspeicher reicht nicht");
+        return {};
+    }
+    QByteArray jpeg = jpegBytes(full);
+    if (jpeg.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("das Foto kann nicht als JPEG-Bild gespeichert werden");
+        return {};
+    }
+    return fromPicture(jpeg, full.size(), full);
 }
 
 } // namespace
@@ -413,56 +517,17 @@ bool keepsOwnBytes(const QByteArray &file)
 
 Photo importPhoto(const QByteArray &file, QString *error)
 {
-    if (jpegEndsEarly(file)) {
-        if (error)
-            *error = QStringLiteral("das Bild ist unvollständig, seine Daten enden vorzeitig");
-        return {};
-    }
-    return photoFromFile(file, error);
+    return photoFrom(file, DataEnd::Refused, error);
 }
 
 Photo photoFromFile(const QByteArray &file, QString *error)
 {
-    if (keepsOwnBytes(file))
-        return decodePhoto(file, error);
-    // Anything else is encoded once, from its one full-size decode, turned
-    // upright: the copies keep no orientation, so every reader shows them as
-    // the camera's viewer did, and a copy opened later is never turned again.
-    QImage full = decode(file, QSize(), error);
-    if (full.isNull())
-        return {};
-    full = upright(std::move(full), storedOrientation(file));
-    if (full.isNull()) {  // a quarter turn of a huge photo found no memory for its second picture
-        if (error)
-            *error = QStringLiteral("das Foto kann nicht aufgerichtet werden, der Arbeitsspeicher reicht nicht");
-        return {};
-    }
-    QByteArray jpeg = jpegBytes(full);
-    if (jpeg.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("das Foto kann nicht als JPEG-Bild gespeichert werden");
-        return {};
-    }
-    return fromPicture(jpeg, full.size(), full);
+    return photoFrom(file, DataEnd::Filled, error);
 }
 
 Photo decodePhoto(const QByteArray &fullCopy, QString *error)
 {
-    QBuffer buffer;
-    buffer.setData(fullCopy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid()) {
-        if (error)
-            *error = noPicture(fullCopy);
-        return {};
-    }
-    const QSize once = decodeSize(size);
-    const QImage decoded = decode(fullCopy, once == size ? QSize() : once, error);
-    if (decoded.isNull())
-        return {};
-    return fromPicture(fullCopy, size, decoded);
+    return photoOfCopy(fullCopy, DataEnd::Filled, error);
 }
 
 QImage fullPicture(const Photo &photo)

@@ -42,8 +42,8 @@ bool keepsOwnBytes(const QByteArray &file);
 Photo photoFromFile(const QByteArray &file, QString *error = nullptr);
 // The import of a photo the inspector chooses: photoFromFile, but a JPEG whose
 // data ends before its picture does (a copy broken off, a header that claims
-// far more pixels than the data holds) is refused before it is decoded at
-// full size; the decoder would fill the rest with grey without a word.
+// more rows or columns than its data holds) is refused; its one decode stops
+// where the data ends, where a viewer fills the rest with grey without a word.
 Photo importPhoto(const QByteArray &file, QString *error = nullptr);
 // A photo from a full-size copy as the open reads it: the bytes are kept as
 // they are, decoded once for the preview and the print copy, never turned
