@@ -294,13 +294,8 @@ TOnlineUpdateForm::TOnlineUpdateForm(AppContext &ctx)
     onClick(sCheckBox1, ctx.prompt, [this] { sCheckBox1Click(); });
 }
 
-void TOnlineUpdateForm::showEvent(QShowEvent *event)
+void TOnlineUpdateForm::opening()
 {
-    FormBase::showEvent(event);
-    // The window system shows a dialog again while a message is up or after
-    // it was minimised: no new showing, nothing is read again.
-    if (event->spontaneous())
-        return;
     runHandler(ctx.prompt, [this] { FormShow(); });
 }
 

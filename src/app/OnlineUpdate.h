@@ -49,7 +49,7 @@ public:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void opening() override;
 
 private:
     void setFinished(bool finished);

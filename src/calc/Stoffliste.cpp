@@ -8,7 +8,6 @@
 
 #include <QImageReader>
 #include <QLabel>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace rendal {
@@ -25,11 +24,9 @@ TStofflisteForm::TStofflisteForm(AppContext &c)
     onLabelClick(image1, ctx.prompt, [this] { image1Click(); });
 }
 
-void TStofflisteForm::showEvent(QShowEvent *event)
+void TStofflisteForm::opening()
 {
-    FormBase::showEvent(event);
-    if (!event->spontaneous())
-        runHandler(ctx.prompt, [this] { FormShow(); });
+    runHandler(ctx.prompt, [this] { FormShow(); });
 }
 
 void TStofflisteForm::FormShow()

@@ -22,7 +22,7 @@ public:
     void showBeside(QWidget *dialog);
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void opening() override;
 };
 
 } // namespace rendal

@@ -10,6 +10,7 @@
 #include "capture/ZustandLFAI.h"
 #include "capture/ZustandLFAII.h"
 #include "platform/ui/Events.h"
+#include "widgets/Controls.h"
 #include "platform/Formats.h"
 #include "records/AbscheiderDatenbank.h"
 #include "state/SizingValues.h"
@@ -195,6 +196,11 @@ void TAbscheiderTeilForm::sEdit1Exit()
     if (own > 0 && own == typed)
         return;
     own = fmt::toFloat(sEdit1->text());
+    // An own density of 0 is no measurement (the field as it starts, or a Tab
+    // through it): nothing to ask for and nothing to judge, so neither the
+    // liquid nor the condition dialog's calibration verdict is touched.
+    if (own == 0)
+        return;
     if (!liquidDensityKnown(ctx, QStringLiteral("Bitte machen Sie NUN Angaben über die maßgebende Leichtflüssigkeit!")))
         return;
     const bool sufficient = own > ctx.shared.sizing.liquidDensity;
@@ -210,6 +216,7 @@ void TAbscheiderTeilForm::separatorOK(QComboBox *overallElevation)
     if (EinbauortRadioGroup->currentIndex() < 0) {
         ctx.prompt.showMessage(missed + QStringLiteral("Einbauort...!"));
         setBackground(EinbauortRadioGroup, vcl::clRed);
+        focusAfterMessage(EinbauortRadioGroup);  // named, not dropped
         return;
     }
     if (!answersComplete(ctx.prompt,

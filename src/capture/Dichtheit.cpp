@@ -28,7 +28,6 @@
 #include <QCursor>
 #include <QMainWindow>
 #include <QResizeEvent>
-#include <QShowEvent>
 #include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -685,15 +684,12 @@ bool TDichtheitForm::eventFilter(QObject *watched, QEvent *event)
     return ChecklistForm::eventFilter(watched, event);
 }
 
-void TDichtheitForm::showEvent(QShowEvent *event)
+void TDichtheitForm::opening()
 {
-    if (!event->spontaneous())
-        pointerAtShow_ = QCursor::pos();
-    ChecklistForm::showEvent(event);
-    if (!event->spontaneous()) {
-        openingSize_ = size();
-        lifted_ = 0;
-    }
+    pointerAtShow_ = QCursor::pos();
+    ChecklistForm::opening();
+    openingSize_ = size();
+    lifted_ = 0;
 }
 
 // The panels of a mode and the pipe pages change what the window shows. A

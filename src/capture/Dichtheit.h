@@ -116,7 +116,7 @@ public:
 protected:
     void enterEvent(QEnterEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void opening() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "context/AppContext.h"
 #include "capture/TankPartFields.h"
 #include "platform/ui/Events.h"
+#include "widgets/Controls.h"
 #include "platform/Formats.h"
 #include "state/SizingValues.h"
 
@@ -25,6 +26,7 @@ void TKombianlageForm::OKButtonClick()
     const QString missed = QStringLiteral("Sie haben einen Punkt übersehen: ");
     if (LiterEdit->currentText().isEmpty()) {
         ctx.prompt.showMessage(QStringLiteral("Bitte ergänzen Sie das Schlammfangvolumen der Anlage"));
+        focusAfterMessage(LiterEdit);
         return;
     }
     if (!answersComplete(ctx.prompt, {{EinbauortRadioGroup, missed + QStringLiteral("Einbauort...!")}}))

@@ -4,6 +4,7 @@
 #include "capture/TankPartFields.h"
 #include "capture/Zustand.h"
 #include "platform/ui/Events.h"
+#include "widgets/Controls.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -117,6 +118,7 @@ void TPForm::OKButtonClick()
     if (RadioGroup1->currentIndex() == Available && ProbenahmeArtRadioGroup->currentIndex() < 0) {
         setBackground(ProbenahmeArtRadioGroup, vcl::clRed);
         ctx.prompt.showMessage(QStringLiteral("Eingabe erforderlich: Art der Einrichtung..."));
+        focusAfterMessage(ProbenahmeArtRadioGroup);
         return;
     }
     accept();

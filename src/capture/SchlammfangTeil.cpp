@@ -12,6 +12,7 @@
 #include "capture/SchlammfangMenge.h"
 #include "capture/ZustandSF.h"
 #include "platform/ui/Events.h"
+#include "widgets/Controls.h"
 #include "platform/Formats.h"
 #include "state/SizingValues.h"
 
@@ -108,6 +109,7 @@ void TSchlammfangTeilForm::OKButtonClick()
 {
     if (LiterEdit->currentText().trimmed().isEmpty()) {
         ctx.prompt.showMessage(QStringLiteral("Bitte ergänzen Sie das Schlammfangvolumen der Anlage"));
+        focusAfterMessage(LiterEdit);
         return;
     }
     const QString missed = QStringLiteral("Sie haben einen Punkt übersehen: ");
@@ -126,8 +128,10 @@ void TSchlammfangTeilForm::OKButtonClick()
             continue;
         setBackground(q.list, vcl::clRed);
         ctx.prompt.showMessage(missed + q.topic);
-        if (q.dropDown && q.list->isVisible())
-            q.list->showPopup();
+        if (q.dropDown)
+            dropAfterMessage(q.list);
+        else
+            focusAfterMessage(q.list);
         return;
     }
     // Every volume in use is converted before anything is stored: a wrong

@@ -30,15 +30,14 @@ TSonstigeAnlageForm::TSonstigeAnlageForm(AppContext &c)
 
 void TSonstigeAnlageForm::OKButtonClick()
 {
+    // The named list drops open with the focus, as in the other part dialogs:
+    // a red list alone leaves the keys where they were.
     const QString missed = QStringLiteral("Sie haben einen Punkt übersehen: ");
-    for (const auto &[list, name] : {std::pair{TypenschildRadioGroup, "Typenschild....!"},
-                                     std::pair{EinbauortRadioGroup, "Einbauort....!"}}) {
-        if (list->currentIndex() < 0) {
-            setBackground(list, vcl::clRed);
-            ctx.prompt.showMessage(missed + QString::fromUtf8(name));
-            return;
-        }
-    }
+    if (!answersComplete(ctx.prompt,
+                         {{TypenschildRadioGroup, missed + QStringLiteral("Typenschild....!")},
+                          {EinbauortRadioGroup, missed + QStringLiteral("Einbauort....!")}},
+                         MarkMissing::PaintRed))
+        return;
     accept();
 }
 

@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace rendal {
@@ -84,11 +83,8 @@ QList<FileNameEdit *> TTransfersdiskerstellenForm::fileEdits() const
             JvFilenameEdit5, JvFilenameEdit6, JvFilenameEdit7, JvFilenameEdit8, JvFilenameEdit9};
 }
 
-void TTransfersdiskerstellenForm::showEvent(QShowEvent *event)
+void TTransfersdiskerstellenForm::opening()
 {
-    FormBase::showEvent(event);
-    if (event->spontaneous())
-        return;
     JvDriveCombo1->refresh();
 }
 

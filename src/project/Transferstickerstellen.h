@@ -5,7 +5,6 @@
 
 class QLabel;
 class QPushButton;
-class QShowEvent;
 
 namespace rendal {
 
@@ -34,7 +33,7 @@ public:
     void Button2Click();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void opening() override;
 };
 
 } // namespace rendal

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace rendal {
@@ -67,11 +66,8 @@ TTransferdisklesenForm::TTransferdisklesenForm(AppContext &ctx)
     setMinimumWidth(520);
 }
 
-void TTransferdisklesenForm::showEvent(QShowEvent *event)
+void TTransferdisklesenForm::opening()
 {
-    FormBase::showEvent(event);
-    if (event->spontaneous())
-        return;
     JvDriveCombo1->refresh();
 }
 

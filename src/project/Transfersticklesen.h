@@ -3,7 +3,6 @@
 
 class QLabel;
 class QPushButton;
-class QShowEvent;
 
 namespace rendal {
 
@@ -27,7 +26,7 @@ public:
     void Button2Click();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void opening() override;
 };
 
 } // namespace rendal

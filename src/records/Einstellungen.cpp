@@ -143,13 +143,8 @@ std::array<std::pair<const char *, QLineEdit *>, 8> TEinstellungenForm::userFiel
              {"Email", PruferemailEdit}}};
 }
 
-void TEinstellungenForm::showEvent(QShowEvent *event)
+void TEinstellungenForm::opening()
 {
-    FormBase::showEvent(event);
-    // The window system shows a dialog again while a message is up or after
-    // it was minimised: no new showing, nothing is read again.
-    if (event->spontaneous())
-        return;
     runHandler(ctx.prompt, [this] { FormShow(); });
 }
 

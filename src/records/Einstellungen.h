@@ -45,7 +45,7 @@ public:
     void Button1Click();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void opening() override;
 };
 
 } // namespace rendal

@@ -6,16 +6,12 @@
 #include "platform/Formats.h"
 
 #include <QLabel>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace rendal {
 
-void RecordsDialog::showEvent(QShowEvent *event)
+void RecordsDialog::opening()
 {
-    FormBase::showEvent(event);
-    if (event->spontaneous())  // restored from the task bar: not a new showing
-        return;
     runHandler(ctx.prompt, [this] { FormShow(); });
 }
 

@@ -12,7 +12,7 @@ public:
     virtual void FormShow() = 0;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void opening() override;
 };
 
 // A list under its caption, optionally with a widget below it.

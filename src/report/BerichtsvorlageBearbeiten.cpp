@@ -145,10 +145,9 @@ QString TBerichtsVorlageBearbeitenForm::templateFileOf(int button)
     return QString::fromLatin1(reportTemplates()[(traps - 1) * 3 + variant].file);
 }
 
-void TBerichtsVorlageBearbeitenForm::showEvent(QShowEvent *event)
+void TBerichtsVorlageBearbeitenForm::opening()
 {
     runHandler(ctx.prompt, [this] { FormShow(); });
-    FormBase::showEvent(event);
 }
 
 // Each label on its own: a missing copy or master does not keep the later

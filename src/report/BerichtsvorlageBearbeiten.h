@@ -49,7 +49,7 @@ public:
     static int CompareFileCreationTimeUtc(const QString &aFile1, const QString &aFile2);
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void opening() override;
 
 private:
     // Makes `folder` the template folder, its templates copied from

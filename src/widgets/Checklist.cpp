@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -72,10 +71,10 @@ bool answersComplete(Prompt &prompt, std::initializer_list<RequiredAnswer> answe
         prompt.showMessage(a.message);
         if (mark == MarkMissing::PaintRed)
             setBackground(a.field, vcl::clRed);
-        if (auto *list = qobject_cast<QComboBox *>(a.field); list && list->isVisible())
-            list->showPopup();
+        if (auto *list = qobject_cast<QComboBox *>(a.field))
+            dropAfterMessage(list);
         else
-            a.field->setFocus();
+            focusAfterMessage(a.field);
         return false;
     }
     return true;
@@ -217,11 +216,8 @@ QSize ChecklistForm::sizeHint() const
     return FormBase::sizeHint().expandedTo(QSize(preferredWidth_, 0));
 }
 
-void ChecklistForm::showEvent(QShowEvent *event)
+void ChecklistForm::opening()
 {
-    FormBase::showEvent(event);
-    if (event->spontaneous())  // restored from the task bar: not a new showing
-        return;
     if (discarding_) {
         // Before the show handler, which may itself change entries: leaving
         // without "OK" takes those back too.

@@ -53,8 +53,8 @@ struct RequiredAnswer {
 };
 enum class MarkMissing { DropDown, PaintRed };
 // Checks the answers in their order; at the first missing one shows its
-// message, optionally paints the field red (255), drops a list down (or puts
-// the focus into another field) and returns false.
+// message, optionally paints the field red (255), drops a list down with the
+// focus on it (or puts the focus into another field) and returns false.
 bool answersComplete(Prompt &prompt, std::initializer_list<RequiredAnswer> answers,
                      MarkMissing mark = MarkMissing::DropDown);
 
@@ -130,7 +130,7 @@ protected:
     // The same with a header label that other dialogs write, and no least width;
     // the caller sets the tab order.
     void layOut(QLabel *header, QWidget *page, int preferredWidth = 0);
-    void showEvent(QShowEvent *event) override;
+    void opening() override;
     QSize sizeHint() const override;
 
 private:

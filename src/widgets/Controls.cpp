@@ -4,6 +4,7 @@
 #include "widgets/FormBase.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -116,6 +117,19 @@ void focusAfterMessage(QWidget *control)
             edit->selectAll();
         scrollIntoView(control);
     });
+}
+
+void dropAfterMessage(QComboBox *list)
+{
+    if (!list->isVisible()) {
+        focusAfterMessage(list);
+        return;
+    }
+    // The list itself takes the focus before it drops: the open list holds
+    // the keys only while it is open, and they come back to the dialog's focus.
+    list->setFocus(Qt::OtherFocusReason);
+    scrollIntoView(list);
+    list->showPopup();
 }
 
 } // namespace rendal

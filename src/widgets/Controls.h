@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QComboBox;
 
 namespace rendal {
 
@@ -65,5 +66,9 @@ void setButtonChecked(QAbstractButton *button, bool on);
 // focus change it interrupted (a field being left) are over: in view, and an
 // edit's text selected, so that the next entry goes there and replaces it.
 void focusAfterMessage(QWidget *control);
+// After a message about a list left unanswered: the focus on the list, in
+// view, and the list dropped open, so that the next keys choose its entry and
+// closing it leaves the keys there. A list out of sight only gets the focus.
+void dropAfterMessage(QComboBox *list);
 
 } // namespace rendal

@@ -202,7 +202,8 @@ void scrollIntoView(QWidget *widget)
 
 void FormBase::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous()) {  // restored from the task bar: size and place stay
+    const bool anew = !event->spontaneous();
+    if (anew) {  // restored from the task bar: size and place stay
         fitIntoScreen(this);
         if (!placedByOpener)
             centreOnMainWindow(this, ctx);
@@ -212,6 +213,8 @@ void FormBase::showEvent(QShowEvent *event)
     // unmarked, each showing would centre it anew from whatever windows
     // happen to be open, and it would wander.
     setAttribute(Qt::WA_Moved);
+    if (anew)
+        opening();
 }
 
 QSize preferredSize(const QWidget *window)

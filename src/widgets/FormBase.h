@@ -41,6 +41,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The dialog's own work at each showing by the program (its FormShow),
+    // once the window is sized and placed. The window system showing it again
+    // (restored from the task bar, or while a message of the dialog is up) is
+    // no new showing and runs nothing: what the user typed stays.
+    virtual void opening() {}
     // The opener puts the window where it belongs (the drawing editor's text popup).
     bool placedByOpener = false;
     // Where the work starts when that is no input (a dialog of buttons only):

@@ -13,6 +13,8 @@
 #include "records/AbscheiderDatenbank.h"
 #include "state/SizingValues.h"
 
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -169,6 +171,73 @@ TEST_F(Abscheiderteile, FloatDensityVerdict)
     EXPECT_EQ(classII->sEdit1->text(), "0,900");
     EXPECT_EQ(t.shared().sizing.floatDensityClassII, 0.9);
     EXPECT_EQ(t.forms().BaulicherZustandLFAII->ComboBox1->currentIndex(), 0);
+}
+
+// A Tab through "Eigendichte:" as it starts, before a liquid is chosen and
+// after, in each dialog with a float: 0 is no measurement, nothing is asked,
+// no verdict changes. A typed density is checked as always.
+TEST_F(Abscheiderteile, TabbingThroughAnOwnDensityOfZeroRecordsNothing)
+{
+    struct Case {
+        TAbscheiderTeilForm *dialog;
+        QComboBox *calibration;  // "Tarierung der selbsttätigen Verschlusseinrichtung"
+        double SizingValues::*own;
+    };
+    const Case cases[] = {
+        {classI, t.forms().BaulicherZustandLFAI->ComboBox1, &SizingValues::floatDensityClassI},
+        {classII, t.forms().BaulicherZustandLFAII->ComboBox1, &SizingValues::floatDensityClassII},
+        {compact, t.forms().BaulicherZustandLFAI->ComboBox1, &SizingValues::floatDensityClassI},
+    };
+    // Types `text` over the field's text (none: leaves it as it is) and tabs on.
+    const auto tabThrough = [](TAbscheiderTeilForm *f, const char *text) {
+        f->sEdit1->setFocus();
+        f->sEdit1->selectAll();
+        ASSERT_EQ(QApplication::focusWidget(), f->sEdit1);
+        if (text)
+            QTest::keyClicks(f->sEdit1, QString::fromUtf8(text));
+        QTest::keyClick(f->sEdit1, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), f->sEdit1) << "the Tab left the field";
+    };
+    SizingValues &sizing = t.shared().sizing;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dialog->objectName().toStdString());
+        c.dialog->show();
+        c.dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.dialog));
+        for (double liquid : {0.0, 0.85}) {
+            for (int verdict : {0, 1}) {
+                sizing.liquidDensity = liquid;
+                c.calibration->setCurrentIndex(verdict);
+                t.prompt.messages.clear();
+                t.prompt.modalShown.clear();
+                tabThrough(c.dialog, nullptr);
+                EXPECT_EQ(c.dialog->sEdit1->text(), "0,000");
+                EXPECT_TRUE(t.prompt.messages.empty()) << t.prompt.lastText().toStdString();
+                EXPECT_TRUE(t.prompt.modalShown.empty()) << "no density dialog";
+                EXPECT_EQ(c.calibration->currentIndex(), verdict) << "liquid " << liquid;
+                EXPECT_EQ(sizing.*c.own, 0);
+            }
+        }
+        // Typed, equal to the liquid's density: too low, as the comparison has it.
+        sizing.liquidDensity = 0.85;
+        c.calibration->setCurrentIndex(0);
+        t.prompt.messages.clear();
+        tabThrough(c.dialog, "0,85");
+        EXPECT_EQ(c.dialog->sEdit1->text(), "0,850");
+        EXPECT_EQ(sizing.*c.own, 0.85);
+        EXPECT_EQ(t.prompt.lastText(), "Die Eigendichte des Schwimmers ist zu Gering");
+        EXPECT_EQ(c.calibration->currentIndex(), 1);
+
+        // Typed back to 0: the density is 0 again, the verdict stays.
+        t.prompt.messages.clear();
+        tabThrough(c.dialog, "0");
+        EXPECT_EQ(c.dialog->sEdit1->text(), "0,000");
+        EXPECT_EQ(sizing.*c.own, 0);
+        EXPECT_TRUE(t.prompt.messages.empty()) << t.prompt.lastText().toStdString();
+        EXPECT_EQ(c.calibration->currentIndex(), 1);
+        c.dialog->hide();
+    }
 }
 
 TEST_F(Abscheiderteile, FloatDensityWithoutLiquidStoresWithoutVerdict)

@@ -21,7 +21,8 @@ TEST(SonstigeAnlage, StartsWithItsDefaults)
     EXPECT_FALSE(f->MaterialInnebeschichtungEdit->isEnabled());
 }
 
-TEST(SonstigeAnlage, OkAsksForTypePlateThenPlaceAndDropsNothingDown)
+// The named list drops open as in the other part dialogs.
+TEST(SonstigeAnlage, OkAsksForTypePlateThenPlaceAndDropsTheListItNames)
 {
     test::TestContext t;
     TSonstigeAnlageForm *f = t.forms().SonstigeAnlageForm;
@@ -34,7 +35,8 @@ TEST(SonstigeAnlage, OkAsksForTypePlateThenPlaceAndDropsNothingDown)
         f->OKButtonClick();
         EXPECT_EQ(t.prompt.lastText(), QString::fromUtf8(expected[i]));
         EXPECT_EQ(lists[i]->palette().color(QPalette::Base), vclColor(vcl::clRed));
-        EXPECT_FALSE(lists[i]->view()->isVisible());
+        EXPECT_TRUE(lists[i]->view()->isVisible());
+        lists[i]->hidePopup();
         EXPECT_TRUE(f->isVisible());
         lists[i]->setCurrentIndex(0);
     }

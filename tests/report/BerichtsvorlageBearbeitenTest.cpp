@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -195,4 +197,23 @@ TEST(BerichtsvorlageBearbeiten, TheVariantCaptionsAreWholeOnEveryScreen)
         }
         f->hide();
     }
+}
+
+// The window system showing the dialog again (restored from the task bar, or
+// while a message of it is up) is no new showing: the labels are not read
+// again. The next opening by the program reads them.
+TEST(BerichtsvorlageBearbeiten, AShowByTheWindowSystemReadsNothingAgain)
+{
+    Dialog d;
+    d.form->show();
+    EXPECT_EQ(d.statuses(), repeated("Status: Originalvorlage"));
+    writeFile(d.folder + "/BerichtSoloHV.docx", "bearbeitet", d.old.addDays(3));
+    QShowEvent again;
+    QSpontaneKeyEvent::setSpontaneous(&again);
+    qApp->notify(d.form, &again);  // as the window system delivers it, spontaneous
+    EXPECT_EQ(d.statuses(), repeated("Status: Originalvorlage"));
+    d.form->hide();
+    d.form->show();
+    EXPECT_EQ(d.statuses().first(), "Status: bearbeitet");
+    d.form->hide();
 }

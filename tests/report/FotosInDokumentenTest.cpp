@@ -97,7 +97,10 @@ void expectPhotos(const QString &docx, const QString &photoPart, const QList<int
     for (int k = 1; k <= 20; ++k) {
         const QString field = QStringLiteral("Text%1").arg(k);
         const bool filled = photoSlots.contains(k);
-        EXPECT_EQ(photoPart.contains(QStringLiteral("[Bild]¶Foto %1: ").arg(k)), filled) << row << " slot " << k;
+        // A filled cell: the picture over its caption; an empty one announces
+        // no photo, it holds only its empty caption field.
+        EXPECT_EQ(photoPart.contains(QStringLiteral("[Bild]¶[%1=").arg(field)), filled) << row << " slot " << k;
+        EXPECT_FALSE(photoPart.contains(QStringLiteral("Foto %1:").arg(k))) << row << " slot " << k;
         EXPECT_EQ(media.count(photos.photos[size_t(k - 1)].printCopy), filled ? 1 : 0) << row << " slot " << k;
         // The place of a slot without a photo stays as the template has it, on a
         // page that stays; a group without any photo is gone with its fields.
@@ -177,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SlotSet{"all", range(1, 20)}, SlotSet{"s1to6", range(1, 6)},
                       SlotSet{"s1to6and8", range(1, 6) << 8}, SlotSet{"s1s2s4", {1, 2, 4}},
                       SlotSet{"s7to12only", range(7, 12)}, SlotSet{"s2to20", range(2, 20)},
-                      SlotSet{"s20only", {20}}, SlotSet{"s1to19", range(1, 19)}, SlotSet{"none", {}}),
+                      SlotSet{"s20only", {20}}, SlotSet{"s1only", {1}},
+                      SlotSet{"s1to5", range(1, 5)}, SlotSet{"s1to19", range(1, 19)}, SlotSet{"none", {}}),
     [](const ::testing::TestParamInfo<SlotSet> &info) { return std::string(info.param.name); });
 
 // The documents as Word reads them: removing the photo pages leaves no
@@ -296,8 +300,8 @@ TEST(FotosInDokumentenNow, PhotosAsTheDialogHoldsThem)
     EXPECT_EQ(media.count(replaced), 1);
     EXPECT_EQ(media.count(d.photos.photos[1].printCopy), 1);
     const QString outline = word::DocxDocument(shown).outline();
-    EXPECT_FALSE(outline.contains("[Bild]¶Foto 5: "));
-    EXPECT_TRUE(outline.contains("[Bild]¶Foto 2: "));
+    EXPECT_FALSE(outline.contains("[Bild]¶[Text5="));
+    EXPECT_TRUE(outline.contains("[Bild]¶[Text2="));
 
     // Never saved: no project file name, the photos are there all the same.
     s.project.projectFileName.clear();

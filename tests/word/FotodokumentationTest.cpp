@@ -30,7 +30,7 @@ QString group(int from, int to)
     for (int k = from; k <= to; k += 2) {
         QStringList cells;
         for (int n = k; n <= std::min(k + 1, to); ++n)
-            cells << QStringLiteral("¶Foto %1: [Text%1=%2]¶").arg(n).arg(QString(5, QChar(0x2002)));
+            cells << QStringLiteral("¶[Text%1=%2]¶").arg(n).arg(QString(5, QChar(0x2002)));
         rows << cells.join(" | ");
     }
     return "{" + rows.join(" / ") + "}";
@@ -132,7 +132,7 @@ TEST_P(FotodokumentationRemoval, LeavesTheGroupsBeforeWholeAndNoEmptyPage)
     }
     QString expected = GetParam().remaining;
     expected.replace("G1", "Fotodokumentation¶" + group(1, 6)).replace("G2", group(7, 12)).replace("G3", group(13, 18));
-    expected.replace("¶Foto 1:", "[Bild]¶Foto 1:").replace("¶Foto 7:", "[Bild]¶Foto 7:").replace("¶Foto 13:", "[Bild]¶Foto 13:");
+    expected.replace("¶[Text1=", "[Bild]¶[Text1=").replace("¶[Text7=", "[Bild]¶[Text7=").replace("¶[Text13=", "[Bild]¶[Text13=");
     EXPECT_EQ(doc.outline(), expected);
     EXPECT_EQ(doc.pageCount(), GetParam().pages);
 }
@@ -219,7 +219,7 @@ TEST(Fotodokumentation, InsertedIntoAReportKeepsEveryNameUniqueAndFillable)
     EXPECT_EQ(c.outline.count("[Bild]"), 20);
     // The appendix starts on a page of its own after the report.
     EXPECT_TRUE(c.outline.startsWith("Prüfbericht¶Betreiber: [Betreiber=Muster GmbH] [Mangel:x] Mangel¶[Seite]¶Anhang [Seite]¶"
-                                     "Fotodokumentation¶{[Bild]¶Foto 1: [Text1=Foto Nr. 1]¶"));
+                                     "Fotodokumentation¶{[Bild]¶[Text1=Foto Nr. 1]¶"));
 }
 
 TEST(Fotodokumentation, ReportAppendixCutsRemoveTheGroupsAfterTheLastFilled)

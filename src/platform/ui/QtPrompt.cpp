@@ -117,6 +117,10 @@ void prepareFileDialog(QFileDialog &dialog, const QRect &workArea)
     // columns can be set; a desktop's dialog speaks the desktop's language.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new GermanFileColumns(&dialog));
+    // Qt offers no way to its file view and splitter: they are found by the
+    // internal object names Qt's own dialog gives them ("treeView",
+    // "splitter"). A Qt that names them otherwise leaves the columns and
+    // places at Qt's sizes; the dialog works all the same.
     if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
         QHeaderView *header = details->header();
         header->setStretchLastSection(false);
