@@ -33,11 +33,12 @@ private:
         if (!lastFocus_.contains(window))
             connect(window, &QObject::destroyed, this, [this, window] { lastFocus_.remove(window); });
         QPointer<QWidget> &last = lastFocus_[window];
-        // The window is active again, or a list or menu has closed, and the
-        // focus is where it was: the user may have scrolled away with the
-        // wheel to read, and the view stays. Where the program moved the
+        // The window is active again, or a list, menu or the menu bar has
+        // let go, and the focus is where it was: the user may have scrolled
+        // away to read, and the view stays. Where the program moved the
         // focus meanwhile (after a message), the new control comes into view.
-        const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                          || reason == Qt::MenuBarFocusReason;
         const bool same = last == focus;
         last = focus;
         if (back && same)

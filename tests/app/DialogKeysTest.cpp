@@ -392,6 +392,14 @@ void activate(QWidget *window)
     ASSERT_TRUE(window->isActiveWindow()) << qPrintable(window->objectName());
 }
 
+// The plant data of sludge trap, gravity and coalescence separator and
+// sampling shaft (S-II-I-P), with their picture and part buttons: its longest page.
+void chooseAllFourTanks(TAbscheideranlageForm *plant)
+{
+    plant->AnordnungCombo->setCurrentIndex(2);
+    plant->AnordnungComboChange();
+}
+
 // Whether the page of a dialog, as it is shown, is longer than its view.
 bool pageScrolls(const FormBase *dialog)
 {
@@ -433,10 +441,7 @@ TEST(DialogKeys, EveryTabStepShowsItsControl)
 {
     for (QSize screen : {SmallWorkArea, LaptopWorkArea}) {
         test::TestContext t;
-        // The plant data with all four tanks, as the pictures and part buttons show them.
-        TAbscheideranlageForm *plant = t.forms().AbscheideranlageForm;
-        plant->AnordnungCombo->setCurrentIndex(2);
-        plant->AnordnungComboChange();
+        chooseAllFourTanks(t.forms().AbscheideranlageForm);
         std::set<QString> scrolling;
         for (QWidget *w : t.forms().all()) {
             auto *dialog = dynamic_cast<FormBase *>(w);
@@ -469,8 +474,7 @@ TEST(DialogKeys, TheFocusTheProgramSetsComesIntoView)
 {
     test::TestContext t;
     TAbscheideranlageForm *plant = t.forms().AbscheideranlageForm;
-    plant->AnordnungCombo->setCurrentIndex(2);  // S-II-I-P
-    plant->AnordnungComboChange();
+    chooseAllFourTanks(plant);
     openOnSmallScreen(plant);
     activate(plant);
     QWidget *first = plant->focusWidget();
