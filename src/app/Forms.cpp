@@ -74,6 +74,7 @@
 #include "structure/BautechnSF3.h"
 #include "structure/BautechnSF4.h"
 #include "structure/BautechnSFAuswahl.h"
+#include "widgets/FocusInView.h"
 #include "widgets/ListKeys.h"
 
 namespace rendal {
@@ -81,8 +82,10 @@ namespace rendal {
 void Forms::createAll(AppContext &ctx)
 {
     Form1 = add(new TForm1(ctx));
-    // One rule for the keys of every list, in the program as in its tests.
+    // One rule for the keys of every list, in the program as in its tests,
+    // and one that keeps the focus in sight in every window.
     installListKeys(Form1);
+    installFocusInView(Form1);
     overview = Form1;
     skins = &Form1->sSkinManager1;
     makeReport = [main = Form1] { main->SendennachMSWordnurBericht(); };

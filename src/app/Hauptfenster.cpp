@@ -209,6 +209,8 @@ TForm1::TForm1(AppContext &c) : QMainWindow(nullptr), ctx(c)
     onPress(Button5, prompt, [this] { Button5Click(); });
     onEnter(Standortedit, prompt, [this] { StandorteditEnter(); });
     TechnischePruefungCheckBox->installEventFilter(this);
+    // Page Down and Page Up that no control took for itself reach the window.
+    installEventFilter(this);
 
     FormCreate();
 }
@@ -558,6 +560,20 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (watched == TechnischePruefungCheckBox && !TechnischePruefungCheckBox->isChecked() && pressed()) {
         runHandler(ctx.prompt, [this] { TechnischePruefungCheckBoxMouseDown(); });
         return true;
+    }
+    // On a small screen the photo lies below the view, and no tab stop leads
+    // there: Page Down and Page Up scroll the page wherever the focus is, as
+    // the page itself does for its fields. A note, a date or a list that uses
+    // these keys keeps them; they never get here.
+    if (watched == this && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool down = key->key() == Qt::Key_PageDown, up = key->key() == Qt::Key_PageUp;
+        if ((down || up) && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            static_cast<QScrollArea *>(centralWidget())
+                ->verticalScrollBar()
+                ->triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

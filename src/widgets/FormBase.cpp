@@ -186,6 +186,22 @@ void FormBase::focusFirstInput()
     }
 }
 
+namespace {
+
+// Moves a scroll bar the least so that the span from `first` to `last` lies
+// in a view `extent` long, with a margin where there is room; a span longer
+// than the view shows from its start. A span already in view stays put.
+void bringIntoView(QScrollBar *bar, int first, int last, int extent)
+{
+    const int value = bar->value();
+    if (first >= value && last < value + extent)
+        return;
+    const int margin = std::clamp((extent - (last - first + 1)) / 2, 0, 50);
+    bar->setValue(last - first + 1 > extent || first < value ? first - margin : last + margin - extent + 1);
+}
+
+} // namespace
+
 void scrollIntoView(QWidget *widget)
 {
     // Geometry settles with the layouts, which a dialog that is just being
@@ -193,10 +209,16 @@ void scrollIntoView(QWidget *widget)
     if (QLayout *l = widget->window()->layout())
         l->activate();
     for (QWidget *p = widget->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-        if (auto *area = qobject_cast<QScrollArea *>(p)) {
-            if (QWidget *page = area->widget(); page && page->layout())
+        if (auto *area = qobject_cast<QScrollArea *>(p); area && area->widget()) {
+            QWidget *page = area->widget();
+            if (page->layout())
                 page->layout()->activate();
-            area->ensureWidgetVisible(widget);
+            // The whole control, not only a field's text cursor: a field cut
+            // at the view's edge hides what it holds.
+            const QRect at(widget->mapTo(page, QPoint(0, 0)), widget->size());
+            const QSize view = area->viewport()->size();
+            bringIntoView(area->horizontalScrollBar(), at.left(), at.right(), view.width());
+            bringIntoView(area->verticalScrollBar(), at.top(), at.bottom(), view.height());
         }
 }
 

@@ -1,5 +1,6 @@
 #include "app/Hauptfenster.h"
 #include "calc/Abwasseranfallstellen.h"
+#include "capture/Abscheideranlage.h"
 #include "capture/Bilder.h"
 #include "capture/PhotoImage.h"
 #include "support/TestContext.h"
@@ -14,6 +15,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +25,7 @@
 #include <QSignalSpy>
 #include <QStyleOption>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -284,10 +287,10 @@ QString hiddenPart(const QWidget *w)
     return QString();
 }
 
-// Opens a dialog on a small screen as a window manager frames it there.
-void openOnSmallScreen(FormBase *dialog)
+// Opens a dialog on a screen (a small one unless named) as a window manager frames it there.
+void openOnSmallScreen(FormBase *dialog, QSize screen = SmallWorkArea)
 {
-    const QRect area(QPoint(0, 0), SmallWorkArea);
+    const QRect area(QPoint(0, 0), screen);
     open(dialog);
     dialog->setGeometry(placeWindow(preferredSize(dialog), leastSize(dialog), area, WindowFrameMargins, area.center()));
     QApplication::processEvents();
@@ -373,6 +376,146 @@ TEST(DialogKeys, EveryDialogReopensAtItsTopWithItsFocusInView)
     }
     // The plant data page is longer than a small screen: the case that acted unseen.
     EXPECT_TRUE(scrolled.count(QStringLiteral("AbscheideranlageForm")));
+}
+
+namespace {
+
+// Brings a window to the front as the window manager does when it is clicked
+// or when the window in front of it closes: it gets the keys.
+void activate(QWidget *window)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << qPrintable(window->objectName());
+    // The offscreen platform does not tell the widgets that a window shown
+    // again is the one it already counts as active.
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(window->isActiveWindow()) << qPrintable(window->objectName());
+}
+
+// The plant data of sludge trap, gravity and coalescence separator and
+// sampling shaft (S-II-I-P), with their picture and part buttons: its longest page.
+void chooseAllFourTanks(TAbscheideranlageForm *plant)
+{
+    plant->AnordnungCombo->setCurrentIndex(2);
+    plant->AnordnungComboChange();
+}
+
+// Whether the page of a dialog, as it is shown, is longer than its view.
+bool pageScrolls(const FormBase *dialog)
+{
+    for (const QScrollArea *area : dialog->findChildren<QScrollArea *>())
+        if (area->isVisible() && area->verticalScrollBar()->maximum() > 0)
+            return true;
+    return false;
+}
+
+// Tab (or Shift+Tab) once round a dialog from its opening focus: every
+// control the focus lands on that the page hides, with the step that
+// brought it there.
+QStringList stepsOutOfView(FormBase *dialog, Qt::KeyboardModifiers modifiers)
+{
+    QStringList unseen;
+    QWidget *first = dialog->focusWidget();
+    for (int i = 0; first && i < 300; ++i) {
+        // A window that a field's check opened and closed left none active here.
+        if (!dialog->isActiveWindow())
+            activate(dialog);
+        QWidget *from = dialog->focusWidget();
+        QTest::keyClick(from, Qt::Key_Tab, modifiers);
+        QWidget *to = dialog->focusWidget();
+        if (const QString hidden = hiddenPart(to); !hidden.isEmpty())
+            unseen << QStringLiteral("%1 -> %2 %3").arg(stopName(from), stopName(to), hidden);
+        if (to == first || to == from)
+            break;
+    }
+    return unseen;
+}
+
+} // namespace
+
+// In every dialog whose page scrolls, on a small screen and a laptop's:
+// Shift+Tab from the buttons back into the page, Tab round from the last
+// button to the first field, and every step between leave the focused
+// control in view; the page does not stay where the focus was before.
+TEST(DialogKeys, EveryTabStepShowsItsControl)
+{
+    for (QSize screen : {SmallWorkArea, LaptopWorkArea}) {
+        test::TestContext t;
+        chooseAllFourTanks(t.forms().AbscheideranlageForm);
+        std::set<QString> scrolling;
+        for (QWidget *w : t.forms().all()) {
+            auto *dialog = dynamic_cast<FormBase *>(w);
+            if (!dialog)
+                continue;
+            const QString name = dialog->objectName();
+            for (Qt::KeyboardModifiers backwards : {Qt::ShiftModifier, Qt::NoModifier}) {
+                openOnSmallScreen(dialog, screen);
+                activate(dialog);
+                if (pageScrolls(dialog)) {
+                    scrolling.insert(name);
+                    for (const QString &step : stepsOutOfView(dialog, backwards))
+                        ADD_FAILURE() << screen.width() << " " << qPrintable(name)
+                                      << (backwards ? " Shift+Tab " : " Tab ") << qPrintable(step);
+                }
+                dialog->hide();
+            }
+        }
+        // The plant data and the class II separator, where a typed letter went unseen into a note.
+        EXPECT_TRUE(scrolling.count(QStringLiteral("AbscheideranlageForm"))) << screen.width();
+        EXPECT_TRUE(scrolling.count(QStringLiteral("FAForm"))) << screen.width();
+    }
+}
+
+// The program puts the focus on a note below the view of the plant data: by
+// itself, after a message, or while a message stood in front of the dialog;
+// each time the note comes into view. A dialog that only gets its focus back
+// on the same control keeps the view the user scrolled to.
+TEST(DialogKeys, TheFocusTheProgramSetsComesIntoView)
+{
+    test::TestContext t;
+    TAbscheideranlageForm *plant = t.forms().AbscheideranlageForm;
+    chooseAllFourTanks(plant);
+    openOnSmallScreen(plant);
+    activate(plant);
+    QWidget *first = plant->focusWidget();
+    QLineEdit *note = plant->ReinigungsgeräteBemerkungEdit;
+    QScrollBar *down = plant->findChild<QScrollArea *>()->verticalScrollBar();
+    ASSERT_NE(hiddenPart(note), QString());
+    const auto backToTheTop = [&] {
+        first->setFocus(Qt::OtherFocusReason);
+        down->setValue(0);
+        ASSERT_NE(hiddenPart(note), QString());
+    };
+
+    note->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(hiddenPart(note), QString()) << "set by the program";
+
+    backToTheTop();
+    focusAfterMessage(note);
+    QApplication::processEvents();
+    EXPECT_EQ(plant->focusWidget(), note);
+    EXPECT_EQ(hiddenPart(note), QString()) << "after a message";
+
+    backToTheTop();
+    QWidget message;
+    message.show();
+    activate(&message);
+    note->setFocus(Qt::OtherFocusReason);
+    message.hide();
+    activate(plant);
+    EXPECT_EQ(hiddenPart(note), QString()) << "while a message stood in front";
+
+    // The user scrolls away from the focus with the wheel; a message comes and goes.
+    backToTheTop();
+    down->setValue(down->maximum());
+    ASSERT_NE(hiddenPart(first), QString());
+    message.show();
+    activate(&message);
+    message.hide();
+    activate(plant);
+    EXPECT_EQ(plant->focusWidget(), first);
+    EXPECT_EQ(down->value(), down->maximum());
+    plant->hide();
 }
 
 // "Abwasseranfallstellen" left from "Bemerkungen" with OK opens again at its
@@ -680,4 +823,48 @@ TEST(DialogKeys, EveryOverviewLineComesIntoViewByKeys)
             }
         main->hide();
     }
+}
+
+// At 1024 × 700 the main window's photo lies below the view and no tab stop
+// leads there: Page Down brings it into view and Page Up goes back, from a
+// field, a box, a button, the tool bar or the bare window; the focus stays
+// where it was. The note, the date and the list use these keys themselves
+// and keep them.
+TEST(DialogKeys, PageDownShowsTheMainWindowsPhoto)
+{
+    test::TestContext t;
+    TForm1 *main = t.forms().Form1;
+    main->show();
+    main->setGeometry(QRect(QPoint(0, 0), SmallWorkArea).marginsRemoved(WindowFrameMargins));
+    QApplication::processEvents();
+    QScrollBar *down = static_cast<QScrollArea *>(main->centralWidget())->verticalScrollBar();
+    down->setValue(0);
+    ASSERT_NE(hiddenPart(main->Image1), QString());
+
+    QToolButton *tool = nullptr;
+    for (QToolButton *b : main->findChildren<QToolButton *>())
+        if (qobject_cast<QToolBar *>(b->parentWidget()) && b->isVisible())
+            tool = b;
+    ASSERT_TRUE(tool);
+    for (QWidget *from : {static_cast<QWidget *>(main->AuftraggeberFirmaEdit), static_cast<QWidget *>(main->Vorschrift100),
+                          static_cast<QWidget *>(main->Button2), static_cast<QWidget *>(tool), static_cast<QWidget *>(main)}) {
+        from->setFocus();
+        QWidget *focus = main->focusWidget();
+        down->setValue(0);
+        QTest::keyClick(from, Qt::Key_PageDown);
+        EXPECT_EQ(hiddenPart(main->Image1), QString()) << qPrintable(from->objectName());
+        EXPECT_EQ(main->focusWidget(), focus) << qPrintable(from->objectName());
+        QTest::keyClick(from, Qt::Key_PageUp);
+        EXPECT_EQ(down->value(), 0) << qPrintable(from->objectName());
+    }
+
+    main->HinweiseMemo->setText(QString(200, QLatin1Char('x')));
+    for (QWidget *keeps : {static_cast<QWidget *>(main->HinweiseMemo), static_cast<QWidget *>(main->DatumEdit),
+                           static_cast<QWidget *>(main->PruefungskriterienRadioGroup)}) {
+        keeps->setFocus();
+        const int before = down->value();
+        QTest::keyClick(keeps, Qt::Key_PageDown);
+        EXPECT_EQ(down->value(), before) << qPrintable(keeps->objectName());
+    }
+    main->hide();
 }
