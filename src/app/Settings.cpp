@@ -108,7 +108,7 @@ QString readUserSettings(AppContext &ctx)
         for (int k = target.firstKey; k < target.firstKey + count; ++k)
             list->addItem(ini.readString(section, QString::number(k)));
     }
-    return settingsFaultMessage(ini.fileName(), ini.faults(), ini.damaged());
+    return settingsFaultMessage(ini, ini.faults());
 }
 
 QString readMachineSettings(AppContext &ctx)
@@ -144,7 +144,10 @@ QString readMachineSettings(AppContext &ctx)
     // The check asks a server on the internet: a damaged file switches it on
     // only where it still says so itself.
     const QString update = QStringLiteral("Update"), onStart = QStringLiteral("OnStart");
-    if (ini.damaged() && !ini.valueExists(update, onStart)) {
+    if (!ini.unreadable().isEmpty()) {
+        s.project.updateOnStart = false;
+        faults << QStringLiteral("Die Suche nach Updates beim Programmstart bleibt ausgeschaltet.");
+    } else if (ini.damaged() && !ini.valueExists(update, onStart)) {
         s.project.updateOnStart = false;
         // The settings dialog writes no [Update] section: its save (an
         // administrator's only, for this file) leaves the key out, and the start
@@ -164,7 +167,7 @@ QString readMachineSettings(AppContext &ctx)
         inspectors->addItem(ini.readString(QStringLiteral("Prufer"), QStringLiteral("Prufer%1").arg(i)));
     inspectors->setCurrentIndex(0);
     // The settings dialog writes the machine file only for an administrator.
-    return settingsFaultMessage(ini.fileName(), faults, ini.damaged(), !ctx.system.isAdministrator());
+    return settingsFaultMessage(ini, faults, !ctx.system.isAdministrator());
 }
 
 } // namespace rendal

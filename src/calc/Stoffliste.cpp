@@ -4,13 +4,22 @@
 #include "calc/SizingControls.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
+#include "platform/Shell.h"
 #include "state/Paths.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QImageReader>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace rendal {
+namespace {
+
+// The shipped picture is far smaller; a larger file is none of ours.
+constexpr qint64 MaxPictureBytes = 64LL * 1024 * 1024;
+
+} // namespace
 
 TStofflisteForm::TStofflisteForm(AppContext &c)
     : FormBase(c, "StofflisteForm", QStringLiteral("Stoffliste"))
@@ -32,7 +41,15 @@ void TStofflisteForm::opening()
 void TStofflisteForm::FormShow()
 {
     const QString file = ctx.shared.paths.programFolder + QStringLiteral("Anlagen/Stoffliste.png");
-    QImageReader reader(file);
+    QByteArray bytes;
+    QString reason;
+    if (!readRegularFile(file, MaxPictureBytes, &bytes, &reason)) {
+        image1->clear();
+        throw RendalError(QStringLiteral("Das Bild \"%1\" kann nicht gelesen werden (%2).")
+                              .arg(QDir::toNativeSeparators(file), reason));
+    }
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
     const QImage picture = reader.read();
     if (picture.isNull()) {
         image1->clear();

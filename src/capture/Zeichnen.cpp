@@ -6,8 +6,10 @@
 #include "capture/Entwaesserungsplan.h"
 #include "capture/ZeichnenUserText.h"
 #include "platform/ui/Events.h"
+#include "platform/Shell.h"
 #include "state/Paths.h"
 
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
@@ -354,12 +356,18 @@ void TZeichnenForm::OpenButtonClick()
 void TZeichnenForm::SaveButtonClick()
 {
     const QString file = exportFile();
-    QImageWriter writer(file, "jpg");
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
     writer.setQuality(90);
     writer.setProgressiveScanWrite(false);
-    if (!writer.write(shownPicture())) {
-        ctx.prompt.showMessage(QStringLiteral("Das Entwässerungsschema konnte nicht als \"%1\" gespeichert werden.")
-                                   .arg(QDir::toNativeSeparators(file)));
+    // Written whole or not at all, and never into a FIFO or a device standing under its name.
+    QString reason;
+    if (!writer.write(shownPicture()) || !replaceRegularFile(file, jpeg, &reason)) {
+        ctx.prompt.showMessage(QStringLiteral("Das Entwässerungsschema konnte nicht als \"%1\" gespeichert werden%2.")
+                                   .arg(QDir::toNativeSeparators(file),
+                                        reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
         return;
     }
     ctx.forms.EntwasserungsplanForm->WebBrowser1->navigate(file);

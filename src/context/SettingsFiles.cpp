@@ -1,6 +1,7 @@
 #include "context/SettingsFiles.h"
 
 #include "context/AppContext.h"
+#include "platform/IniFile.h"
 #include "platform/System.h"
 #include "state/Paths.h"
 
@@ -45,16 +46,23 @@ bool isLocalFolder(const QString &path)
     return clean != QStringLiteral("/");
 }
 
-QString settingsFaultMessage(const QString &file, const QStringList &faults, bool damaged, bool byAdministrator)
+QString settingsFaultMessage(const IniFile &ini, const QStringList &faults, bool byAdministrator)
 {
-    if (faults.isEmpty())
+    if (faults.isEmpty() && ini.unreadable().isEmpty())
         return QString();
-    QString text = QStringLiteral("Die Einstellungsdatei %1 kann nicht vollständig gelesen werden:\n")
-                       .arg(QDir::toNativeSeparators(file));
+    const QString file = QDir::toNativeSeparators(ini.fileName());
+    QString text = ini.unreadable().isEmpty()
+                       ? QStringLiteral("Die Einstellungsdatei %1 kann nicht vollständig gelesen werden:\n").arg(file)
+                       : QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden (%2).\n").arg(file, ini.unreadable());
     for (const QString &fault : faults)
         text += QStringLiteral("- ") + fault + QLatin1Char('\n');
-    text += QStringLiteral("Was lesbar ist, wurde übernommen; alle übrigen Einstellungen haben ihre Vorgabewerte.");
-    if (damaged)
+    text += ini.unreadable().isEmpty()
+                ? QStringLiteral("Was lesbar ist, wurde übernommen; alle übrigen Einstellungen haben ihre Vorgabewerte.")
+                : QStringLiteral("Alle Einstellungen haben ihre Vorgabewerte.");
+    if (ini.keptAsItIs())
+        text += QStringLiteral(" Das Programm verändert den Eintrag nicht; bitte ersetzen Sie ihn durch eine "
+                               "gewöhnliche Datei oder entfernen Sie ihn.");
+    else if (ini.damaged())
         text += byAdministrator
                     ? QStringLiteral(" Die Datei bleibt unverändert, bis ein Administrator die Einstellungen speichert.")
                     : QStringLiteral(" Die Datei bleibt unverändert, bis Sie die Einstellungen speichern.");

@@ -9,6 +9,7 @@
 namespace rendal {
 
 struct AppContext;
+class IniFile;
 
 // Common documents + "/Kalvorn": photos, templates, product documents, databases.
 QString companyDataFolder(const AppContext &ctx);
@@ -22,11 +23,12 @@ QString pathFromSettings(const QString &stored);
 // network path of Windows.
 bool isLocalFolder(const QString &path);
 // The message start-up shows once for a settings file it could not read as it
-// stands: the file, each fault, and that the rest keeps its defaults; for a
-// damaged file also that nothing is written over it before the settings are saved
-// (the machine file: saved by an administrator).
-QString settingsFaultMessage(const QString &file, const QStringList &faults, bool damaged,
-                             bool byAdministrator = false);
+// stands: the file, why it could not be read at all or each fault (`faults`:
+// the file's own and the reader's), and that the rest keeps its defaults; for
+// a damaged file also that nothing is written over it before the settings are
+// saved (the machine file: saved by an administrator), for an entry that is
+// no regular file that the program leaves it as it is.
+QString settingsFaultMessage(const IniFile &ini, const QStringList &faults, bool byAdministrator = false);
 
 // The inspector's own condition findings: section "SonstigeAnlagenZustandFreierText"
 // + number (none for 1), the dialog and list they extend, the list's built-in count

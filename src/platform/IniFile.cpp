@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QDir>
 #include <QStringDecoder>
 
@@ -414,9 +413,17 @@ void IniDocument::deleteKey(const QString &section, const QString &key)
 
 IniFile::IniFile(const QString &path) : path_(path)
 {
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        doc_.parse(readSettingsText(f.readAll(), &faults_));
+    QByteArray bytes;
+    if (readRegularFile(path, MaxBytes, &bytes, &unreadable_)) {
+        doc_.parse(readSettingsText(bytes, &faults_));
+        return;
+    }
+    // Nothing there (a link to nothing included): an empty file, as Windows reads it.
+    if (!QFileInfo::exists(path)) {
+        unreadable_.clear();
+        return;
+    }
+    keptAsItIs_ = regularFileTarget(path).isEmpty();
 }
 
 void IniFile::writeString(const QString &s, const QString &k, const QString &v) { doc_.writeString(s, k, v); changed(); }
@@ -431,6 +438,8 @@ void IniFile::save()
     writeCp1252File(path_, doc_.text());
     // What was read is now the whole file, and it is text again.
     faults_.clear();
+    unreadable_.clear();
+    keptAsItIs_ = false;
 }
 
 namespace {
@@ -481,27 +490,12 @@ QString readSettingsText(QByteArrayView bytes, QStringList *faults)
     return text;
 }
 
-QString readCp1252File(const QString &path, bool *ok)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (ok)
-            *ok = false;
-        return QString();
-    }
-    if (ok)
-        *ok = true;
-    return cp1252::decode(f.readAll());
-}
-
 void writeCp1252File(const QString &path, const QString &text)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(cp1252::encode(text)) < 0 || !f.commit())
-        // The system's own reason is English ("No such file or directory"): not for the user.
-        throw RendalError(QStringLiteral("In %1 kann nicht geschrieben werden").arg(QDir::toNativeSeparators(path)));
-    // The commit flushed the file; the rename that put it in place must reach the device as well.
-    syncFolder(QFileInfo(path).absolutePath());
+    QString reason;
+    // The system's own reason is English ("No such file or directory"): not for the user.
+    if (!replaceRegularFile(path, cp1252::encode(text), &reason))
+        throw RendalError(QStringLiteral("In %1 kann nicht geschrieben werden (%2)").arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace rendal

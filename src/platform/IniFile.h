@@ -84,14 +84,27 @@ private:
 
 class IniFile {
 public:
-    // Reads the file when it exists (a missing file reads as empty).
+    // Reads the file when it exists (a missing file reads as empty). Only a
+    // regular file (a link to one counts) of at most MaxBytes is read; nothing
+    // else is waited on or read to its end.
     explicit IniFile(const QString &path);
+
+    static constexpr qint64 MaxBytes = 64LL * 1024 * 1024;
 
     const QString &fileName() const { return path_; }
     // What could not be read. A damaged file is read without its unreadable
     // lines; its first write replaces it with what was read, as Windows-1252 text.
     const QStringList &faults() const { return faults_; }
-    bool damaged() const { return !faults_.isEmpty(); }
+    // Why the file could not be read at all ("keine gewöhnliche Datei",
+    // "größer als 64 MB"); empty where it was read or does not exist. Such a
+    // file reads as empty.
+    const QString &unreadable() const { return unreadable_; }
+    // An entry that no write replaces or writes through (a FIFO, a device, a
+    // folder, a link to one): every write to it fails and names it.
+    bool keptAsItIs() const { return keptAsItIs_; }
+    // A file whose content a write would lose: damaged lines, or a regular file
+    // not read at all. Only saving the settings writes over it.
+    bool damaged() const { return !faults_.isEmpty() || (!unreadable_.isEmpty() && !keptAsItIs_); }
 
     QString readString(const QString &s, const QString &k, const QString &def = QString()) const { return doc_.readString(s, k, def); }
     int readInteger(const QString &s, const QString &k, int def) const { return doc_.readInteger(s, k, def); }
@@ -129,6 +142,8 @@ private:
     QString path_;
     IniDocument doc_;
     QStringList faults_;
+    QString unreadable_;
+    bool keptAsItIs_ = false;
     int batch_ = 0;
 };
 
@@ -138,9 +153,10 @@ private:
 // characters (a file that is no text) are left out and named.
 QString readSettingsText(QByteArrayView bytes, QStringList *faults);
 
-// Text file helpers in Windows-1252, the encoding of files written on Windows machines.
-QString readCp1252File(const QString &path, bool *ok = nullptr);
-// Writes atomically (temporary file, then rename); throws RendalError on failure.
+// Writes a text file in Windows-1252, the encoding of files written on Windows
+// machines, atomically (temporary file, then rename) and through a link to a
+// regular file; throws RendalError naming the file, and the reason where there
+// is one, on failure.
 void writeCp1252File(const QString &path, const QString &text);
 
 } // namespace rendal

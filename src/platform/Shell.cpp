@@ -47,26 +47,73 @@ bool isRootOrEmpty(const fs::path &p)
     return trimmed == trimmed.root_path() || trimmed.relative_path().empty();
 }
 
+// ENODEV for anything but a regular file or a folder.
+int notRegular(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+}
+
+// Opens a file for reading without waiting on a FIFO or a device; -1 with
+// err set unless it is a regular file (a link to one counts). A device is not
+// even opened: opening some of them does something.
+int openRegular(const QString &path, struct stat &st, int &err)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &st) != 0) {
+        err = errno;
+        return -1;
+    }
+    if (notRegular(st) != 0) {
+        err = notRegular(st);
+        return -1;
+    }
+    // Another entry may have taken the name meanwhile: still never waited on.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        err = errno;
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+        ::close(fd);
+        return -1;
+    }
+    if (notRegular(st) != 0) {
+        err = notRegular(st);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QString regularReason(int err)
+{
+    return err == ENODEV ? QStringLiteral("keine gewöhnliche Datei") : germanReason(err);
+}
+
 // Copies one regular file in chunks; the target is created, or replaced when
 // `replace`. On failure nothing half-written stays behind.
 bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
                      const std::function<void(qint64)> &copied, int &err)
 {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        err = errno;
-        return false;
-    }
     struct stat st {};
-    if (::fstat(in, &st) != 0) {
-        err = errno;
+    const int in = openRegular(QFile::decodeName(from.c_str()), st, err);
+    if (in < 0)
+        return false;
+    // A FIFO, a device or a folder in the target's place is neither opened nor replaced.
+    struct stat existing {};
+    if (::stat(to.c_str(), &existing) == 0 && notRegular(existing) != 0) {
+        err = notRegular(existing);
         ::close(in);
         return false;
     }
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (replace ? O_TRUNC : O_EXCL);
     const int out = ::open(to.c_str(), flags, (st.st_mode & 0777) | 0600);
-    if (out < 0) {
-        err = errno;
+    struct stat opened {};
+    if (out < 0 || ::fstat(out, &opened) != 0 || notRegular(opened) != 0) {
+        err = out < 0 ? errno : notRegular(opened) != 0 ? notRegular(opened) : errno;
+        if (out >= 0)
+            ::close(out);
         ::close(in);
         return false;
     }
@@ -155,7 +202,7 @@ struct CopyRun {
         }
         int err = 0;
         if (!copyFileChunked(from, to, replace, options.copied, err))
-            fail(QStringLiteral("\"%1\" konnte nicht kopiert werden: %2").arg(toQString(from), germanReason(err)));
+            fail(QStringLiteral("\"%1\" konnte nicht kopiert werden: %2").arg(toQString(from), regularReason(err)));
     }
 
     void copyTree(const fs::path &from, const fs::path &to)
@@ -217,10 +264,14 @@ struct CopyRun {
 
 } // namespace
 
-bool copyFileReplacing(const QString &from, const QString &to)
+bool copyFileReplacing(const QString &from, const QString &to, QString *reason)
 {
     int err = 0;
-    return copyFileChunked(toPath(from), toPath(to), true, {}, err);
+    if (copyFileChunked(toPath(from), toPath(to), true, {}, err))
+        return true;
+    if (reason)
+        *reason = regularReason(err);
+    return false;
 }
 
 bool copyDir(const QString &fromDir, const QString &toDir, Prompt &prompt)
@@ -290,6 +341,7 @@ QString germanReason(int errorNumber)
     case EFBIG: return QStringLiteral("die Datei ist für den Datenträger zu groß");
     case ENOTEMPTY: return QStringLiteral("der Ordner ist nicht leer");
     case EBUSY: return QStringLiteral("wird gerade benutzt");
+    case ELOOP: return QStringLiteral("zu viele Verknüpfungen hintereinander");
     default: return QStringLiteral("Systemfehler %1").arg(errorNumber);
     }
 }
@@ -391,28 +443,6 @@ bool replaceAtomically(const QString &path, const std::function<int(int fd)> &fi
     }
     syncFolder(QFileInfo(path).absolutePath());
     return true;
-}
-
-// Opens a file for reading without waiting on a FIFO or a device; -1 with
-// err set unless it is a regular file (a link to one counts).
-int openRegular(const QString &path, struct stat &st, int &err)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        err = errno;
-        return -1;
-    }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        err = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-QString regularReason(int err)
-{
-    return err == ENODEV ? QStringLiteral("keine gewöhnliche Datei") : germanReason(err);
 }
 
 int writeAll(int fd, const char *data, qint64 size)
@@ -541,6 +571,61 @@ bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QS
     data.truncate(done);  // a file cut meanwhile
     *bytes = data;
     return true;
+}
+
+QString regularFileTarget(const QString &path, QString *reason, int *mode)
+{
+    const auto refused = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return QString();
+    };
+    QString at = QFileInfo(path).absoluteFilePath();
+    // As many links in a row as the system itself follows.
+    for (int depth = 0; depth <= 40; ++depth) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(at).constData(), &st) != 0) {
+            if (errno != ENOENT)
+                return refused(germanReason(errno));
+            if (depth > 0)
+                return refused(QStringLiteral("Verknüpfung auf ein fehlendes Ziel"));
+            if (mode)
+                *mode = -1;
+            return at;
+        }
+        if (S_ISREG(st.st_mode)) {
+            if (mode)
+                *mode = int(st.st_mode & 0777);
+            return at;
+        }
+        if (!S_ISLNK(st.st_mode))
+            return refused(regularReason(notRegular(st)));
+        const QString target = QFile::symLinkTarget(at);
+        if (target.isEmpty())
+            return refused(QStringLiteral("Verknüpfung auf ein fehlendes Ziel"));
+        at = QDir::cleanPath(QDir(QFileInfo(at).absolutePath()).absoluteFilePath(target));
+    }
+    return refused(germanReason(ELOOP));
+}
+
+bool replaceRegularFile(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    int mode = -1;
+    const QString target = regularFileTarget(path, reason, &mode);
+    if (target.isEmpty())
+        return false;
+    // A file made read-only stays as it is, though its folder would let it be replaced.
+    if (mode >= 0 && ::access(QFile::encodeName(target).constData(), W_OK) != 0) {
+        if (reason)
+            *reason = germanReason(errno);
+        return false;
+    }
+    return replaceAtomically(target, [&](int fd) {
+        // The file keeps who may read and write it; a new one gets the user's usual rights.
+        if (mode >= 0)
+            ::fchmod(fd, mode_t(mode));
+        return writeAll(fd, bytes.constData(), bytes.size());
+    }, reason);
 }
 
 } // namespace rendal

@@ -59,7 +59,10 @@ bool deleteDir(const QString &path, QString *reason = nullptr);
 bool makeFolder(const QString &path, QString *reason = nullptr);
 
 // Copies one file, replacing the target; the copy keeps the source's modification time.
-bool copyFileReplacing(const QString &from, const QString &to);
+// Only a regular file is copied, and only over a regular file; a FIFO, a
+// device or a folder on either side is refused without opening it. False with
+// a German reason.
+bool copyFileReplacing(const QString &from, const QString &to, QString *reason = nullptr);
 
 // Writes a file so that it is either the old one or the whole new one, also
 // after a crash or a pulled plug: the bytes go to a temporary file in the same
@@ -83,6 +86,17 @@ bool linkOrCopy(const QString &from, const QString &to, QString *reason = nullpt
 // maxBytes; a folder, a device or a FIFO is refused without waiting on it.
 // False with a German reason ("keine gewöhnliche Datei", "größer als 200 MB").
 bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason = nullptr);
+// Where a write that replaces `path` lands: `path` itself where nothing stands
+// there yet or where it is a regular file, or the regular file a link leads to
+// (the link stays). Empty with a German reason for anything else, a FIFO, a
+// device, a folder or a link to one or to nothing: such an entry is neither
+// written through nor replaced, and nothing opens it. `mode` receives the
+// permissions of the file found, -1 where there is none yet.
+QString regularFileTarget(const QString &path, QString *reason = nullptr, int *mode = nullptr);
+// Writes a file as writeFileAtomically does, through a link to a regular file
+// and keeping the file's permissions; refuses where regularFileTarget does and
+// where the file may not be written (read-only).
+bool replaceRegularFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 // Makes a rename or a new entry in a folder reach the device.
 bool syncFolder(const QString &folder);
 

@@ -172,8 +172,12 @@ void TEinstellungenForm::FormShow()
 void TEinstellungenForm::FileListBox1Click()
 {
     const QString file = FileListBox1->fileName();
-    if (!file.isEmpty() && ctx.forms.skins)
-        ctx.forms.skins->setSkinName(file);
+    QString reason;
+    // Named, and the look kept; start-up, which chooses the stored one, goes on.
+    if (!file.isEmpty() && ctx.forms.skins && !ctx.forms.skins->setSkinName(file, &reason))
+        ctx.prompt.message(QStringLiteral("Das Design \"%1\" kann nicht gelesen werden (%2).")
+                               .arg(QDir::toNativeSeparators(file), reason),
+                           QString(), MsgIcon::Warning, MsgButton::Ok);
 }
 
 void TEinstellungenForm::SpeichernButtonClick()

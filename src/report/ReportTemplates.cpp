@@ -23,10 +23,16 @@ bool isFile(const QString &path)
 }
 
 // Copies one missing template; the folder it goes to is created when needed.
-bool copyTemplate(const QString &master, const QString &target)
+bool copyTemplate(const QString &master, const QString &target, QString *reason)
 {
     QDir().mkpath(QFileInfo(target).absolutePath());
-    return copyFileReplacing(master, target);
+    return copyFileReplacing(master, target, reason);
+}
+
+// A template's name, and why it could not be copied where the copy says.
+QString withReason(const QString &file, const QString &reason)
+{
+    return reason.isEmpty() ? file : QStringLiteral("%1 (%2)").arg(file, reason);
 }
 
 QString failedCopiesText(const QStringList &failed, const QString &folder)
@@ -45,8 +51,9 @@ QStringList copyMissingTemplates(const QString &sourceFolder, const QString &tem
         const QString master = sourceFolder + '/' + file;
         if (isFile(target) || !isFile(master))
             continue;
-        if (!copyTemplate(master, target))
-            failed << file;
+        QString reason;
+        if (!copyTemplate(master, target, &reason))
+            failed << withReason(file, reason);
         else if (anyCopied)
             *anyCopied = true;
     }
@@ -78,8 +85,9 @@ void InstallReportTemplates(AppContext &ctx)
     ctx.prompt.showMessage(QStringLiteral("Die Berichtsvorlagen wurden in folgenden Ordner installiert: ") +
                            QDir::toNativeSeparators(s.paths.templateFolder));
     IniFile ini(ctx.shared.paths.machineSettingsFile());
-    // A damaged file is replaced only by saving the settings (the next start installs again).
-    if (!ini.damaged())
+    // A damaged file is replaced only by saving the settings, and an entry that
+    // is no regular file never (the next start installs again); the start named both.
+    if (!ini.damaged() && !ini.keptAsItIs())
         ini.writeString(QStringLiteral("WordVorlage"), QStringLiteral("Pfad"), s.paths.templateFolder);
 }
 
@@ -114,10 +122,12 @@ void UpdateReportTemplates(AppContext &ctx)
         if (ctx.prompt.message(question + OverwriteQuestion, QString(), MsgIcon::Question,
                                MsgButton::Yes | MsgButton::No | MsgButton::Cancel) != MsgButton::Yes)
             continue;
-        if (copyFileReplacing(master, copy))
+        QString reason;
+        if (copyFileReplacing(master, copy, &reason))
             ctx.prompt.showMessage(QStringLiteral("Die MS Word-Vorlage \"%1\" wurde aktualisiert!").arg(base));
         else
-            ctx.prompt.message(failedCopiesText({file}, s.paths.templateFolder), QString(), MsgIcon::Error, MsgButton::Ok);
+            ctx.prompt.message(failedCopiesText({withReason(file, reason)}, s.paths.templateFolder), QString(),
+                               MsgIcon::Error, MsgButton::Ok);
     }
 }
 
@@ -138,13 +148,15 @@ void UpdateSkizzenTemplates(AppContext &ctx)
             continue;  // nothing shipped, nothing to add or offer
         const QString added =
             QStringLiteral("Die MS Word-Vorlage \"%1\" wurde Ihren Vorlagen hinzugefügt!").arg(QString::fromUtf8(e.name));
-        const QString failed = QStringLiteral("Die MS Word-Vorlage \"%1\" konnte nicht in den Ordner %2 kopiert werden.")
-                                   .arg(QString::fromUtf8(e.name), QDir::toNativeSeparators(QFileInfo(t).absolutePath()));
         auto copy = [&] {
-            if (copyTemplate(p, t))
+            QString reason;
+            if (copyTemplate(p, t, &reason))
                 ctx.prompt.showMessage(added);
             else
-                ctx.prompt.message(failed, QString(), MsgIcon::Error, MsgButton::Ok);
+                ctx.prompt.message(QStringLiteral("Die MS Word-Vorlage \"%1\" konnte nicht in den Ordner %2 kopiert werden%3.")
+                                       .arg(QString::fromUtf8(e.name), QDir::toNativeSeparators(QFileInfo(t).absolutePath()),
+                                            reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)),
+                                   QString(), MsgIcon::Error, MsgButton::Ok);
         };
         if (!isFile(t)) {
             copy();

@@ -1,6 +1,7 @@
 #include "word/DocxPictures.h"
 
 #include "platform/Formats.h"
+#include "platform/Shell.h"
 #include "word/DocxDocumentImpl.h"
 #include "word/DocxParagraphs.h"
 #include "word/DocxParts.h"
@@ -24,6 +25,9 @@ int twips(pugi::xml_node n, const char *attribute, int fallback)
     const pugi::xml_attribute a = n.attribute(attribute);
     return a ? a.as_int(fallback) : fallback;
 }
+
+// A camera's largest photos stay far below this.
+constexpr qint64 MaxPictureFileBytes = 200LL * 1024 * 1024;
 
 struct Picture {
     QByteArray data;
@@ -69,9 +73,10 @@ Picture readPicture(const QByteArray &data, const QString &path)
 void PictureInsertion::insert(const QString &path)
 {
     QByteArray data;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
+    QString reason;
+    if (!readRegularFile(path, MaxPictureFileBytes, &data, &reason))
+        throw RendalError(QStringLiteral("Das Bild \"%1\" kann nicht gelesen werden (%2).")
+                              .arg(QDir::toNativeSeparators(path), reason));
     insert(data, path);
 }
 

@@ -39,7 +39,8 @@ DocxWord::~DocxWord() = default;
 void DocxWord::AddDocument(const QString &templatePath)
 {
     const QString path = documentPath(templatePath);
-    if (!QFileInfo(path).isFile())
+    // Whatever stands there is read as a regular file or refused with its reason.
+    if (!QFileInfo::exists(path))
         throw RendalError(QStringLiteral("Die Vorlage \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(path)));
     document_.reset();
     document_ = std::make_unique<DocxDocument>(path);
@@ -79,7 +80,7 @@ void DocxWord::RemoveBookmarkRange(const QString &name) { active().removeBookmar
 void DocxWord::InsertFile(const QString &path)
 {
     const QString p = documentPath(path);
-    if (!QFileInfo(p).isFile())
+    if (!QFileInfo::exists(p))
         throw RendalError(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(p)));
     active().insertFile(p);
 }

@@ -1,10 +1,13 @@
 #include "word/Package.h"
 
 #include "platform/Formats.h"
+#include "platform/Shell.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <zip.h>
+
+#include <algorithm>
 
 namespace rendal::word {
 
@@ -27,13 +30,29 @@ constexpr time_t kFixedTime = 946728000;
 
 Package Package::load(const QString &path)
 {
-    int error = 0;
-    const QByteArray native = QFile::encodeName(path);
-    zip_t *zip = zip_open(native.constData(), ZIP_RDONLY, &error);
-    if (!zip)
+    // Read whole first, as a regular file of bounded size: a FIFO or a device
+    // in a template's place is never waited on or read without end.
+    QByteArray bytes;
+    QString reason;
+    if (!readRegularFile(path, MaxFileBytes, &bytes, &reason))
+        throw RendalError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden (%2).")
+                              .arg(QDir::toNativeSeparators(path), reason));
+    const auto damaged = [&path] {
+        return RendalError(QStringLiteral("Die Datei \"%1\" ist beschädigt.").arg(QDir::toNativeSeparators(path)));
+    };
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t *zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!zip) {
+        if (source)
+            zip_source_free(source);
         throw RendalError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden oder ist kein Word-Dokument (.docx).")
                               .arg(QDir::toNativeSeparators(path)));
+    }
     Package package;
+    qint64 unpacked = 0;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
@@ -42,18 +61,24 @@ Package Package::load(const QString &path)
         const QString name = QString::fromUtf8(st.name);
         if (name.endsWith('/'))
             continue;
+        // What the parts claim to hold, bounded too: a few packed bytes may claim gigabytes.
+        unpacked += qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(MaxUnpackedBytes) + 1));
+        if (unpacked > MaxUnpackedBytes) {
+            zip_discard(zip);
+            throw damaged();
+        }
         QByteArray data;
         zip_file_t *file = zip_fopen_index(zip, i, 0);
         if (!file) {
-            zip_close(zip);
-            throw RendalError(QStringLiteral("Die Datei \"%1\" ist beschädigt.").arg(QDir::toNativeSeparators(path)));
+            zip_discard(zip);
+            throw damaged();
         }
         data.resize(qsizetype(st.size));
         const zip_int64_t got = st.size ? zip_fread(file, data.data(), st.size) : 0;
         zip_fclose(file);
         if (got != zip_int64_t(st.size)) {
-            zip_close(zip);
-            throw RendalError(QStringLiteral("Die Datei \"%1\" ist beschädigt.").arg(QDir::toNativeSeparators(path)));
+            zip_discard(zip);
+            throw damaged();
         }
         package.setPart(name, data);
     }

@@ -12,7 +12,11 @@ namespace rendal::word {
 class Package {
 public:
     // Reads every part of the zip file; throws RendalError naming the file.
+    // Only a regular file of at most MaxFileBytes is read, holding at most
+    // MaxUnpackedBytes once unpacked.
     static Package load(const QString &path);
+    static constexpr qint64 MaxFileBytes = 100LL * 1024 * 1024;
+    static constexpr qint64 MaxUnpackedBytes = 1024LL * 1024 * 1024;
     // Writes the zip file with fixed time stamps (a rebuild gives the same bytes);
     // pictures are stored, XML is deflated. Throws RendalError on failure.
     void save(const QString &path) const;

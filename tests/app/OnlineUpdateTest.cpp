@@ -534,6 +534,7 @@ TEST_F(Update, ASwitchThatCannotBeWrittenIsNamedOnce)
     QSpontaneKeyEvent::setSpontaneous(&again);
     qApp->notify(u, &again);  // as the window system delivers it, spontaneous
     ASSERT_EQ(t.prompt.messages.size(), 1u) << t.prompt.texts().join("\n---\n").toStdString();
-    EXPECT_EQ(t.prompt.lastText(), QStringLiteral("In %1 kann nicht geschrieben werden").arg(file));
+    EXPECT_EQ(t.prompt.lastText(),
+              QStringLiteral("In %1 kann nicht geschrieben werden (an dieser Stelle steht ein Ordner statt einer Datei)").arg(file));
     EXPECT_FALSE(u->sCheckBox1->isChecked());
 }

@@ -3,11 +3,15 @@
 #include "platform/IniFile.h"
 #include "report/BerichtsvorlageBearbeiten.h"
 #include "report/ReportTemplates.h"
+#include "support/Deadline.h"
+#include "support/SpecialFiles.h"
 #include "support/TestContext.h"
 #include "support/TestFiles.h"
 #include "state/Paths.h"
+#include "word/DocxWord.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -188,5 +192,50 @@ TEST(ReportTemplates, ComparesLastWriteTimesToTheMillisecond)
         FAIL();
     } catch (const RendalError &e) {
         EXPECT_EQ(e.text, "Die angegebene Datei wurde nicht gefunden");
+    }
+}
+
+// A FIFO or a link to /dev/zero in a template's place in the template folder:
+// installing and updating the templates neither wait on it nor write into it
+// or over it, and their messages name the template and why; a report made
+// from it names the file and why instead of waiting.
+TEST(ReportTemplates, ATemplateThatIsNoRegularFileIsNamedAndLeftAsItIs)
+{
+    for (const test::SpecialEntry &entry : test::specialEntries()) {
+        SCOPED_TRACE(entry.what);
+        Templates x;
+        x.master("BerichtSoloHV.docx", x.later);
+        x.master("Skizzen/Fotodokumentation.docx", x.later);
+        const QString report = x.folder + "/BerichtSoloHV.docx";
+        const QString photos = x.folder + "/Skizzen/Fotodokumentation.docx";
+        entry.make(report);
+        entry.make(photos);
+        const QByteArray before = test::entryState(report), photosBefore = test::entryState(photos);
+        QElapsedTimer took;
+        took.start();
+        {
+            const test::Deadline deadline(std::chrono::milliseconds(3000), {report, photos});
+            InstallReportTemplates(*x.t.ctx);
+            UpdateReportTemplates(*x.t.ctx);
+            UpdateSkizzenTemplates(*x.t.ctx);
+            const QString failed = "Folgende Vorlagen konnten nicht in den Ordner " + x.folder +
+                                   " kopiert werden: BerichtSoloHV.docx (keine gewöhnliche Datei)";
+            EXPECT_EQ(x.t.prompt.texts(),
+                      (QStringList{failed, failed,
+                                   "Die MS Word-Vorlage \"Fotodokumentation\" konnte nicht in den Ordner " + x.folder +
+                                       "/Skizzen kopiert werden (keine gewöhnliche Datei)."}));
+            word::DocxWord word(x.t.system, x.t.prompt);
+            try {
+                word.AddDocument(report);
+                ADD_FAILURE() << "no error";
+            } catch (const RendalError &e) {
+                EXPECT_EQ(e.text, "Die Datei \"" + report + "\" kann nicht gelesen werden (keine gewöhnliche Datei).");
+            }
+        }
+        EXPECT_LT(took.elapsed(), 3000);
+        EXPECT_EQ(test::entryState(report), before);
+        EXPECT_EQ(test::entryState(photos), photosBefore);
+        // Not recorded as installed: the next start tries again.
+        EXPECT_EQ(IniFile(machineSettingsFile(*x.t.ctx)).readString("WordVorlage", "Pfad"), "");
     }
 }

@@ -7,6 +7,8 @@
 #include "capture/Zustand.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
+#include "support/Deadline.h"
+#include "support/SpecialFiles.h"
 #include "support/TestContext.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
@@ -14,7 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -180,8 +184,9 @@ TEST(Settings, UnwritableSettingsAreReportedAndStartUpGoesOnWithTheDefaults)
     start(t);
     const QStringList texts = t.prompt.texts();
     ASSERT_GE(texts.size(), 2);
-    EXPECT_EQ(texts[0], "In " + t.tmp.filePath("appdata/Kalvorn/Rendal/Rendal.ini") + " kann nicht geschrieben werden");
-    EXPECT_EQ(texts[1], "In " + t.tmp.filePath("commonappdata/Kalvorn/ProductID.ini") + " kann nicht geschrieben werden");
+    const QString reason = QStringLiteral(" kann nicht geschrieben werden (an dieser Stelle steht eine Datei statt eines Ordners)");
+    EXPECT_EQ(texts[0], "In " + t.tmp.filePath("appdata/Kalvorn/Rendal/Rendal.ini") + reason);
+    EXPECT_EQ(texts[1], "In " + t.tmp.filePath("commonappdata/Kalvorn/ProductID.ini") + reason);
     EXPECT_EQ(t.prompt.messages[0].icon, MsgIcon::Error);
     // Start-up went on to its last steps.
     EXPECT_TRUE(texts.contains("Bitte machen Sie Angaben zum Prüfer."));
@@ -313,4 +318,58 @@ TEST(Settings, SavingTheSettingsReplacesADamagedFile)
     EXPECT_TRUE(saved.contains("[Befristung]\r\nFrist1=sofort\r\nFrist2=ohne Zeilenende\r\n"));
     EXPECT_FALSE(saved.contains('\x01'));
     EXPECT_TRUE(IniFile(user).faults().isEmpty());
+}
+
+// A FIFO or a link to /dev/zero in a settings file's place: start-up neither
+// waits on it nor reads without end. One message names the file and why,
+// every setting keeps its default (the update check stays off, as for a
+// damaged machine file), and nothing is written into, through or over it: not
+// by start-up, and neither saving the settings nor the update switch, each of
+// which names it.
+TEST(Settings, ASettingsFileThatIsNoRegularFileIsNamedAndLeftAsItIs)
+{
+    for (const bool machineFile : {false, true}) {
+        for (const test::SpecialEntry &entry : test::specialEntries()) {
+            SCOPED_TRACE(std::string(machineFile ? "ProductID.ini: " : "Rendal.ini: ") + entry.what);
+            test::TestContext t;
+            t.system.admin = true;  // saving the settings writes both files
+            const QString file = t.tmp.filePath(machineFile ? "commonappdata/Kalvorn/ProductID.ini"
+                                                            : "appdata/Kalvorn/Rendal/Rendal.ini");
+            entry.make(file);
+            const QByteArray before = test::entryState(file);
+            const QString cannotWrite = QStringLiteral("In %1 kann nicht geschrieben werden (keine gewöhnliche Datei)").arg(file);
+            QElapsedTimer took;
+            took.start();
+            {
+                const test::Deadline deadline(std::chrono::milliseconds(8000), {file});
+                start(t);
+                QStringList naming;
+                for (const QString &text : t.prompt.texts())
+                    if (text.contains(file))
+                        naming << text;
+                EXPECT_EQ(naming, QStringList{QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden (keine gewöhnliche Datei).\n").arg(file) +
+                                              (machineFile ? "- Die Suche nach Updates beim Programmstart bleibt ausgeschaltet.\n" : "") +
+                                              "Alle Einstellungen haben ihre Vorgabewerte. Das Programm verändert den Eintrag nicht; "
+                                              "bitte ersetzen Sie ihn durch eine gewöhnliche Datei oder entfernen Sie ihn."});
+                EXPECT_EQ(t.shared().paths.photoRoot, t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"));
+                EXPECT_EQ(t.shared().project.updateOnStart, !machineFile);
+                EXPECT_EQ(t.forms().Drucken2->ComboBox2->count(), 7);
+
+                TEinstellungenForm *e = t.forms().EinstellungenForm;
+                e->show();
+                t.prompt.messages.clear();
+                e->SpeichernButton->click();
+                EXPECT_EQ(t.prompt.texts(), QStringList{cannotWrite});
+                if (machineFile) {
+                    TOnlineUpdateForm *u = t.forms().OnlineUpdateForm;
+                    u->show();
+                    t.prompt.messages.clear();
+                    u->sCheckBox1->click();
+                    EXPECT_EQ(t.prompt.texts(), QStringList{cannotWrite});
+                }
+            }
+            EXPECT_LT(took.elapsed(), 8000);
+            EXPECT_EQ(test::entryState(file), before);
+        }
+    }
 }

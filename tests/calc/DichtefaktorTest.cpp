@@ -6,7 +6,10 @@
 #include "platform/Formats.h"
 #include "state/SizingValues.h"
 #include "state/Paths.h"
+#include "support/Deadline.h"
+#include "support/SpecialFiles.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -128,4 +131,29 @@ TEST_F(Dichtefaktor, SubstanceListWithoutItsPictureSaysSo)
     ASSERT_EQ(t.prompt.messages.size(), 1u);
     EXPECT_TRUE(t.prompt.lastText().contains("Stoffliste.png"));
     list->hide();
+}
+
+// A FIFO or a link to /dev/zero in the picture's place is named, never waited on.
+TEST_F(Dichtefaktor, SubstanceListWhosePictureIsNoRegularFileSaysSo)
+{
+    TStofflisteForm *list = t.forms().StofflisteForm;
+    for (const test::SpecialEntry &entry : test::specialEntries()) {
+        SCOPED_TRACE(entry.what);
+        const QString program = t.tmp.filePath(QString::fromLatin1(entry.what)) + "/";
+        t.shared().paths.programFolder = program;
+        const QString picture = program + "Anlagen/Stoffliste.png";
+        entry.make(picture);
+        t.prompt.messages.clear();
+        QElapsedTimer took;
+        took.start();
+        {
+            const test::Deadline deadline(std::chrono::milliseconds(2000), {picture});
+            list->show();
+        }
+        EXPECT_LT(took.elapsed(), 2000);
+        EXPECT_TRUE(list->image1->pixmap().isNull());
+        EXPECT_EQ(t.prompt.texts(),
+                  QStringList{"Das Bild \"" + picture + "\" kann nicht gelesen werden (keine gewöhnliche Datei)."});
+        list->hide();
+    }
 }

@@ -6,7 +6,11 @@
 #include "capture/ZeichnenUserText.h"
 #include "state/Attachments.h"
 #include "state/Paths.h"
+#include "support/Deadline.h"
+#include "support/SpecialFiles.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QToolButton>
@@ -156,10 +160,35 @@ TEST_F(Zeichnen, ExportIsABaselineJpegShownInThePlanViewer)
     EXPECT_FALSE(test::hasDoneTick(t, 9));
 }
 
+// A missing template folder, and a FIFO or a link to /dev/zero under the
+// export's name: the export says so without waiting, nothing is written into
+// or over the entry, and the viewer shows nothing.
 TEST_F(Zeichnen, AnExportThatCannotBeWrittenIsReported)
 {
     t.shared().paths.templateFolder = t.tmp.filePath("fehlt");
     f->SaveButtonClick();
     EXPECT_TRUE(t.prompt.lastText().contains("TempImageZeichnung.jpg"));
     EXPECT_TRUE(t.forms().EntwasserungsplanForm->WebBrowser1->location().isEmpty());
+
+    for (const test::SpecialEntry &entry : test::specialEntries()) {
+        SCOPED_TRACE(entry.what);
+        const QString folder = t.tmp.filePath(QString::fromLatin1(entry.what));
+        t.shared().paths.templateFolder = folder;
+        const QString file = folder + "/TempImageZeichnung.jpg";
+        entry.make(file);
+        const QByteArray before = test::entryState(file);
+        QElapsedTimer took;
+        took.start();
+        {
+            const test::Deadline deadline(std::chrono::milliseconds(2000), {file});
+            f->SaveButtonClick();
+        }
+        EXPECT_LT(took.elapsed(), 2000);
+        EXPECT_EQ(t.prompt.lastText(), "Das Entwässerungsschema konnte nicht als \"" + file +
+                                           "\" gespeichert werden (keine gewöhnliche Datei).");
+        EXPECT_EQ(test::entryState(file), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"TempImageZeichnung.jpg"});
+        EXPECT_TRUE(t.forms().EntwasserungsplanForm->WebBrowser1->location().isEmpty());
+    }
 }

@@ -1,11 +1,16 @@
 #include "platform/Cp1252.h"
 #include "platform/Formats.h"
 #include "platform/IniFile.h"
+#include "support/Deadline.h"
+#include "support/SpecialFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace rendal;
 
@@ -95,13 +100,17 @@ TEST(IniFile, UnwritableFileIsAnErrorInGerman)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     // a missing folder ("No such file or directory") and a file in place of a folder ("Not a directory")
-    for (const QString &path : {tmp.filePath("fehlt/x.ini"), tmp.filePath("kein Ordner/x.ini")}) {
+    const std::pair<QString, QString> cases[] = {
+        {tmp.filePath("fehlt/x.ini"), "nicht vorhanden"},
+        {tmp.filePath("kein Ordner/x.ini"), "an dieser Stelle steht eine Datei statt eines Ordners"},
+    };
+    for (const auto &[path, reason] : cases) {
         IniFile ini(path);
         try {
             ini.writeString("S", "K", "v");
             ADD_FAILURE() << "no error for " << path.toStdString();
         } catch (const RendalError &e) {
-            EXPECT_EQ(e.text, "In " + path + " kann nicht geschrieben werden");
+            EXPECT_EQ(e.text, "In " + path + " kann nicht geschrieben werden (" + reason + ")");
         }
     }
 }
@@ -200,4 +209,110 @@ TEST(IniFile, FileSavedByALinuxEditorIsWrittenToAsUsual)
     ini.writeString("SonstigeAnlagenZustandFreierText", "Anzahl", "1");
     EXPECT_EQ(fileBytes(path), cp1252::encode(QString::fromUtf8("[Befristung]\r\nFrist1=sofort\r\nFrist4=max. 5 Jahre (Prüfung)\r\n"
                                                                 "\r\n[SonstigeAnlagenZustandFreierText]\r\nAnzahl=1\r\n")));
+}
+
+// Whatever stands in a settings file's place is neither waited on nor read
+// without end: it reads as empty and says why. No write goes into, through or
+// over anything but a regular file (or a link to one), and the error names
+// the file and the reason; a file too large to be read is damaged, and a
+// write replaces it, as any damaged file.
+TEST(IniFile, OnlyARegularFileIsReadOrWrittenAndNothingWaits)
+{
+    const QString notRegular = QStringLiteral("keine gewöhnliche Datei");
+    struct Row {
+        const char *what;
+        std::function<void(const QString &path, const QString &dir)> make;
+        QString unreadable;  // why nothing was read, empty for a file read or missing
+        QString refused;     // why the write failed, empty where it went through
+        bool damaged = false;
+        QString readBack = QString();  // a written value read back from the file, where the write went through
+    };
+    std::vector<Row> rows;
+    for (const test::SpecialEntry &e : test::specialEntries())
+        rows.push_back({e.what, [make = e.make](const QString &path, const QString &) { make(path); }, notRegular,
+                        notRegular});
+    rows.push_back({"a link to a FIFO",
+                    [](const QString &path, const QString &dir) {
+                        test::specialEntries()[0].make(dir + "/Rohr");
+                        ASSERT_TRUE(QFile::link(dir + "/Rohr", path));
+                    },
+                    notRegular, notRegular});
+    rows.push_back({"a folder", [](const QString &path, const QString &) { QDir().mkpath(path); },
+                    "an dieser Stelle steht ein Ordner statt einer Datei",
+                    "an dieser Stelle steht ein Ordner statt einer Datei"});
+    rows.push_back({"a link to nothing",
+                    [](const QString &path, const QString &dir) { ASSERT_TRUE(QFile::link(dir + "/fehlt.ini", path)); },
+                    QString(), "Verknüpfung auf ein fehlendes Ziel"});
+    rows.push_back({"a file larger than any settings file",
+                    [](const QString &path, const QString &) {
+                        QFile f(path);
+                        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                        ASSERT_TRUE(f.resize(IniFile::MaxBytes + 1));  // sparse: nothing is written
+                    },
+                    "größer als 64 MB", QString(), true, "neu"});
+    rows.push_back({"a link to a regular file",
+                    [](const QString &path, const QString &dir) {
+                        QFile f(dir + "/echt.ini");
+                        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                        f.write("[S]\r\nAlt=1\r\n");
+                        f.close();
+                        ASSERT_TRUE(QFile::link(dir + "/echt.ini", path));
+                    },
+                    QString(), QString(), false, "neu"});
+
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Rendal.ini");
+        row.make(path, dir.path());
+        const QByteArray before = test::entryState(path);
+        QElapsedTimer took;
+        took.start();
+        {
+            const test::Deadline deadline(std::chrono::milliseconds(2000), {path, dir.filePath("Rohr")});
+            IniFile ini(path);
+            EXPECT_EQ(ini.unreadable(), row.unreadable);
+            EXPECT_EQ(ini.damaged(), row.damaged);
+            EXPECT_EQ(ini.keptAsItIs(), !row.refused.isEmpty() && !row.unreadable.isEmpty());
+            EXPECT_TRUE(ini.faults().isEmpty());
+            if (!row.unreadable.isEmpty()) {
+                EXPECT_TRUE(ini.readSections().isEmpty());
+            }
+            try {
+                ini.writeString("S", "Neu", "neu");
+                EXPECT_TRUE(row.refused.isEmpty());
+                EXPECT_EQ(IniFile(path).readString("S", "Neu"), row.readBack);
+                EXPECT_TRUE(IniFile(path).unreadable().isEmpty());
+            } catch (const RendalError &e) {
+                EXPECT_EQ(e.text, QStringLiteral("In %1 kann nicht geschrieben werden (%2)").arg(path, row.refused));
+                EXPECT_EQ(test::entryState(path), before);
+            }
+        }
+        EXPECT_LT(took.elapsed(), 2000);
+        // A link stays a link; what it leads to takes the write.
+        if (before.startsWith("link:") && row.refused.isEmpty()) {
+            EXPECT_EQ(test::entryState(path), before);
+            EXPECT_EQ(IniFile(dir.filePath("echt.ini")).readString("S", "Alt"), "1");
+        }
+        // The write leaves nothing beside the file.
+        QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.removeAll("Rendal.ini");
+        left.removeAll("Rohr");
+        left.removeAll("echt.ini");
+        EXPECT_EQ(left, QStringList());
+    }
+}
+
+// A settings file made read-only is not replaced, though its folder would allow it.
+TEST(IniFile, AReadOnlyFileStaysAsItIs)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes every file";
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir);
+    const QByteArray before = fileBytes(path);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+    IniFile ini(path);
+    EXPECT_THROW(ini.writeString("S", "K", "v"), RendalError);
+    EXPECT_EQ(fileBytes(path), before);
 }

@@ -1,7 +1,10 @@
 #include "platform/ui/ScriptedPrompt.h"
 #include "platform/Shell.h"
+#include "support/Deadline.h"
+#include "support/SpecialFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -130,4 +133,30 @@ TEST_F(ShellTest, TreeCopySkipsLinksOnRequestAndStopsOnCancel)
     r = copyTree(p("A/RUDErazoderoz"), p("C"), options);
     EXPECT_TRUE(r.cancelled);
     EXPECT_FALSE(QFileInfo::exists(p("C")));
+}
+
+// A FIFO or a link to /dev/zero on either side of a file copy is refused at
+// once with its reason; the entry stays as it stands and nothing is made.
+TEST_F(ShellTest, AFileCopyNeverOpensWhatIsNoRegularFile)
+{
+    for (const test::SpecialEntry &entry : test::specialEntries()) {
+        SCOPED_TRACE(entry.what);
+        const QString special = p(QStringLiteral("%1/Vorlage.docx").arg(QString::fromLatin1(entry.what)));
+        entry.make(special);
+        const QByteArray before = test::entryState(special);
+        QElapsedTimer took;
+        took.start();
+        {
+            const test::Deadline deadline(std::chrono::milliseconds(2000), {special});
+            QString reason;
+            EXPECT_FALSE(copyFileReplacing(special, p("Kopie.docx"), &reason));
+            EXPECT_EQ(reason, "keine gewöhnliche Datei");
+            reason.clear();
+            EXPECT_FALSE(copyFileReplacing(p("A/RUDErazoderoz/a.pdf"), special, &reason));
+            EXPECT_EQ(reason, "keine gewöhnliche Datei");
+        }
+        EXPECT_LT(took.elapsed(), 2000);
+        EXPECT_EQ(test::entryState(special), before);
+        EXPECT_FALSE(QFileInfo::exists(p("Kopie.docx")));
+    }
 }

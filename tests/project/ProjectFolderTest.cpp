@@ -5,6 +5,7 @@
 #include "project/ProjectFolder.h"
 #include "project/ProjektSpeichern.h"
 #include "project/Transfer.h"
+#include "support/Deadline.h"
 #include "support/SavedProject.h"
 #include "support/TestFiles.h"
 
@@ -78,45 +79,6 @@ TEST(ProjectLock, KeepsOutASecondHolderInTheSameProgramUntilReleased)
 
 namespace {
 
-// Makes every step after it fail instead of hang: past its limit, a reader
-// waiting on a FIFO at `fifo` gets a writer, so that the step comes back and
-// the test can say how long it took; a step that still does not come back
-// ends the run.
-class Deadline {
-public:
-    Deadline(std::chrono::milliseconds limit, const QString &fifo)
-        : watch_([this, limit, name = QFile::encodeName(fifo)] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (done_.wait_for(lock, limit, [this] { return over_; }))
-                  return;
-              for (int tries = 0; !done_.wait_for(lock, std::chrono::milliseconds(20), [this] { return over_; }); ++tries) {
-                  if (const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
-                      ::close(fd);
-                  if (tries == 500) {
-                      std::fprintf(stderr, "Ein Schritt hängt: %s\n", name.constData());
-                      std::_Exit(1);
-                  }
-              }
-          })
-    {
-    }
-    ~Deadline()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            over_ = true;
-        }
-        done_.notify_all();
-        watch_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool over_ = false;
-    std::thread watch_;
-};
-
 // An entry as it stands, also a FIFO, a device or a link to nothing, which
 // the snapshot of a tree does not tell apart; never opened but as a regular file.
 QByteArray described(const QString &path)
@@ -188,7 +150,7 @@ TEST(ProjectLock, NothingUnderItsNameIsWaitedOnOrRemoved)
             QElapsedTimer took;
             took.start();
             {
-                const Deadline deadline(std::chrono::milliseconds(3000), lock);
+                const test::Deadline deadline(std::chrono::milliseconds(3000), {lock});
                 run();
             }
             EXPECT_LT(took.elapsed(), 3000);

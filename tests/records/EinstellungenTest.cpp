@@ -143,7 +143,8 @@ TEST_F(SettingsDialog, AnUnwritableFileKeepsTheDialogOpen)
     QDir().mkpath(machineSettingsFile(*t.ctx));  // a folder where the file should be
     e->SpeichernButton->click();
     EXPECT_TRUE(t.prompt.lastText().startsWith("In ")) << t.prompt.lastText().toStdString();
-    EXPECT_TRUE(t.prompt.lastText().endsWith("kann nicht geschrieben werden"));
+    EXPECT_TRUE(t.prompt.lastText().endsWith("kann nicht geschrieben werden (an dieser Stelle steht ein Ordner statt einer Datei)"))
+        << t.prompt.lastText().toStdString();
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(IniFile(userSettingsFile(*t.ctx)).readString("User", "Fachkundiger"), "Jörg Prüfer");
 }

@@ -8,10 +8,17 @@
 #include "platform/Formats.h"
 #include "word/DocxContents.h"
 #include "word/DocxWord.h"
+#include "word/Package.h"
 #include "word/RecordingWord.h"
+#include "support/Deadline.h"
+#include "support/SpecialFiles.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
 
 using namespace rendal;
 using namespace rendal::word;
@@ -146,6 +153,79 @@ TEST_F(DocxWordTest, MissingTemplateIsAnErrorAndLeavesNoDocument)
     }
     EXPECT_EQ(word.document(), nullptr);
     EXPECT_EQ(word.MakeVisible(), QString());
+}
+
+// A template that is no regular file, or is larger than any template, is
+// neither waited on nor read without end: creating a document from it, or
+// inserting it, names the file and why, and leaves no document.
+TEST_F(DocxWordTest, ATemplateThatCannotBeReadIsNamedWithWhy)
+{
+    struct Row {
+        const char *what;
+        std::function<void(const QString &path)> make;
+        QString reason;  // in the message after the file's name
+    };
+    std::vector<Row> rows;
+    for (const rendal::test::SpecialEntry &e : rendal::test::specialEntries())
+        rows.push_back({e.what, e.make, " kann nicht gelesen werden (keine gewöhnliche Datei)."});
+    rows.push_back({"a file larger than any template",
+                    [](const QString &path) {
+                        QFile f(path);
+                        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                        ASSERT_TRUE(f.resize(Package::MaxFileBytes + 1));  // sparse: nothing is written
+                    },
+                    " kann nicht gelesen werden (größer als 100 MB)."});
+    rows.push_back({"a package whose part claims gigabytes",
+                    [this](const QString &path) {
+                        Package small = Package::load(templatePath);
+                        small.setPart("word/media/bild.png", QByteArray(64, 'x'));  // stored as it is
+                        small.save(path);
+                        QFile f(path);
+                        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                        QByteArray zip = f.readAll();
+                        // The central directory's size of the part: 3.75 GB (all ones would mean ZIP64).
+                        const QByteArray name = "word/media/bild.png";
+                        bool patched = false;
+                        for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4)) {
+                            const quint16 length = quint8(zip[at + 28]) | quint16(quint8(zip[at + 29]) << 8);
+                            if (zip.mid(at + 46, length) != name)
+                                continue;
+                            std::memcpy(zip.data() + at + 24, "\x00\x00\x00\xF0", 4);
+                            patched = true;
+                        }
+                        ASSERT_TRUE(patched);
+                        f.seek(0);
+                        f.write(zip);
+                    },
+                    " ist beschädigt."});
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString path = dir.filePath("Vorlagen/Kaputt.docx");
+        row.make(path);
+        const QString expected = "Die Datei \"" + path + "\"" + row.reason;
+        QElapsedTimer took;
+        took.start();
+        {
+            const rendal::test::Deadline deadline(std::chrono::milliseconds(2000), {path});
+            DocxWord word(system, prompt);
+            try {
+                word.AddDocument(path);
+                ADD_FAILURE() << "no error";
+            } catch (const RendalError &e) {
+                EXPECT_EQ(e.text, expected);
+            }
+            EXPECT_EQ(word.document(), nullptr);
+            word.AddDocument(templatePath);
+            try {
+                word.InsertFile(path);
+                ADD_FAILURE() << "no error";
+            } catch (const RendalError &e) {
+                EXPECT_EQ(e.text, expected);
+            }
+        }
+        EXPECT_LT(took.elapsed(), 2000);
+        QFile::remove(path);
+    }
 }
 
 TEST_F(DocxWordTest, AFailedWriteLeavesWhatWasFilledForMakeVisible)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Events.h"
 #include "platform/ui/FocusStyle.h"
+#include "platform/Shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,13 +70,13 @@ QPalette skinPalette(const QString &sheet, const QPalette &base)
     return palette;
 }
 
-bool SkinManager::setSkinName(const QString &file)
+bool SkinManager::setSkinName(const QString &file, QString *reason)
 {
     const QString path = QFileInfo(file).isAbsolute() ? file : QDir(folder_).filePath(file);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readRegularFile(path, MaxSkinBytes, &bytes, reason))
         return false;
-    const QString sheet = QString::fromUtf8(f.readAll());
+    const QString sheet = QString::fromUtf8(bytes);
     if (qApp) {
         installFocusStyle();
         if (!desktop_)

@@ -22,8 +22,10 @@ public:
     void setSkinDirectory(const QString &folder) { folder_ = folder; }
     const QString &skinDirectory() const { return folder_; }
     // Applies a skin file (a name in the skin folder or a full path);
-    // false, and the look unchanged, when it cannot be read.
-    bool setSkinName(const QString &file);
+    // false, and the look unchanged, when it cannot be read (`reason`: why, in
+    // German). Only a regular file of at most MaxSkinBytes is read.
+    bool setSkinName(const QString &file, QString *reason = nullptr);
+    static constexpr qint64 MaxSkinBytes = 16LL * 1024 * 1024;
     const QString &skinName() const { return name_; }
 
 private:

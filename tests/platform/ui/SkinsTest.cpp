@@ -1,7 +1,11 @@
 #include "platform/ui/Skins.h"
 #include "platform/ui/Events.h"
+#include "support/Deadline.h"
+#include "support/SpecialFiles.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -86,4 +90,29 @@ TEST(Skins, PaletteComesFromTheSheetsOpeningComment)
     EXPECT_EQ(p.color(QPalette::Disabled, QPalette::WindowText), QColor("#7a7f85"));
     EXPECT_EQ(p.color(QPalette::Active, QPalette::Base), base.color(QPalette::Active, QPalette::Base));
     EXPECT_EQ(skinPalette(QStringLiteral("/* Standard: the desktop's own look. */"), base), base);
+}
+
+// A FIFO or a link to /dev/zero in the skin folder is refused with its reason,
+// never waited on or read without end; the look stays as it is.
+TEST(Skins, ASkinThatIsNoRegularFileIsRefusedWithItsReason)
+{
+    for (const test::SpecialEntry &entry : test::specialEntries()) {
+        SCOPED_TRACE(entry.what);
+        QTemporaryDir dir;
+        entry.make(dir.filePath("Kaputt.qss"));
+        SkinManager skins;
+        skins.setSkinDirectory(dir.path());
+        const QString sheet = qApp->styleSheet();
+        QString reason;
+        QElapsedTimer took;
+        took.start();
+        {
+            const test::Deadline deadline(std::chrono::milliseconds(2000), {dir.filePath("Kaputt.qss")});
+            EXPECT_FALSE(skins.setSkinName(QStringLiteral("Kaputt.qss"), &reason));
+        }
+        EXPECT_LT(took.elapsed(), 2000);
+        EXPECT_EQ(reason, "keine gewöhnliche Datei");
+        EXPECT_EQ(skins.skinName(), QString());
+        EXPECT_EQ(qApp->styleSheet(), sheet);
+    }
 }
