@@ -174,7 +174,7 @@ protected:
         const QRect caption = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
         frame.setTop(std::max(frame.top(), caption.bottom() + 1));
         QPainter painter(this);
-        drawFocusFrame(&painter, frame, focusMarkColour(palette()));
+        drawFocusFrame(&painter, frame, focusMark(this));
     }
 };
 

@@ -57,7 +57,7 @@ void showLine(QLabel *label, const QString &text, bool red)
     if (red)
         setTextColor(label, vcl::clRed);
     else
-        label->setPalette(QPalette());
+        clearColours(label);
 }
 
 void tabChain(std::initializer_list<QWidget *> widgets)

@@ -42,7 +42,7 @@ void PictureBox::paintEvent(QPaintEvent *event)
         painter.drawImage(target, picture_);
     }
     if (hasFocus())
-        drawFocusFrame(&painter, rect(), focusMarkColour(palette()));
+        drawFocusFrame(&painter, rect(), focusMark(this));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent *event)

@@ -144,10 +144,9 @@ void secondPass(AppContext &ctx, const Checked &checked, ProgressScope &progress
     Forms &f = ctx.forms;
     lines.apply(0, 11);
     lines.apply(13, 20);
-    // The site edit shows its text in the ordinary colour again.
-    QPalette site = f.Form1->Standortedit->palette();
-    site.setColor(QPalette::Text, QApplication::palette().color(QPalette::WindowText));
-    f.Form1->Standortedit->setPalette(site);
+    // The site edit shows its text in the ordinary colour again, the one of
+    // the skin in use now and later.
+    clearColours(f.Form1->Standortedit);
     for (int n : {22, 24, 26, 27})
         lines.apply(n);
     TOrdnungspruefungForm *order = f.OrdnungspruefungForm;
@@ -286,11 +285,8 @@ void recolourConditionLines(AppContext &ctx)
             setTextColor(label, vcl::clRed);
         else if (l.soundColour >= 0)
             setTextColor(label, l.soundColour);
-        else {
-            QPalette p = label->palette();
-            p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-            label->setPalette(p);
-        }
+        else
+            setTextColor(label, vcl::clBlack);
     }
 }
 

@@ -436,9 +436,9 @@ void TBautechnikForm::markError(QWidget *errorField, bool coneTooShort)
     if (errorField == marked_ && coneTooShort == coneMarked_)
         return;
     if (marked_)
-        marked_->setPalette(QPalette());
+        clearColours(marked_);
     if (coneMarked_)
-        Konus->Edit3->setPalette(QPalette());
+        clearColours(Konus->Edit3);
     marked_ = errorField;
     coneMarked_ = coneTooShort;
     if (coneMarked_)

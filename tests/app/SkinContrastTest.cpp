@@ -1,7 +1,10 @@
 #include "app/Hauptfenster.h"
 #include "capture/Dichtheit.h"
+#include "capture/Probenahme.h"
+#include "records/Einstellungen.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Skins.h"
+#include "support/FocusMarks.h"
 #include "support/TestContext.h"
 #include "widgets/Checklist.h"
 
@@ -16,10 +19,15 @@
 #include <QSet>
 #include <QStyleOptionButton>
 #include <QTabWidget>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
 using namespace rendal;
+using test::Change;
+using test::change;
+using test::framed;
+using test::ThreeToOne;
 
 namespace {
 
@@ -41,79 +49,6 @@ int hueDistance(int a, int b)
 {
     const int d = std::abs(a - b) % 360;
     return std::min(d, 360 - d);
-}
-
-// What a mark, a focus frame or a box's outline must reach against what
-// is around it.
-constexpr double ThreeToOne = 3.0;
-
-// What changes between two drawings of a control: its pixels, and how many
-// of them stand out from the pixel beneath by at least `wanted`.
-struct Change {
-    int pixels = 0;
-    int standingOut = 0;
-    double best = 1.0;
-    QColor mark, beneath;  // the pixel that stands out most, and the one beneath it
-    QImage standing;       // where the pixels stand out: white on black
-    QRect around;          // the box around them
-};
-
-Change change(const QImage &before, const QImage &after, double wanted)
-{
-    Change m;
-    if (before.size() != after.size())
-        return m;
-    m.standing = QImage(after.size(), QImage::Format_Mono);
-    m.standing.fill(0);
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x) {
-            const QColor on = QColor(after.pixel(x, y)), off = QColor(before.pixel(x, y));
-            if (on == off)
-                continue;
-            ++m.pixels;
-            const double ratio = contrastRatio(on, off);
-            if (ratio >= wanted) {
-                ++m.standingOut;
-                m.standing.setPixel(x, y, 1);
-                m.around |= QRect(x, y, 1, 1);
-            }
-            if (ratio > m.best) {
-                m.best = ratio;
-                m.mark = on;
-                m.beneath = off;
-            }
-        }
-    return m;
-}
-
-// Whether the pixels that stand out frame something: along each side of the
-// box around them, every place but the rounded corners has one within the
-// width of a frame, except where the frame crosses a line as dark as itself
-// (a box's outline under a check box's frame): a gap of two places at most.
-bool framed(const Change &m)
-{
-    constexpr int Width = 2, Corner = 3, Crossing = 2;
-    const QRect r = m.around;
-    if (r.width() <= 2 * Corner || r.height() <= 2 * Corner)
-        return false;
-    const auto anyIn = [&](QPoint p, QPoint inward) {
-        for (int k = 0; k < Width; ++k, p += inward)
-            if (m.standing.pixelIndex(p))
-                return true;
-        return false;
-    };
-    // One side, walked from `from` in `step`, looking `inward`.
-    const auto closed = [&](QPoint from, QPoint step, int length, QPoint inward) {
-        int gap = 0;
-        for (int k = Corner; k < length - Corner; ++k) {
-            gap = anyIn(from + k * step, inward) ? 0 : gap + 1;
-            if (gap > Crossing)
-                return false;
-        }
-        return true;
-    };
-    return closed(r.topLeft(), {1, 0}, r.width(), {0, 1}) && closed(r.bottomLeft(), {1, 0}, r.width(), {0, -1}) &&
-           closed(r.topLeft(), {0, 1}, r.height(), {1, 0}) && closed(r.topRight(), {0, 1}, r.height(), {-1, 0});
 }
 
 // A box in a part of the window not yet shown is drawn at the size it asks for.
@@ -166,7 +101,7 @@ QString described(const QString &skin, const QWidget *w)
 QImage drawnWithFocus(QWidget *w, bool focus)
 {
     if (focus)
-        w->setFocus(Qt::TabFocusReason);
+        w->setFocus(Qt::OtherFocusReason);
     else
         w->clearFocus();
     QApplication::processEvents();
@@ -178,8 +113,8 @@ void forEachTabStop(QWidget *window, const std::function<void(QWidget *)> &measu
 {
     window->show();
     window->activateWindow();
-    // As after a Tab: the focus mark shows.
-    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    // Given by the program, not by a key: the focus mark shows all the same.
+    window->setAttribute(Qt::WA_KeyboardFocusChange, false);
     QApplication::processEvents();
     QSet<QWidget *> done;
     const auto measureShown = [&] {
@@ -411,4 +346,131 @@ TEST_P(SkinContrast, EmptyBoxesShowTheirOutline)
         window->hide();
     }
     EXPECT_GT(boxes, 100);
+}
+
+namespace {
+
+// The controls in `window` (or in a panel of one) that Tab reaches now,
+// given the focus by the program one after the other: each is marked as it stands.
+void expectEveryFocusMarked(const QString &skin, QWidget *window, const QString &where, int &measured)
+{
+    window->window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    for (QWidget *w : tabStops(window->window())) {
+        if (!window->isWindow() && !window->isAncestorOf(w))
+            continue;
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ++measured;
+        EXPECT_TRUE(test::focusMarkedAsItStands(w)) << qPrintable(described(skin, w)) << " " << qPrintable(where);
+    }
+}
+
+} // namespace
+
+// The tightness dialog's painted panels in both modes and the sampling
+// dialog's answered lists on their light green: every control that takes
+// the focus there is marked at 3 : 1 against the panel, its face and the dialog.
+TEST_P(SkinContrast, TheFocusIsMarkedOnPaintedPanelsAndAnsweredLists)
+{
+    const QString skin = QString::fromLatin1(GetParam());
+    test::TestContext t;
+    ASSERT_TRUE(skins.setSkinName(skin));
+    int measured = 0;
+
+    TDichtheitForm *d = t.forms().DichtheitForm;
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    for (int mode : {0, 1}) {  // "gemeinsam", "getrennt"
+        d->AdvOfficeRadioGroup1->setCurrentIndex(mode);
+        d->AdvOfficeRadioGroup1Click();
+        for (QComboBox *kind : {d->AdvOfficeRadioGroup4, d->AdvOfficeRadioGroup5, d->AdvOfficeRadioGroup6})
+            if (kind->isVisible()) {
+                kind->setCurrentIndex(0);
+                Q_EMIT kind->activated(0);
+            }
+        QApplication::processEvents();
+        for (QWidget *panel : {static_cast<QWidget *>(d->Panel1), mode == 0 ? d->Panel2 : d->Panel5})
+            expectEveryFocusMarked(skin, panel, mode == 0 ? "gemeinsam" : "getrennt", measured);
+    }
+    d->hide();
+
+    TPForm *sampling = t.forms().PForm;
+    sampling->show();
+    sampling->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sampling));
+    sampling->RadioGroup1->setCurrentIndex(0);  // available: the lists turn light green
+    sampling->RadioGroup1Click();
+    QApplication::processEvents();
+    ASSERT_EQ(backgroundBehind(sampling->ProbenahmeArtRadioGroup), vclColor(vcl::clLightGreen));
+    expectEveryFocusMarked(skin, sampling, "answered", measured);
+    sampling->hide();
+    EXPECT_GT(measured, 15);
+}
+
+// The main window after "Einstellungen" closes: the focus it gets back is
+// marked, though no key brought it there.
+TEST_P(SkinContrast, TheMainWindowMarksTheFocusItGetsBack)
+{
+    const QString skin = QString::fromLatin1(GetParam());
+    test::TestContext t;
+    ASSERT_TRUE(skins.setSkinName(skin));
+    TForm1 *main = t.forms().Form1;
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    const QList<QWidget *> stops = tabStops(main);
+    ASSERT_FALSE(stops.isEmpty());
+    stops.front()->setFocus(Qt::OtherFocusReason);
+    QWidget *settings = t.forms().EinstellungenForm;
+    settings->show();
+    settings->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    settings->hide();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    main->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    EXPECT_TRUE(test::focusMarkedAsItStands(main->focusWidget())) << qPrintable(skin);
+    main->hide();
+}
+
+// A skin chosen while the program runs keeps the colours the tightness
+// dialog painted: the blue question bar, the green and blue answered panels.
+TEST(SkinChange, TheTightnessPanelsKeepTheirColours)
+{
+    SkinManager skins;
+    skins.setSkinDirectory(QStringLiteral(RENDAL_PROGRAM_DIR "/Skins"));
+    test::TestContext t;
+    TDichtheitForm *d = t.forms().DichtheitForm;
+    d->show();
+    d->AdvOfficeRadioGroup1->setCurrentIndex(1);  // "getrennt"
+    d->AdvOfficeRadioGroup1Click();
+    QApplication::processEvents();
+    const auto painted = [&] {
+        std::vector<std::pair<QWidget *, QColor>> colours;
+        for (QWidget *panel : {static_cast<QWidget *>(d->Panel1), static_cast<QWidget *>(d->Panel5),
+                               static_cast<QWidget *>(d->Panel6)})
+            colours.emplace_back(panel, panel->palette().color(QPalette::Window));
+        return colours;
+    };
+    const auto before = painted();
+    ASSERT_EQ(before[1].second, vclColor(vcl::clLightGreen));
+    for (const char *skin : {"Dunkel.qss", "Hell.qss", "Standard.qss", "Dunkel.qss"}) {
+        ASSERT_TRUE(skins.setSkinName(QString::fromLatin1(skin)));
+        QApplication::processEvents();
+        for (const auto &[panel, colour] : before) {
+            EXPECT_EQ(panel->palette().color(QPalette::Window), colour) << skin << " " << qPrintable(panel->objectName());
+            EXPECT_TRUE(panel->autoFillBackground()) << skin << " " << qPrintable(panel->objectName());
+            const QImage drawn = panel->grab().toImage();
+            EXPECT_EQ(QColor(drawn.pixel(drawn.width() / 2, 2)), colour) << skin << " " << qPrintable(panel->objectName());
+        }
+        // Its captions stay readable on them where the skin asks for it.
+        for (QLabel *label : d->Panel1->findChildren<QLabel *>()) {
+            if (readableColours() && label->isVisible() && !label->text().isEmpty()) {
+                EXPECT_GE(contrastRatio(label->palette().color(QPalette::WindowText), backgroundBehind(label)),
+                          ReadableContrast) << skin << " " << qPrintable(label->text());
+            }
+        }
+    }
+    skins.setSkinName(QStringLiteral("Standard.qss"));
 }

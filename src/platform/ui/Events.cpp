@@ -122,6 +122,11 @@ QColor vclColor(int bgr)
 namespace {
 
 const char *const ReadableProperty = "rendalReadableColours";
+// The colours (VCL BGR numbers) a window gave a control's background and a
+// panel, kept so that they can be set again.
+const char *const BackgroundProperty = "rendalBackground";
+const char *const PanelColourProperty = "rendalPanelColour";
+const char *const TextForBackgroundProperty = "rendalTextForBackground";
 
 double luminance(const QColor &c)
 {
@@ -235,8 +240,30 @@ void setReadableColours(bool on)
     if (!qApp)
         return;
     qApp->setProperty(ReadableProperty, on);
-    for (QWidget *w : QApplication::allWidgets())
+    setColoursAgain();
+}
+
+void setColoursAgain()
+{
+    if (!qApp)
+        return;
+    const QWidgetList all = QApplication::allWidgets();
+    // Backgrounds first: the text colours are chosen against them.
+    for (QWidget *w : all) {
+        if (const QVariant bgr = w->property(BackgroundProperty); bgr.isValid())
+            setBackground(w, bgr.toInt());
+        else if (const QVariant panel = w->property(PanelColourProperty); panel.isValid())
+            setPanelColour(w, panel.toInt());
+    }
+    for (QWidget *w : all)
         applyTextColour(w);
+}
+
+void clearColours(QWidget *widget)
+{
+    for (const char *set : {BackgroundProperty, PanelColourProperty, TextForBackgroundProperty, TextColourProperty})
+        widget->setProperty(set, QVariant());
+    widget->setPalette(QPalette());
 }
 
 bool readableColours()
@@ -257,7 +284,7 @@ void setBackground(QWidget *widget, int bgr)
     p.setColor(QPalette::Window, vclColor(bgr));
     // Text the window has not coloured itself stays readable on the set colour in
     // every skin (a dark skin's light text would vanish on light green).
-    const char *const chosenHere = "rendalTextForBackground";
+    const char *const chosenHere = TextForBackgroundProperty;
     const bool ownText = p.isBrushSet(QPalette::Active, QPalette::Text) && !widget->property(chosenHere).toBool();
     if (!ownText && !widget->property(TextColourProperty).isValid()) {
         widget->setProperty(chosenHere, true);
@@ -270,6 +297,7 @@ void setBackground(QWidget *widget, int bgr)
     }
     widget->setPalette(p);
     widget->setAutoFillBackground(true);
+    widget->setProperty(BackgroundProperty, bgr);
     applyTextColour(widget);
     captionsReadableOn(widget);
 }
@@ -280,6 +308,7 @@ void setPanelColour(QWidget *panel, int bgr)
     p.setColor(QPalette::Window, vclColor(bgr));
     panel->setPalette(p);
     panel->setAutoFillBackground(true);
+    panel->setProperty(PanelColourProperty, bgr);
     captionsReadableOn(panel);
 }
 

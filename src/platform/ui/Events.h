@@ -127,6 +127,13 @@ QColor readableColour(const QColor &wanted, const QColor &background, const QCol
 // that a window has coloured.
 void setReadableColours(bool on);
 bool readableColours();
+// Sets the backgrounds, panel colours and text colours the windows gave their
+// controls once more, as the skin in use wants them: a new style sheet gives
+// every control back the palette it had when the sheet before first drew it.
+void setColoursAgain();
+// The control shows the skin's own colours again, and a later skin does not
+// bring back the ones the windows had given it.
+void clearColours(QWidget *widget);
 // The property that keeps the colour (VCL BGR number) a handler gave a text.
 inline constexpr const char *TextColourProperty = "rendalTextColour";
 // Draws a widget's coloured text again as the current skin wants it (after

@@ -10,6 +10,7 @@
 #include <QStyleOption>
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 namespace rendal {
@@ -19,14 +20,6 @@ namespace {
 // style draws beneath a mark do not take it below.
 constexpr double WantedContrast = MarkContrast + 0.5;
 
-double leastContrast(const QColor &c, std::initializer_list<QColor> around)
-{
-    double least = 21.0;
-    for (const QColor &a : around)
-        least = std::min(least, contrastRatio(c, a));
-    return least;
-}
-
 QColor mixed(const QColor &from, const QColor &to, double share)
 {
     return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * share),
@@ -35,40 +28,124 @@ QColor mixed(const QColor &from, const QColor &to, double share)
 }
 
 // The colour searches below are run for every box and focused control that is
-// painted, on the colours of a skin that changes seldom: the last answer for
-// the same colours is the answer.
-template <typename Search>
-QColor remembered(std::vector<QRgb> key, Search &&search)
+// painted, on the colours of a skin that changes seldom and of the few panels
+// the windows paint: each answer is kept for its colours.
+template <typename Answer, typename Search>
+Answer remembered(const std::vector<QRgb> &key, Search &&search)
 {
-    static std::vector<QRgb> lastKey;
-    static QColor last;
-    if (key != lastKey) {
-        last = search();
-        lastKey = std::move(key);
-    }
-    return last;
+    static std::map<std::vector<QRgb>, Answer> answers;
+    if (auto known = answers.find(key); known != answers.end())
+        return known->second;
+    return answers.emplace(key, search()).first->second;
 }
 
-bool keyboardFocus(const QStyleOption *option)
+// Every focus is marked, whatever brought it there: a key, a click or the
+// program (a message box's default button, the field a dialog opens on).
+bool focused(const QStyleOption *option)
 {
-    const QStyle::State needed = QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange | QStyle::State_Enabled;
+    const QStyle::State needed = QStyle::State_HasFocus | QStyle::State_Enabled;
     return (option->state & needed) == needed;
 }
 
-} // namespace
-
-void drawFocusFrame(QPainter *painter, const QRect &r, const QColor &colour)
+// The colour behind a control, where the outer edge of its frame lies: its
+// parent's painted panel, else the window.
+QColor colourAround(const QWidget *widget, const QStyleOption *option)
 {
-    constexpr int t = 2;
-    if (r.width() <= 2 * t || r.height() <= 2 * t)
-        return;
+    if (widget && !widget->isWindow() && widget->parentWidget())
+        return backgroundBehind(widget->parentWidget());
+    return option->palette.color(QPalette::Window);
+}
+
+void drawRing(QPainter *painter, const QRect &r, int t, const QColor &colour)
+{
     painter->fillRect(QRect(r.left(), r.top(), r.width(), t), colour);
     painter->fillRect(QRect(r.left(), r.bottom() - t + 1, r.width(), t), colour);
     painter->fillRect(QRect(r.left(), r.top() + t, t, r.height() - 2 * t), colour);
     painter->fillRect(QRect(r.right() - t + 1, r.top() + t, t, r.height() - 2 * t), colour);
 }
 
+} // namespace
+
+void drawFocusFrame(QPainter *painter, const QRect &r, const FocusMark &mark)
+{
+    constexpr int t = 2;
+    if (r.width() <= 2 * t || r.height() <= 2 * t)
+        return;
+    if (mark.outer == mark.inner) {
+        drawRing(painter, r, t, mark.outer);
+        return;
+    }
+    drawRing(painter, r, 1, mark.outer);
+    drawRing(painter, r.adjusted(1, 1, -1, -1), 1, mark.inner);
+}
+
 namespace {
+
+// The faces a focus frame covers on a control drawn with `palette`.
+std::vector<QColor> facesOf(const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Window), button = palette.color(QPalette::Button);
+    // The frames of fields and lists, which the focus frame covers, are
+    // drawn in a shade darker than the window; button faces as a gradient
+    // around the button colour, a default button's lighter, with a lighter
+    // line still along the top and left inside its outline.
+    return {window, window.darker(140), button, button.lighter(180), button.darker(125),
+            palette.color(QPalette::Base)};
+}
+
+// In the highlight's hue, from its own lightness outwards, the nearest colour
+// that stands out from all of `touched`; where none does, the one that comes
+// closest. `reached` is the least contrast it has.
+QColor searchMark(const QColor &highlight, const std::vector<QColor> &touched, double &reached)
+{
+    const QColor hue = highlight.toHsl();
+    QColor best = hue.toRgb();
+    reached = 0;
+    for (int step = 0; step <= 255; ++step) {
+        for (int l : {hue.lightness() - step, hue.lightness() + step}) {
+            if (l < 0 || l > 255)
+                continue;
+            const QColor c = QColor::fromHsl(hue.hslHue(), hue.hslSaturation(), l).toRgb();
+            double contrast = 21.0;
+            for (const QColor &t : touched)
+                contrast = std::min(contrast, contrastRatio(c, t));
+            if (contrast >= WantedContrast) {
+                reached = contrast;
+                return c;
+            }
+            if (contrast > reached) {
+                reached = contrast;
+                best = c;
+            }
+        }
+    }
+    return best;
+}
+
+FocusMark searchFocusMark(const std::vector<QColor> &faces, const QColor &around, const QColor &highlight)
+{
+    double reached = 0;
+    // One colour for every control of the skin, where it also stands out
+    // from the colour around this one.
+    std::vector<QColor> all = faces;
+    all.push_back(around);
+    if (const QColor c = searchMark(highlight, all, reached); reached >= WantedContrast)
+        return {c, c};
+    // Two lines: the outer one on what is around, the inner one on the face.
+    const QColor outer = searchMark(highlight, {around}, reached);
+    std::vector<QColor> inside = faces;
+    inside.push_back(outer);
+    return {outer, searchMark(highlight, inside, reached)};
+}
+
+// The colour a focus rectangle inside a control lies on: an item's own
+// background where the view names it, else the control's.
+QColor colourBeneath(const QStyleOption *option, const QWidget *widget)
+{
+    if (auto *rect = qstyleoption_cast<const QStyleOptionFocusRect *>(option); rect && rect->backgroundColor.isValid())
+        return rect->backgroundColor;
+    return widget ? backgroundBehind(widget) : option->palette.color(QPalette::Window);
+}
 
 class FocusStyle : public QProxyStyle {
 public:
@@ -83,7 +160,7 @@ public:
             // around its title would cross the title.
             if (auto *box = qobject_cast<const QGroupBox *>(widget); box && !box->isCheckable())
                 return;
-            drawFocusFrame(painter, option->rect, focusMarkColour(option->palette));
+            drawFocusFrame(painter, option->rect, focusMark(option->palette, colourBeneath(option, widget)));
             return;
         case PE_IndicatorCheckBox:
         case PE_IndicatorRadioButton:
@@ -92,8 +169,8 @@ public:
             return;
         case PE_FrameLineEdit:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
-            if (keyboardFocus(option))
-                drawFocusFrame(painter, option->rect, focusMarkColour(option->palette));
+            if (focused(option))
+                drawFocusFrame(painter, option->rect, focusMark(option->palette, colourAround(widget, option)));
             return;
         default:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -104,10 +181,10 @@ public:
                      const QWidget *widget) const override
     {
         const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
-        if (!button || !keyboardFocus(option)) {
+        if (!button || !focused(option)) {
             QProxyStyle::drawControl(element, option, painter, widget);
-            if (element == CE_ShapedFrame && keyboardFocus(option) && qobject_cast<const QAbstractScrollArea *>(widget))
-                drawFocusFrame(painter, option->rect, focusMarkColour(option->palette));
+            if (element == CE_ShapedFrame && focused(option) && qobject_cast<const QAbstractScrollArea *>(widget))
+                drawFocusFrame(painter, option->rect, focusMark(option->palette, colourAround(widget, option)));
             return;
         }
         // The style's own focus mark on a button is the outline it also gives
@@ -116,13 +193,17 @@ public:
         QStyleOptionButton unfocused = *button;
         unfocused.state &= ~State_HasFocus;
         QProxyStyle::drawControl(element, &unfocused, painter, widget);
-        const QColor mark = focusMarkColour(option->palette);
         switch (element) {
         case CE_PushButton:
-            drawFocusFrame(painter, option->rect.adjusted(2, 2, -2, -2), mark);
+            // Inside the button, on its face.
+            drawFocusFrame(painter, option->rect.adjusted(2, 2, -2, -2),
+                           focusMark(option->palette, option->palette.color(QPalette::Button)));
             break;
         case CE_CheckBox:
         case CE_RadioButton: {
+            // Around box and caption, on what lies behind them: the window or
+            // a panel's colour.
+            const FocusMark mark = focusMark(option->palette, colourBeneath(option, widget));
             const bool radio = element == CE_RadioButton;
             const QRect box = subElementRect(radio ? SE_RadioButtonIndicator : SE_CheckBoxIndicator, option, widget);
             // Around box and caption; a box without caption, which has no
@@ -145,14 +226,14 @@ public:
                             const QWidget *widget) const override
     {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
-        if (!keyboardFocus(option))
+        if (!focused(option))
             return;
         switch (control) {
         case CC_ComboBox:
         case CC_SpinBox:
         case CC_Slider:
         case CC_ToolButton:
-            drawFocusFrame(painter, option->rect, focusMarkColour(option->palette));
+            drawFocusFrame(painter, option->rect, focusMark(option->palette, colourAround(widget, option)));
             break;
         default:
             break;
@@ -186,36 +267,6 @@ private:
     }
 };
 
-QColor searchFocusMark(const QColor &window, const QColor &button, const QColor &field, const QColor &highlight)
-{
-    // The frames of fields and lists, which the focus frame covers, are
-    // drawn in a shade darker than the window.
-    const QColor frame = window.darker(140);
-    // Button faces are drawn as a gradient around the button colour, a
-    // default button's lighter.
-    const QColor faceLight = button.lighter(150), faceDark = button.darker(125);
-    const QColor hue = highlight.toHsl();
-    // From the highlight's own lightness outwards, the nearest that stands out
-    // from all of them; where none does, the one that comes closest.
-    QColor best = hue;
-    double bestContrast = 0;
-    for (int step = 0; step <= 255; ++step) {
-        for (int l : {hue.lightness() - step, hue.lightness() + step}) {
-            if (l < 0 || l > 255)
-                continue;
-            const QColor c = QColor::fromHsl(hue.hslHue(), hue.hslSaturation(), l).toRgb();
-            const double contrast = leastContrast(c, {window, button, faceLight, faceDark, field, frame});
-            if (contrast >= WantedContrast)
-                return c;
-            if (contrast > bestContrast) {
-                bestContrast = contrast;
-                best = c;
-            }
-        }
-    }
-    return best;
-}
-
 QColor searchBoxOutline(const QColor &window)
 {
     // Grey towards the ink that reads on the window: dark on a light one, light on a dark one.
@@ -230,18 +281,24 @@ QColor searchBoxOutline(const QColor &window)
 
 } // namespace
 
-QColor focusMarkColour(const QPalette &palette)
+FocusMark focusMark(const QPalette &palette, const QColor &around)
 {
     const QColor window = palette.color(QPalette::Window), button = palette.color(QPalette::Button),
                  field = palette.color(QPalette::Base), highlight = palette.color(QPalette::Highlight);
-    return remembered({window.rgba(), button.rgba(), field.rgba(), highlight.rgba()},
-                      [&] { return searchFocusMark(window, button, field, highlight); });
+    return remembered<FocusMark>({window.rgba(), button.rgba(), field.rgba(), highlight.rgba(), around.rgba()},
+                                 [&] { return searchFocusMark(facesOf(palette), around, highlight); });
+}
+
+FocusMark focusMark(const QWidget *widget)
+{
+    const QWidget *parent = widget->isWindow() ? nullptr : widget->parentWidget();
+    return focusMark(widget->palette(), parent ? backgroundBehind(parent) : widget->palette().color(QPalette::Window));
 }
 
 QColor boxOutlineColour(const QPalette &palette)
 {
     const QColor window = palette.color(QPalette::Window);
-    return remembered({window.rgba()}, [&] { return searchBoxOutline(window); });
+    return remembered<QColor>({window.rgba()}, [&] { return searchBoxOutline(window); });
 }
 
 void installFocusStyle()

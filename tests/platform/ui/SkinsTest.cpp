@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -31,54 +32,109 @@ bool drawsColour(QWidget *w, const QColor &colour)
     return false;
 }
 
-class SkinsTest : public ::testing::TestWithParam<const char *> {
-protected:
-    SkinManager skins;
-    void SetUp() override { skins.setSkinDirectory(QStringLiteral(RENDAL_PROGRAM_DIR "/Skins")); }
-    void TearDown() override { skins.setSkinName(QStringLiteral("Standard.qss")); }
+// A window with a verdict in red, a field on light green, a greyed button.
+struct ColouredWindow {
+    QWidget window;
+    QLabel *verdict = new QLabel(QStringLiteral("MMMMMMMM erheblicher Mangel"), &window);
+    QLabel *field = new QLabel(QStringLiteral("vorhanden"), &window);
+    QPushButton *button = new QPushButton(QStringLiteral("Schlammfang"), &window);
+    QWidget *panel = new QWidget(&window);
+
+    ColouredWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        for (QWidget *w : {static_cast<QWidget *>(verdict), static_cast<QWidget *>(field),
+                           static_cast<QWidget *>(button), panel})
+            layout->addWidget(w);
+        panel->setMinimumSize(40, 20);
+        QFont bold = verdict->font();
+        bold.setBold(true);
+        bold.setPointSize(16);
+        verdict->setFont(bold);
+        setTextColor(verdict, vcl::clRed);
+        setBackground(field, vcl::clLightGreen);
+        button->setEnabled(false);
+    }
 };
+
+// The desktop's look shows the red as set; a skin of its own colours keeps it
+// a red that reads on its background. The light green field, a panel
+// painted once shown, and the greyed button stay so in every skin.
+void expectSkinColours(const std::string &skin, ColouredWindow &w)
+{
+    w.window.show();
+    QApplication::processEvents();
+    const QColor shown = w.verdict->palette().color(QPalette::WindowText);
+    if (skin == "Standard.qss") {
+        EXPECT_EQ(shown, vclColor(vcl::clRed)) << skin;
+    } else {
+        const int hue = shown.hslHue();
+        EXPECT_TRUE(hue <= 15 || hue >= 345) << skin << " " << qPrintable(shown.name());
+        EXPECT_GE(shown.hslSaturation(), 128) << skin << " " << qPrintable(shown.name());
+        EXPECT_GE(contrastRatio(shown, backgroundBehind(w.verdict)), ReadableContrast)
+            << skin << " " << qPrintable(shown.name());
+    }
+    EXPECT_TRUE(drawsColour(w.verdict, shown)) << skin;
+    EXPECT_EQ(w.field->palette().color(QPalette::Window), vclColor(vcl::clLightGreen)) << skin;
+    EXPECT_TRUE(drawsColour(w.field, vclColor(vcl::clLightGreen))) << skin;
+    EXPECT_EQ(w.panel->palette().color(QPalette::Window), vclColor(vcl::clMaroon)) << skin;
+    EXPECT_TRUE(drawsColour(w.panel, vclColor(vcl::clMaroon))) << skin;
+    const QPalette p = w.button->palette();
+    EXPECT_NE(p.color(QPalette::Disabled, QPalette::ButtonText), p.color(QPalette::Active, QPalette::ButtonText))
+        << skin;
+}
 
 } // namespace
 
-TEST_P(SkinsTest, KeepsTheColoursWindowsSetAndGreysDisabledControls)
+// Every skin after every other one in one program, on a window coloured
+// before the first skin and shown all along, and on one made anew and
+// coloured before each skin is set.
+TEST(Skins, KeepTheColoursWindowsSetAndGreyDisabledControlsOneAfterAnother)
 {
-    QWidget window;
-    auto *verdict = new QLabel(QStringLiteral("MMMMMMMM erheblicher Mangel"), &window);
-    auto *field = new QLabel(QStringLiteral("vorhanden"), &window);
-    auto *button = new QPushButton(QStringLiteral("Schlammfang"), &window);
-    auto *layout = new QVBoxLayout(&window);
-    for (QWidget *w : {static_cast<QWidget *>(verdict), static_cast<QWidget *>(field), static_cast<QWidget *>(button)})
-        layout->addWidget(w);
-    QFont bold = verdict->font();
-    bold.setBold(true);
-    bold.setPointSize(16);
-    verdict->setFont(bold);
-    setTextColor(verdict, vcl::clRed);
-    setBackground(field, vcl::clLightGreen);
-    button->setEnabled(false);
-
-    ASSERT_TRUE(skins.setSkinName(QString::fromLatin1(GetParam())));
-    window.show();
-
-    // The desktop's look shows the red as set; a skin of its own colours keeps it
-    // a red that reads on its background.
-    const QColor shown = verdict->palette().color(QPalette::WindowText);
-    if (GetParam() == std::string("Standard.qss")) {
-        EXPECT_EQ(shown, vclColor(vcl::clRed));
-    } else {
-        const int hue = shown.hslHue();
-        EXPECT_TRUE(hue <= 15 || hue >= 345) << qPrintable(shown.name());
-        EXPECT_GE(shown.hslSaturation(), 128) << qPrintable(shown.name());
-        EXPECT_GE(contrastRatio(shown, backgroundBehind(verdict)), ReadableContrast) << qPrintable(shown.name());
+    SkinManager skins;
+    skins.setSkinDirectory(QStringLiteral(RENDAL_PROGRAM_DIR "/Skins"));
+    ColouredWindow kept;
+    kept.window.show();
+    QApplication::processEvents();
+    setPanelColour(kept.panel, vcl::clMaroon);
+    for (const char *skin : {"Standard.qss", "Hell.qss", "Dunkel.qss", "Hell.qss", "Standard.qss", "Dunkel.qss",
+                             "Standard.qss"}) {
+        ColouredWindow fresh;
+        fresh.window.show();
+        QApplication::processEvents();
+        setPanelColour(fresh.panel, vcl::clMaroon);
+        ASSERT_TRUE(skins.setSkinName(QString::fromLatin1(skin)));
+        expectSkinColours(skin, kept);
+        expectSkinColours(skin, fresh);
     }
-    EXPECT_TRUE(drawsColour(verdict, shown));
-    EXPECT_EQ(field->palette().color(QPalette::Window), vclColor(vcl::clLightGreen));
-    EXPECT_TRUE(drawsColour(field, vclColor(vcl::clLightGreen)));
-    const QPalette p = button->palette();
-    EXPECT_NE(p.color(QPalette::Disabled, QPalette::ButtonText), p.color(QPalette::Active, QPalette::ButtonText));
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySkin, SkinsTest, ::testing::Values("Standard.qss", "Hell.qss", "Dunkel.qss"));
+// A control whose colours a window took back keeps the skin's own in the
+// skins that follow.
+TEST(Skins, AColourTakenBackDoesNotComeBackWithTheNextSkin)
+{
+    SkinManager skins;
+    skins.setSkinDirectory(QStringLiteral(RENDAL_PROGRAM_DIR "/Skins"));
+    ASSERT_TRUE(skins.setSkinName(QStringLiteral("Standard.qss")));
+    QWidget window;
+    auto *label = new QLabel(QStringLiteral("Nenngröße"), &window);
+    auto *edit = new QLineEdit(QStringLiteral("1,200"), &window);
+    new QVBoxLayout(&window);
+    window.layout()->addWidget(label);
+    window.layout()->addWidget(edit);
+    window.show();
+    setTextColor(label, vcl::clRed);
+    setBackground(edit, vcl::clRed);
+    clearColours(label);
+    clearColours(edit);
+    for (const char *skin : {"Dunkel.qss", "Hell.qss", "Standard.qss"}) {
+        ASSERT_TRUE(skins.setSkinName(QString::fromLatin1(skin)));
+        QApplication::processEvents();
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::WindowText))
+            << skin;
+        EXPECT_EQ(edit->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base)) << skin;
+    }
+}
 
 TEST(Skins, PaletteComesFromTheSheetsOpeningComment)
 {
