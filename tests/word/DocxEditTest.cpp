@@ -225,12 +225,16 @@ TEST_F(DocxEdit, UnreadablePictureIsAnError)
     header.close();
 
     doc->goToBookmark("A");
-    for (const QString &path : {junk.fileName(), dir.filePath("fehlt.jpg"), header.fileName()}) {
+    // A file that is not there says so; one that is there but no picture names no reason.
+    const std::pair<QString, QString> cases[] = {{junk.fileName(), ""},
+                                                 {dir.filePath("fehlt.jpg"), " (nicht vorhanden)"},
+                                                 {header.fileName(), ""}};
+    for (const auto &[path, why] : cases) {
         try {
             doc->insertPicture(path);
             ADD_FAILURE() << "no error for " << path.toStdString();
         } catch (const RendalError &e) {
-            EXPECT_EQ(e.text, "Das Bild \"" + path + "\" kann nicht gelesen werden.");
+            EXPECT_EQ(e.text, "Das Bild \"" + path + "\" kann nicht gelesen werden" + why + ".");
         }
     }
     EXPECT_TRUE(outline().startsWith("Einszwei¶"));
