@@ -116,7 +116,6 @@ protected:
     void focusInEvent(QFocusEvent *event) override
     {
         QGroupBox::focusInEvent(event);
-        scrollIntoView(this);
         // Taller than the visible part of a small screen, the column comes
         // into view centred, its caption cut off: it shows from its caption,
         // once the page has brought the new focus into view its own way.

@@ -254,6 +254,8 @@ void TSchmutzwasserForm::Edit6Change()
 void TSchmutzwasserForm::FormShow()
 {
     takenCounts_ = {Edit1->text(), Edit2->text(), Edit3->text()};
+    // Beyond the table only where the project now open says so, never one opened before.
+    takenFromFileBeyondTable_ = ctx.shared.sizing.tapsBeyondTable;
     Edit6->setText(ctx.forms.AbscheideranlageForm->ReinigunganzahlCombo->currentText());
 }
 

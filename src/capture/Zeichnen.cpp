@@ -4,19 +4,18 @@
 #include "widgets/Checklist.h"
 #include "capture/DocumentViewer.h"
 #include "capture/Entwaesserungsplan.h"
+#include "capture/PhotoImage.h"
 #include "capture/ZeichnenUserText.h"
 #include "platform/ui/Events.h"
 #include "platform/Shell.h"
 #include "state/Paths.h"
 
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -356,15 +355,10 @@ void TZeichnenForm::OpenButtonClick()
 void TZeichnenForm::SaveButtonClick()
 {
     const QString file = exportFile();
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpg");
-    writer.setQuality(90);
-    writer.setProgressiveScanWrite(false);
+    const QByteArray jpeg = jpegBytes(shownPicture());
     // Written whole or not at all, and never into a FIFO or a device standing under its name.
     QString reason;
-    if (!writer.write(shownPicture()) || !replaceRegularFile(file, jpeg, &reason)) {
+    if (jpeg.isEmpty() || !replaceRegularFile(file, jpeg, &reason)) {
         ctx.prompt.showMessage(QStringLiteral("Das Entwässerungsschema konnte nicht als \"%1\" gespeichert werden%2.")
                                    .arg(QDir::toNativeSeparators(file),
                                         reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));

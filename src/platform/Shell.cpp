@@ -111,7 +111,7 @@ bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
     const int out = ::open(to.c_str(), flags, (st.st_mode & 0777) | 0600);
     struct stat opened {};
     if (out < 0 || ::fstat(out, &opened) != 0 || notRegular(opened) != 0) {
-        err = out < 0 ? errno : notRegular(opened) != 0 ? notRegular(opened) : errno;
+        err = (out < 0 || opened.st_mode == 0) ? errno : notRegular(opened);
         if (out >= 0)
             ::close(out);
         ::close(in);

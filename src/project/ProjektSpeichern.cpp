@@ -134,7 +134,8 @@ bool mayTakePhotoFolder(AppContext &ctx, const QString &target, const QString &f
     for (const QString &own : {p.openedProjectPath, p.projectFilePath}) {
         if (own.isEmpty())
             continue;
-        if (fullPath(own) == fullPath(target))
+        // The same file, also where one of the two names is a link to it.
+        if (fullPath(own) == fullPath(target) || sameFile(own, target))
             return true;
         if (QFileInfo(own).fileName() == fileName)
             sameName = own;

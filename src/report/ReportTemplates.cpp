@@ -153,9 +153,9 @@ void UpdateSkizzenTemplates(AppContext &ctx)
             if (copyTemplate(p, t, &reason))
                 ctx.prompt.showMessage(added);
             else
-                ctx.prompt.message(QStringLiteral("Die MS Word-Vorlage \"%1\" konnte nicht in den Ordner %2 kopiert werden%3.")
-                                       .arg(QString::fromUtf8(e.name), QDir::toNativeSeparators(QFileInfo(t).absolutePath()),
-                                            reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)),
+                ctx.prompt.message(withReason(QStringLiteral("Die MS Word-Vorlage \"%1\" konnte nicht in den Ordner %2 kopiert werden")
+                                                  .arg(QString::fromUtf8(e.name), QDir::toNativeSeparators(QFileInfo(t).absolutePath())),
+                                              reason) + u'.',
                                    QString(), MsgIcon::Error, MsgButton::Ok);
         };
         if (!isFile(t)) {

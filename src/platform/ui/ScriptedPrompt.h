@@ -52,7 +52,8 @@ public:
             answers.pop_front();
             return a;
         }
-        if (defaultButton != MsgButton::None)
+        // As the real box: a default it does not offer is no answer.
+        if (defaultButton != MsgButton::None && buttons.testFlag(defaultButton))
             return defaultButton;
         if (buttons.testFlag(MsgButton::Yes))
             return MsgButton::Yes;
