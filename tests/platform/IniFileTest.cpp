@@ -2,6 +2,7 @@
 #include "platform/Formats.h"
 #include "platform/IniFile.h"
 #include "support/Deadline.h"
+#include "support/OrdinaryUser.h"
 #include "support/SpecialFiles.h"
 
 #include <QDir>
@@ -306,13 +307,14 @@ TEST(IniFile, OnlyARegularFileIsReadOrWrittenAndNothingWaits)
 // A settings file made read-only is not replaced, though its folder would allow it.
 TEST(IniFile, AReadOnlyFileStaysAsItIs)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes every file";
     QTemporaryDir dir;
     const QString path = copyFixture(dir);
     const QByteArray before = fileBytes(path);
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
-    IniFile ini(path);
-    EXPECT_THROW(ini.writeString("S", "K", "v"), RendalError);
-    EXPECT_EQ(fileBytes(path), before);
+    test::handOver(dir.path());
+    test::asOrdinaryUser([&] {
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+        IniFile ini(path);
+        EXPECT_THROW(ini.writeString("S", "K", "v"), RendalError);
+        EXPECT_EQ(fileBytes(path), before);
+    });
 }
