@@ -346,6 +346,14 @@ QString germanReason(int errorNumber)
     }
 }
 
+QString asSentence(const QString &reason)
+{
+    QString text = reason;
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
 bool flushFileSystem(const QString &path, QString *reason)
 {
     const int fd = ::open(toPath(path).c_str(), O_RDONLY | O_CLOEXEC);

@@ -38,6 +38,10 @@ qint64 treeBytes(const QString &path);
 
 // A system error number as a German reason ("kein Platz mehr auf dem Datenträger").
 QString germanReason(int errorNumber);
+// A reason as a sentence of its own, after a full stop: its first letter a
+// capital ("Wird gerade benutzt"). The reasons themselves stay lower case,
+// because most messages put them after a colon or in brackets.
+QString asSentence(const QString &reason);
 
 // Writes everything cached for the file system that holds `path` to the device,
 // so that a stick pulled afterwards holds it. False with a German reason.
