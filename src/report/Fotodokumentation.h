@@ -43,9 +43,10 @@ QString photoNumberText(int slot);
 // stands), then its number field where the document has one. A slot without a
 // photo keeps its place, number and caption as the template has them. Then the
 // pages of the groups without a photo go. `names` are the document's names
-// (none: every write is tried but the number, which only a document known to
-// have it gets); a name it lacks is skipped and reported, but for the number
-// field, which older templates lack; without all ranges nothing is removed.
+// (none: every write is tried, but the number goes only where the document is
+// known to have its field); a place, caption or range it lacks is skipped and
+// reported, a number field it lacks is not (older templates have none), and
+// without all ranges nothing is removed.
 PhotoPlacement placePhotos(word::Word &word, const TBilderForm &photos, const std::optional<word::DocumentNames> &names);
 
 // "Fotodokumentation erstellen" / "Fotodokumentation erzeugen": a new document
