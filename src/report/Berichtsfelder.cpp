@@ -801,6 +801,26 @@ const ReportField Fields[] = {
     {"Text18", Text, Fotodokumentation, 0, "Fotodokumentation: Bildtext 18"},
     {"Text19", Text, Fotodokumentation, 0, "Fotodokumentation: Bildtext 19"},
     {"Text20", Text, Fotodokumentation, 0, "Fotodokumentation: Bildtext 20"},
+    {"FotoNr1", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 1"},
+    {"FotoNr2", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 2"},
+    {"FotoNr3", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 3"},
+    {"FotoNr4", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 4"},
+    {"FotoNr5", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 5"},
+    {"FotoNr6", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 6"},
+    {"FotoNr7", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 7"},
+    {"FotoNr8", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 8"},
+    {"FotoNr9", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 9"},
+    {"FotoNr10", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 10"},
+    {"FotoNr11", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 11"},
+    {"FotoNr12", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 12"},
+    {"FotoNr13", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 13"},
+    {"FotoNr14", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 14"},
+    {"FotoNr15", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 15"},
+    {"FotoNr16", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 16"},
+    {"FotoNr17", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 17"},
+    {"FotoNr18", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 18"},
+    {"FotoNr19", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 19"},
+    {"FotoNr20", Text, Fotodokumentation, 0, "Fotodokumentation: Fotonummer 20"},
 };
 
 const QHash<QString, const ReportField *> &index()
@@ -886,10 +906,12 @@ const std::vector<PhotoSlotNames> &photoSlotTable()
         const QStringList bookmarks = photoBookmarkNames();
         for (int k = 1; k <= int(bookmarks.size()); ++k) {
             const QString field = QStringLiteral("Text%1").arg(k);
-            // The caption fields are catalogue fields; a table that named
-            // another would write where no template has a field.
+            const QString number = QStringLiteral("FotoNr%1").arg(k);
+            // The caption and number fields are catalogue fields; a table that
+            // named another would write where no template has a field.
             Q_ASSERT(findReportField(field) && findReportField(field)->section == ReportSection::Fotodokumentation);
-            rows.push_back({k, bookmarks[k - 1], field,
+            Q_ASSERT(findReportField(number) && findReportField(number)->section == ReportSection::Fotodokumentation);
+            rows.push_back({k, bookmarks[k - 1], field, number,
                              k <= 9 ? QStringLiteral("Edit%1").arg(k) : QStringLiteral("sEdit%1").arg(k - 9),
                              std::min((k - 1) / 6 + 1, PhotoGroupCount)});
         }

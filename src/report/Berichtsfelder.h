@@ -29,7 +29,7 @@ enum class ReportSection {
     Zustand,            // 7
     Dichtheit,          // 8 and 9
     Messanhang,         // measurement appendix
-    Fotodokumentation,  // the photo documentation's captions, inserted at "NeueSeite"
+    Fotodokumentation,  // the photo documentation's captions and numbers, inserted at "NeueSeite"
 };
 
 struct ReportField {
@@ -43,7 +43,8 @@ struct ReportField {
     QString qlabel() const { return QString::fromUtf8(label); }
 };
 
-// All fields: the report's own and the photo documentation's Text1..Text20.
+// All fields: the report's own and the photo documentation's Text1..Text20
+// (captions) and FotoNr1..FotoNr20 (the numbers before them).
 std::span<const ReportField> reportFields();
 // nullptr for a name the report does not know.
 const ReportField *findReportField(const QString &name);
@@ -72,11 +73,13 @@ QStringList photoBookmarkNames(); // Bild1..Bild20
 
 // One photo slot of the photo documentation (and of the report's photo
 // appendix, which inserts it): its picture place, its caption field, the
-// photo dialog's caption edit that gives the caption, and its page group.
+// number field before the caption, the photo dialog's caption edit that gives
+// the caption, and its page group.
 struct PhotoSlotNames {
     int slot;            // 1 to 20
     QString bookmark;    // "Bild1" .. "Bild20"
     QString captionField; // "Text1" .. "Text20"
+    QString numberField; // "FotoNr1" .. "FotoNr20": "Foto <slot>:" for a placed photo
     QString captionEdit; // "Edit1" .. "Edit9", "sEdit1" .. "sEdit11"
     int group;           // 1 to 4: slots 1-6, 7-12, 13-18, 19-20
 };

@@ -127,7 +127,7 @@ QString insertPhoto(AppContext &ctx, Word &word)
         return {};
     try {
         word.GoToBookmark(LogbookPhotoBookmark);
-        word.InsertPicture(photo);
+        word.InsertPicture(photo, LogbookCoverPhotoRoom);
     } catch (const RendalError &) {
         return photo;
     }

@@ -48,6 +48,8 @@ QString photoDocumentationPath(const AppContext &ctx)
 
 } // namespace
 
+QString photoNumberText(int slot) { return QStringLiteral("Foto %1:").arg(slot); }
+
 QStringList photoRangesToRemove(const std::array<bool, 4> &groupHasPhoto)
 {
     // Document order matters: a break range ends where the next group's range
@@ -76,8 +78,9 @@ PhotoPlacement placePhotos(word::Word &word, const TBilderForm &photos, const st
         groupHasPhoto[size_t(slot.group - 1)] = true;
         if (hasBookmark(slot.bookmark)) {
             word.GoToBookmark(slot.bookmark);
+            // A print copy fits its place as it is; its cell and the page bound it all the same.
             word.InsertPictureData(photos.photos.at(size_t(slot.slot - 1)).printCopy,
-                                   QStringLiteral("Foto %1").arg(slot.slot));
+                                   QStringLiteral("Foto %1").arg(slot.slot), word::PictureRoom{});
         } else {
             placement.missingPlaces << slot.bookmark;
         }
@@ -85,6 +88,11 @@ PhotoPlacement placePhotos(word::Word &word, const TBilderForm &photos, const st
             word.SetFieldText(slot.captionField, captionEdit(photos, slot)->text());
         else
             placement.missingPlaces << slot.captionField;
+        // The number stands in a field of its own, so that the caption stays the
+        // caption alone. Templates from before it, and the inspector's own, have
+        // no such field: their cells read as they always did.
+        if (names && names->texts.contains(slot.numberField))
+            word.SetFieldText(slot.numberField, photoNumberText(slot.slot));
     }
     for (const QString &range : allPhotoRanges())
         if (!hasBookmark(range))

@@ -34,12 +34,19 @@ struct PhotoPlacement {
 // Whichever groups stay, no empty page and no break at the end remain.
 QStringList photoRangesToRemove(const std::array<bool, 4> &groupHasPhoto);
 
+// What the number field of a slot's cell reads when the slot holds a photo:
+// "Foto 8:" for slot 8, whichever slots before it are empty.
+QString photoNumberText(int slot);
+
 // For each slot that holds a photo: its picture place (the slot's print copy
 // embedded there), then its caption field (the caption edit's text as it
-// stands). A slot without a photo keeps its place and caption as the template
-// has them. Then the pages of the groups without a photo go. `names` are the
-// document's names (none: every write is tried); a name it lacks is skipped
-// and reported, and without all ranges nothing is removed.
+// stands), then its number field where the document has one. A slot without a
+// photo keeps its place, number and caption as the template has them. Then the
+// pages of the groups without a photo go. `names` are the document's names
+// (none: every write is tried, but the number goes only where the document is
+// known to have its field); a place, caption or range it lacks is skipped and
+// reported, a number field it lacks is not (older templates have none), and
+// without all ranges nothing is removed.
 PhotoPlacement placePhotos(word::Word &word, const TBilderForm &photos, const std::optional<word::DocumentNames> &names);
 
 // "Fotodokumentation erstellen" / "Fotodokumentation erzeugen": a new document

@@ -3,6 +3,7 @@
 // name through an index, and a selection on which the editing calls act as
 // Word's Selection does. No widgets, no word processor needed.
 #include "word/Package.h"
+#include "word/PictureRoom.h"
 
 #include <QHash>
 #include <QString>
@@ -54,10 +55,12 @@ public:
     // names that the document already holds dropped from the inserted part).
     void insertFile(const QString &path);
     // Inserts a JPEG or PNG inline at the selection, 96 pixels a inch, never wider
-    // than the text column (or the table cell) it stands in.
-    void insertPicture(const QString &path);
+    // than the text column (or the table cell) it stands in, never higher than
+    // the page's text area, and within `room`: a larger one is scaled down
+    // whole, its shape kept.
+    void insertPicture(const QString &path, const PictureRoom &room = {});
     // The same from the picture's encoded bytes, described as `name`.
-    void insertPicture(const QByteArray &data, const QString &name);
+    void insertPicture(const QByteArray &data, const QString &name, const PictureRoom &room = {});
     // Removes the selection, or with an empty selection the one item before it:
     // a character, a paragraph mark, a page break or a picture.
     void typeBackspace();

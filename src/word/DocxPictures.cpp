@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <cstdlib>
 
 namespace rendal::word {
 namespace docx {
@@ -70,25 +71,40 @@ Picture readPicture(const QByteArray &data, const QString &path)
 
 } // namespace
 
-void PictureInsertion::insert(const QString &path)
+void PictureInsertion::insert(const QString &path, const PictureRoom &room)
 {
     QByteArray data;
     QString reason;
     if (!readRegularFile(path, MaxPictureFileBytes, &data, &reason))
         throw RendalError(QStringLiteral("Das Bild \"%1\" kann nicht gelesen werden (%2).")
                               .arg(QDir::toNativeSeparators(path), reason));
-    insert(data, path);
+    insert(data, path, room);
 }
 
-void PictureInsertion::insert(const QByteArray &data, const QString &name)
+void PictureInsertion::insert(const QByteArray &data, const QString &name, const PictureRoom &room)
 {
     const Picture picture = readPicture(data, name);
     const Pos pos = selection_.takeSelection();
-    qint64 cx = qint64(picture.size.width()) * kEmuPerPixel, cy = qint64(picture.size.height()) * kEmuPerPixel;
-    const qint64 maxWidth = qint64(columnWidth(pos.p)) * kEmuPerTwip;
-    if (cx > maxWidth) {
-        cy = cy * maxWidth / cx;
-        cx = maxWidth;
+    const QSize size = picture.size;
+    qint64 maxWidth = qint64(columnWidth(pos.p)) * kEmuPerTwip;
+    qint64 maxHeight = qint64(textHeight(pos.p)) * kEmuPerTwip;
+    if (room.widthMm > 0)
+        maxWidth = std::min(maxWidth, qint64(room.widthMm * kEmuPerMm));
+    if (room.heightMm > 0)
+        maxHeight = std::min(maxHeight, qint64(room.heightMm * kEmuPerMm));
+    // 96 pixels a inch, unless that is larger than the room in either direction:
+    // then the side that meets its bound first sets the scale for both.
+    qint64 cx = qint64(size.width()) * kEmuPerPixel, cy = qint64(size.height()) * kEmuPerPixel;
+    if (cx > maxWidth || cy > maxHeight) {
+        if (maxWidth * size.height() <= maxHeight * size.width()) {
+            cx = maxWidth;
+            cy = maxWidth * size.height() / size.width();
+        } else {
+            cy = maxHeight;
+            cx = maxHeight * size.width() / size.height();
+        }
+        cx = std::max<qint64>(cx, 1);
+        cy = std::max<qint64>(cy, 1);
     }
     const QString relId = parts_.addMedia(picture.data, picture.extension);
     declarePictureNamespaces(parts_.doc.document_element());
@@ -128,12 +144,7 @@ int PictureInsertion::columnWidth(pugi::xml_node p) const
         if (width > 0)
             return std::max(1, width - margin("w:left", "w:start") - margin("w:right", "w:end"));
     }
-    pugi::xml_node sect;
-    for (pugi::xml_node n = childOn(parts_.body, p); n && !sect; n = n.next_sibling())
-        if (is(n, "w:p"))
-            sect = n.child("w:pPr").child("w:sectPr");
-    if (!sect)
-        sect = parts_.body.child("w:sectPr");
+    const pugi::xml_node sect = sectionAt(p);
     pugi::xml_node pgMar = sect.child("w:pgMar");
     const int pageWidth = twips(sect.child("w:pgSz"), "w:w", 11906);
     const int left = pgMar.attribute("w:left") ? twips(pgMar, "w:left", 1417) : twips(pgMar, "w:start", 1417);
@@ -141,16 +152,37 @@ int PictureInsertion::columnWidth(pugi::xml_node p) const
     return std::max(1, pageWidth - left - right);
 }
 
-} // namespace docx
-
-void DocxDocument::insertPicture(const QString &path)
+int PictureInsertion::textHeight(pugi::xml_node p) const
 {
-    docx::PictureInsertion(d->parts, d->selection).insert(path);
+    const pugi::xml_node sect = sectionAt(p);
+    pugi::xml_node pgMar = sect.child("w:pgMar");
+    const int pageHeight = twips(sect.child("w:pgSz"), "w:h", 16838);
+    // A negative margin keeps its size; it only tells Word not to move the text for the header.
+    const int top = std::abs(twips(pgMar, "w:top", 1417));
+    const int bottom = std::abs(twips(pgMar, "w:bottom", 1134));
+    return std::max(1, pageHeight - top - bottom);
 }
 
-void DocxDocument::insertPicture(const QByteArray &data, const QString &name)
+pugi::xml_node PictureInsertion::sectionAt(pugi::xml_node p) const
 {
-    docx::PictureInsertion(d->parts, d->selection).insert(data, name);
+    // A section's properties stand in its last paragraph, the body's last section at the body's end.
+    pugi::xml_node sect;
+    for (pugi::xml_node n = childOn(parts_.body, p); n && !sect; n = n.next_sibling())
+        if (is(n, "w:p"))
+            sect = n.child("w:pPr").child("w:sectPr");
+    return sect ? sect : parts_.body.child("w:sectPr");
+}
+
+} // namespace docx
+
+void DocxDocument::insertPicture(const QString &path, const PictureRoom &room)
+{
+    docx::PictureInsertion(d->parts, d->selection).insert(path, room);
+}
+
+void DocxDocument::insertPicture(const QByteArray &data, const QString &name, const PictureRoom &room)
+{
+    docx::PictureInsertion(d->parts, d->selection).insert(data, name, room);
 }
 
 } // namespace rendal::word

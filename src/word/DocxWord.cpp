@@ -85,14 +85,14 @@ void DocxWord::InsertFile(const QString &path)
     active().insertFile(p);
 }
 
-void DocxWord::InsertPicture(const QString &path)
+void DocxWord::InsertPicture(const QString &path, const PictureRoom &room)
 {
-    active().insertPicture(documentPath(path));
+    active().insertPicture(documentPath(path), room);
 }
 
-void DocxWord::InsertPictureData(const QByteArray &data, const QString &name)
+void DocxWord::InsertPictureData(const QByteArray &data, const QString &name, const PictureRoom &room)
 {
-    active().insertPicture(data, name);
+    active().insertPicture(data, name, room);
 }
 
 QString documentOutputFolder(const System &system)

@@ -28,8 +28,8 @@ public:
     void GoToPage(int page) override;
     void InsertNewPage() override;
     void InsertFile(const QString &path) override;
-    void InsertPicture(const QString &path) override;
-    void InsertPictureData(const QByteArray &data, const QString &name) override;
+    void InsertPicture(const QString &path, const PictureRoom &room) override;
+    void InsertPictureData(const QByteArray &data, const QString &name, const PictureRoom &room) override;
     void TypeBackspace() override;
     void RemoveBookmarkRange(const QString &name) override;
     QString MakeVisible(const QString &title = QString()) override;

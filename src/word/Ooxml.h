@@ -27,6 +27,7 @@ inline constexpr const char *relOfficeDocument = "http://schemas.openxmlformats.
 // English metric units: 914400 a inch, 635 a twip; pictures count 96 pixels a inch.
 inline constexpr qint64 kEmuPerTwip = 635;
 inline constexpr qint64 kEmuPerPixel = 9525;
+inline constexpr qint64 kEmuPerMm = 36000;
 
 // Parses a part; throws RendalError naming the part when it is no XML.
 void parseXml(pugi::xml_document &doc, const QByteArray &data, const QString &partName);

@@ -52,10 +52,25 @@ void RecordingWord::GoToBookmark(const QString &name)
 void RecordingWord::GoToPage(int page) { calls << QStringLiteral("GoToPage(%1)").arg(page); }
 void RecordingWord::InsertNewPage() { calls << QStringLiteral("InsertNewPage()"); }
 void RecordingWord::InsertFile(const QString &path) { calls << QStringLiteral("InsertFile(%1)").arg(path); }
-void RecordingWord::InsertPicture(const QString &path) { calls << QStringLiteral("InsertPicture(%1)").arg(path); }
-void RecordingWord::InsertPictureData(const QByteArray &data, const QString &name)
+namespace {
+
+// Nothing for no room; else ", höchstens <w> x <h> mm" (0: no bound on that side).
+QString roomText(const PictureRoom &room)
 {
-    calls << QStringLiteral("InsertPictureData(%1, %2 Bytes)").arg(name).arg(data.size());
+    if (room.widthMm <= 0 && room.heightMm <= 0)
+        return {};
+    return QStringLiteral(", höchstens %1 x %2 mm").arg(room.widthMm).arg(room.heightMm);
+}
+
+} // namespace
+
+void RecordingWord::InsertPicture(const QString &path, const PictureRoom &room)
+{
+    calls << QStringLiteral("InsertPicture(%1%2)").arg(path, roomText(room));
+}
+void RecordingWord::InsertPictureData(const QByteArray &data, const QString &name, const PictureRoom &room)
+{
+    calls << QStringLiteral("InsertPictureData(%1, %2 Bytes%3)").arg(name).arg(data.size()).arg(roomText(room));
     pictures << data;
 }
 void RecordingWord::TypeBackspace() { calls << QStringLiteral("TypeBackspace()"); }

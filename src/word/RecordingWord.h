@@ -15,7 +15,8 @@ class RecordingWord : public Word {
 public:
     // Calls as text, e.g. "AddDocument(C:/x.docx)", "SetFieldText(Text1, Hallo)",
     // "SetFieldCheck(Check1, true)", "GoToBookmark(\page)", "GoToPage(3)",
-    // "InsertNewPage()", "InsertFile(…)", "InsertPicture(…)",
+    // "InsertNewPage()", "InsertFile(…)", "InsertPicture(…)" (with a room:
+    // "InsertPicture(…, höchstens 170 x 150 mm)"),
     // "InsertPictureData(name, n Bytes)", "TypeBackspace()",
     // "RemoveBookmarkRange(…)", "MakeVisible()".
     QStringList calls;
@@ -44,8 +45,8 @@ public:
     void GoToPage(int page) override;
     void InsertNewPage() override;
     void InsertFile(const QString &path) override;
-    void InsertPicture(const QString &path) override;
-    void InsertPictureData(const QByteArray &data, const QString &name) override;
+    void InsertPicture(const QString &path, const PictureRoom &room) override;
+    void InsertPictureData(const QByteArray &data, const QString &name, const PictureRoom &room) override;
     void TypeBackspace() override;
     void RemoveBookmarkRange(const QString &name) override;
     QString MakeVisible(const QString &title = QString()) override;

@@ -3,6 +3,8 @@
 // document from a template becomes the active document, and every later call
 // acts on it and on its selection. One real implementation (DocxWord, on .docx
 // files) and one recording test double (RecordingWord).
+#include "word/PictureRoom.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -43,11 +45,12 @@ public:
     virtual void GoToPage(int page) = 0;
     virtual void InsertNewPage() = 0;
     virtual void InsertFile(const QString &path) = 0;
-    // Selection.InlineShapes.AddPicture(path, not linked, saved with the document).
-    virtual void InsertPicture(const QString &path) = 0;
+    // Selection.InlineShapes.AddPicture(path, not linked, saved with the
+    // document), never larger than its column, its page's text area and `room`.
+    virtual void InsertPicture(const QString &path, const PictureRoom &room) = 0;
     // The same with the picture's encoded bytes in memory (JPEG, PNG, ...);
     // `name` describes it in the document and in an error.
-    virtual void InsertPictureData(const QByteArray &data, const QString &name) = 0;
+    virtual void InsertPictureData(const QByteArray &data, const QString &name, const PictureRoom &room) = 0;
     virtual void TypeBackspace() = 0;
     // Empties the range of a bookmark.
     virtual void RemoveBookmarkRange(const QString &name) = 0;

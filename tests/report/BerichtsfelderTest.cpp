@@ -47,7 +47,7 @@ TEST(Berichtsfelder, SectionsHoldTheirFieldsOfEachKind)
         {Zustand, 0, 30, 96},            // 126
         {Dichtheit, 0, 51, 14},          // 65
         {Messanhang, 0, 28, 27},         // 55
-        {Fotodokumentation, 0, 0, 20},   // Text1..Text20
+        {Fotodokumentation, 0, 0, 40},   // Text1..Text20, FotoNr1..FotoNr20
     };
     int checks = 0, texts = 0;
     for (const SectionCount &row : table) {
@@ -57,9 +57,9 @@ TEST(Berichtsfelder, SectionsHoldTheirFieldsOfEachKind)
         texts += row.texts;
     }
     EXPECT_EQ(checks, 450);
-    EXPECT_EQ(texts, 338);
-    EXPECT_EQ(int(reportFields().size()), 788);
-    // The half after the pipe routing: 388 boxes and 286 text fields.
+    EXPECT_EQ(texts, 358);
+    EXPECT_EQ(int(reportFields().size()), 808);
+    // The half after the pipe routing: 388 boxes and 306 text fields (the photo pages' 40 among them).
     int laterChecks = 0, laterTexts = 0;
     for (const ReportField &f : reportFields()) {
         if (f.section == ReportSection::Deckblatt || f.section == ReportSection::Ordnungspruefung)
@@ -70,7 +70,7 @@ TEST(Berichtsfelder, SectionsHoldTheirFieldsOfEachKind)
         (f.kind == ReportFieldKind::Check ? laterChecks : laterTexts)++;
     }
     EXPECT_EQ(laterChecks, 388);
-    EXPECT_EQ(laterTexts, 286);
+    EXPECT_EQ(laterTexts, 306);
 }
 
 TEST(Berichtsfelder, NamesAreUniqueShortLabelledAndSpeltAsTheReportWritesThem)
@@ -123,5 +123,5 @@ TEST(Berichtsfelder, TemplateNamesGrowByTwentySixATrap)
         EXPECT_EQ(names.contains("Schlamm4Ja"), traps == 4);
         EXPECT_FALSE(names.contains("Text1"));
     }
-    EXPECT_EQ(allReportFieldNames().size(), 788);
+    EXPECT_EQ(allReportFieldNames().size(), 808);
 }

@@ -85,6 +85,8 @@ TEST(Berichtsvorlagen, PhotoDocumentationInsertedAtNeueSeiteLeavesBothNameSetsFi
         }
         for (const QString &name : numbered("Text"))
             doc.setFieldText(name, "Bildtext");
+        for (const QString &name : numbered("FotoNr"))
+            doc.setFieldText(name, "Foto:");
         for (const QString &name : numbered("Bild"))
             EXPECT_TRUE(doc.hasBookmark(name)) << name.toStdString();
         const QString out = dir.filePath("filled.docx");
@@ -92,6 +94,7 @@ TEST(Berichtsvorlagen, PhotoDocumentationInsertedAtNeueSeiteLeavesBothNameSetsFi
         rendal::test::expectSoundDocx(out);
         const word::DocxContents c = word::readDocxContents(out);
         EXPECT_EQ(c.texts.value("Text20"), "Bildtext");
+        EXPECT_EQ(c.texts.value("FotoNr20"), "Foto:");
         EXPECT_EQ(c.texts.value("Berichtnr1"), "x");
         EXPECT_TRUE(c.checks.value("Kallibrierung"));
     }

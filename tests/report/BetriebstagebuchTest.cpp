@@ -21,6 +21,9 @@
 #include "support/TestContext.h"
 #include "support/WrittenDocuments.h"
 #include "word/DocxWord.h"
+#include "word/DocxContents.h"
+#include "word/Ooxml.h"
+#include "word/Package.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 
@@ -31,9 +34,13 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
+#include <QFontMetricsF>
+#include <QFont>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 using namespace rendal;
 
@@ -304,7 +311,8 @@ TEST_F(Betriebstagebuch, PhotoAfterText2WhenTheSavedCopyIsThere)
     const QStringList calls = word.calls;
     const int text2 = calls.indexOf(QRegularExpression("^SetFieldText\\(Text2,.*"));
     EXPECT_EQ(calls.value(text2 + 1), "GoToBookmark(Foto)");
-    EXPECT_EQ(calls.value(text2 + 2), "InsertPicture(" + photo + ")");
+    // Bounded by the room under "Foto der Anlage:", not by the column alone.
+    EXPECT_TRUE(calls.value(text2 + 2).startsWith("InsertPicture(" + photo + ", höchstens 170 x ")) << calls.value(text2 + 2).toStdString();
     EXPECT_TRUE(calls.value(text2 + 3).startsWith("SetFieldText(Text4"));
     // Never the photo root itself for a project never saved, nor an empty slot.
     for (auto [project, file] : {std::pair{"", "0001.jpg"}, std::pair{"Projekt1", ""}}) {
@@ -455,6 +463,88 @@ TEST_F(BetriebstagebuchDocx, NoPhotoAndAnUnreadablePhoto)
     EXPECT_EQ(doc.texts.value("Text8"), "Betrieb KG") << "the fill went on";
     EXPECT_TRUE(lastMessage().contains("Full_0001.jpg")) << lastMessage().toStdString();
     restored();
+}
+
+// The cover keeps its photo whatever its shape: an upright phone photo
+// (3 : 4), a narrow 1 : 4 and a wide 4 : 1 come in as large as the room under
+// "Foto der Anlage:" allows, shape kept; a small one at its own size.
+TEST_F(BetriebstagebuchDocx, CoverPhotoOfEveryShapeStaysInItsRoom)
+{
+    const word::PictureRoom room = report::LogbookCoverPhotoRoom;
+    t.shared().project.projectFileName = "Projekt1";
+    f.BilderForm->photoFileNames[0] = "0001.jpg";
+    QDir().mkpath(t.shared().paths.photoRoot + "Projekt1");
+    const struct {
+        const char *shape;
+        int width, height;
+        bool fillsRoom;
+    } shapes[] = {{"3:4", 1500, 2000, true}, {"1:4", 500, 2000, true}, {"4:1", 2000, 500, true}, {"klein", 40, 30, false}};
+    for (const auto &shape : shapes) {
+        QImage photo(shape.width, shape.height, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        ASSERT_TRUE(photo.save(t.shared().paths.photoRoot + "Projekt1/Full_0001.jpg", "JPG"));
+        t.system.opened.clear();
+        run();
+        const QString written = t.system.opened.value(0);
+        pugi::xml_document xml;
+        word::parseXml(xml, word::Package::load(written).part("word/document.xml"), "word/document.xml");
+        const pugi::xpath_node_set extents = xml.select_nodes("//wp:inline/wp:extent");
+        ASSERT_EQ(extents.size(), 1u) << shape.shape;
+        const double widthMm = double(extents.first().node().attribute("cx").as_llong()) / word::kEmuPerMm;
+        const double heightMm = double(extents.first().node().attribute("cy").as_llong()) / word::kEmuPerMm;
+        EXPECT_LE(widthMm, room.widthMm) << shape.shape;
+        EXPECT_LE(heightMm, room.heightMm) << shape.shape;
+        EXPECT_NEAR(widthMm / heightMm, double(shape.width) / shape.height, 0.01) << shape.shape;
+        if (shape.fillsRoom)
+            EXPECT_NEAR(std::max(widthMm / room.widthMm, heightMm / room.heightMm), 1.0, 0.001) << shape.shape;
+        else
+            EXPECT_NEAR(widthMm, shape.width * 25.4 / 96, 0.01) << shape.shape;
+        // On the cover, right under "Foto der Anlage:" and its empty line.
+        const QStringList paragraphs = word::readDocxContents(written).outline.split(QChar(0x00B6));
+        EXPECT_EQ(paragraphs.value(10), "Foto der Anlage:") << shape.shape;
+        EXPECT_EQ(paragraphs.value(12), "[Bild]") << shape.shape;
+        EXPECT_TRUE(paragraphs.value(13).startsWith("[Seite]")) << shape.shape;
+    }
+    EXPECT_TRUE(t.prompt.messages.empty()) << lastMessage().toStdString();
+}
+
+// The room is what the shipped cover leaves: the heading and the lines above
+// the photo, the photo at the room's height with its line's descent and space
+// after, and the page break's small paragraph stay within the page's text
+// height, in the line heights of the template's font.
+TEST_F(BetriebstagebuchDocx, CoverPhotoRoomIsWhatTheCoverLeaves)
+{
+    pugi::xml_document xml;
+    const word::Package package = word::Package::load(ProgramDir + "/" + report::LogbookTemplate);
+    word::parseXml(xml, package.part("word/document.xml"), "word/document.xml");
+    const pugi::xml_node body = xml.child("w:document").child("w:body");
+    const pugi::xml_node page = body.child("w:sectPr");
+    const double twipMm = 25.4 / 1440, pointMm = 25.4 / 72;
+    const double textHeight = (page.child("w:pgSz").attribute("w:h").as_int() - page.child("w:pgMar").attribute("w:top").as_int()
+                               - page.child("w:pgMar").attribute("w:bottom").as_int()) * twipMm;
+    EXPECT_NEAR(textHeight, 257, 0.1);
+    EXPECT_EQ(QString::fromUtf8(page.child("w:pgSz").attribute("w:w").value()), "11906");
+    // Line height and descent of the font, a share of its size.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(1000);
+    const QFontMetricsF metrics(font);
+    const double line = metrics.lineSpacing() / 1000, descent = metrics.descent() / 1000;
+    double above = 0;
+    bool reached = false;
+    for (pugi::xml_node p = body.child("w:p"); p && !reached; p = p.next_sibling("w:p")) {
+        reached = bool(p.find_child_by_attribute("w:bookmarkStart", "w:name", "Foto"));
+        const bool heading = QByteArray(p.child("w:pPr").child("w:pStyle").attribute("w:val").value()) == "Heading1";
+        const double points = heading ? 16 : 10, before = heading ? 12 : 0, after = heading ? 6 : 3;
+        if (!reached)
+            above += (before + points * line + after) * pointMm;
+        else
+            above += (10 * descent + after) * pointMm;
+    }
+    ASSERT_TRUE(reached);
+    const double pageBreakLine = 1 * line * pointMm;
+    EXPECT_LE(above + report::LogbookCoverPhotoRoom.heightMm + pageBreakLine, textHeight) << above;
+    // Not much is given away either: the reserve stays under a centimetre.
+    EXPECT_GE(above + report::LogbookCoverPhotoRoom.heightMm + pageBreakLine, textHeight - 10) << above;
 }
 
 } // namespace

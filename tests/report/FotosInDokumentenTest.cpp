@@ -25,7 +25,9 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -96,17 +98,21 @@ void expectPhotos(const QString &docx, const QString &photoPart, const QList<int
         stays[groupOf(k)] = true;
     for (int k = 1; k <= 20; ++k) {
         const QString field = QStringLiteral("Text%1").arg(k);
+        const QString number = QStringLiteral("FotoNr%1").arg(k);
         const bool filled = photoSlots.contains(k);
-        // A filled cell: the picture over its caption; an empty one announces
-        // no photo, it holds only its empty caption field.
-        EXPECT_EQ(photoPart.contains(QStringLiteral("[Bild]¶[%1=").arg(field)), filled) << row << " slot " << k;
-        EXPECT_FALSE(photoPart.contains(QStringLiteral("Foto %1:").arg(k))) << row << " slot " << k;
+        // A filled cell: the picture over its number and caption; an empty one
+        // announces no photo, it holds only its empty number and caption fields.
+        EXPECT_EQ(photoPart.contains(QStringLiteral("[Bild]¶[%1=Foto %2:] [%3=").arg(number).arg(k).arg(field)), filled)
+            << row << " slot " << k;
+        EXPECT_EQ(photoPart.contains(QStringLiteral("Foto %1:").arg(k)), filled) << row << " slot " << k;
         EXPECT_EQ(media.count(photos.photos[size_t(k - 1)].printCopy), filled ? 1 : 0) << row << " slot " << k;
         // The place of a slot without a photo stays as the template has it, on a
         // page that stays; a group without any photo is gone with its fields.
         EXPECT_EQ(shown.texts.contains(field), stays[groupOf(k)]) << row << " slot " << k;
         if (stays[groupOf(k)]) {
             EXPECT_EQ(shown.texts.value(field), filled ? photos.slotEdit(k)->text() : blank.texts.value(field))
+                << row << " slot " << k;
+            EXPECT_EQ(shown.texts.value(number), filled ? QStringLiteral("Foto %1:").arg(k) : blank.texts.value(number))
                 << row << " slot " << k;
         }
     }
@@ -115,6 +121,40 @@ void expectPhotos(const QString &docx, const QString &photoPart, const QList<int
     // One break between staying groups, none before the first or at the end.
     EXPECT_EQ(photoPart.count(QStringLiteral("[Seite]")), std::max(0, staying - 1)) << row;
     EXPECT_FALSE(photoPart.endsWith(QStringLiteral("[Seite]¶"))) << row;
+}
+
+// What a reader finds in the cells of the photo tables, in reading order:
+// the fields' results on the line under the picture, blanks collapsed.
+QStringList cellTexts(const QString &outline)
+{
+    static const QRegularExpression field(QStringLiteral("\\[[A-Za-z0-9]+=([^\\]]*)\\]"));
+    QStringList cells;
+    qsizetype from = 0;
+    while ((from = outline.indexOf('{', from)) >= 0) {
+        const qsizetype to = outline.indexOf('}', from);
+        for (const QString &row : outline.mid(from + 1, to - from - 1).split(QStringLiteral(" / ")))
+            for (QString cell : row.split(QStringLiteral(" | "))) {
+                cell.remove(QStringLiteral("[Bild]")).replace(field, QStringLiteral("\\1"));
+                cells << cell.replace(QChar(0xB6), ' ').simplified();
+            }
+        from = to;
+    }
+    return cells;
+}
+
+// A template folder with the report template and a photo documentation built
+// from the shipped description with each line passed through `edit`.
+QString templateFolderWith(Documents &d, const QString &name, const std::function<QString(const QString &)> &edit)
+{
+    QFile source(QStringLiteral(RENDAL_TEMPLATES_DIR "/Skizzen/Fotodokumentation.vorlage"));
+    EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(source.readAll()).split('\n'))
+        lines << edit(line);
+    const QString folder = d.r.t.tmp.filePath(name);
+    templates::buildTemplate(lines.join('\n'), folder, folder + "/Skizzen/Fotodokumentation.docx");
+    QFile::copy(QStringLiteral(RENDAL_PROGRAM_DIR "/BerichtSoloHV.docx"), folder + "/BerichtSoloHV.docx");
+    return folder;
 }
 
 struct SlotSet {
@@ -242,6 +282,7 @@ TEST(FotosInDokumentenRanges, SlotTableNamesTheDialogsEditsAndTheTemplatesNames)
         EXPECT_EQ(t.forms().BilderForm->findChild<QLineEdit *>(slot.captionEdit), t.forms().BilderForm->slotEdit(slot.slot));
         EXPECT_TRUE(blank.bookmarks.contains(slot.bookmark)) << slot.slot;
         EXPECT_TRUE(blank.texts.contains(slot.captionField)) << slot.slot;
+        EXPECT_TRUE(blank.texts.contains(slot.numberField)) << slot.slot;
         EXPECT_EQ(slot.group, groupOf(slot.slot));
     }
     for (int g = 1; g <= 4; ++g)
@@ -300,8 +341,8 @@ TEST(FotosInDokumentenNow, PhotosAsTheDialogHoldsThem)
     EXPECT_EQ(media.count(replaced), 1);
     EXPECT_EQ(media.count(d.photos.photos[1].printCopy), 1);
     const QString outline = word::DocxDocument(shown).outline();
-    EXPECT_FALSE(outline.contains("[Bild]¶[Text5="));
-    EXPECT_TRUE(outline.contains("[Bild]¶[Text2="));
+    EXPECT_FALSE(outline.contains("[Bild]¶[FotoNr5="));
+    EXPECT_TRUE(outline.contains("[Bild]¶[FotoNr2=Foto 2:] [Text2="));
 
     // Never saved: no project file name, the photos are there all the same.
     s.project.projectFileName.clear();
@@ -389,15 +430,8 @@ TEST(FotosInDokumentenCalls, RecordedCallsReadBookmarkPictureCaption)
 TEST(FotosInDokumentenOldTemplate, PhotosPlacedNothingRemovedRangesNamed)
 {
     Documents d;
-    QFile source(QStringLiteral(RENDAL_TEMPLATES_DIR "/Skizzen/Fotodokumentation.vorlage"));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    QStringList lines;
-    for (const QString &line : QString::fromUtf8(source.readAll()).split('\n'))
-        if (!line.startsWith('{'))
-            lines << line;
-    const QString folder = d.r.t.tmp.filePath("alt");
-    templates::buildTemplate(lines.join('\n'), folder, folder + "/Skizzen/Fotodokumentation.docx");
-    QFile::copy(QStringLiteral(RENDAL_PROGRAM_DIR "/BerichtSoloHV.docx"), folder + "/BerichtSoloHV.docx");
+    const QString folder =
+        templateFolderWith(d, "alt", [](const QString &line) { return line.startsWith('{') ? QString() : line; });
     d.r.t.shared().paths.templateFolder = folder;
     d.fill({1, 8});
 
@@ -421,6 +455,52 @@ TEST(FotosInDokumentenOldTemplate, PhotosPlacedNothingRemovedRangesNamed)
         EXPECT_TRUE(e.text.contains("Gruppe1, Umbruch1")) << e.text.toStdString();
     }
     EXPECT_EQ(word::DocxDocument(d.shown()).outline().count("[Bild]"), 2);
+}
+
+// A reader refers to a photo by its number: a filled cell reads "Foto <slot>:"
+// before its caption, whichever cells before it are empty; an empty cell reads
+// nothing. The caption field holds the caption alone.
+TEST(FotosInDokumentenNumbers, FilledCellsReadTheirSlotNumberEmptyCellsNothing)
+{
+    Documents d;
+    d.fill({1, 3, 8});
+    d.photos.slotEdit(3)->clear();
+    d.photos.slotEdit(8)->setText(QStringLiteral("Ablauf mit Ölfilm"));
+    QStringList expected(12);
+    expected[0] = QStringLiteral("Foto 1: Lage der Anlage");
+    expected[2] = QStringLiteral("Foto 3:");
+    expected[7] = QStringLiteral("Foto 8: Ablauf mit Ölfilm");
+
+    const QString documentation = d.documentation();
+    EXPECT_EQ(cellTexts(word::DocxDocument(documentation).outline()), expected);
+    EXPECT_EQ(word::readDocxContents(documentation).texts.value("Text8"), "Ablauf mit Ölfilm");
+    const QString report = word::DocxDocument(d.report()).outline();
+    const qsizetype appendix = report.lastIndexOf(QStringLiteral("[Seite]¶Fotodokumentation¶"));
+    ASSERT_GE(appendix, 0);
+    EXPECT_EQ(cellTexts(report.mid(appendix)), expected);
+    EXPECT_TRUE(d.r.t.prompt.messages.empty()) << d.r.t.prompt.texts().join('\n').toStdString();
+}
+
+// A template without the number fields (kept from before them, or the
+// inspector's own) is filled as it always was, and nothing is named missing.
+TEST(FotosInDokumentenNumbers, ATemplateWithoutNumberFieldsReadsAsBefore)
+{
+    Documents d;
+    static const QRegularExpression numberField(QStringLiteral("\\{text:FotoNr\\d+\\} "));
+    d.r.t.shared().paths.templateFolder =
+        templateFolderWith(d, "ohneNummern", [](QString line) { return line.remove(numberField); });
+    d.fill({1, 3, 8});
+    d.photos.slotEdit(3)->clear();
+    QStringList expected(12);
+    expected[0] = QStringLiteral("Lage der Anlage");
+    expected[7] = QStringLiteral("Beschreibung");
+
+    const QString documentation = d.documentation();
+    EXPECT_FALSE(word::readDocxContents(documentation).texts.contains("FotoNr1"));
+    EXPECT_EQ(cellTexts(word::DocxDocument(documentation).outline()), expected);
+    const QString report = word::DocxDocument(d.report()).outline();
+    EXPECT_EQ(cellTexts(report.mid(report.lastIndexOf(QStringLiteral("[Seite]¶Fotodokumentation¶")))), expected);
+    EXPECT_TRUE(d.r.t.prompt.messages.empty()) << d.r.t.prompt.texts().join('\n').toStdString();
 }
 
 // A report template without "NeueSeite": no appendix, the place named in the

@@ -4,7 +4,9 @@
 // are unique, fields begin, separate and end in pairs, drawings have unique
 // ids, every relationship a part refers to exists and names a part of the
 // package, and every part has a content type. Word calls a document that
-// breaks one of these damaged, or drops what it cannot pair.
+// breaks one of these damaged, or drops what it cannot pair. And what a
+// reader needs: every picture in the text fits its page's text area, so that
+// none is cut at the page's foot or edge.
 #include "word/Ooxml.h"
 #include "word/Package.h"
 
@@ -14,6 +16,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -134,6 +137,33 @@ inline void checkReferences(const word::Package &package, const QString &part, p
     }
 }
 
+// Every inline picture of the body within the text area of its section's pages.
+inline void checkPictureSizes(pugi::xml_node document, QStringList &faults)
+{
+    const pugi::xml_node body = document.child("w:body");
+    pugi::xml_node sect = body.child("w:sectPr");
+    const auto mm = [](qint64 emu) { return qRound(double(emu) / word::kEmuPerMm); };
+    std::vector<pugi::xml_node> blocks;
+    for (pugi::xml_node n : body.children())
+        blocks.push_back(n);
+    // A section's properties stand in its last paragraph: walk back to meet them first.
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+        if (pugi::xml_node own = it->child("w:pPr").child("w:sectPr"))
+            sect = own;
+        const pugi::xml_node size = sect.child("w:pgSz"), margins = sect.child("w:pgMar");
+        const qint64 width = (size.attribute("w:w").as_llong(11906) - margins.attribute("w:left").as_llong(1417)
+                              - margins.attribute("w:right").as_llong(1417)) * word::kEmuPerTwip;
+        const qint64 height = (size.attribute("w:h").as_llong(16838) - std::abs(margins.attribute("w:top").as_llong(1417))
+                               - std::abs(margins.attribute("w:bottom").as_llong(1134))) * word::kEmuPerTwip;
+        for (pugi::xpath_node found : it->select_nodes(".//wp:inline/wp:extent")) {
+            const qint64 cx = found.node().attribute("cx").as_llong(), cy = found.node().attribute("cy").as_llong();
+            if (cx > width || cy > height)
+                faults << QStringLiteral("word/document.xml: Bild von %1 x %2 mm größer als der Satzspiegel von %3 x %4 mm")
+                              .arg(mm(cx)).arg(mm(cy)).arg(mm(width)).arg(mm(height));
+        }
+    }
+}
+
 } // namespace docxcheck
 
 // What keeps Word from reading the document as written; empty when nothing does.
@@ -172,6 +202,8 @@ inline QStringList docxFaults(const QString &path)
             continue;
         if (isStory(doc.document_element()))
             checkStory(part, doc.document_element(), bookmarks, drawingIds, faults);
+        if (part == QLatin1String("word/document.xml"))
+            checkPictureSizes(doc.document_element(), faults);
         checkReferences(package, part, doc.document_element(), faults);
     }
     return faults;

@@ -85,6 +85,13 @@ TEST(DocumentStructure, TheCheckNamesEachFaultWordStumblesOver)
          "Zeichnungs-ID"},
         {"picture without its relationship", [](pugi::xml_node d) { first(d, "a:blip").attribute("r:embed").set_value("rId99"); },
          "Beziehung \"rId99\" fehlt"},
+        // The page's text area is 170 x 257 mm; a picture past it is cut.
+        {"picture higher than the page",
+         [](pugi::xml_node d) { first(d, "wp:extent").attribute("cy").set_value(258LL * kEmuPerMm); },
+         "Bild von 5 x 258 mm größer als der Satzspiegel von 170 x 257 mm"},
+        {"picture wider than the page",
+         [](pugi::xml_node d) { first(d, "wp:extent").attribute("cx").set_value(171LL * kEmuPerMm); },
+         "Bild von 171 x 3 mm größer als der Satzspiegel von 170 x 257 mm"},
     };
     QTemporaryDir dir;
     writePicture(dir, "a.png", 20, 10, "PNG");

@@ -2,6 +2,7 @@
 #include "WordTestSupport.h"
 
 #include "platform/Formats.h"
+#include "word/Ooxml.h"
 #include "word/Package.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,37 @@ TEST_F(DocxEdit, PictureAt96DpiAndNeverWiderThanItsColumn)
     EXPECT_EQ(e[1].first, qint64(11906 - 2 * 1134) * 635);
     EXPECT_EQ(e[2].first, cell);
     EXPECT_EQ(e[2].second, cell / 2);
+}
+
+// A picture is never higher than the page's text area (257 mm here) nor larger
+// than the room its caller gives, in either direction; the side that meets its
+// bound first scales both, so the shape stays. One within all bounds keeps
+// its 96 pixels a inch.
+TEST_F(DocxEdit, PictureWithinTheRoomGivenAndThePageShapeKept)
+{
+    const struct {
+        const char *name;
+        int width, height;
+        PictureRoom room;
+        double widthMm, heightMm;
+    } cases[] = {
+        {"upright, no room given", 500, 4000, {}, 257.0 / 8, 257},
+        {"3:4", 1500, 2000, {170, 180}, 135, 180},
+        {"1:4", 500, 2000, {170, 180}, 45, 180},
+        {"4:1", 2000, 500, {170, 180}, 170, 42.5},
+        {"width only", 2000, 1000, {100, 0}, 100, 50},
+        {"small", 40, 30, {170, 180}, 40 * 25.4 / 96, 30 * 25.4 / 96},
+    };
+    for (const auto &c : cases) {
+        DocxDocument fresh(buildDocx(dir, "klein.docx", kSmall));
+        fresh.goToBookmark("A");
+        fresh.insertPicture(writePicture(dir, "p.png", c.width, c.height, "PNG"), c.room);
+        fresh.save(dir.filePath("out.docx"));
+        const auto e = extents(dir.filePath("out.docx"));
+        ASSERT_EQ(e.size(), 1u) << c.name;
+        EXPECT_NEAR(double(e[0].first) / kEmuPerMm, c.widthMm, 0.01) << c.name;
+        EXPECT_NEAR(double(e[0].second) / kEmuPerMm, c.heightMm, 0.01) << c.name;
+    }
 }
 
 // A picture given as bytes goes in as those very bytes, without a file.

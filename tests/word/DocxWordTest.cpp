@@ -243,8 +243,8 @@ TEST(RecordingWordTest, RecordsCallsAndFailsForUnknownNamesWhenAsked)
     RecordingWord word;
     word.AddDocument("C:\\Vorlagen\\Skizzen\\Fotodokumentation.doc");
     word.GoToBookmark("Bild1");
-    word.InsertPicture("/fotos/Print_a.jpg");
-    word.InsertPictureData(QByteArray("abc"), "Bild1.jpg");
+    word.InsertPicture("/fotos/Print_a.jpg", PictureRoom{});
+    word.InsertPictureData(QByteArray("abc"), "Bild1.jpg", PictureRoom{170, 180});
     word.SetFieldText("Text1", "Schacht");
     word.SetFieldCheck("Check1", true);
     word.GoToPage(3);
@@ -253,7 +253,7 @@ TEST(RecordingWordTest, RecordsCallsAndFailsForUnknownNamesWhenAsked)
     word.MakeVisible();
     EXPECT_EQ(word.calls, (QStringList{"AddDocument(C:\\Vorlagen\\Skizzen\\Fotodokumentation.doc)",
                                        "GoToBookmark(Bild1)", "InsertPicture(/fotos/Print_a.jpg)",
-                                       "InsertPictureData(Bild1.jpg, 3 Bytes)",
+                                       "InsertPictureData(Bild1.jpg, 3 Bytes, höchstens 170 x 180 mm)",
                                        "SetFieldText(Text1, Schacht)", "SetFieldCheck(Check1, true)", "GoToPage(3)",
                                        "GoToBookmark(\\page)", "TypeBackspace()", "MakeVisible()"}));
     EXPECT_EQ(word.texts.value("Text1"), "Schacht");

@@ -23,14 +23,14 @@ QStringList numbered(const QString &stem, int from, int to)
     return names;
 }
 
-// The picture places and caption fields of one group, as the outline shows them.
+// The picture places, number and caption fields of one group, as the outline shows them.
 QString group(int from, int to)
 {
     QStringList rows;
     for (int k = from; k <= to; k += 2) {
         QStringList cells;
         for (int n = k; n <= std::min(k + 1, to); ++n)
-            cells << QStringLiteral("¶[Text%1=%2]¶").arg(n).arg(QString(5, QChar(0x2002)));
+            cells << QStringLiteral("¶[FotoNr%1=%2] [Text%1=%2]¶").arg(n).arg(QString(5, QChar(0x2002)));
         rows << cells.join(" | ");
     }
     return "{" + rows.join(" / ") + "}";
@@ -44,12 +44,13 @@ TEST(Fotodokumentation, HoldsItsTwentyPlacesAndCaptionsOnFourPages)
     const DocxContents c = readDocxContents(fotodokumentation());
     for (const QString &name : numbered("Bild", 1, 20))
         EXPECT_TRUE(c.bookmarks.contains(name)) << name.toStdString();
-    for (const QString &name : numbered("Text", 1, 20))
+    for (const QString &name : numbered("Text", 1, 20) + numbered("FotoNr", 1, 20))
         EXPECT_TRUE(c.texts.contains(name)) << name.toStdString();
+    EXPECT_EQ(c.texts.size(), 40);
     EXPECT_TRUE(c.checks.isEmpty());
     for (const QString &name : numbered("Gruppe", 1, 4) + numbered("Umbruch", 1, 3))
         EXPECT_TRUE(c.bookmarks.contains(name)) << name.toStdString();
-    EXPECT_EQ(c.bookmarks.size(), 20 + 20 + 7);
+    EXPECT_EQ(c.bookmarks.size(), 20 + 40 + 7);
     EXPECT_EQ(doc.pageCount(), 4);
     EXPECT_EQ(doc.outline(), "Fotodokumentation¶" + group(1, 6) + kBreak + group(7, 12) + kBreak + group(13, 18) + kBreak
                                  + group(19, 20) + "¶");
@@ -132,7 +133,7 @@ TEST_P(FotodokumentationRemoval, LeavesTheGroupsBeforeWholeAndNoEmptyPage)
     }
     QString expected = GetParam().remaining;
     expected.replace("G1", "Fotodokumentation¶" + group(1, 6)).replace("G2", group(7, 12)).replace("G3", group(13, 18));
-    expected.replace("¶[Text1=", "[Bild]¶[Text1=").replace("¶[Text7=", "[Bild]¶[Text7=").replace("¶[Text13=", "[Bild]¶[Text13=");
+    expected.replace("¶[FotoNr1=", "[Bild]¶[FotoNr1=").replace("¶[FotoNr7=", "[Bild]¶[FotoNr7=").replace("¶[FotoNr13=", "[Bild]¶[FotoNr13=");
     EXPECT_EQ(doc.outline(), expected);
     EXPECT_EQ(doc.pageCount(), GetParam().pages);
 }
@@ -215,11 +216,11 @@ TEST(Fotodokumentation, InsertedIntoAReportKeepsEveryNameUniqueAndFillable)
     EXPECT_TRUE(c.checks.value("Mangel"));
     QStringList unique = c.bookmarks;
     EXPECT_EQ(unique.removeDuplicates(), 0);
-    EXPECT_EQ(c.bookmarks.size(), 2 + 1 + 40 + 7);
+    EXPECT_EQ(c.bookmarks.size(), 2 + 1 + 60 + 7);
     EXPECT_EQ(c.outline.count("[Bild]"), 20);
     // The appendix starts on a page of its own after the report.
     EXPECT_TRUE(c.outline.startsWith("Prüfbericht¶Betreiber: [Betreiber=Muster GmbH] [Mangel:x] Mangel¶[Seite]¶Anhang [Seite]¶"
-                                     "Fotodokumentation¶{[Bild]¶[Text1=Foto Nr. 1]¶"));
+                                     "Fotodokumentation¶{[Bild]¶[FotoNr1=\u2002\u2002\u2002\u2002\u2002] [Text1=Foto Nr. 1]¶"));
 }
 
 TEST(Fotodokumentation, ReportAppendixCutsRemoveTheGroupsAfterTheLastFilled)
