@@ -143,24 +143,57 @@ bool wheelNotch(QWidget *over, bool down)
     return true;
 }
 
-struct FieldsOfWindow {
-    QWidget *window;
-    std::vector<QPointer<QWidget>> fields;
-};
-
-std::vector<FieldsOfWindow> answerFields(test::TestContext &t)
+// Every window opened small, and in it every shown list, date and number field.
+template <typename Drive>
+void forEveryField(test::TestContext &t, Drive drive)
 {
-    std::vector<FieldsOfWindow> all;
     for (QWidget *window : t.forms().all()) {
-        FieldsOfWindow f{window, {}};
+        std::vector<QPointer<QWidget>> fields;
         for (QWidget *w : window->findChildren<QWidget *>())
             if (isAnswerField(w, window))
-                f.fields.emplace_back(w);
-        if (!f.fields.empty())
-            all.push_back(std::move(f));
+                fields.emplace_back(w);
+        if (fields.empty())
+            continue;
+        openSmall(window, t);
+        for (const QPointer<QWidget> &field : fields)
+            if (field && field->isVisible())  // an earlier answer may have hidden it
+                drive(window, field.data());
+        window->hide();
     }
-    return all;
 }
+
+// The scroll bars around a field, once the field is in view.
+std::vector<QScrollBar *> barsAroundShown(QWidget *field)
+{
+    scrollIntoView(field);
+    return barsAround(field);
+}
+
+// A field's window and the pages around it before one wheel notch or key.
+class Step {
+public:
+    Step(QWidget *window, QWidget *field, bool down)
+        : window_(window), bars_(barsAroundShown(field)), values_(values(window)),
+          at_(positions(bars_)), movable_(canMove(bars_, down))
+    {
+    }
+    // After it: no value of the window changed, and a page that could move that way did.
+    void expectScrolledOnly(const QString &what, bool scrolls, int &scrolled) const
+    {
+        EXPECT_EQ(firstChange(values_, values(window_)), QString()) << qPrintable(what);
+        if (scrolls && movable_) {
+            ++scrolled;
+            EXPECT_NE(positions(bars_), at_) << qPrintable(what);
+        }
+    }
+
+private:
+    QWidget *window_;
+    std::vector<QScrollBar *> bars_;
+    std::vector<QString> values_;
+    std::vector<int> at_;
+    bool movable_;
+};
 
 // A control of the window that takes the focus and is no answer field.
 QWidget *elsewhere(QWidget *window)
@@ -192,36 +225,20 @@ TEST(ScrollKeys, TheWheelOverAnAnswerScrollsAndNeverChooses)
 {
     test::TestContext t;
     int turned = 0, scrolled = 0;
-    for (FieldsOfWindow &f : answerFields(t)) {
-        QWidget *window = f.window;
-        openSmall(window, t);
-        QWidget *focus = elsewhere(window);
-        for (const QPointer<QWidget> &field : f.fields) {
-            if (!field || !field->isVisible())
+    forEveryField(t, [&](QWidget *window, QWidget *field) {
+        if (QWidget *focus = elsewhere(window))
+            focus->setFocus();
+        QWidget *focused = window->focusWidget();
+        for (bool down : {true, true, false, false}) {
+            const Step step(window, field, down);
+            if (!wheelNotch(field, down))
                 continue;
-            const QString name = nameOf(window, field);
-            if (focus)
-                focus->setFocus();
-            QWidget *focused = window->focusWidget();
-            const std::vector<QScrollBar *> bars = barsAround(field);
-            for (bool down : {true, true, false, false}) {
-                scrollIntoView(field);
-                const std::vector<QString> before = values(window);
-                const std::vector<int> at = positions(bars);
-                const bool movable = canMove(bars, down);
-                if (!wheelNotch(field, down))
-                    continue;
-                ++turned;
-                EXPECT_EQ(firstChange(before, values(window)), QString()) << qPrintable(name);
-                EXPECT_EQ(window->focusWidget(), focused) << qPrintable(name);
-                if (movable) {
-                    ++scrolled;
-                    EXPECT_NE(positions(bars), at) << qPrintable(name) << (down ? " down" : " up");
-                }
-            }
+            ++turned;
+            const QString what = nameOf(window, field) + (down ? " down" : " up");
+            step.expectScrolledOnly(what, true, scrolled);
+            EXPECT_EQ(window->focusWidget(), focused) << qPrintable(what);
         }
-        window->hide();
-    }
+    });
     // Turns over the lists of the checklists and the part dialogs at least,
     // and over fields on pages that could scroll.
     EXPECT_GT(turned, 600);
@@ -235,35 +252,21 @@ TEST(ScrollKeys, ThePageKeysOnAnAnswerScrollAndNeverChoose)
 {
     test::TestContext t;
     int pressed = 0, scrolled = 0;
-    for (FieldsOfWindow &f : answerFields(t)) {
-        QWidget *window = f.window;
-        openSmall(window, t);
-        for (const QPointer<QWidget> &field : f.fields) {
-            if (!field || !field->isVisible() || !field->isEnabled())
-                continue;
-            const QString name = nameOf(window, field);
-            field->setFocus();
-            QWidget *target = window->focusWidget();
-            ASSERT_TRUE(target) << qPrintable(name);
-            const std::vector<QScrollBar *> bars = barsAround(field);
-            for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End}) {
-                scrollIntoView(field);
-                const std::vector<QString> before = values(window);
-                const std::vector<int> at = positions(bars);
-                const bool paging = key == Qt::Key_PageDown || key == Qt::Key_PageUp;
-                const bool movable = paging && canMove(bars, key == Qt::Key_PageDown);
-                QTest::keyClick(target, key);
-                ++pressed;
-                EXPECT_EQ(firstChange(before, values(window)), QString())
-                    << qPrintable(name) << " " << qPrintable(QKeySequence(key).toString());
-                if (movable) {
-                    ++scrolled;
-                    EXPECT_NE(positions(bars), at) << qPrintable(name) << " " << qPrintable(QKeySequence(key).toString());
-                }
-            }
+    forEveryField(t, [&](QWidget *window, QWidget *field) {
+        if (!field->isEnabled())
+            return;
+        field->setFocus();
+        QWidget *target = window->focusWidget();
+        ASSERT_TRUE(target) << qPrintable(nameOf(window, field));
+        for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End}) {
+            const bool paging = key == Qt::Key_PageDown || key == Qt::Key_PageUp;
+            const Step step(window, field, key == Qt::Key_PageDown);
+            QTest::keyClick(target, key);
+            ++pressed;
+            step.expectScrolledOnly(nameOf(window, field) + QLatin1Char(' ') + QKeySequence(key).toString(), paging,
+                                    scrolled);
         }
-        window->hide();
-    }
+    });
     EXPECT_GT(pressed, 600);
     EXPECT_GT(scrolled, 100);
 }
