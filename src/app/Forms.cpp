@@ -76,6 +76,7 @@
 #include "structure/BautechnSFAuswahl.h"
 #include "widgets/FocusInView.h"
 #include "widgets/ListKeys.h"
+#include "widgets/ScrollKeys.h"
 
 namespace rendal {
 
@@ -83,8 +84,10 @@ void Forms::createAll(AppContext &ctx)
 {
     Form1 = add(new TForm1(ctx));
     // One rule for the keys of every list, in the program as in its tests,
-    // and one that keeps the focus in sight in every window.
+    // one for the wheel and the page keys over every answer, and one that
+    // keeps the focus in sight in every window.
     installListKeys(Form1);
+    installScrollKeys(Form1);
     installFocusInView(Form1);
     overview = Form1;
     skins = &Form1->sSkinManager1;

@@ -562,8 +562,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     }
     // On a small screen the photo lies below the view, and no tab stop leads
     // there: Page Down and Page Up scroll the page wherever the focus is, as
-    // the page itself does for its fields. A note, a date or a list that uses
-    // these keys keeps them; they never get here.
+    // the page itself does for its fields, its lists and its date. A note,
+    // which uses these keys for its text, keeps them; they never get here.
     if (watched == this && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool down = key->key() == Qt::Key_PageDown, up = key->key() == Qt::Key_PageUp;

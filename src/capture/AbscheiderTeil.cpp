@@ -215,7 +215,7 @@ void TAbscheiderTeilForm::separatorOK(QComboBox *overallElevation)
     const QString missed = QStringLiteral("Sie haben einen Punkt übersehen: ");
     if (EinbauortRadioGroup->currentIndex() < 0) {
         ctx.prompt.showMessage(missed + QStringLiteral("Einbauort...!"));
-        setBackground(EinbauortRadioGroup, vcl::clRed);
+        markUnanswered(EinbauortRadioGroup);
         focusAfterMessage(EinbauortRadioGroup);  // named, not dropped
         return;
     }

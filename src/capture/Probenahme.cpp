@@ -116,7 +116,7 @@ void TPForm::ProbenahmeBauartRadioGroupClick()
 void TPForm::OKButtonClick()
 {
     if (RadioGroup1->currentIndex() == Available && ProbenahmeArtRadioGroup->currentIndex() < 0) {
-        setBackground(ProbenahmeArtRadioGroup, vcl::clRed);
+        markUnanswered(ProbenahmeArtRadioGroup);
         ctx.prompt.showMessage(QStringLiteral("Eingabe erforderlich: Art der Einrichtung..."));
         focusAfterMessage(ProbenahmeArtRadioGroup);
         return;

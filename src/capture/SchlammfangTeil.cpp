@@ -126,7 +126,7 @@ void TSchlammfangTeilForm::OKButtonClick()
     for (const auto &q : questions) {
         if (q.list->currentIndex() >= 0)
             continue;
-        setBackground(q.list, vcl::clRed);
+        markUnanswered(q.list);
         ctx.prompt.showMessage(missed + q.topic);
         if (q.dropDown)
             dropAfterMessage(q.list);

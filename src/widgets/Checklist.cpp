@@ -69,9 +69,14 @@ bool answersComplete(Prompt &prompt, std::initializer_list<RequiredAnswer> answe
         if (!a.missing)
             continue;
         prompt.showMessage(a.message);
-        if (mark == MarkMissing::PaintRed)
-            setBackground(a.field, vcl::clRed);
-        if (auto *list = qobject_cast<QComboBox *>(a.field))
+        auto *list = qobject_cast<QComboBox *>(a.field);
+        if (mark == MarkMissing::PaintRed) {
+            if (list)
+                markUnanswered(list);
+            else
+                setBackground(a.field, vcl::clRed);
+        }
+        if (list)
             dropAfterMessage(list);
         else
             focusAfterMessage(a.field);

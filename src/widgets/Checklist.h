@@ -53,8 +53,9 @@ struct RequiredAnswer {
 };
 enum class MarkMissing { DropDown, PaintRed };
 // Checks the answers in their order; at the first missing one shows its
-// message, optionally paints the field red (255), drops a list down with the
-// focus on it (or puts the focus into another field) and returns false.
+// message, optionally paints the field red (255; a list until its answer),
+// drops a list down with the focus on it (or puts the focus into another
+// field) and returns false.
 bool answersComplete(Prompt &prompt, std::initializer_list<RequiredAnswer> answers,
                      MarkMissing mark = MarkMissing::DropDown);
 

@@ -119,6 +119,40 @@ void focusAfterMessage(QWidget *control)
     });
 }
 
+namespace {
+
+const char *const UnansweredMarkName = "rendalUnansweredMark";
+
+// A list's colours from before it was painted red, until its answer.
+class UnansweredMark : public QObject {
+public:
+    explicit UnansweredMark(QComboBox *list) : QObject(list), before_(saveColours(list))
+    {
+        setObjectName(QLatin1String(UnansweredMarkName));
+        connect(list, &QComboBox::currentIndexChanged, this, [this, list](int index) {
+            if (index < 0)
+                return;
+            restoreColours(list, before_);
+            disconnect(list, nullptr, this, nullptr);
+            setObjectName(QString());
+            deleteLater();
+        });
+    }
+
+private:
+    SavedColours before_;
+};
+
+} // namespace
+
+void markUnanswered(QComboBox *list)
+{
+    // Refused again before an answer: the colours from before the first refusal.
+    if (!list->findChild<QObject *>(QLatin1String(UnansweredMarkName), Qt::FindDirectChildrenOnly))
+        new UnansweredMark(list);
+    setBackground(list, vcl::clRed);
+}
+
 void dropAfterMessage(QComboBox *list)
 {
     if (!list->isVisible()) {

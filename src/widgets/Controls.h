@@ -66,6 +66,10 @@ void setButtonChecked(QAbstractButton *button, bool on);
 // focus change it interrupted (a field being left) are over: in view, and an
 // edit's text selected, so that the next entry goes there and replaces it.
 void focusAfterMessage(QWidget *control);
+// Paints a list red after a message about its missing answer, until it is
+// answered: its answer, the user's or the program's, puts back the colours
+// it had before.
+void markUnanswered(QComboBox *list);
 // After a message about a list left unanswered: the focus on the list, in
 // view, and the list dropped open, so that the next keys choose its entry and
 // closing it leaves the keys there. A list out of sight only gets the focus.

@@ -2,14 +2,40 @@
 
 #include "widgets/FormBase.h"
 
-#include <QCoreApplication>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 
 namespace rendal {
 namespace {
+
+// A key that changes what `control` holds: typed text, deleting, the editing
+// shortcuts, and in a list or a number or date field the arrows that step it.
+bool changesEntry(const QWidget *control, const QKeyEvent *key)
+{
+    if (!isInput(control))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Backspace: case Qt::Key_Delete:
+        return true;
+    case Qt::Key_Up: case Qt::Key_Down:
+        return qobject_cast<const QComboBox *>(control) || qobject_cast<const QAbstractSpinBox *>(control);
+    default:
+        break;
+    }
+    for (QKeySequence::StandardKey editing : {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo})
+        if (key->matches(editing))
+            return true;
+    // Ctrl and Alt with a letter are shortcuts and mnemonics, no text.
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint()
+           && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
 
 class FocusInView : public QObject {
 public:
@@ -19,6 +45,11 @@ public:
     {
         if (event->type() == QEvent::FocusIn && watched->isWidgetType())
             follow(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event)->reason());
+        // The user may have scrolled the focus out of sight (wheel, page
+        // keys, scroll bar): what is typed goes where it is seen.
+        if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()
+            && changesEntry(QApplication::focusWidget(), static_cast<QKeyEvent *>(event)))
+            scrollIntoView(QApplication::focusWidget());
         return false;
     }
 

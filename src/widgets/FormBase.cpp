@@ -33,6 +33,25 @@ FormBase::FormBase(AppContext &c, const char *formName, const QString &caption)
     setWindowTitle(caption);
 }
 
+bool isInput(const QWidget *w)
+{
+    if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w))
+        return true;
+    if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QMenuBar *>(w))
+        return false;
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return !e->isReadOnly();
+    if (auto *e = qobject_cast<const QPlainTextEdit *>(w))
+        return !e->isReadOnly();
+    if (auto *e = qobject_cast<const QTextEdit *>(w))
+        return !e->isReadOnly();
+    if (auto *e = qobject_cast<const QAbstractSpinBox *>(w))
+        return !e->isReadOnly();
+    if (qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QSlider *>(w))
+        return true;
+    return false;
+}
+
 int FormBase::showModalForm()
 {
     return ctx.prompt.showModal(this);
@@ -52,26 +71,6 @@ bool usable(const QWidget *w)
     return w && w->isVisible() && w->isEnabled();
 }
 
-// A control that takes an entry, as opposed to a button that acts or a
-// scrolling area; read-only text is no entry either.
-bool isInput(const QWidget *w)
-{
-    if (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w))
-        return true;
-    if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QMenuBar *>(w))
-        return false;
-    if (auto *e = qobject_cast<const QLineEdit *>(w))
-        return !e->isReadOnly();
-    if (auto *e = qobject_cast<const QPlainTextEdit *>(w))
-        return !e->isReadOnly();
-    if (auto *e = qobject_cast<const QTextEdit *>(w))
-        return !e->isReadOnly();
-    if (auto *e = qobject_cast<const QAbstractSpinBox *>(w))
-        return !e->isReadOnly();
-    if (qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QSlider *>(w))
-        return true;
-    return false;
-}
 
 bool hasCloseBox(const QWidget *window)
 {

@@ -58,6 +58,10 @@ private:
     void focusFirstInput();
 };
 
+// A control that takes an entry, as opposed to a button that acts or a
+// scrolling area; read-only text is no entry either.
+bool isInput(const QWidget *w);
+
 // Scrolls every scroll area that holds `widget` until it is in view, so
 // that no key acts on a control the user cannot see.
 void scrollIntoView(QWidget *widget);

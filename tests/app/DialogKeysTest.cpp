@@ -828,8 +828,8 @@ TEST(DialogKeys, EveryOverviewLineComesIntoViewByKeys)
 // At 1024 × 700 the main window's photo lies below the view and no tab stop
 // leads there: Page Down brings it into view and Page Up goes back, from a
 // field, a box, a button, the tool bar or the bare window; the focus stays
-// where it was. The note, the date and the list use these keys themselves
-// and keep them.
+// where it was, also from the date and the list. The note uses these keys
+// for its text and keeps them.
 TEST(DialogKeys, PageDownShowsTheMainWindowsPhoto)
 {
     test::TestContext t;
@@ -847,7 +847,9 @@ TEST(DialogKeys, PageDownShowsTheMainWindowsPhoto)
             tool = b;
     ASSERT_TRUE(tool);
     for (QWidget *from : {static_cast<QWidget *>(main->AuftraggeberFirmaEdit), static_cast<QWidget *>(main->Vorschrift100),
-                          static_cast<QWidget *>(main->Button2), static_cast<QWidget *>(tool), static_cast<QWidget *>(main)}) {
+                          static_cast<QWidget *>(main->Button2), static_cast<QWidget *>(tool), static_cast<QWidget *>(main),
+                          static_cast<QWidget *>(main->DatumEdit),
+                          static_cast<QWidget *>(main->PruefungskriterienRadioGroup)}) {
         from->setFocus();
         QWidget *focus = main->focusWidget();
         down->setValue(0);
@@ -859,12 +861,9 @@ TEST(DialogKeys, PageDownShowsTheMainWindowsPhoto)
     }
 
     main->HinweiseMemo->setText(QString(200, QLatin1Char('x')));
-    for (QWidget *keeps : {static_cast<QWidget *>(main->HinweiseMemo), static_cast<QWidget *>(main->DatumEdit),
-                           static_cast<QWidget *>(main->PruefungskriterienRadioGroup)}) {
-        keeps->setFocus();
-        const int before = down->value();
-        QTest::keyClick(keeps, Qt::Key_PageDown);
-        EXPECT_EQ(down->value(), before) << qPrintable(keeps->objectName());
-    }
+    main->HinweiseMemo->setFocus();
+    const int before = down->value();
+    QTest::keyClick(main->HinweiseMemo, Qt::Key_PageDown);
+    EXPECT_EQ(down->value(), before);
     main->hide();
 }

@@ -80,9 +80,10 @@ TEST_F(Abscheiderteile, SeparatorOkReportsTheFirstMissingAnswer)
             lists[j]->setCurrentIndex(j < i ? 0 : -1);
         classII->OKButtonClick();
         EXPECT_EQ(t.prompt.lastText(), QStringLiteral("Sie haben einen Punkt übersehen: ") + QString::fromUtf8(messages[i]));
+        EXPECT_EQ(lists[i]->palette().color(QPalette::Base), vclColor(vcl::clRed)) << messages[i];
     }
-    EXPECT_EQ(classII->TypenschildRadioGroup->palette().color(QPalette::Base), vclColor(vcl::clRed))
-        << "a painted list stays red after it is answered";
+    EXPECT_NE(classII->TypenschildRadioGroup->palette().color(QPalette::Base), vclColor(vcl::clRed))
+        << "an answered list keeps the red of its refusal";
 
     classII->EinbauortRadioGroup->setCurrentIndex(-1);
     classII->OKButtonClick();

@@ -117,9 +117,10 @@ TEST_F(Wasserkreislauf, OkNamesTheFirstMissingAnswer)
         EXPECT_TRUE(missing->view()->isVisible());
         missing->hidePopup();
         EXPECT_TRUE(f->isVisible());
+        // Only the additional-load question turns red, until it is answered.
+        EXPECT_EQ(missing->palette().color(QPalette::Base) == vclColor(vcl::clRed), missing == f->RadioGroup3);
     }
-    EXPECT_EQ(f->RadioGroup3->palette().color(QPalette::Base), vclColor(vcl::clRed));
-    EXPECT_NE(f->RadioGroup2->palette().color(QPalette::Base), vclColor(vcl::clRed));
+    EXPECT_NE(f->RadioGroup3->palette().color(QPalette::Base), vclColor(vcl::clRed));
 
     t.prompt.messages.clear();
     f->RadioGroup1->setCurrentIndex(0);  // present: neither follow-up question is required

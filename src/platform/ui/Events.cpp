@@ -266,6 +266,24 @@ void clearColours(QWidget *widget)
     widget->setPalette(QPalette());
 }
 
+SavedColours saveColours(const QWidget *widget)
+{
+    return {widget->palette(), widget->testAttribute(Qt::WA_SetPalette), widget->autoFillBackground(),
+            widget->property(BackgroundProperty), widget->property(TextForBackgroundProperty)};
+}
+
+void restoreColours(QWidget *widget, const SavedColours &saved)
+{
+    widget->setProperty(BackgroundProperty, saved.background);
+    widget->setProperty(TextForBackgroundProperty, saved.textForBackground);
+    widget->setPalette(saved.ownPalette ? saved.palette : QPalette());
+    widget->setAutoFillBackground(saved.autoFill);
+    if (saved.background.isValid())
+        setBackground(widget, saved.background.toInt());
+    else
+        applyTextColour(widget);
+}
+
 bool readableColours()
 {
     return qApp && qApp->property(ReadableProperty).toBool();

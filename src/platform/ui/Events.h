@@ -13,9 +13,11 @@
 #include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QVariant>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -134,6 +136,18 @@ void setColoursAgain();
 // The control shows the skin's own colours again, and a later skin does not
 // bring back the ones the windows had given it.
 void clearColours(QWidget *widget);
+// A control's colours before a colour that marks it for a while, to be put
+// back as they were (a background a window had given it as the skin in use
+// then wants it).
+struct SavedColours {
+    QPalette palette;
+    bool ownPalette = false;
+    bool autoFill = false;
+    QVariant background;
+    QVariant textForBackground;
+};
+SavedColours saveColours(const QWidget *widget);
+void restoreColours(QWidget *widget, const SavedColours &saved);
 // The property that keeps the colour (VCL BGR number) a handler gave a text.
 inline constexpr const char *TextColourProperty = "rendalTextColour";
 // Draws a widget's coloured text again as the current skin wants it (after
