@@ -30,6 +30,13 @@
 namespace rendal {
 namespace {
 
+// Whether anything stands under the name, a link to nothing included.
+bool entryExists(const QString &path)
+{
+    const QFileInfo entry(path);
+    return entry.exists() || entry.isSymLink();
+}
+
 // A step whose settings file cannot be written is reported; start-up goes on with the defaults.
 void reportedStep(AppContext &ctx, const std::function<void()> &step)
 {
@@ -132,9 +139,11 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
         return;
     }
 
-    if (!QFileInfo::exists(userSettingsFile(ctx)))
+    // Defaults only where nothing stands under the name: an entry that is no
+    // regular file (a link to nothing too) is named once, below, and left as it is.
+    if (!entryExists(userSettingsFile(ctx)))
         reportedStep(ctx, [&] { WriteDefaultUserSettings(ctx); });
-    if (!QFileInfo::exists(machineSettingsFile(ctx)))
+    if (!entryExists(machineSettingsFile(ctx)))
         reportedStep(ctx, [&] { WriteDefaultMachineSettings(ctx); });
     // Damaged settings files are named once, in one message, before anything else is asked.
     QStringList unreadable;

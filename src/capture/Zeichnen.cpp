@@ -356,9 +356,11 @@ void TZeichnenForm::SaveButtonClick()
 {
     const QString file = exportFile();
     const QByteArray jpeg = jpegBytes(shownPicture());
-    // Written whole or not at all, and never into a FIFO or a device standing under its name.
+    // Written whole or not at all, and only as the program's own file: the
+    // template folder may be shared, and whatever another user put under its
+    // name (a link to a file of this user's) is left as it is.
     QString reason;
-    if (jpeg.isEmpty() || !replaceRegularFile(file, jpeg, &reason)) {
+    if (jpeg.isEmpty() || !writeOwnFile(file, jpeg, &reason)) {
         ctx.prompt.showMessage(QStringLiteral("Das Entwässerungsschema konnte nicht als \"%1\" gespeichert werden%2.")
                                    .arg(QDir::toNativeSeparators(file),
                                         reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));

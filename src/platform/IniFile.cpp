@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace rendal {
 namespace {
 
@@ -418,12 +421,19 @@ IniFile::IniFile(const QString &path) : path_(path)
         doc_.parse(readSettingsText(bytes, &faults_));
         return;
     }
-    // Nothing there (a link to nothing included): an empty file, as Windows reads it.
-    if (!QFileInfo::exists(path)) {
+    // Nothing under the name: an empty file, as Windows reads it.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         unreadable_.clear();
         return;
     }
-    keptAsItIs_ = regularFileTarget(path).isEmpty();
+    // An entry that is no regular file, a link to nothing among them, is named
+    // with what it is and left as it stands: a write through a link to nothing
+    // would make a file wherever the link points.
+    QString why;
+    keptAsItIs_ = regularFileTarget(path, &why).isEmpty();
+    if (keptAsItIs_)
+        unreadable_ = why;
 }
 
 void IniFile::writeString(const QString &s, const QString &k, const QString &v) { doc_.writeString(s, k, v); changed(); }

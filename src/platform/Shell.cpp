@@ -92,19 +92,26 @@ QString regularReason(int err)
 }
 
 // Copies one regular file in chunks; the target is created, or replaced when
-// `replace`. On failure nothing half-written stays behind.
+// `replace`. On failure nothing half-written stays behind, and `atTarget` says
+// whether the target was what failed (no room there, say) rather than the source.
 bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
-                     const std::function<void(qint64)> &copied, int &err)
+                     const std::function<void(qint64)> &copied, int &err, bool *atTarget = nullptr)
 {
     struct stat st {};
     const int in = openRegular(QFile::decodeName(from.c_str()), st, err);
     if (in < 0)
         return false;
+    bool targetFailed = true;
+    const auto failedAt = [&](bool target) {
+        if (atTarget)
+            *atTarget = target;
+    };
     // A FIFO, a device or a folder in the target's place is neither opened nor replaced.
     struct stat existing {};
     if (::stat(to.c_str(), &existing) == 0 && notRegular(existing) != 0) {
         err = notRegular(existing);
         ::close(in);
+        failedAt(true);
         return false;
     }
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (replace ? O_TRUNC : O_EXCL);
@@ -115,6 +122,7 @@ bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
         if (out >= 0)
             ::close(out);
         ::close(in);
+        failedAt(true);
         return false;
     }
     constexpr size_t Chunk = 4 << 20;
@@ -132,6 +140,7 @@ bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
             }
         } else {
             n = ::read(in, buffer.data(), buffer.size());
+            targetFailed = n >= 0;
             for (ssize_t done = 0; n > 0 && done < n;) {
                 const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
                 if (w < 0) {
@@ -145,6 +154,9 @@ bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
             if (errno == EINTR)
                 continue;
             err = errno;
+            // The kernel's copy tells no side: what only a write meets is the target's.
+            if (kernelCopy)
+                targetFailed = err == ENOSPC || err == EDQUOT || err == EFBIG || err == EROFS;
             break;
         }
         if (n == 0)
@@ -156,11 +168,15 @@ bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(out, times);  // the copy compares equal to its master
     }
-    if (::close(out) != 0 && err == 0)
+    if (::close(out) != 0 && err == 0) {
         err = errno;
+        targetFailed = true;
+    }
     ::close(in);
-    if (err != 0)
+    if (err != 0) {
         ::unlink(to.c_str());
+        failedAt(targetFailed);
+    }
     return err == 0;
 }
 
@@ -201,7 +217,13 @@ struct CopyRun {
             replace = true;
         }
         int err = 0;
-        if (!copyFileChunked(from, to, replace, options.copied, err))
+        bool atTarget = false;
+        if (copyFileChunked(from, to, replace, options.copied, err, &atTarget))
+            return;
+        // A full disk is the target's: named there, not at the file copied.
+        if (atTarget)
+            fail(QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2").arg(toQString(to), regularReason(err)));
+        else
             fail(QStringLiteral("\"%1\" konnte nicht kopiert werden: %2").arg(toQString(from), regularReason(err)));
     }
 
@@ -415,7 +437,7 @@ QByteArray temporaryBeside(const QString &path, const std::function<int(int fd)>
                                      .arg(folder, info.fileName())
                                      .arg(::getpid())
                                      .arg(counter.fetch_add(1)));
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -473,6 +495,42 @@ int writeAll(int fd, const char *data, qint64 size)
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *reason)
 {
     return replaceAtomically(path, [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); }, reason);
+}
+
+bool writeOwnFile(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    const auto refused = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    int mode = -1;
+    if (::lstat(name.constData(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return refused(QStringLiteral("dort steht eine Verknüpfung auf \"%1\"")
+                               .arg(QDir::toNativeSeparators(QFile::symLinkTarget(path))));
+        if (S_ISDIR(st.st_mode))
+            return refused(germanReason(EISDIR));
+        if (!S_ISREG(st.st_mode))
+            return refused(regularReason(ENODEV));
+        if (st.st_uid != ::geteuid())
+            return refused(QStringLiteral("dort steht eine Datei eines anderen Benutzers"));
+        // A file made read-only stays as it is, though its folder would let it be replaced.
+        if (::access(name.constData(), W_OK) != 0)
+            return refused(germanReason(errno));
+        mode = int(st.st_mode & 07777);
+    } else if (errno != ENOENT) {
+        return refused(germanReason(errno));
+    }
+    // The bytes go into a new file of the program's own, which then takes the
+    // name: whatever another user puts there meanwhile is replaced, never written into.
+    return replaceAtomically(path, [&](int fd) {
+        if (mode >= 0)
+            ::fchmod(fd, mode_t(mode));
+        return writeAll(fd, bytes.constData(), bytes.size());
+    }, reason);
 }
 
 bool copyFileAtomically(const QString &from, const QString &to, QString *reason)

@@ -74,6 +74,13 @@ bool copyFileReplacing(const QString &from, const QString &to, QString *reason =
 // whose folder entry then reaches the device too. False with a German reason;
 // the target is untouched then.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
+// Writes a file the program keeps for itself in a folder others may share (the
+// drawing's picture in the template folder): written as writeFileAtomically
+// does, but only where nothing stands under the name yet or a plain file of
+// this user does; that file keeps its permissions. A link (to anything), a
+// folder, a FIFO, a device or another user's file is never written through nor
+// replaced: false, with a German reason that says what stands there.
+bool writeOwnFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 // Copies a file the same way (in chunks, so a large file does not fill the
 // memory); only a regular file is copied, a FIFO or device is refused at once.
 bool copyFileAtomically(const QString &from, const QString &to, QString *reason = nullptr);

@@ -320,16 +320,30 @@ TEST(Settings, SavingTheSettingsReplacesADamagedFile)
     EXPECT_TRUE(IniFile(user).faults().isEmpty());
 }
 
-// A FIFO or a link to /dev/zero in a settings file's place: start-up neither
-// waits on it nor reads without end. One message names the file and why,
-// every setting keeps its default (the update check stays off, as for a
-// damaged machine file), and nothing is written into, through or over it: not
-// by start-up, and neither saving the settings nor the update switch, each of
-// which names it.
+// A FIFO, a link to /dev/zero or a link to nothing in a settings file's
+// place: start-up neither waits on it nor reads without end. One message names
+// the file and why, every setting keeps its default (the update check stays
+// off, as for a damaged machine file), and nothing is written into, through or
+// over it: not by start-up, and neither saving the settings nor the update
+// switch, each of which names it.
 TEST(Settings, ASettingsFileThatIsNoRegularFileIsNamedAndLeftAsItIs)
 {
+    struct Entry {
+        std::string what;
+        std::function<void(const QString &path)> make;
+        QString reason;
+    };
+    std::vector<Entry> entries;
+    for (const test::SpecialEntry &entry : test::specialEntries())
+        entries.push_back({entry.what, entry.make, QStringLiteral("keine gewöhnliche Datei")});
+    entries.push_back({"a link to nothing",
+                       [](const QString &path) {
+                           QDir().mkpath(QFileInfo(path).absolutePath());
+                           ASSERT_TRUE(QFile::link(QFileInfo(path).absolutePath() + "/fehlt.ini", path));
+                       },
+                       QStringLiteral("Verknüpfung auf ein fehlendes Ziel")});
     for (const bool machineFile : {false, true}) {
-        for (const test::SpecialEntry &entry : test::specialEntries()) {
+        for (const Entry &entry : entries) {
             SCOPED_TRACE(std::string(machineFile ? "ProductID.ini: " : "Rendal.ini: ") + entry.what);
             test::TestContext t;
             t.system.admin = true;  // saving the settings writes both files
@@ -337,7 +351,7 @@ TEST(Settings, ASettingsFileThatIsNoRegularFileIsNamedAndLeftAsItIs)
                                                             : "appdata/Kalvorn/Rendal/Rendal.ini");
             entry.make(file);
             const QByteArray before = test::entryState(file);
-            const QString cannotWrite = QStringLiteral("In %1 kann nicht geschrieben werden (keine gewöhnliche Datei)").arg(file);
+            const QString cannotWrite = QStringLiteral("In %1 kann nicht geschrieben werden (%2)").arg(file, entry.reason);
             QElapsedTimer took;
             took.start();
             {
@@ -347,7 +361,7 @@ TEST(Settings, ASettingsFileThatIsNoRegularFileIsNamedAndLeftAsItIs)
                 for (const QString &text : t.prompt.texts())
                     if (text.contains(file))
                         naming << text;
-                EXPECT_EQ(naming, QStringList{QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden (keine gewöhnliche Datei).\n").arg(file) +
+                EXPECT_EQ(naming, QStringList{QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden (%2).\n").arg(file, entry.reason) +
                                               (machineFile ? "- Die Suche nach Updates beim Programmstart bleibt ausgeschaltet.\n" : "") +
                                               "Alle Einstellungen haben ihre Vorgabewerte. Das Programm verändert den Eintrag nicht; "
                                               "bitte ersetzen Sie ihn durch eine gewöhnliche Datei oder entfernen Sie ihn."});

@@ -7,14 +7,20 @@
 #include "state/Attachments.h"
 #include "state/Paths.h"
 #include "support/Deadline.h"
+#include "support/OrdinaryUser.h"
 #include "support/SpecialFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace rendal;
 
@@ -160,35 +166,127 @@ TEST_F(Zeichnen, ExportIsABaselineJpegShownInThePlanViewer)
     EXPECT_FALSE(test::hasDoneTick(t, 9));
 }
 
-// A missing template folder, and a FIFO or a link to /dev/zero under the
-// export's name: the export says so without waiting, nothing is written into
-// or over the entry, and the viewer shows nothing.
-TEST_F(Zeichnen, AnExportThatCannotBeWrittenIsReported)
+// A missing template folder: the export says so, and the viewer shows nothing.
+TEST_F(Zeichnen, AnExportIntoAMissingFolderIsReported)
 {
     t.shared().paths.templateFolder = t.tmp.filePath("fehlt");
     f->SaveButtonClick();
     EXPECT_TRUE(t.prompt.lastText().contains("TempImageZeichnung.jpg"));
     EXPECT_TRUE(t.forms().EntwasserungsplanForm->WebBrowser1->location().isEmpty());
+}
 
-    for (const test::SpecialEntry &entry : test::specialEntries()) {
-        SCOPED_TRACE(entry.what);
-        const QString folder = t.tmp.filePath(QString::fromLatin1(entry.what));
-        t.shared().paths.templateFolder = folder;
+namespace {
+
+struct ExportCase {
+    const char *what;
+    // Puts the entry under `file`; `elsewhere` is a folder of the inspector's own beside the template folder.
+    std::function<void(const QString &file, const QString &elsewhere)> make;
+    bool otherUser;   // the entry belongs to another user of the shared folder
+    QString refused;  // the reason in the message; empty where the drawing is saved
+};
+
+void writeAs(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void linkTo(const QString &target, const QString &file)
+{
+    ASSERT_TRUE(QFile::link(target, file)) << file.toStdString();
+}
+
+} // namespace
+
+// The picture is the program's own file in a template folder others may
+// share: it is written where nothing stands yet or over a plain file of the
+// inspector's own; whatever else stands there (a link to anything, another
+// user's file, a FIFO, a folder) is left byte for byte as it is, and the
+// message names the entry. Played as two users of one group when run as root.
+TEST_F(Zeichnen, TheExportWritesOnlyItsOwnFile)
+{
+    const QString inUse = QStringLiteral("dort steht eine Verknüpfung auf \"%1\"");
+    const std::vector<ExportCase> cases = {
+        {"nothing", [](const QString &, const QString &) {}, false, {}},
+        {"a plain file of the inspector's own", [](const QString &file, const QString &) { writeAs(file, "alt"); },
+         false, {}},
+        {"a link to a file of the inspector's own",
+         [](const QString &file, const QString &elsewhere) {
+             writeAs(elsewhere + "/Gutachten.txt", "eigene Arbeit");
+             linkTo(elsewhere + "/Gutachten.txt", file);
+         },
+         true, "link"},
+        {"a link to nothing",
+         [](const QString &file, const QString &elsewhere) { linkTo(elsewhere + "/neu.jpg", file); }, false, "link"},
+        {"a link to another user's file",
+         [](const QString &file, const QString &) {
+             writeAs(QFileInfo(file).absolutePath() + "/fremd.txt", "fremd");
+             linkTo(QFileInfo(file).absolutePath() + "/fremd.txt", file);
+         },
+         true, "link"},
+        {"another user's plain file", [](const QString &file, const QString &) { writeAs(file, "fremdes Bild"); },
+         true, "dort steht eine Datei eines anderen Benutzers"},
+        {"a FIFO", [](const QString &file, const QString &) { test::specialEntries()[0].make(file); }, false,
+         "keine gewöhnliche Datei"},
+        {"a link to /dev/zero", [](const QString &file, const QString &) { test::specialEntries()[1].make(file); },
+         false, "link"},
+        {"a folder", [](const QString &file, const QString &) { QDir().mkpath(file); }, false,
+         "an dieser Stelle steht ein Ordner statt einer Datei"},
+    };
+    for (const ExportCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherUser && !test::canPlayTwoUsers())
+            continue;  // only root can make another user's entries; the build machines run as root
+        const QString top = t.tmp.filePath(QString::fromLatin1(c.what));
+        const QString folder = top + "/Vorlagen";
+        const QString elsewhere = top + "/Eigenes";
         const QString file = folder + "/TempImageZeichnung.jpg";
-        entry.make(file);
-        const QByteArray before = test::entryState(file);
-        QElapsedTimer took;
-        took.start();
-        {
-            const test::Deadline deadline(std::chrono::milliseconds(2000), {file});
-            f->SaveButtonClick();
+        QDir().mkpath(folder);
+        QDir().mkpath(elsewhere);
+        c.make(file, elsewhere);
+        // The inspector owns the whole place, then the other user what they left in it.
+        test::handOver(top, test::UserA);
+        if (c.otherUser) {
+            for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                test::handOver(folder + '/' + name, test::UserB);
         }
-        EXPECT_LT(took.elapsed(), 2000);
-        EXPECT_EQ(t.prompt.lastText(), "Das Entwässerungsschema konnte nicht als \"" + file +
-                                           "\" gespeichert werden (keine gewöhnliche Datei).");
-        EXPECT_EQ(test::entryState(file), before);
-        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                  QStringList{"TempImageZeichnung.jpg"});
-        EXPECT_TRUE(t.forms().EntwasserungsplanForm->WebBrowser1->location().isEmpty());
+        test::shareWithGroup(folder, t.tmp.path());
+        const QByteArray before = test::entryState(file);
+        const QByteArray elsewhereBefore = test::entryState(elsewhere + "/Gutachten.txt");
+        const QString link = QFileInfo(file).isSymLink() ? QFileInfo(file).symLinkTarget() : QString();
+        const QString reason = c.refused == "link" ? inUse.arg(link) : c.refused;
+        t.shared().paths.templateFolder = folder;
+        t.prompt.messages.clear();
+        test::asOrdinaryUser([&] {
+            {
+                const test::Deadline deadline(std::chrono::milliseconds(2000), {file});
+                f->SaveButtonClick();
+            }
+            if (reason.isEmpty()) {
+                EXPECT_TRUE(t.prompt.texts().isEmpty());
+                struct stat st {};
+                ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+                EXPECT_EQ(st.st_uid, ::geteuid());
+                EXPECT_EQ(QImage(file).size(), QSize(842, 595));
+                EXPECT_EQ(t.forms().EntwasserungsplanForm->WebBrowser1->location(), file);
+            } else {
+                EXPECT_EQ(t.prompt.texts(), QStringList{"Das Entwässerungsschema konnte nicht als \"" + file +
+                                                        "\" gespeichert werden (" + reason + ")."});
+                EXPECT_TRUE(t.forms().EntwasserungsplanForm->WebBrowser1->location().isEmpty());
+            }
+        }, test::UserA);
+        if (!reason.isEmpty()) {
+            EXPECT_EQ(test::entryState(file), before);
+        }
+        EXPECT_EQ(test::entryState(elsewhere + "/Gutachten.txt"), elsewhereBefore);
+        EXPECT_EQ(test::entryState(elsewhere + "/neu.jpg"), "<missing>");
+        // Nothing left beside it.
+        QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.removeAll("fremd.txt");
+        EXPECT_EQ(left, QStringList{"TempImageZeichnung.jpg"}) << left.join(", ").toStdString();
+        t.forms().EntwasserungsplanForm->WebBrowser1->navigate(QString());
     }
 }

@@ -243,7 +243,7 @@ TEST(IniFile, OnlyARegularFileIsReadOrWrittenAndNothingWaits)
                     "an dieser Stelle steht ein Ordner statt einer Datei"});
     rows.push_back({"a link to nothing",
                     [](const QString &path, const QString &dir) { ASSERT_TRUE(QFile::link(dir + "/fehlt.ini", path)); },
-                    QString(), "Verknüpfung auf ein fehlendes Ziel"});
+                    "Verknüpfung auf ein fehlendes Ziel", "Verknüpfung auf ein fehlendes Ziel"});
     rows.push_back({"a file larger than any settings file",
                     [](const QString &path, const QString &) {
                         QFile f(path);

@@ -109,8 +109,8 @@ TEST_F(ShellTest, TreeCopyReportsBytesInsideLargeFilesAndNeverReplacesWithoutPro
     options.copied = [&](qint64 n) { bytes += n; ++calls; };
     const TreeCopyResult r = copyTree(p("A/RUDErazoderoz"), p("B/RUDErazoderoz"), options);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, QString("\"%1\" konnte nicht kopiert werden: ein Eintrag dieses Namens ist bereits vorhanden")
-                           .arg(p("A/RUDErazoderoz/a.pdf")));
+    EXPECT_EQ(r.error, QString("\"%1\" konnte nicht geschrieben werden: ein Eintrag dieses Namens ist bereits vorhanden")
+                           .arg(p("B/RUDErazoderoz/a.pdf")));
     EXPECT_EQ(readFile(p("B/RUDErazoderoz/a.pdf")), "alt");
     EXPECT_EQ(readFile(p("B/RUDErazoderoz/gross.bin")).size(), 10 << 20);
     EXPECT_EQ(bytes, (10 << 20) + 1);  // b.pdf arrives too

@@ -4,6 +4,7 @@
 #include "project/TransferWidgets.h"
 #include "project/Transferstickerstellen.h"
 #include "project/Transfersticklesen.h"
+#include "support/OrdinaryUser.h"
 #include "support/TestContext.h"
 #include "state/Paths.h"
 
@@ -12,6 +13,13 @@
 #include <QFile>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace rendal;
 
@@ -157,19 +165,22 @@ TEST_F(Transfer, ExportButtonFollowsTheTenEditsAlsoAfterTheMenuClearedThem)
 
 TEST_F(Transfer, FailedDeleteStopsWithVolumeAndReason)
 {
-    // the old transfer folder cannot be deleted: its parent refuses changes
     writeFile(stick + "/RendalTransfer/Projekte/Alt.vrx", "alt");
     project("Muster.vrx");
-    QFile::setPermissions(stick + "/RendalTransfer/Projekte", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(stick + "/RendalTransfer/Projekte").isWritable())
-        GTEST_SKIP() << "running as root: permissions do not stop the delete";
-    auto *form = tc.forms().TransfersdiskerstellenForm;
-    form->AdvFileNameEdit1->setText(QDir(projects).filePath("Muster.vrx"));
-    form->Button1->click();
-    QFile::setPermissions(stick + "/RendalTransfer/Projekte", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                 QFileDevice::ExeOwner);
-    EXPECT_EQ(tc.prompt.lastText(), "Die Rendal Transferdaten auf dem Datenträger TESTSTICK konnten nicht gelöscht "
-                                    "werden: Zugriff verweigert.");
+    // Permissions stop only an ordinary user: the export runs as one.
+    test::handOver(tc.tmp.path());
+    test::asOrdinaryUser([&] {
+        // the old transfer folder cannot be deleted: its parent refuses changes
+        ASSERT_TRUE(QFile::setPermissions(stick + "/RendalTransfer/Projekte", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        auto *form = tc.forms().TransfersdiskerstellenForm;
+        form->AdvFileNameEdit1->setText(QDir(projects).filePath("Muster.vrx"));
+        form->Button1->click();
+        QFile::setPermissions(stick + "/RendalTransfer/Projekte", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                     QFileDevice::ExeOwner);
+        EXPECT_EQ(tc.prompt.lastText(), "Die Rendal Transferdaten auf dem Datenträger TESTSTICK konnten nicht gelöscht "
+                                        "werden: Zugriff verweigert.");
+    });
+    EXPECT_EQ(readFile(stick + "/RendalTransfer/Projekte/Alt.vrx"), "alt");
 }
 
 namespace {
@@ -307,6 +318,43 @@ TEST_F(Transfer, CancelAfterTheFirstFileRemovesTheProjectCutShort)
     EXPECT_EQ(r.read, 0);
     EXPECT_EQ(r.notRead, (QStringList{"A.vrx: abgebrochen", "B.vrx: abgebrochen"}));
     EXPECT_EQ(tree(tc.tmp.filePath("Ziel")), QStringList{});
+    EXPECT_EQ(tree(photoRoot), QStringList{});
+}
+
+// A destination without room for the photo: the import names the copy it
+// could not write, not the file on the stick, and leaves nothing half. The
+// room runs out by a file size limit in a child process, which the kernel
+// enforces for any user as a full disk would, at the write.
+TEST_F(Transfer, AnImportWithoutRoomNamesTheDestination)
+{
+    stickProject(*this, "Muster.vrx");
+    writeFile(stick + "/RendalTransfer/Fotos/Muster.vrx/Foto1.jpg", QByteArray(256 * 1024, 'x'));
+    const QString target = tc.tmp.filePath("Ziel");
+    QDir().mkpath(target);
+    const QString report = tc.tmp.filePath("nicht-gelesen.txt");
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit room {64 * 1024, 64 * 1024};
+        int code = ::setrlimit(RLIMIT_FSIZE, &room) == 0 ? 0 : 2;
+        if (code == 0) {
+            const ImportResult r = importTransfer(stick + "/RendalTransfer", photoRoot, target, {});
+            QFile out(report);
+            code = out.open(QIODevice::WriteOnly) && out.write(r.notRead.join('\n').toUtf8()) >= 0 ? 0 : 3;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(QString::fromUtf8(readFile(report)),
+              "Muster.vrx: \"" + QDir::cleanPath(photoRoot + "Muster.vrx/Foto1.jpg") +
+                  "\" konnte nicht geschrieben werden: die Datei ist für den Datenträger zu groß");
+    EXPECT_EQ(tree(target), QStringList{});
     EXPECT_EQ(tree(photoRoot), QStringList{});
 }
 
