@@ -450,6 +450,9 @@ bool replaceAtomically(const QString &path, const std::function<int(int fd)> &fi
     return true;
 }
 
+
+} // namespace
+
 int writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
@@ -464,8 +467,6 @@ int writeAll(int fd, const char *data, qint64 size)
     }
     return 0;
 }
-
-} // namespace
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *reason)
 {

@@ -112,6 +112,9 @@ QString regularFileTarget(const QString &path, QString *reason = nullptr, int *m
 // and keeping the file's permissions; refuses where regularFileTarget does and
 // where the file may not be written (read-only).
 bool replaceRegularFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
+// Writes `size` bytes to an open file whole (a write cut short goes on); 0 or
+// the error number.
+int writeAll(int fd, const char *data, qint64 size);
 // Makes a rename or a new entry in a folder reach the device.
 bool syncFolder(const QString &folder);
 

@@ -101,21 +101,6 @@ bool moveEntry(const QString &from, const QString &to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-int writeAllTo(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 20)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += n;
-        size -= n;
-    }
-    return 0;
-}
-
 // A new file of the program's own at `path`, never through whatever stands
 // there. It takes the mode and group of `replaces` where that is a file;
 // otherwise this user's usual rights plus the group rights of its folder (and
@@ -702,7 +687,7 @@ bool FolderSave::writeTemp(const QString &name, const std::function<int(int fd)>
 
 bool FolderSave::put(const QString &name, const QByteArray &bytes, QString *reason)
 {
-    return writeTemp(name, [&bytes](int fd) { return writeAllTo(fd, bytes.constData(), bytes.size()); }, reason);
+    return writeTemp(name, [&bytes](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); }, reason);
 }
 
 bool FolderSave::copyIn(const QString &source, const QString &name, QString *reason)
@@ -725,7 +710,7 @@ bool FolderSave::copyIn(const QString &source, const QString &name, QString *rea
                 continue;
             if (n <= 0)
                 return n < 0 ? errno : 0;
-            if (const int err = writeAllTo(out, buffer.data(), n))
+            if (const int err = writeAll(out, buffer.data(), n))
                 return err;
         }
     }, reason);
@@ -757,7 +742,7 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
         return fail(folderOf(projectFile_), err);
     }
     struct stat st {};
-    err = writeAllTo(fd, content.constData(), content.size());
+    err = writeAll(fd, content.constData(), content.size());
     if (err == 0 && (::fsync(fd) != 0 || ::fstat(fd, &st) != 0))
         err = errno;
     if (::close(fd) != 0 && err == 0)
@@ -783,7 +768,7 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
     fd = createOwnFile(journalTemp_, QString(), &err);
     if (fd < 0)
         return fail(folder_, err);
-    err = writeAllTo(fd, text.constData(), text.size());
+    err = writeAll(fd, text.constData(), text.size());
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)

@@ -220,7 +220,9 @@ TEST(ProjectPhotos, ASaveNeverWritesAnEmptyOrUndecodableCopy)
         t.saveAgain();
         ASSERT_EQ(t.prompt.messages.size(), 1u);
         const QString text = t.prompt.messages[0].text;
-        EXPECT_TRUE(text.startsWith("Datei \"" + QDir::toNativeSeparators(t.folder("Anlage.vrx")))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith("Das Projekt wurde nicht gespeichert. In den Fotoordner \"" +
+                                    QDir::toNativeSeparators(t.folder("Anlage.vrx")) + "\""))
+            << text.toStdString();
         EXPECT_TRUE(text.contains("_0003.jpg") && text.contains("Foto 3")) << text.toStdString();
         EXPECT_EQ(test::content(t.tmp.filePath("Anlage.vrx")), file);
         EXPECT_EQ(tree(t.folder("Anlage.vrx")), folder);
@@ -366,7 +368,8 @@ TEST(ProjectPhotos, AReadOnlyProjectFileIsNotReplaced)
     t.saveAgain();
     ASSERT_EQ(t.prompt.messages.size(), 1u);
     EXPECT_EQ(t.prompt.messages[0].text,
-              "Datei \"" + QDir::toNativeSeparators(file) + "\" kann nicht erstellt werden. Zugriff verweigert");
+              "Das Projekt wurde nicht gespeichert. Datei \"" + QDir::toNativeSeparators(file) +
+                  "\" kann nicht erstellt werden. Zugriff verweigert");
     EXPECT_EQ(test::content(file), before);
     EXPECT_EQ(QFileInfo(file).permissions() & QFileDevice::WriteOwner, 0);
 }
@@ -418,7 +421,8 @@ TEST(ProjectPhotos, TheStickGetsNoLeftoversOfASave)
     const ExportResult r = exportProjects({t.tmp.filePath("P.vrx")}, t.shared().paths.photoRoot, stick, {});
     EXPECT_EQ(r.count, 1) << r.notTransferred.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(stick + "/Fotos/P.vrx/Full_0001.jpg"));
-    EXPECT_EQ(QDir(stick + "/Fotos/P.vrx").entryList(QDir::Hidden | QDir::Files), QStringList{"Full_0001.jpg", "Print_0001.jpg"});
+    EXPECT_EQ(QDir(stick + "/Fotos/P.vrx").entryList(QDir::Hidden | QDir::Files),
+              (QStringList{"Full_0001.jpg", "Print_0001.jpg"}));
 }
 
 // A photo that must be encoded anew (here progressive) and is larger than

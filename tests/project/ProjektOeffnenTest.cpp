@@ -211,7 +211,7 @@ TEST(ProjektOeffnen, ARefusedFileChangesNothing)
     ASSERT_EQ(::mkfifo(QFile::encodeName(t.file("Rohr.vrx")).constData(), 0600), 0);
     t.open(t.file("Rohr.vrx"));
     ASSERT_EQ(t.prompt.messages.size(), 1u);
-    EXPECT_TRUE(t.prompt.messages[0].text.contains("keine gewöhnliche Datei")) << t.prompt.messages[0].text.toStdString();
+    EXPECT_TRUE(t.prompt.messages[0].text.contains("Keine gewöhnliche Datei")) << t.prompt.messages[0].text.toStdString();
     EXPECT_EQ(t.state(), before);
 }
 

@@ -181,13 +181,14 @@ TEST(TwoPrograms, TheLaterSaveAsksBeforeReplacingAnothersSave)
 
         other.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Andere Firma"));
         other.prompt.messages.clear();
+        const QString changedAt = QFileInfo(first.file).lastModified().toString("dd.MM.yyyy HH:mm:ss");
         if (row.answer)
             other.prompt.answers.push_back(*row.answer);
         other.saveAgain();
         ASSERT_FALSE(other.prompt.messages.empty());
         const auto &question = other.prompt.messages.front();
         EXPECT_TRUE(question.text.startsWith("Die Projektdatei \"" + first.file + "\" wurde am ")) << question.text.toStdString();
-        EXPECT_TRUE(question.text.contains(QFileInfo(first.file).lastModified().toString("dd.MM.yyyy HH:mm:ss")));
+        EXPECT_TRUE(question.text.contains(" wurde am " + changedAt + " von einem anderen Programm gespeichert"));
         EXPECT_TRUE(question.text.contains("\"Projekt Speichern unter ...\""));
         EXPECT_EQ(question.buttons, MsgButton::Yes | MsgButton::No);
         EXPECT_EQ(question.defaultButton, MsgButton::No);
