@@ -433,7 +433,8 @@ void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes,
     const QStringList earlier = lock->held() ? repairInterruptedSave(folder, file) : QStringList();
     const Ownership owner = photoFolderOwner(folder, file);
     const bool foreign = owner.owner == Ownership::Other;
-    const Checked checked = foreign ? withoutFolder(read) : read;
+    const Checked stripped = foreign ? withoutFolder(read) : Checked();
+    const Checked &checked = foreign ? stripped : read;
     const QString lockNote = lockNotice(*lock);
     TForm1 *main = ctx.forms.Form1;
     PhotoImport photos;
