@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -427,16 +428,12 @@ namespace {
 // name, empty with the error number in err on failure.
 QByteArray temporaryBeside(const QString &path, const std::function<int(int fd)> &fill, int &err)
 {
-    static std::atomic<unsigned> counter{0};
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = QFile::encodeName(QStringLiteral("%1/.%2.%3-%4.tmp")
-                                     .arg(folder, info.fileName())
-                                     .arg(::getpid())
-                                     .arg(counter.fetch_add(1)));
+        temp = QFile::encodeName(folder + '/' + temporaryName(info.fileName()));
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -475,6 +472,9 @@ bool replaceAtomically(const QString &path, const std::function<int(int fd)> &fi
     return true;
 }
 
+
+} // namespace
+
 int writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
@@ -489,8 +489,6 @@ int writeAll(int fd, const char *data, qint64 size)
     }
     return 0;
 }
-
-} // namespace
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *reason)
 {
@@ -585,11 +583,26 @@ QString writeTemporaryBeside(const QString &path, const QByteArray &bytes, QStri
     return QFile::decodeName(temp);
 }
 
-bool isLeftoverTemporary(const QString &fileName)
+namespace {
+const QLatin1String TemporaryPrefix(".~rendal-");
+} // namespace
+
+QString temporaryName(const QString &forName)
 {
-    // Only the names temporaryBeside gives: a user's own ".notiz.tmp" is his.
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9]+-[0-9]+\\.tmp$"));
-    return pattern.match(fileName).hasMatch();
+    static const char Alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString random;
+    for (int i = 0; i < 16; ++i)
+        random += QLatin1Char(Alphabet[QRandomGenerator::system()->bounded(36)]);
+    return TemporaryPrefix + (forName.isEmpty() ? QString() : forName + '-') + random + QStringLiteral(".tmp");
+}
+
+bool isProgramTemporary(const QString &fileName, QString *forName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.~rendal-(?:(.+)-)?[a-z0-9]{16}\\.tmp$"));
+    const QRegularExpressionMatch m = pattern.match(fileName);
+    if (m.hasMatch() && forName)
+        *forName = m.captured(1);
+    return m.hasMatch();
 }
 
 bool linkOrCopy(const QString &from, const QString &to, QString *reason)
@@ -639,39 +652,59 @@ bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QS
     return true;
 }
 
-QString regularFileTarget(const QString &path, QString *reason, int *mode)
+QString linkEnd(const QString &path, QString *reason, QString *missing)
 {
     const auto refused = [reason](const QString &why) {
         if (reason)
             *reason = why;
         return QString();
     };
-    QString at = QFileInfo(path).absoluteFilePath();
+    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     // As many links in a row as the system itself follows.
     for (int depth = 0; depth <= 40; ++depth) {
         struct stat st {};
         if (::lstat(QFile::encodeName(at).constData(), &st) != 0) {
             if (errno != ENOENT)
                 return refused(germanReason(errno));
-            if (depth > 0)
-                return refused(QStringLiteral("Verknüpfung auf ein fehlendes Ziel"));
-            if (mode)
-                *mode = -1;
-            return at;
-        }
-        if (S_ISREG(st.st_mode)) {
-            if (mode)
-                *mode = int(st.st_mode & 0777);
-            return at;
+            if (depth == 0)
+                return at;
+            if (missing)
+                *missing = at;
+            return refused(QStringLiteral("Verknüpfung auf ein fehlendes Ziel"));
         }
         if (!S_ISLNK(st.st_mode))
-            return refused(regularReason(notRegular(st)));
-        const QString target = QFile::symLinkTarget(at);
-        if (target.isEmpty())
-            return refused(QStringLiteral("Verknüpfung auf ein fehlendes Ziel"));
+            return at;
+        std::vector<char> text(size_t(std::max<off_t>(st.st_size, 255)) + 2);
+        const ssize_t n = ::readlink(QFile::encodeName(at).constData(), text.data(), text.size());
+        if (n < 0)
+            return refused(germanReason(errno));
+        if (size_t(n) >= text.size())
+            return refused(germanReason(ENAMETOOLONG));
+        const QString target = QFile::decodeName(QByteArray(text.data(), int(n)));
         at = QDir::cleanPath(QDir(QFileInfo(at).absolutePath()).absoluteFilePath(target));
     }
     return refused(germanReason(ELOOP));
+}
+
+QString regularFileTarget(const QString &path, QString *reason, int *mode)
+{
+    const QString at = linkEnd(path, reason);
+    if (at.isEmpty())
+        return at;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(at).constData(), &st) != 0) {
+        if (mode)
+            *mode = -1;
+        return at;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (reason)
+            *reason = regularReason(notRegular(st));
+        return QString();
+    }
+    if (mode)
+        *mode = int(st.st_mode & 0777);
+    return at;
 }
 
 bool replaceRegularFile(const QString &path, const QByteArray &bytes, QString *reason)

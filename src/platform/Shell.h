@@ -87,9 +87,13 @@ bool copyFileAtomically(const QString &from, const QString &to, QString *reason 
 // The first half of writeFileAtomically: the bytes in a new temporary file
 // beside `path`, on the device. Its path, or empty with a German reason.
 QString writeTemporaryBeside(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
-// Whether a file name is one of the temporary files above (".name.<n>-<n>.tmp")
-// that an interrupted write leaves behind; other names ending in ".tmp" are not.
-bool isLeftoverTemporary(const QString &fileName);
+// The program's temporary file names: ".~rendal-<for>-<16 random [a-z0-9]>.tmp"
+// (without "<for>-" where they stand for no one file), a name no user gives.
+// Only such a name is ever taken for a leftover of the program's.
+QString temporaryName(const QString &forName = QString());
+// Whether a file name is exactly such a name; `forName` receives the name it
+// stands for (empty for none).
+bool isProgramTemporary(const QString &fileName, QString *forName = nullptr);
 // A hard link `to` of the file `from`, or a copy where the file system has no
 // hard links; `to` must not exist. False with a German reason.
 bool linkOrCopy(const QString &from, const QString &to, QString *reason = nullptr);
@@ -97,6 +101,13 @@ bool linkOrCopy(const QString &from, const QString &to, QString *reason = nullpt
 // maxBytes; a folder, a device or a FIFO is refused without waiting on it.
 // False with a German reason ("keine gewöhnliche Datei", "größer als 200 MB").
 bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason = nullptr);
+// The end of a chain of links: `path` itself (absolute, cleaned) where it is
+// no link or where nothing stands there, else the entry the last link names,
+// each relative link taken against its own folder. Empty with a German
+// reason for a link to nothing ("Verknüpfung auf ein fehlendes Ziel", the
+// missing end in `missing`), a loop or a chain too long, and an entry that
+// cannot be looked at.
+QString linkEnd(const QString &path, QString *reason = nullptr, QString *missing = nullptr);
 // Where a write that replaces `path` lands: `path` itself where nothing stands
 // there yet or where it is a regular file, or the regular file a link leads to
 // (the link stays). Empty with a German reason for anything else, a FIFO, a
@@ -108,6 +119,9 @@ QString regularFileTarget(const QString &path, QString *reason = nullptr, int *m
 // and keeping the file's permissions; refuses where regularFileTarget does and
 // where the file may not be written (read-only).
 bool replaceRegularFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
+// Writes `size` bytes to an open file whole (a write cut short goes on); 0 or
+// the error number.
+int writeAll(int fd, const char *data, qint64 size);
 // Makes a rename or a new entry in a folder reach the device.
 bool syncFolder(const QString &folder);
 

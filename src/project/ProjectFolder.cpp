@@ -1,12 +1,14 @@
 #include "project/ProjectFolder.h"
 
 #include "platform/Shell.h"
+#include "project/ProjectFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -25,13 +27,14 @@
 namespace rendal::project {
 namespace {
 
-// The save's note in its new folder: there from the folder's first moment,
-// and at the commit the checksum of the project file it belongs to.
-const QString NoteName = QStringLiteral(".Speichern.tmp");
-// The note once the project file is committed (otherwise its checksum).
-const QByteArray Committed = QByteArrayLiteral("gespeichert");
 // Beside the project folder; no user names a file so.
 const char *const LockEnding = ".~sperre";
+// In the project folder, under names no user gives (the temporaries' prefix).
+const QString RecordName = QStringLiteral(".~rendal-projektdatei");
+const QString JournalName = QStringLiteral(".~rendal-speichern");
+// The first line of each: only a file that begins so is the program's.
+const QByteArray RecordMagic = QByteArrayLiteral("rendal-projektdatei 1");
+const QByteArray JournalMagic = QByteArrayLiteral("rendal-speichern 1");
 // Larger than any project file the open reads.
 constexpr qint64 MaxProjectFileBytes = 256LL * 1024 * 1024;
 
@@ -43,71 +46,30 @@ QString sibling(const QString &folder, const char *ending)
 
 bool present(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-bool isRealFolder(const QString &path)
+bool isPlainFile(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.isDir() && !info.isSymLink();
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The save's note: its first line empty from the folder's first moment, the
-// checksum of the project file at the commit, or Committed; then the names
-// of the files the save wrote itself, one a line. Anything else under the
-// note's name is a user's file.
-struct Note {
-    QByteArray state;
-    QStringList own;
-};
-
-bool readNote(const QString &folder, Note *note)
-{
-    const QFileInfo info(folder + '/' + NoteName);
-    QByteArray bytes;
-    if (!info.isFile() || info.isSymLink() || !readRegularFile(info.filePath(), 1024 * 1024, &bytes))
-        return false;
-    if (bytes.isEmpty())
-        return true;
-    QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
-    const QByteArray state = lines.takeFirst();
-    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
-    if (state != Committed && !hex.match(QString::fromLatin1(state)).hasMatch())
-        return false;
-    QStringList own;
-    for (const QByteArray &line : std::as_const(lines)) {
-        const QString name = QFile::decodeName(line);
-        if (name.isEmpty() || name.contains('/') || name == QLatin1String(".") || name == QLatin1String(".."))
-            return false;
-        own << name;
-    }
-    if (note)
-        *note = {state, own};
-    return true;
-}
-
-QByteArray noteText(const QByteArray &state, const QStringList &own)
-{
-    QByteArray text = state + '\n';
-    for (const QString &name : own)
-        text += QFile::encodeName(name) + '\n';
-    return text;
-}
-
-// Whether a folder is one a save made: a real folder carrying its note.
-bool marked(const QString &folder) { return isRealFolder(folder) && readNote(folder, nullptr); }
-
-bool moveEntry(const QString &from, const QString &to)
-{
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
+QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
 
 QByteArray checksum(const QByteArray &content)
 {
     return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+}
+
+// A name or path as one field of a line: no blank, no line end in it.
+QByteArray field(const QString &text) { return QFile::encodeName(text).toPercentEncoding(); }
+QString fromField(const QByteArray &text) { return QFile::decodeName(QByteArray::fromPercentEncoding(text)); }
+
+bool isBareName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains('/') && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
 // The names in a folder, or false with the error number.
@@ -132,199 +94,187 @@ bool namesIn(const QString &folder, QStringList *names, int *err)
     return *err == 0;
 }
 
-// Gives this user every right on a folder the program is about to delete and
-// on the folders in it, as far as they are this user's: a read-only subfolder
-// would keep its files from being removed.
-void openUp(const QString &folder)
+bool removeFile(const QString &path) { return ::unlink(QFile::encodeName(path).constData()) == 0; }
+
+bool moveEntry(const QString &from, const QString &to)
 {
-    struct stat st {};
-    const QByteArray name = QFile::encodeName(folder);
-    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return;
-    if ((st.st_mode & S_IRWXU) != S_IRWXU)
-        ::chmod(name.constData(), (st.st_mode & 07777) | S_IRWXU);
-    QStringList names;
-    int err = 0;
-    if (namesIn(folder, &names, &err))
-        for (const QString &entry : std::as_const(names))
-            openUp(folder + '/' + entry);
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-bool sameBytes(const QString &a, const QString &b)
+// A new file of the program's own at `path`, never through whatever stands
+// there. It takes the mode and group of `replaces` where that is a file;
+// otherwise this user's usual rights plus the group rights of its folder (and
+// the folder's group where the user may give it), so that another user of a
+// shared folder's group can read and replace it whatever this user's umask.
+int createOwnFile(const QString &path, const QString &replaces, int *err)
 {
-    QFile fa(a), fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
-        return false;
-    while (!fa.atEnd()) {
-        const QByteArray chunk = fa.read(1 << 20);
-        if (chunk.isEmpty() || chunk != fb.read(chunk.size()))
-            return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *err = errno;
+        return -1;
     }
-    return true;
-}
-
-// A link's own text, as it stands (not resolved); empty where it cannot be read.
-QByteArray linkText(const QString &path)
-{
-    std::vector<char> text(4096);
-    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), text.data(), text.size());
-    return n > 0 && size_t(n) < text.size() ? QByteArray(text.data(), int(n)) : QByteArray();
-}
-
-bool isCarried(mode_t mode) { return S_ISREG(mode) || S_ISDIR(mode) || S_ISLNK(mode); }
-
-// The first entry of the old folder `from` that is carried over by a save
-// and that `to` lacks (the same file, the same bytes, the same link, a folder
-// with the same entries), or that cannot be compared; empty where there is
-// none. `skip` names what is left out at the top.
-QString lacking(const QString &from, const QString &to, const std::function<bool(const QString &)> &skip)
-{
-    QStringList names;
-    int err = 0;
-    if (!namesIn(from, &names, &err))
-        return from;
-    for (const QString &name : std::as_const(names)) {
-        if (skip && skip(name))
-            continue;
-        const QString was = from + '/' + name, is = to + '/' + name;
-        struct stat a {}, b {};
-        if (::lstat(QFile::encodeName(was).constData(), &a) != 0)
-            return was;
-        if (!isCarried(a.st_mode))
-            continue;
-        if (::lstat(QFile::encodeName(is).constData(), &b) != 0 || (a.st_mode & S_IFMT) != (b.st_mode & S_IFMT))
-            return was;
-        if (S_ISDIR(a.st_mode)) {
-            const QString inside = lacking(was, is, {});
-            if (!inside.isEmpty())
-                return inside;
-        } else if (S_ISLNK(a.st_mode)) {
-            const QByteArray text = linkText(was);
-            if (text.isEmpty() || text != linkText(is))
-                return was;
-        } else if ((a.st_dev != b.st_dev || a.st_ino != b.st_ino) && !sameBytes(was, is)) {
-            return was;
+    struct stat old {}, mine {}, folder {};
+    if (::lstat(QFile::encodeName(replaces).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(fd, old.st_mode & 07777);
+        if (::fstat(fd, &mine) == 0 && mine.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+            // Not a member of that group: the file keeps this user's.
+        }
+    } else if (::fstat(fd, &mine) == 0 && ::stat(QFile::encodeName(folderOf(path)).constData(), &folder) == 0) {
+        ::fchmod(fd, (mine.st_mode & 0777) | (folder.st_mode & 060));
+        if (mine.st_gid != folder.st_gid && ::fchown(fd, uid_t(-1), folder.st_gid) != 0) {
+            // Not a member of the folder's group: the file keeps this user's.
         }
     }
-    return QString();
+    return fd;
 }
 
-// Whether the project file is the one the folder's note names.
-bool belongsTo(const Note &note, const QString &projectFile)
+// Reaches the device, all files at once: the file system then commits them
+// together, far faster than one after the other.
+int syncAll(const QStringList &paths)
 {
-    QByteArray content;
-    return readRegularFile(projectFile, MaxProjectFileBytes, &content) && note.state == checksum(content);
+    std::atomic<int> failure{0};
+    QThreadPool pool;
+    pool.setMaxThreadCount(int(std::max<qsizetype>(1, std::min<qsizetype>(paths.size(), 16))));
+    for (const QString &path : paths)
+        pool.start([&failure, path] {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0 || ::fsync(fd) != 0)
+                failure = errno ? errno : EIO;
+            if (fd >= 0)
+                ::close(fd);
+        });
+    pool.waitForDone();
+    return failure;
 }
 
-// Deletes a folder of the save's with its note last, so that a deletion cut
-// short leaves a folder the next repair still knows for the save's.
-void removeMarked(const QString &folder)
-{
-    openUp(folder);
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &e : entries)
-        if (e.fileName() != NoteName)
-            deleteDir(e.absoluteFilePath());
-    QFile::remove(folder + '/' + NoteName);
-    ::rmdir(QFile::encodeName(folder).constData());
-}
+// --- The record: which project file a project folder belongs to --------------
 
-// An old folder whose every carried-over entry stands in the project folder
-// too: removed. Otherwise (or where it cannot be removed) false with the
-// entry it holds or the reason.
-bool removeOldFolder(const QString &old, const QString &folder, const QStringList &own, QString *lacks,
-                     QString *reason)
-{
-    *lacks = lacking(old, folder, [&own](const QString &name) { return own.contains(name) || isSaveLeftover(name); });
-    if (!lacks->isEmpty())
-        return false;
-    openUp(old);
-    return deleteDir(old, reason) || !present(old);
-}
-
-void removeLeftovers(const QString &folder, const std::function<bool(const QString &)> &isLeftover)
-{
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &e : entries)
-        if (isLeftover(e.fileName()) && !e.isDir())
-            QFile::remove(e.absoluteFilePath());
-}
-
-// Writes a file whole; 0 or the error number. The device starts on it at
-// once, and the commit makes it reach it together with the others.
-int putFile(const QString &path, const QByteArray &bytes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    int err = fd < 0 ? errno : 0;
-    for (qint64 done = 0; err == 0 && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(std::min<qint64>(bytes.size() - done, 1 << 20)));
-        if (n < 0 && errno != EINTR)
-            err = errno;
-        else if (n > 0)
-            done += n;
-    }
-    if (fd >= 0 && err == 0)
-        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    if (fd >= 0 && ::close(fd) != 0 && err == 0)
-        err = errno;
-    return err;
-}
-
-// What the save carries from the old folder into the new one.
-struct Carry {
-    QString entry, reason;       // what it cannot carry over, and why
-    QStringList leftOut;         // FIFOs, devices, sockets
-    std::vector<std::pair<QString, mode_t>> modes;  // of the folders made, innermost first
-
-    bool refuse(const QString &path, const QString &why)
-    {
-        entry = path;
-        reason = why;
-        return false;
-    }
+struct Record {
+    QString path;  // relative to the project folder
+    quint64 device = 0, inode = 0;
 };
 
-// Links (or copies) a folder's regular files, links and subfolders into `to`,
-// leaving out what `skip` names at the top; links are made anew, FIFOs,
-// devices and sockets are left out. Every folder is read with its errors:
-// an entry it cannot read or carry over stops it.
-bool linkTree(const QString &from, const QString &to, const std::function<bool(const QString &)> &skip, Carry &c)
+QByteArray recordText(const QString &folder, const QString &projectFile, quint64 device, quint64 inode)
 {
-    QStringList names;
-    int err = 0;
-    if (!namesIn(from, &names, &err))
-        return c.refuse(from, germanReason(err));
-    for (const QString &name : std::as_const(names)) {
-        if (skip && skip(name))
-            continue;
-        const QString source = from + '/' + name, target = to + '/' + name;
-        const QByteArray sourceName = QFile::encodeName(source), targetName = QFile::encodeName(target);
-        struct stat st {};
-        if (::lstat(sourceName.constData(), &st) != 0)
-            return c.refuse(source, germanReason(errno));
-        if (S_ISLNK(st.st_mode)) {
-            std::vector<char> link(size_t(std::max<off_t>(st.st_size, 255)) + 1);
-            const ssize_t n = ::readlink(sourceName.constData(), link.data(), link.size());
-            if (n < 0 || size_t(n) >= link.size())
-                return c.refuse(source, germanReason(n < 0 ? errno : ENAMETOOLONG));
-            if (::symlink(QByteArray(link.data(), int(n)).constData(), targetName.constData()) != 0)
-                return c.refuse(source, germanReason(errno));
-        } else if (S_ISDIR(st.st_mode)) {
-            if (::mkdir(targetName.constData(), 0700) != 0)
-                return c.refuse(source, germanReason(errno));
-            if (!linkTree(source, target, {}, c))
-                return false;
-            c.modes.emplace_back(target, st.st_mode & 07777);
-        } else if (S_ISREG(st.st_mode)) {
-            QString why;
-            if (!linkOrCopy(source, target, &why))
-                return c.refuse(source, why);
-        } else {
-            c.leftOut << source;
+    return RecordMagic + "\npfad " + field(QDir(folder).relativeFilePath(projectFile)) + "\ngeraet " +
+           QByteArray::number(device) + "\ninode " + QByteArray::number(inode) + '\n';
+}
+
+// 0 with the record, ENOENT where there is none (or none of the program's),
+// else the error number of reading it.
+int readRecord(const QString &folder, Record *record)
+{
+    const QString path = folder + '/' + RecordName;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOTDIR ? ENOENT : errno;
+    QByteArray bytes;
+    if (!S_ISREG(st.st_mode))
+        return ENOENT;
+    if (!readRegularFile(path, 64 * 1024, &bytes))
+        return errno ? errno : EIO;
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 4 || lines[0] != RecordMagic || !lines[1].startsWith("pfad ") ||
+        !lines[2].startsWith("geraet ") || !lines[3].startsWith("inode "))
+        return ENOENT;
+    record->path = fromField(lines[1].mid(5));
+    record->device = lines[2].mid(7).toULongLong();
+    record->inode = lines[3].mid(6).toULongLong();
+    return record->path.isEmpty() ? ENOENT : 0;
+}
+
+// --- The journal of a save ------------------------------------------------------
+
+struct Journal {
+    QString projectFile, projectTemp;
+    QByteArray checksum;  // of the new project file
+    std::vector<std::pair<QString, QString>> renames;  // temporary -> name, in the folder
+    QStringList removals;
+};
+
+QByteArray journalText(const Journal &j)
+{
+    QByteArray text = JournalMagic + "\nprojekt " + field(j.projectFile) + ' ' + field(j.projectTemp) + ' ' +
+                      j.checksum + '\n';
+    for (const auto &[temp, name] : j.renames)
+        text += "umbenennen " + field(temp) + ' ' + field(name) + '\n';
+    for (const QString &name : j.removals)
+        text += "entfernen " + field(name) + '\n';
+    return text;
+}
+
+// Whether the folder holds a journal of the program's, read into `j`.
+bool readJournal(const QString &folder, Journal *j)
+{
+    const QString path = folder + '/' + JournalName;
+    QByteArray bytes;
+    if (!isPlainFile(path) || !readRegularFile(path, 16 * 1024 * 1024, &bytes))
+        return false;
+    QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 2 || lines[0] != JournalMagic)
+        return false;
+    const QList<QByteArray> head = lines[1].split(' ');
+    if (head.size() != 4 || head[0] != "projekt")
+        return false;
+    j->projectFile = fromField(head[1]);
+    j->projectTemp = fromField(head[2]);
+    j->checksum = head[3];
+    if (!isProgramTemporary(QFileInfo(j->projectTemp).fileName()))
+        return false;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QList<QByteArray> parts = lines[i].split(' ');
+        if (parts.size() == 3 && parts[0] == "umbenennen") {
+            const QString temp = fromField(parts[1]), name = fromField(parts[2]);
+            if (isProgramTemporary(temp) && isBareName(name))
+                j->renames.emplace_back(temp, name);
+        } else if (parts.size() == 2 && parts[0] == "entfernen" && isBareName(fromField(parts[1]))) {
+            j->removals << fromField(parts[1]);
         }
     }
     return true;
+}
+
+// The files a journal moves into place and removes, after its project file's
+// rename: a temporary already renamed is no more, a file already removed neither.
+void finish(const QString &folder, const Journal &j)
+{
+    for (const auto &[temp, name] : j.renames)
+        if (isPlainFile(folder + '/' + temp))
+            moveEntry(folder + '/' + temp, folder + '/' + name);
+    for (const QString &name : j.removals)
+        if (isPlainFile(folder + '/' + name))
+            removeFile(folder + '/' + name);
+}
+
+void undo(const QString &folder, const Journal &j)
+{
+    for (const auto &[temp, name] : j.renames)
+        if (isPlainFile(folder + '/' + temp))
+            removeFile(folder + '/' + temp);
+    if (isPlainFile(j.projectTemp))
+        removeFile(j.projectTemp);
+}
+
+// What a save of an earlier version left: its staging and old folders beside
+// the project folder, its note in it, its temporaries beside the project file.
+QStringList earlierLeftovers(const QString &folder, const QString &projectFile)
+{
+    QStringList found;
+    for (const char *ending : {".neu", ".alt"})
+        if (present(sibling(folder, ending)))
+            found << sibling(folder, ending);
+    if (present(folder + QStringLiteral("/.Speichern.tmp")))
+        found << folder + QStringLiteral("/.Speichern.tmp");
+    const QString name = QFileInfo(projectFile).fileName();
+    const QRegularExpression earlierTemporary(QStringLiteral("^\\.%1\\.[0-9]+-[0-9]+\\.tmp$")
+                                                  .arg(QRegularExpression::escape(name)));
+    QStringList names;
+    int err = 0;
+    if (!name.isEmpty() && namesIn(folderOf(projectFile), &names, &err))
+        for (const QString &entry : std::as_const(names))
+            if (earlierTemporary.match(entry).hasMatch())
+                found << folderOf(projectFile) + '/' + entry;
+    return found;
 }
 
 // Whether the open file is still the one standing under `name`: a lock
@@ -357,6 +307,7 @@ QString notALockFile(const struct stat &st, const QByteArray &name)
 }
 
 } // namespace
+
 
 ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
     : path_(sibling(QFileInfo(folder).absoluteFilePath(), LockEnding))
@@ -452,7 +403,7 @@ QString ProjectLock::failure() const
 {
     const QString text = existingUnopened_ ? QStringLiteral("Datei \"%1\" kann nicht geöffnet werden. %2")
                                            : QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2");
-    return text.arg(QDir::toNativeSeparators(path_), reason_);
+    return text.arg(QDir::toNativeSeparators(path_), asSentence(reason_));
 }
 
 ProjectLock::~ProjectLock() { release(); }
@@ -480,7 +431,7 @@ QString lockNotice(const ProjectLock &lock)
     const QString file = QDir::toNativeSeparators(lock.path());
     if (lock.held())
         return QStringLiteral("Die Sperrdatei \"%1\" des Projekts stammt nicht von diesem Programm. %2")
-            .arg(file, lock.reason());
+            .arg(file, asSentence(lock.reason()));
     return QStringLiteral("Das Projekt wurde geöffnet, ohne es gegen gleichzeitiges Speichern in einem anderen "
                           "Programm zu sperren: ") +
            lock.failure();
@@ -493,151 +444,185 @@ QString projectBusyMessage(const QString &projectFileName)
         .arg(projectFileName);
 }
 
+
 QString realProjectFolder(const QString &folder)
 {
-    QString path = QFileInfo(folder).absoluteFilePath();
-    for (int depth = 0; depth < 16; ++depth) {
-        const QFileInfo info(path);
-        if (!info.isSymLink())
-            break;
-        const QString target = info.symLinkTarget();
-        if (target.isEmpty())
-            break;
-        path = QDir::cleanPath(target);
-    }
-    return path;
+    QString missing;
+    const QString end = linkEnd(folder, nullptr, &missing);
+    return !end.isEmpty() ? end : !missing.isEmpty() ? missing : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
-bool isSaveLeftover(const QString &fileName) { return fileName == NoteName || isLeftoverTemporary(fileName); }
-
-QStringList inTheSavesWay(const QString &folder)
+bool isProgramsOwn(const QString &fileName)
 {
-    const QString real = realProjectFolder(folder);
-    QStringList found;
-    for (const char *ending : {".neu", ".alt"})
-        if (present(sibling(real, ending)))
-            found << sibling(real, ending);
-    return found;
-}
-
-Leftovers finishInterruptedSave(const QString &projectFolder, const QString &projectFileAsNamed)
-{
-    Leftovers left;
-    const QString folder = realProjectFolder(projectFolder);
-    const QString behind = projectFileBehind(projectFileAsNamed, nullptr);
-    const QString projectFile = behind.isEmpty() ? projectFileAsNamed : behind;
-    const QString staging = sibling(folder, ".neu"), old = sibling(folder, ".alt");
-    // The save's new folder, cut short before it took the project folder's
-    // place; an empty one was cut before its note (rmdir takes only an empty folder).
-    if (marked(staging))
-        removeMarked(staging);
-    else if (isRealFolder(staging))
-        ::rmdir(QFile::encodeName(staging).constData());
-    // An old folder beside the project folder: cut short between the folders'
-    // switch and the old folder's removal, the project file decides which of
-    // the two it names. Unless the switch's note says so, the project folder
-    // is never given up for it, and the old folder goes only where the
-    // project folder holds everything the save carried over from it.
-    Note note;
-    if (isRealFolder(old)) {
-        if (!present(folder)) {
-            moveEntry(old, folder);
-        } else if (isRealFolder(folder) && readNote(folder, &note)) {
-            if (note.state == Committed || belongsTo(note, projectFile)) {
-                QString why;
-                if (!removeOldFolder(old, folder, note.own, &left.oldFolderLacks, &why)) {
-                    left.oldFolder = old;
-                    left.oldFolderReason = why;
-                    if (note.state != Committed)
-                        writeFileAtomically(folder + '/' + NoteName, noteText(Committed, note.own));
-                }
-            } else if (!present(staging) && moveEntry(folder, staging)) {
-                moveEntry(old, folder);
-                removeMarked(staging);
-            }
-        }
-    }
-    if (isRealFolder(folder)) {
-        // A note stays while an old folder beside it may still need it.
-        const bool savesNote = readNote(folder, nullptr);
-        removeLeftovers(folder, [&](const QString &name) {
-            return isLeftoverTemporary(name) || (name == NoteName && savesNote && !isRealFolder(old));
-        });
-        if (!savesNote && present(folder + '/' + NoteName))
-            left.notTheSaves << folder + '/' + NoteName;
-    }
-    // The temporary files of the project file stand beside the file a link points to.
-    for (const QString &file : {projectFileAsNamed, projectFile}) {
-        const QString prefix = QLatin1Char('.') + QFileInfo(file).fileName() + QLatin1Char('.');
-        removeLeftovers(QFileInfo(file).absolutePath(), [&prefix](const QString &name) {
-            return name.startsWith(prefix) && isLeftoverTemporary(name);
-        });
-    }
-    left.notTheSaves << inTheSavesWay(folder);
-    left.notTheSaves.removeAll(left.oldFolder);
-    return left;
-}
-
-QString oldFolderLeftText(const QString &oldFolder, const QString &reason, const QString &lacks)
-{
-    if (!lacks.isEmpty())
-        return QStringLiteral("Der alte Projektordner \"%1\" des Speicherns wurde nicht gelöscht: er enthält "
-                              "Einträge, die im Projektordner fehlen oder sich nicht vergleichen lassen, etwa "
-                              "\"%2\". Bitte übernehmen Sie, was Sie davon brauchen, in den Projektordner und "
-                              "entfernen Sie ihn dann von Hand.")
-            .arg(QDir::toNativeSeparators(oldFolder), QDir::toNativeSeparators(lacks));
-    return QStringLiteral("Der alte Projektordner \"%1\" des Speicherns kann nicht gelöscht werden. %2. Er wird "
-                          "nicht mehr gebraucht; bitte entfernen Sie ihn von Hand.")
-        .arg(QDir::toNativeSeparators(oldFolder), reason);
-}
-
-QString notCarriedOverText(const QString &entry, const QString &reason)
-{
-    return QStringLiteral("Der Eintrag \"%1\" des Projektordners kann nicht in den neuen Projektordner übernommen "
-                          "werden: %2. Das Projekt wurde nicht gespeichert; Projektdatei und Projektordner sind "
-                          "unverändert.")
-        .arg(QDir::toNativeSeparators(entry), reason);
+    return fileName == RecordName || fileName == JournalName || isProgramTemporary(fileName);
 }
 
 QString projectFileBehind(const QString &path, QString *reason)
 {
-    const auto fail = [reason](const QString &why) {
-        if (reason)
-            *reason = why;
-        return QString();
-    };
-    QString file = QFileInfo(path).absoluteFilePath();
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st {};
-        const QByteArray name = QFile::encodeName(file);
-        if (::lstat(name.constData(), &st) != 0) {
-            if (errno == ENOENT && depth > 0)
-                return fail(QStringLiteral("Die Verknüpfung zeigt auf \"%1\", das nicht vorhanden ist")
-                                .arg(QDir::toNativeSeparators(file)));
-            return errno == ENOENT ? file : fail(germanReason(errno));
-        }
-        if (S_ISREG(st.st_mode))
-            return file;
-        if (S_ISDIR(st.st_mode))
-            return fail(germanReason(EISDIR));
-        if (!S_ISLNK(st.st_mode))
-            return fail(QStringLiteral("keine gewöhnliche Datei"));
-        const QString target = QFileInfo(file).symLinkTarget();
-        if (target.isEmpty())
-            return fail(germanReason(EINVAL));
-        file = QDir::cleanPath(target);
+    QString missing;
+    const QString end = linkEnd(path, reason, &missing);
+    if (end.isEmpty()) {
+        if (reason && !missing.isEmpty())
+            *reason += QStringLiteral(" (\"%1\")").arg(QDir::toNativeSeparators(missing));
+        return end;
     }
-    return fail(QStringLiteral("die Verknüpfungen führen im Kreis"));
+    struct stat st {};
+    if (::lstat(QFile::encodeName(end).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return end;
+    if (reason)
+        *reason = S_ISDIR(st.st_mode) ? germanReason(EISDIR) : QStringLiteral("keine gewöhnliche Datei");
+    return QString();
 }
 
-StagedFolder::StagedFolder(QString folder, FileSeam seam)
-    : folder_(realProjectFolder(folder)), seam_(std::move(seam))
+Ownership photoFolderOwner(const QString &folderAsNamed, const QString &projectFile)
 {
-    staging_ = sibling(folder_, ".neu");
-    old_ = sibling(folder_, ".alt");
+    const QString folder = realProjectFolder(folderAsNamed);
+    Ownership o;
+    Record record;
+    if (const int err = readRecord(folder, &record)) {
+        if (err != ENOENT) {
+            o.owner = Ownership::Unknown;
+            o.recorded = folder + '/' + RecordName;
+            o.reason = QStringLiteral("\"%1\" (%2)").arg(QDir::toNativeSeparators(o.recorded), germanReason(err));
+        }
+        return o;
+    }
+    o.recorded = QDir::cleanPath(QDir(folder).absoluteFilePath(record.path));
+    const QString mine = QDir::cleanPath(QFileInfo(projectFile).absoluteFilePath());
+    struct stat me {}, theirs {};
+    const bool haveMe = ::stat(QFile::encodeName(mine).constData(), &me) == 0;
+    const auto isMe = [&](quint64 device, quint64 inode) {
+        return haveMe && quint64(me.st_dev) == device && quint64(me.st_ino) == inode;
+    };
+    if (o.recorded == mine || isMe(record.device, record.inode)) {
+        o.owner = Ownership::This;
+        return o;
+    }
+    if (::stat(QFile::encodeName(o.recorded).constData(), &theirs) == 0) {
+        o.owner = isMe(theirs.st_dev, theirs.st_ino) ? Ownership::This : Ownership::Other;
+        return o;
+    }
+    int err = errno;
+    const QString itsFolder = folderOf(o.recorded);
+    if (err == ENOENT) {
+        // Gone only where its folder answers: a share offline is no file moved away.
+        DIR *dir = ::opendir(QFile::encodeName(itsFolder).constData());
+        if (dir) {
+            ::closedir(dir);
+            o.owner = Ownership::Gone;
+            return o;
+        }
+        err = errno;
+    }
+    o.owner = Ownership::Unknown;
+    o.reason = QStringLiteral("der Ordner \"%1\" kann nicht gelesen werden (%2)")
+                   .arg(QDir::toNativeSeparators(itsFolder), germanReason(err));
+    return o;
 }
 
-bool StagedFolder::ask(const QString &path, QString *reason) const
+bool recordProjectFile(const QString &folderAsNamed, const QString &projectFile)
+{
+    const QString folder = realProjectFolder(folderAsNamed);
+    struct stat st {};
+    if (::stat(QFile::encodeName(projectFile).constData(), &st) != 0)
+        return false;
+    return writeFileAtomically(folder + '/' + RecordName,
+                               recordText(folder, QFileInfo(projectFile).absoluteFilePath(), quint64(st.st_dev),
+                                          quint64(st.st_ino)));
+}
+
+QString otherProjectsFolderText(const QString &folder, const QString &recorded)
+{
+    return QStringLiteral("Der Fotoordner \"%1\" gehört zur Projektdatei \"%2\".")
+        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(recorded));
+}
+
+QStringList repairInterruptedSave(const QString &folderAsNamed, const QString &projectFileAsNamed)
+{
+    const QString folder = realProjectFolder(folderAsNamed);
+    const QString behind = projectFileBehind(projectFileAsNamed, nullptr);
+    const QString projectFile = behind.isEmpty() ? QFileInfo(projectFileAsNamed).absoluteFilePath() : behind;
+    Journal j;
+    if (readJournal(folder, &j)) {
+        // The project file's rename decides: after it the journal is finished, before it undone.
+        QByteArray content;
+        const bool committed = !present(j.projectTemp) && readRegularFile(j.projectFile, MaxProjectFileBytes, &content) &&
+                               checksum(content) == j.checksum;
+        if (committed)
+            finish(folder, j);
+        else
+            undo(folder, j);
+        removeFile(folder + '/' + JournalName);
+        syncFolder(folder);
+    }
+    // Temporaries of a save cut short before its journal, or of the journal itself.
+    QStringList names;
+    int err = 0;
+    if (namesIn(folder, &names, &err))
+        for (const QString &name : std::as_const(names))
+            if (isProgramTemporary(name) && isPlainFile(folder + '/' + name))
+                removeFile(folder + '/' + name);
+    // Beside the project file only its own: another file's may be written right now.
+    for (const QString &file : {QFileInfo(projectFileAsNamed).absoluteFilePath(), projectFile}) {
+        const QString own = QFileInfo(file).fileName();
+        if (namesIn(folderOf(file), &names, &err))
+            for (const QString &name : std::as_const(names)) {
+                QString forName;
+                if (isProgramTemporary(name, &forName) && forName == own && isPlainFile(folderOf(file) + '/' + name))
+                    removeFile(folderOf(file) + '/' + name);
+            }
+    }
+    return earlierLeftovers(folder, projectFile);
+}
+
+QString earlierLeftoversText(const QStringList &entries)
+{
+    QStringList shownPaths;
+    for (const QString &entry : entries)
+        shownPaths << QDir::toNativeSeparators(entry);
+    return QStringLiteral("Diese Einträge bei den Dateien des Projekts stammen von einer früheren Version des "
+                          "Programms oder wurden von Hand angelegt; sie wurden nicht verändert. Was davon nicht mehr "
+                          "gebraucht wird, können Sie entfernen:\n%1")
+        .arg(shownPaths.join('\n'));
+}
+
+QStringList filesNamedBy(const QByteArray &projectFile)
+{
+    const ParsedFile parsed = parse(projectFile);
+    QStringList photos, names;
+    for (int line = 180; line <= 188; ++line)
+        if (const auto &raw = parsed.lines.at(size_t(line - 1)))
+            photos << *raw;
+    if (parsed.hasSections) {
+        const Sections sections = decodeSections(parsed.sections);
+        if (sections.photos)
+            for (const QString &name : sections.photos->names)
+                photos << name;
+        for (const auto &list : sections.attachments)
+            if (list)
+                for (const QString &entry : *list)
+                    names << bareFileName(entry);
+        if (sections.drainagePlan)
+            names << bareFileName(*sections.drainagePlan);
+    }
+    for (const QString &photo : std::as_const(photos))
+        if (isBareFileName(photo))
+            names << QStringLiteral("Print_") + photo << QStringLiteral("Full_") + photo;
+    QStringList named;
+    for (const QString &name : std::as_const(names))
+        if (isBareFileName(name) && !named.contains(name))
+            named << name;
+    return named;
+}
+
+FolderSave::FolderSave(const QString &folder, const QString &projectFile, FileSeam seam)
+    : folder_(realProjectFolder(folder)), projectFile_(QFileInfo(projectFile).absoluteFilePath()), seam_(std::move(seam))
+{
+}
+
+FolderSave::~FolderSave() = default;
+
+bool FolderSave::ask(const QString &path, QString *reason) const
 {
     if (!seam_)
         return true;
@@ -647,207 +632,204 @@ bool StagedFolder::ask(const QString &path, QString *reason) const
     return refused.isEmpty();
 }
 
-bool StagedFolder::start(QString *reason)
+bool FolderSave::start(QString *reason)
 {
-    const auto fail = [reason](const QString &why) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder_).constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
         if (reason)
-            *reason = why;
+            *reason = germanReason(ENOTDIR);
         return false;
-    };
-    hadFolder_ = present(folder_);
-    if (hadFolder_ && !QFileInfo(folder_).isDir())
-        return fail(germanReason(ENOTDIR));
-    // What stands under the save's names now is not the save's (the repair
-    // went first): it is neither written over nor deleted.
-    if (present(staging_) || present(old_))
-        return fail(germanReason(EEXIST));
-    if (!ask(staging_, reason) || !makeFolder(QFileInfo(staging_).absolutePath(), reason))
-        return false;
-    if (::mkdir(QFile::encodeName(staging_).constData(), 0777) != 0)
-        return fail(germanReason(errno));
-    // The save's mark from the first moment on: only a folder carrying it is
-    // ever taken for a save's leftover.
-    if (const int err = putFile(staging_ + '/' + NoteName, QByteArray())) {
-        ::rmdir(QFile::encodeName(staging_).constData());
-        return fail(germanReason(err));
     }
+    if (!ask(folder_, reason) || !makeFolder(folder_, reason))
+        return false;
+    // A new folder takes the group rights of the photo root, as its files do:
+    // in an office's shared photo root the other users may write it too.
+    struct stat root {};
+    if (::stat(QFile::encodeName(folderOf(folder_)).constData(), &root) == 0 &&
+        ::stat(QFile::encodeName(folder_).constData(), &st) == 0)
+        ::chmod(QFile::encodeName(folder_).constData(), (st.st_mode & 07777) | (root.st_mode & 070));
     return true;
 }
 
-bool StagedFolder::write(const QString &name, const QByteArray &bytes, QString *reason)
+bool FolderSave::writeTemp(const QString &name, const std::function<int(int fd)> &fill, QString *reason)
 {
-    const QString path = staging_ + '/' + name;
-    if (!ask(path, reason))
+    const QString final = folder_ + '/' + name;
+    if (!ask(final, reason))
         return false;
-    if (const int err = putFile(path, bytes)) {
+    QString temp;
+    int fd = -1, err = 0;
+    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
+        temp = temporaryName();
+        fd = createOwnFile(folder_ + '/' + temp, final, &err);
+        if (fd < 0 && err != EEXIST)
+            break;
+    }
+    if (fd >= 0) {
+        err = fill(fd);
+        // The device starts on it at once; prepare() waits for all together.
+        if (err == 0)
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        if (::close(fd) != 0 && err == 0)
+            err = errno;
+        if (err != 0)
+            removeFile(folder_ + '/' + temp);
+    }
+    if (err != 0) {
         if (reason)
             *reason = germanReason(err);
         return false;
     }
-    written_ << path;
-    if (name != NoteName)
-        own_ << name;
+    renames_.emplace_back(temp, name);
     return true;
 }
 
-bool StagedFolder::copy(const QString &source, const QString &name, QString *reason)
+bool FolderSave::put(const QString &name, const QByteArray &bytes, QString *reason)
 {
-    const QString path = staging_ + '/' + name;
-    if (!ask(path, reason) || !copyFileAtomically(source, path, reason))
-        return false;
-    own_ << name;
-    return true;
+    return writeTemp(name, [&bytes](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); }, reason);
 }
 
-bool StagedFolder::holds(const QString &name) const { return present(staging_ + '/' + name); }
-
-bool StagedFolder::oldFolderGone(QString *reason) const
+bool FolderSave::copyIn(const QString &source, const QString &name, QString *reason)
 {
-    if (!hadFolder_ || QFileInfo(folder_).isDir())
-        return false;
-    if (reason)
-        *reason = QStringLiteral("der Projektordner ist während des Speicherns verschwunden");
-    return true;
-}
-
-bool StagedFolder::keepTheRest(QString *reason, QString *entry)
-{
-    if (oldFolderGone(reason))
-        return false;
-    if (!QFileInfo(folder_).isDir())
-        return true;
-    Carry carry;
-    if (!linkTree(folder_, staging_, [this](const QString &name) { return isSaveLeftover(name) || holds(name); },
-                  carry)) {
-        if (reason)
-            *reason = carry.reason;
-        if (entry)
-            *entry = carry.entry;
-        return false;
-    }
-    leftOut_ = carry.leftOut;
-    // The folders made get the modes of those they replace, not this user's
-    // umask: a folder kept from others stays so. Innermost first, so that a
-    // read-only folder does not keep its subfolders from theirs.
+    // Only a regular file, never waited on: a FIFO would hold the save up.
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
-    if (::stat(QFile::encodeName(folder_).constData(), &st) == 0)
-        carry.modes.emplace_back(staging_, (st.st_mode & 07777) | S_IRWXU);
-    for (const auto &[path, mode] : carry.modes)
-        ::chmod(QFile::encodeName(path).constData(), mode);
+    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (reason)
+            *reason = in < 0 ? germanReason(errno) : QStringLiteral("keine gewöhnliche Datei");
+        if (in >= 0)
+            ::close(in);
+        return false;
+    }
+    const bool ok = writeTemp(name, [in](int out) {
+        std::vector<char> buffer(1 << 20);
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : 0;
+            if (const int err = writeAll(out, buffer.data(), n))
+                return err;
+        }
+    }, reason);
+    ::close(in);
+    return ok;
+}
+
+bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *where)
+{
+    const auto fail = [&](const QString &path, int err) {
+        if (err && reason)
+            *reason = germanReason(err);
+        if (where)
+            *where = path;
+        return false;
+    };
+    // The project file's temporary first: its device and inode go into the record.
+    if (!ask(projectFile_, reason))
+        return fail(projectFile_, 0);
+    int err = 0, fd = -1;
+    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
+        projectTemp_ = folderOf(projectFile_) + '/' + temporaryName(QFileInfo(projectFile_).fileName());
+        fd = createOwnFile(projectTemp_, projectFile_, &err);
+        if (fd < 0 && err != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        projectTemp_.clear();
+        return fail(folderOf(projectFile_), err);
+    }
+    struct stat st {};
+    err = writeAll(fd, content.constData(), content.size());
+    if (err == 0 && (::fsync(fd) != 0 || ::fstat(fd, &st) != 0))
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        return fail(folderOf(projectFile_), err);
+    checksum_ = checksum(content);
+    if (!put(RecordName, recordText(folder_, projectFile_, quint64(st.st_dev), quint64(st.st_ino)), reason))
+        return fail(folder_ + '/' + RecordName, 0);
+
+    QStringList temps;
+    for (const auto &[temp, name] : renames_)
+        temps << folder_ + '/' + temp;
+    if (const int failed = syncAll(temps))
+        return fail(folder_, failed);
+
+    // The journal, whole from its first byte: written aside, then renamed.
+    Journal j{projectFile_, projectTemp_, checksum_, renames_, removals_};
+    const QByteArray text = journalText(j);
+    journalTemp_ = folder_ + '/' + temporaryName();
+    if (!ask(folder_ + '/' + JournalName, reason))
+        return fail(folder_ + '/' + JournalName, 0);
+    fd = createOwnFile(journalTemp_, QString(), &err);
+    if (fd < 0)
+        return fail(folder_, err);
+    err = writeAll(fd, text.constData(), text.size());
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && !moveEntry(journalTemp_, folder_ + '/' + JournalName))
+        err = errno;
+    if (err != 0)
+        return fail(folder_, err);
+    journalTemp_.clear();
+    if (!syncFolder(folder_))
+        return fail(folder_, errno);
     return true;
 }
 
-bool StagedFolder::commit(const QString &projectFile, const QByteArray &content, QString *reason)
+bool FolderSave::commit(QString *reason)
 {
-    // The new files reach the device, all at once (the file system then
-    // commits them together, far faster than one after the other), and their
-    // names in the new folder too; the kept files are links of data already there.
-    if (!write(NoteName, noteText(checksum(content), own_), reason))
+    // The moment that decides: from the project file's rename on, the save is done.
+    if (!ask(projectFile_, reason))
         return false;
-    std::atomic<int> failure{0};
-    {
-        QThreadPool pool;
-        pool.setMaxThreadCount(std::max<qsizetype>(1, std::min<qsizetype>(written_.size(), 16)));
-        for (const QString &path : std::as_const(written_))
-            pool.start([&failure, path] {
-                const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-                if (fd < 0 || ::fsync(fd) != 0)
-                    failure = errno ? errno : EIO;
-                if (fd >= 0)
-                    ::close(fd);
-            });
-        pool.waitForDone();
-    }
-    if (failure != 0) {
-        if (reason)
-            *reason = germanReason(failure);
-        return false;
-    }
-    if (!syncFolder(staging_)) {
+    if (!moveEntry(projectTemp_, projectFile_)) {
         if (reason)
             *reason = germanReason(errno);
         return false;
     }
-    if (!ask(projectFile, reason))
-        return false;
-    const QString temp = writeTemporaryBeside(projectFile, content, reason);
-    if (temp.isEmpty())
-        return false;
-    const auto fail = [&](int err) {
-        if (reason)
-            *reason = germanReason(err);
-        QFile::remove(temp);
-        return false;
-    };
-    // Another folder's files are never switched in for a folder gone meanwhile.
-    if (oldFolderGone(reason)) {
-        QFile::remove(temp);
-        return false;
+    committed_ = true;
+    syncFolder(folderOf(projectFile_));
+    // A step cut short here is finished by the next repair from the journal.
+    for (const auto &[temp, name] : renames_)
+        if (!ask(folder_ + '/' + name, nullptr) || !moveEntry(folder_ + '/' + temp, folder_ + '/' + name))
+            return true;
+    for (const QString &name : std::as_const(removals_)) {
+        if (!ask(folder_ + '/' + name, nullptr))
+            return true;
+        if (isPlainFile(folder_ + '/' + name))
+            removeFile(folder_ + '/' + name);
     }
-    const bool hadFolder = present(folder_);
-    if (hadFolder) {
-        if (!ask(old_, reason)) {
-            QFile::remove(temp);
-            return false;
-        }
-        if (!moveEntry(folder_, old_))
-            return fail(errno);
-    }
-    const auto putBack = [&] {
-        if (hadFolder)
-            moveEntry(old_, folder_);
-    };
-    if (!ask(folder_, reason)) {
-        putBack();
-        QFile::remove(temp);
-        return false;
-    }
-    if (!moveEntry(staging_, folder_)) {
-        const int err = errno;
-        putBack();
-        return fail(err);
-    }
-    syncFolder(QFileInfo(folder_).absolutePath());
-    // The commit: from the project file's rename on, the new folder is the project's.
-    const QString target = QFileInfo(projectFile).absoluteFilePath();
-    QString refused;
-    const bool asked = ask(target, &refused);
-    if (!asked || !moveEntry(temp, target)) {
-        const int err = errno;
-        moveEntry(folder_, staging_);
-        putBack();
-        if (reason)
-            *reason = asked ? germanReason(err) : refused;
-        QFile::remove(temp);
-        return false;
-    }
-    syncFolder(QFileInfo(target).absolutePath());
-    // Asked once more, so that a test can cut the save short after its commit
-    // or have the old folder's removal fail.
-    if (hadFolder && (!ask(old_, &oldLeft_) || !removeOldFolder(old_, folder_, own_, &oldLacks_, &oldLeft_))) {
-        // The note stays and says that the switch is committed: the next
-        // repair removes the old folder, once the project folder holds
-        // everything of it, whatever becomes of the project file.
-        writeFileAtomically(folder_ + '/' + NoteName, noteText(Committed, own_));
-    } else {
-        oldLeft_.clear();
-        QFile::remove(folder_ + '/' + NoteName);
-    }
-    syncFolder(QFileInfo(folder_).absolutePath());
+    if (!ask(folder_ + '/' + JournalName, nullptr))
+        return true;
+    removeFile(folder_ + '/' + JournalName);
+    syncFolder(folder_);
     return true;
 }
 
-QString StagedFolder::oldFolderNotice() const
+void FolderSave::undo()
 {
-    if (oldLeft_.isEmpty() && oldLacks_.isEmpty())
-        return QString();
-    return oldFolderLeftText(old_, oldLeft_, oldLacks_);
-}
-
-void StagedFolder::discard()
-{
-    if (marked(staging_))
-        removeMarked(staging_);
+    if (committed_)
+        return;
+    for (const auto &[temp, name] : renames_)
+        removeFile(folder_ + '/' + temp);
+    renames_.clear();
+    if (!projectTemp_.isEmpty())
+        removeFile(projectTemp_);
+    if (!journalTemp_.isEmpty())
+        removeFile(journalTemp_);
+    if (!checksum_.isEmpty()) {
+        Journal j;
+        if (readJournal(folder_, &j) && j.projectTemp == projectTemp_)
+            removeFile(folder_ + '/' + JournalName);
+    }
+    projectTemp_.clear();
+    syncFolder(folder_);
 }
 
 } // namespace rendal::project

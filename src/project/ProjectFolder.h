@@ -1,35 +1,31 @@
 #pragma once
-// The project folder written as one piece with its project file. A save builds
-// the new folder beside the old one (".Name.vrx.neu": hard links of the files
-// it keeps, its own new copies), and switches the two by renames around the
-// commit of the project file:
-//   old folder -> ".Name.vrx.alt", new folder -> "Name.vrx", project file
-//   renamed into place, ".Name.vrx.alt" deleted.
-// The new folder carries the save's note from the moment it is made; at the
-// commit the note names the project file it belongs to, so that the next
-// open or save of the project tells a switch that was cut short before the
-// project file's commit (undone: the old folder back) from one cut short after
-// it (finished). Only what carries the note, with content the save writes,
-// is ever repaired: a folder or note of those names made by hand is left
-// where it is. The old folder goes only where every entry the save carried
-// over from it stands in the project folder too; the note names the files
-// the save wrote itself (photo copies, attachments), which it replaces. The two folders start with
-// "." and do not end in ".vrx": neither the transfer stick nor the import's
-// name check takes them for a project. A project folder that is a link (a
-// network share) keeps its link: the two folders stand beside the folder it
-// points to.
+// The project folder (photo root + the project file's name) and its project
+// file, saved together. A save writes in place: every file it writes into the
+// folder goes first under a temporary name of the program's own, a journal in
+// the folder lists what goes where, the project file's temporary is renamed
+// over the project file (the moment that decides), then the folder's
+// temporaries are renamed into place and the copies the project no longer
+// names removed. An interrupted save is finished or undone from its journal at
+// the next open, save or export. Whatever else stands in the folder (the
+// users' files, folders, links) the save neither reads nor moves.
+//
+// The folder records which project file it belongs to, so that two project
+// files of one name in two folders never share it.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
+#include <vector>
 
 namespace rendal::project {
 
 // Tests stand in for the file system here: asked with every path a save is
-// about to write or rename to; a non-empty answer makes that step fail with it
-// as the reason.
+// about to write, rename or remove; a non-empty answer makes that step fail
+// with it as the reason.
 using FileSeam = std::function<QString(const QString &path)>;
 
 // Saves, opens, exports and repairs of one project folder take turns: each
@@ -92,91 +88,95 @@ QString lockNotice(const ProjectLock &lock);
 // What a save, open or export says when another program holds the project.
 QString projectBusyMessage(const QString &projectFileName);
 
-// What a repair leaves beside the project folder; a save refuses to start
-// while anything of it is there.
-struct Leftovers {
-    // Under the save's names without being the save's: left in place.
-    QStringList notTheSaves;
-    // The old project folder of a save that has committed, which could not
-    // be removed, and why; or an entry of it that the project folder lacks
-    // (or that cannot be compared), for which it stays.
-    QString oldFolder, oldFolderReason, oldFolderLacks;
-};
-
-// Finishes or undoes a switch of `folder` (photo root + project file name)
-// that an interrupted save left half done, as the project file `projectFile`
-// decides, and removes the temporary files of interrupted writes from the
-// folder and beside the project file. Runs under the project's lock.
-Leftovers finishInterruptedSave(const QString &folder, const QString &projectFile);
-
-// Names a save's old project folder that stays: one that could not be
-// removed (`reason`), or one holding `lacks`, which the project folder lacks.
-QString oldFolderLeftText(const QString &oldFolder, const QString &reason, const QString &lacks);
-
-// What a save says where it cannot carry an entry of the project folder over.
-QString notCarriedOverText(const QString &entry, const QString &reason);
-
-// The file a save of the project file `path` writes: the file a link points
-// to (the link stays), otherwise `path` itself, also where it does not exist
-// yet. Empty with a German reason where a link points to nothing or to no
-// regular file.
-QString projectFileBehind(const QString &path, QString *reason);
-
-// The entries under the save's names beside `folder` (after the repair: what
-// a save would have to write over).
-QStringList inTheSavesWay(const QString &folder);
+// The names the program gives its own files in a project folder: the record
+// of the project file it belongs to, the save's journal and the temporaries.
+// Never copied onto a stick.
+bool isProgramsOwn(const QString &fileName);
 
 // The folder a project folder stands for: the folder a link points to (also
 // where it points to nothing yet), otherwise the folder itself.
 QString realProjectFolder(const QString &folder);
 
-// Whether a name in a project folder is a save's own (its temporary files and
-// its note): never copied onto a stick, removed by the next save or open.
-bool isSaveLeftover(const QString &fileName);
+// The project file a project is saved to and named after: the file at the end
+// of the links `path` may be (the links stay), otherwise `path` itself, also
+// where nothing stands there yet. Empty with a German reason for a link to
+// nothing, a loop, a folder or anything else that is no regular file.
+QString projectFileBehind(const QString &path, QString *reason);
 
-class StagedFolder {
+// Which project file a project folder belongs to, by its record.
+struct Ownership {
+    enum Owner {
+        NoRecord,  // no folder, or a folder without a record (earlier version, by hand)
+        This,      // the record names this file (by path, or by device and inode)
+        Gone,      // the recorded file is gone (not found, its folder readable)
+        Other,     // another project file that exists
+        Unknown    // whether the recorded file exists cannot be told
+    } owner = NoRecord;
+    QString recorded;  // the recorded project file
+    QString reason;    // Unknown: the folder that cannot be read, and why
+};
+Ownership photoFolderOwner(const QString &folder, const QString &projectFile);
+
+// Records `projectFile` as the one the folder belongs to (the stick import,
+// which stores both anew). False where it cannot be written.
+bool recordProjectFile(const QString &folder, const QString &projectFile);
+
+// What the open and the save say about a folder of another project file.
+QString otherProjectsFolderText(const QString &folder, const QString &recorded);
+
+// Finishes or undoes a save of `folder` that was cut short, from its journal,
+// and removes the program's temporaries no journal names (in the folder and,
+// for `projectFile`, beside the project file). Runs under the project's lock.
+// Returns what a save of an earlier version left (its staging and old
+// folders, its note, its temporaries): never removed, named by the caller.
+QStringList repairInterruptedSave(const QString &folder, const QString &projectFile);
+
+// What the open and the save say about what an earlier version left.
+QString earlierLeftoversText(const QStringList &entries);
+
+// The copies in the project folder that a project file's bytes name: the
+// print and full-size copy of each photo, each attachment.
+QStringList filesNamedBy(const QByteArray &projectFile);
+
+// One save of a project folder and its project file, written in place and
+// journaled (see above). Undone on destruction unless committed.
+class FolderSave {
 public:
-    // The new folder beside `folder` (beside the folder it points to, where
-    // it is a link). start() makes it, with the save's note in it; false with
-    // a German reason, also where an entry under its names is in the way.
-    StagedFolder(QString folder, FileSeam seam);
+    FolderSave(const QString &folder, const QString &projectFile, FileSeam seam);
+    ~FolderSave();
+    FolderSave(const FolderSave &) = delete;
+    FolderSave &operator=(const FolderSave &) = delete;
+
+    // Makes the folder where it is missing. False with a German reason.
     bool start(QString *reason);
+    // A file of the folder, into its temporary; written at the commit.
+    bool put(const QString &name, const QByteArray &bytes, QString *reason);
+    // A file from anywhere copied into the folder the same way.
+    bool copyIn(const QString &source, const QString &name, QString *reason);
+    // Files of the folder removed at the commit.
+    void remove(const QStringList &names) { removals_ << names; }
+    // Everything up to the commit: the project file's temporary, the record,
+    // all temporaries on the device, the journal. False with a German reason
+    // and the path that failed in `where`.
+    bool prepare(const QByteArray &content, QString *reason, QString *where);
+    // The project file renamed into place, then the folder's files. False
+    // (everything undone) where the rename fails.
+    bool commit(QString *reason);
+    // Removes what was written (a failed or refused save).
+    void undo();
 
-    // Writes one file of the new folder.
-    bool write(const QString &name, const QByteArray &bytes, QString *reason);
-    // Copies a file from anywhere into the new folder.
-    bool copy(const QString &source, const QString &name, QString *reason);
-    // Whether the new folder holds a file of that name already.
-    bool holds(const QString &name) const;
-    // Keeps every entry of the old folder that the new one does not hold yet
-    // (hard links, so that the save stays cheap), its folders with their
-    // modes. Fails when the old folder was there when the save started and
-    // is gone now, or with the entry it cannot carry over in `entry`.
-    // FIFOs, devices and sockets are left out (leftOut()).
-    bool keepTheRest(QString *reason, QString *entry);
-    QStringList leftOut() const { return leftOut_; }
-    // Switches the folders around the commit of the project file with `content`.
-    // On failure the project file and the old folder are as before; an old
-    // folder gone since the start fails it before anything is renamed.
-    bool commit(const QString &projectFile, const QByteArray &content, QString *reason);
-    // After a commit: what the save says about an old folder that stays
-    // (named as the save's until a later repair removes it); empty when it went.
-    QString oldFolderNotice() const;
-    // Drops the new folder (a failed save).
-    void discard();
-
-    QString path() const { return staging_; }
+    QString folder() const { return folder_; }
 
 private:
     bool ask(const QString &path, QString *reason) const;
-    bool oldFolderGone(QString *reason) const;
+    bool writeTemp(const QString &name, const std::function<int(int fd)> &fill, QString *reason);
 
-    QString folder_, staging_, old_, oldLeft_, oldLacks_;
-    bool hadFolder_ = false;   // when the save started
-    QStringList written_;  // reach the device in commit
-    QStringList own_;      // names of the files the save wrote itself
-    QStringList leftOut_;
+    QString folder_, projectFile_, projectTemp_, journalTemp_;
+    QByteArray checksum_;
+    std::vector<std::pair<QString, QString>> renames_;  // temporary -> name in the folder
+    QStringList removals_;
     FileSeam seam_;
+    bool committed_ = false;
 };
 
 } // namespace rendal::project

@@ -91,7 +91,7 @@ QByteArray readProjectFile(const QString &path)
     QByteArray bytes;
     QString reason;
     if (!readRegularFile(path, MaxFileSize, &bytes, &reason))
-        throw RendalError(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(shown(path), reason));
+        throw RendalError(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(shown(path), asSentence(reason)));
     return bytes;
 }
 
@@ -378,22 +378,47 @@ bool saveConversion(AppContext &ctx, const PhotoImport &photos)
 
 namespace {
 
+QString realProjectFile(const QString &path)
+{
+    const QString behind = projectFileBehind(path, nullptr);
+    return behind.isEmpty() ? path : behind;
+}
+
 // The open holds the project from before its repair until the last photo is
 // read, so that it never reads a folder another program is switching. Where
 // the lock file cannot be made (a read-only photo root) the open goes on
 // without it and repairs nothing.
 std::unique_ptr<ProjectLock> lockProject(AppContext &ctx, const QString &path)
 {
-    const QString fileName = QFileInfo(path).fileName();
+    const QString fileName = QFileInfo(realProjectFile(path)).fileName();
     auto lock = std::make_unique<ProjectLock>(ctx.shared.paths.photoRoot + fileName, ctx.shared.project.lockWait);
     if (lock->state() == ProjectLock::State::Busy)
         throw RendalError(projectBusyMessage(fileName));
     return lock;
 }
 
-void applyProject(AppContext &ctx, const QString &path, const Checked &checked, std::unique_ptr<ProjectLock> lock)
+// A photo folder that records another project file that exists is that
+// project's: none of its photos and attachments become this one's.
+Checked withoutFolder(Checked checked)
 {
-    const QString fileName = QFileInfo(path).fileName();
+    for (auto &list : checked.sections.attachments)
+        list.reset();
+    checked.sections.drainagePlan.reset();
+    if (checked.sections.photos)
+        checked.sections.photos->names.fill(QString());
+    for (int line = 180; line <= 188; ++line)
+        if (checked.values.at(size_t(line - 1)))
+            checked.values.at(size_t(line - 1)) = Value{QString()};
+    return checked;
+}
+
+void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes, const Checked &read,
+                  std::unique_ptr<ProjectLock> lock)
+{
+    // A project file that is a link is the file it points to: that file
+    // names the project and its photo folder.
+    const QString file = realProjectFile(path);
+    const QString fileName = QFileInfo(file).fileName();
     ProjectState &p = ctx.shared.project;
     // No photo of the inspection before lands in the opened one.
     ctx.forms.BilderForm->waitForImports();
@@ -401,10 +426,15 @@ void applyProject(AppContext &ctx, const QString &path, const Checked &checked, 
     p.projectFileName = fileName;
     p.openedProjectPath = path;
     p.projectFilePath = path;
+    p.projectFileSeen = fingerprintOf(path, bytes);
 
     // A save of this project cut short is finished or undone before its photos are read.
     const QString folder = ctx.shared.paths.photoRoot + fileName;
-    const Leftovers leftAlone = lock->held() ? finishInterruptedSave(folder, path) : Leftovers();
+    const QStringList earlier = lock->held() ? repairInterruptedSave(folder, file) : QStringList();
+    const Ownership owner = photoFolderOwner(folder, file);
+    const bool foreign = owner.owner == Ownership::Other;
+    const Checked stripped = foreign ? withoutFolder(read) : Checked();
+    const Checked &checked = foreign ? stripped : read;
     const QString lockNote = lockNotice(*lock);
     TForm1 *main = ctx.forms.Form1;
     PhotoImport photos;
@@ -438,6 +468,12 @@ void applyProject(AppContext &ctx, const QString &path, const Checked &checked, 
         main->Neu1->setEnabled(true);
     enablePhotoDocumentation(ctx);
     p.conversion = false;
+    if (foreign)
+        ctx.prompt.message(otherProjectsFolderText(folder, owner.recorded) +
+                               QStringLiteral(" Seine Fotos und Anlagen gehören nicht zu diesem Projekt und wurden "
+                                              "nicht geladen; ihre Plätze bleiben leer. Speichern Sie dieses Projekt "
+                                              "mit \"Projekt Speichern unter ...\" unter einem anderen Dateinamen."),
+                           QString(), MsgIcon::Warning, MsgButton::Ok);
     if (!photos.missing.isEmpty())
         ctx.prompt.message(QStringLiteral("Diese Fotos des Projekts fehlen oder können nicht gelesen werden; "
                                           "ihre Plätze bleiben leer:\n%1")
@@ -445,19 +481,13 @@ void applyProject(AppContext &ctx, const QString &path, const Checked &checked, 
                            QString(), MsgIcon::Warning, MsgButton::Ok);
     if (!lockNote.isEmpty())
         ctx.prompt.message(lockNote, QString(), MsgIcon::Warning, MsgButton::Ok);
-    if (!leftAlone.oldFolder.isEmpty())
-        ctx.prompt.message(oldFolderLeftText(leftAlone.oldFolder, leftAlone.oldFolderReason, leftAlone.oldFolderLacks) +
-                               QStringLiteral(" Solange er dort steht, kann das Projekt nicht gespeichert werden."),
-                           QString(), MsgIcon::Warning, MsgButton::Ok);
-    if (!leftAlone.notTheSaves.isEmpty()) {
-        QStringList shownPaths;
-        for (const QString &entry : leftAlone.notTheSaves)
-            shownPaths << shown(entry);
-        ctx.prompt.message(QStringLiteral("Unter den Namen, die das Speichern für sich braucht, stehen Einträge, die "
-                                          "nicht vom Speichern stammen; sie wurden nicht verändert. Solange sie dort "
-                                          "stehen, kann das Projekt nicht gespeichert werden. Bitte verschieben oder umbenennen Sie sie:\n%1")
-                               .arg(shownPaths.join('\n')),
-                           QString(), MsgIcon::Warning, MsgButton::Ok);
+    QStringList unnamed;
+    for (const QString &entry : earlier)
+        if (!p.earlierLeftoversNamed.contains(entry))
+            unnamed << entry;
+    if (!unnamed.isEmpty()) {
+        p.earlierLeftoversNamed << unnamed;
+        ctx.prompt.message(earlierLeftoversText(unnamed), QString(), MsgIcon::Warning, MsgButton::Ok);
     }
 }
 
@@ -468,7 +498,7 @@ void openProjectFile(AppContext &ctx, const QString &path, const QByteArray &byt
     const Checked checked = check(bytes, shown(path));
     if (!checked.error.isEmpty())
         throw RendalError(checked.error);
-    applyProject(ctx, path, checked, lockProject(ctx, path));
+    applyProject(ctx, path, bytes, checked, lockProject(ctx, path));
 }
 
 void openProject(AppContext &ctx)
@@ -494,7 +524,7 @@ void openProject(AppContext &ctx)
     const Checked checked = check(bytes, shown(path));
     if (!checked.error.isEmpty())
         throw RendalError(checked.error);
-    applyProject(ctx, path, checked, std::move(lock));
+    applyProject(ctx, path, bytes, checked, std::move(lock));
 }
 
 } // namespace rendal::project

@@ -22,9 +22,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QCryptographicHash>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,22 +37,6 @@ namespace {
 const char *const CaptionStem = "Rendal - Generalinspektion nach DIN 1999-100/101 - ";
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
-
-[[noreturn]] void cannotCreate(const QString &path, const QString &reason)
-{
-    throw RendalError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(shown(path), reason));
-}
-
-// A project file nobody may write (no write bit, as a read-only file on
-// Windows) is not replaced, also where the folder would allow the rename.
-void refuseReadOnly(const QString &path)
-{
-    const QFileInfo info(path);
-    // The bits themselves: the user's own right (WriteUser) is always there for root.
-    constexpr auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (info.exists() && !(info.permissions() & writable))
-        cannotCreate(path, germanReason(EACCES));
-}
 
 // The attached files in the order the save copies them; the progress advances
 // after the first 16 and after the next 18.
@@ -74,6 +61,17 @@ bool sameFile(const QString &a, const QString &b)
 {
     const QFileInfo fa(a), fb(b);
     return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+// Every refusal of a save says first that nothing was saved.
+[[noreturn]] void refuse(const QString &text)
+{
+    throw RendalError(QStringLiteral("Das Projekt wurde nicht gespeichert. ") + text);
+}
+
+[[noreturn]] void cannotCreate(const QString &path, const QString &reason)
+{
+    refuse(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(shown(path), asSentence(reason)));
 }
 
 // "/" and "\" cannot stand in a file name: the client firm and site fields
@@ -109,7 +107,45 @@ QString askTarget(AppContext &ctx)
 
 QString fullPath(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
-// Whether a photo folder holds anything but the save's own files; one that
+// Where a save writes.
+struct SaveTarget {
+    QString chosen;    // as chosen or last used; a link stays a link
+    QString file;      // the file at the end of its links: it names the project
+    QString fileName;
+    QString folder;    // photo root + that name
+    bool dialog = false;
+};
+
+SaveTarget chooseTarget(AppContext &ctx, bool withoutDialog)
+{
+    ProjectState &p = ctx.shared.project;
+    SaveTarget t;
+    t.dialog = !withoutDialog || p.projectFilePath.isEmpty();
+    t.chosen = t.dialog ? askTarget(ctx) : p.projectFilePath;
+    if (t.chosen.isEmpty())
+        return t;
+    QString reason;
+    t.file = projectFileBehind(t.chosen, &reason);
+    if (t.file.isEmpty())
+        cannotCreate(t.chosen, reason);
+    t.fileName = QFileInfo(t.file).fileName();
+    t.folder = ctx.shared.paths.photoRoot + t.fileName;
+    // A project file nobody may write (no write bit, as a read-only file on
+    // Windows) is not replaced, also where the folder would allow the rename;
+    // the bits themselves, since root's own right is always there.
+    constexpr auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const QFileInfo info(t.file);
+    if (info.exists() && !(info.permissions() & writable))
+        cannotCreate(t.file, germanReason(EACCES));
+    const QFileInfo folder(t.folder);
+    if (folder.isDir() && (!(folder.permissions() & writable) ||
+                           ::access(QFile::encodeName(t.folder).constData(), W_OK) != 0))
+        refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht beschrieben werden. %2")
+                   .arg(shown(t.folder), asSentence(germanReason(EACCES))));
+    return t;
+}
+
+// Whether a photo folder holds anything but the program's own files; one that
 // cannot be read may.
 bool holdsOthers(const QString &folder)
 {
@@ -119,48 +155,274 @@ bool holdsOthers(const QString &folder)
     if (!dir.isReadable())
         return true;
     const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    return std::any_of(names.begin(), names.end(), [](const QString &name) { return !isSaveLeftover(name); });
+    return std::any_of(names.begin(), names.end(), [](const QString &name) { return !isProgramsOwn(name); });
 }
 
-// A photo folder is named by its project file's name alone, so project files
-// of one name in two folders share it. A save into one that holds anything
-// asks first, unless it writes the project file opened or saved last; "Nein",
-// also the answer to Return and Escape, saves nothing.
-bool mayTakePhotoFolder(AppContext &ctx, const QString &target, const QString &folder)
+// A folder of another project file that exists, or one whose owner cannot be
+// told, is never written: the save refuses, whatever the user would answer.
+void refuseForeignFolder(const SaveTarget &t, const Ownership &o)
 {
+    if (o.owner == Ownership::Other)
+        refuse(otherProjectsFolderText(t.folder, o.recorded) +
+               QStringLiteral(" Bitte wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen."));
+    if (o.owner == Ownership::Unknown)
+        refuse(QStringLiteral("Ob der Fotoordner \"%1\" zu einer anderen Projektdatei gehört, lässt sich nicht "
+                              "prüfen: %2. Bitte versuchen Sie es erneut, wenn der Ordner erreichbar ist, oder wählen "
+                              "Sie einen anderen Dateinamen.")
+                   .arg(shown(t.folder), o.reason));
+}
+
+// The photo folder is named by its project file's name alone and records the
+// file it belongs to. A folder without a record (an earlier version's, or
+// made by hand) that holds anything is taken only after a question, unless
+// the save writes the project file opened or saved last; "Nein", also the
+// answer to Return and Escape, saves nothing.
+bool checkOwnership(AppContext &ctx, const SaveTarget &t)
+{
+    const Ownership o = photoFolderOwner(t.folder, t.file);
+    refuseForeignFolder(t, o);
+    if (o.owner != Ownership::NoRecord)
+        return true;
     const ProjectState &p = ctx.shared.project;
-    const QString fileName = QFileInfo(target).fileName();
     QString sameName;  // this project's file of the same name elsewhere
     for (const QString &own : {p.openedProjectPath, p.projectFilePath}) {
         if (own.isEmpty())
             continue;
         // The same file, also where one of the two names is a link to it.
-        if (fullPath(own) == fullPath(target) || sameFile(own, target))
+        if (fullPath(own) == fullPath(t.chosen) || sameFile(own, t.file))
             return true;
-        if (QFileInfo(own).fileName() == fileName)
+        if (QFileInfo(own).fileName() == t.fileName)
             sameName = own;
     }
-    if (!holdsOthers(folder))
+    if (!holdsOthers(t.folder))
         return true;
     const QString text =
         sameName.isEmpty()
             ? QStringLiteral("Der Fotoordner \"%1\" gehört zu einer anderen Projektdatei mit dem Namen \"%2\". "
                              "Seine Fotos würden durch die Fotos dieses Projekts ersetzt.")
-                  .arg(shown(folder), fileName)
+                  .arg(shown(t.folder), t.fileName)
             : QStringLiteral("Der Fotoordner \"%1\" gehört zur Projektdatei \"%2\". Beide Projektdateien würden "
                              "sich dann diesen einen Fotoordner teilen, und seine Fotos würden durch die Fotos dieses "
                              "Projekts ersetzt.")
-                  .arg(shown(folder), shown(fullPath(sameName)));
+                  .arg(shown(t.folder), shown(fullPath(sameName)));
     return ctx.prompt.message(text + QStringLiteral("\nSoll das Projekt trotzdem als \"%1\" gespeichert werden?")
-                                         .arg(shown(fullPath(target))),
+                                         .arg(shown(fullPath(t.chosen))),
                               QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No,
                               MsgButton::No) == MsgButton::Yes;
+}
+
+// The project file as it stands now, where it is another than `expected`
+// (another program saved it since this one opened or saved it). Only the
+// file this program read or wrote is compared, and only its bytes count.
+std::optional<FileFingerprint> changedSince(const FileFingerprint &expected, const SaveTarget &t)
+{
+    if (expected.path.isEmpty() || expected.path != t.file)
+        return std::nullopt;
+    QByteArray bytes;
+    if (!readRegularFile(t.file, 256LL * 1024 * 1024, &bytes))
+        return std::nullopt;
+    FileFingerprint now = fingerprintOf(t.file, bytes);
+    if (now.sha256 == expected.sha256)
+        return std::nullopt;
+    return now;
+}
+
+// Asks whether this program's state replaces what another program saved.
+bool replaceOthersSave(AppContext &ctx, const SaveTarget &t, const FileFingerprint &now)
+{
+    const QString when = QDateTime::fromMSecsSinceEpoch(now.modifiedNs / 1000000).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    const QString text =
+        QStringLiteral("Die Projektdatei \"%1\" wurde am %2 von einem anderen Programm gespeichert, nachdem dieses "
+                       "Programm sie geöffnet oder gespeichert hat.\n\"Ja\" speichert dieses Projekt und ersetzt, was "
+                       "das andere Programm gespeichert hat. \"Nein\" speichert nichts. Mit \"Projekt Speichern unter "
+                       "...\" können Sie beide behalten.\nSoll das Projekt trotzdem gespeichert werden?")
+            .arg(shown(t.chosen), when);
+    return ctx.prompt.message(text, QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No) ==
+           MsgButton::Yes;
 }
 
 struct Copied {
     QString *entry;
     QString path;  // the copy in the project folder
 };
+
+// What one save wrote, for its report.
+struct Written {
+    std::vector<Copied> copied;
+    QStringList failed;   // attachments not copied, with the reason
+    QStringList earlier;  // what an earlier version left
+    FileFingerprint fingerprint;
+};
+
+// A failure before the commit: what was written goes, the project file and
+// the folder stay as they were.
+[[noreturn]] void abandon(FolderSave &save, const QString &text)
+{
+    save.undo();
+    refuse(text);
+}
+
+QString notWrittenText(const QString &folder, const QString &name, const QString &reason)
+{
+    return QStringLiteral("In den Fotoordner \"%1\" kann \"%2\" nicht geschrieben werden. %3")
+        .arg(shown(folder), name, asSentence(reason));
+}
+
+void writePhotos(AppContext &ctx, const SaveTarget &t, FolderSave &save, ProgressScope &progress)
+{
+    ProjectState &p = ctx.shared.project;
+    TBilderForm *photos = ctx.forms.BilderForm;
+    const auto put = [&](const QString &name, const QByteArray &bytes, int k) {
+        const QString unreadable = unreadableCopy(bytes);
+        if (!unreadable.isEmpty())
+            abandon(save, notWrittenText(t.folder, name, QStringLiteral("Foto %1: %2").arg(k).arg(unreadable)));
+        QString why;
+        if (!save.put(name, bytes, &why))
+            abandon(save, notWrittenText(t.folder, name, why));
+    };
+    const bool sameFolder = p.fullCopiesFolder == QDir::cleanPath(t.folder);
+    for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
+        const auto slot = static_cast<size_t>(k - 1);
+        if (photos->hasPhoto(k) && !photos->photos.at(slot).isNull()) {
+            const Photo &photo = photos->photos.at(slot);
+            const QString name = photos->photoFileNames.at(slot);
+            // The slot made its print copy when the photo came in; the save resizes nothing.
+            put(QStringLiteral("Print_") + name, photo.printCopy, k);
+            // The full-size copy is the photo's kept bytes; one unchanged since it
+            // was read or written stays the file it is, neither read nor written.
+            const QFileInfo old(t.folder + QStringLiteral("/Full_") + name);
+            const bool unchanged = sameFolder && photo.encoded.isSharedWith(p.fullCopies.at(slot)) && old.isFile() &&
+                                   !old.isSymLink() && old.size() == photo.encoded.size();
+            if (!unchanged)
+                put(QStringLiteral("Full_") + name, photo.encoded, k);
+        }
+        progress.advance(10);
+    }
+}
+
+void copyAttachments(AppContext &ctx, const SaveTarget &t, FolderSave &save, Written &w, ProgressScope &progress)
+{
+    const std::vector<QString *> entries = attachmentEntries(ctx.shared.attachments);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        QString *entry = entries[i];
+        if (!entry->isEmpty()) {
+            const QString source =
+                attachmentPath(*entry, ctx.shared.paths.photoRoot, ctx.shared.project.projectFileName);
+            const QString name = bareFileName(source);
+            const QString copy = t.folder + '/' + name;
+            QString reason;
+            // A file already in the project folder stays as it is.
+            if (sameFile(source, copy) || save.copyIn(source, name, &reason))
+                w.copied.push_back({entry, copy});
+            else
+                w.failed << QStringLiteral("%1 (%2)").arg(shown(source), reason);
+        }
+        if (i + 1 == 16 || i + 1 == 34)
+            progress.advance(10);
+    }
+}
+
+// The project file and folder written under the project's lock. Returns the
+// project file as it stands now where another program saved it since
+// `expected`; then nothing is written.
+std::optional<FileFingerprint> writeProject(AppContext &ctx, const SaveTarget &t, const FileFingerprint &expected,
+                                            const std::array<QString, ValueLineCount> &lines,
+                                            ProgressScope &progress, Written &w)
+{
+    ProjectState &p = ctx.shared.project;
+    QString reason;
+    if (!makeFolder(ctx.shared.paths.photoRoot, &reason))
+        refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
+    ProjectLock lock(t.folder, p.lockWait);
+    if (lock.state() == ProjectLock::State::Busy)
+        throw RendalError(projectBusyMessage(t.fileName));
+    if (!lock.held())
+        refuse(lock.failure());
+    // Whatever a save cut short left is settled first.
+    w.earlier = repairInterruptedSave(t.folder, t.file);
+    refuseForeignFolder(t, photoFolderOwner(t.folder, t.file));
+    if (auto now = changedSince(expected, t))
+        return now;
+    // The copies the file being replaced names and the new one does not go with it.
+    QByteArray previous;
+    if (QFileInfo::exists(t.file) && !readRegularFile(t.file, 256LL * 1024 * 1024, &previous, &reason))
+        cannotCreate(t.file, reason);
+
+    FolderSave save(t.folder, t.file, p.fileSeam);
+    if (!save.start(&reason))
+        refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
+    writePhotos(ctx, t, save, progress);
+    ctx.forms.Drucken2->JvProgressDialog3->setText(QStringLiteral("Daten werden gespeichert"));
+    copyAttachments(ctx, t, save, w, progress);
+    // Sections: lists, attachments by their bare names, photos, oblique rain, configuration.
+    progress.advance(10);
+    const QByteArray content = compose(lines, gatherSections(ctx));
+    progress.advance(20);
+    const QStringList keep = filesNamedBy(content);
+    QStringList gone;
+    for (const QString &name : filesNamedBy(previous))
+        if (!keep.contains(name) && !isProgramsOwn(name))
+            gone << name;
+    save.remove(gone);
+
+    QString where;
+    if (!save.prepare(content, &reason, &where)) {
+        const QString text = where == save.folder() || where.startsWith(save.folder() + '/')
+                                 ? notWrittenText(t.folder, QFileInfo(where).fileName(), reason)
+                                 : QStringLiteral("Im Ordner \"%1\" kann die Projektdatei \"%2\" nicht geschrieben "
+                                                  "werden. %3")
+                                       .arg(shown(QFileInfo(t.file).absolutePath()), t.fileName, asSentence(reason));
+        abandon(save, text);
+    }
+    // Looked at once more right before the file is replaced.
+    if (auto now = changedSince(expected, t)) {
+        save.undo();
+        return now;
+    }
+    if (!save.commit(&reason)) {
+        save.undo();
+        cannotCreate(t.chosen, reason);
+    }
+    w.fingerprint = fingerprintOf(t.file, content);
+    return std::nullopt;
+}
+
+// Written: from here on the project is this file.
+void report(AppContext &ctx, const SaveTarget &t, const Written &w)
+{
+    ProjectState &p = ctx.shared.project;
+    TBilderForm *photos = ctx.forms.BilderForm;
+    for (const Copied &c : w.copied)
+        *c.entry = c.path;
+    for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
+        const auto slot = static_cast<size_t>(k - 1);
+        p.fullCopies.at(slot) = photos->hasPhoto(k) ? photos->photos.at(slot).encoded : QByteArray();
+    }
+    p.fullCopiesFolder = QDir::cleanPath(t.folder);
+    p.projectFileSeen = w.fingerprint;
+    p.projectFileName = t.fileName;
+    p.projectFilePath = t.chosen;
+    if (t.dialog)
+        p.savedAsPath = t.chosen;
+    showProjectCaption(ctx);
+    ctx.forms.Form1->Neu1->setEnabled(true);
+    enablePhotoDocumentation(ctx);
+    ctx.forms.Drucken2->JvProgressDialog3->hideProgress();
+    QStringList unnamed;
+    for (const QString &entry : w.earlier)
+        if (!p.earlierLeftoversNamed.contains(entry))
+            unnamed << entry;
+    if (!unnamed.isEmpty()) {
+        p.earlierLeftoversNamed << unnamed;
+        ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert. ") + earlierLeftoversText(unnamed),
+                           QString(), MsgIcon::Warning, MsgButton::Ok);
+    }
+    if (!w.failed.isEmpty())
+        ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert, aber diese Anlagen konnten nicht in den "
+                                          "Projektordner \"%1\" kopiert werden:\n%2")
+                               .arg(shown(t.folder), w.failed.join('\n')),
+                           QString(), MsgIcon::Warning, MsgButton::Ok);
+}
 
 } // namespace
 
@@ -185,6 +447,21 @@ void showProjectCaption(AppContext &ctx)
     ctx.forms.Form1->setWindowTitle(QString::fromUtf8(CaptionStem) + ctx.shared.project.projectFileName);
 }
 
+FileFingerprint fingerprintOf(const QString &path, const QByteArray &bytes)
+{
+    FileFingerprint f;
+    f.path = projectFileBehind(path, nullptr);
+    struct stat st {};
+    if (f.path.isEmpty() || ::stat(QFile::encodeName(f.path).constData(), &st) != 0)
+        return FileFingerprint();
+    f.device = quint64(st.st_dev);
+    f.inode = quint64(st.st_ino);
+    f.size = qint64(st.st_size);
+    f.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    f.sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return f;
+}
+
 bool saveProject(AppContext &ctx, bool withoutDialog)
 {
     ProjectState &p = ctx.shared.project;
@@ -194,157 +471,33 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
         p.reportNumberPrefix = ctx.system.now().date().toString(QStringLiteral("yyyyMMdd"));
     // The lines hold the client firm and site as they stood before the dialog's replacement.
     const auto lines = gatherLines(ctx);
-
-    const bool dialog = !withoutDialog || p.projectFilePath.isEmpty();
-    const QString target = dialog ? askTarget(ctx) : p.projectFilePath;
-    if (target.isEmpty())
-        return false;
-    const QString fileName = QFileInfo(target).fileName();
-    const QString folder = ctx.shared.paths.photoRoot + fileName;
-    // A linked project file stays the link: the file it points to is written.
-    QString reason;
-    const QString written = projectFileBehind(target, &reason);
-    if (written.isEmpty())
-        cannotCreate(target, reason);
-    refuseReadOnly(written);
-    // A project folder nobody may write, or this user may not, is kept as it
-    // is: the switch would replace it by a writable folder of this user's.
-    refuseReadOnly(folder);
-    if (QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
-        cannotCreate(folder, germanReason(EACCES));
-    if (!mayTakePhotoFolder(ctx, target, folder))
+    const SaveTarget target = chooseTarget(ctx, withoutDialog);
+    if (target.chosen.isEmpty() || !checkOwnership(ctx, target))
         return false;
 
-    ProgressDialog *progressDialog = ctx.forms.Drucken2->JvProgressDialog3;
-    ProgressScope progress(progressDialog);
-    progressDialog->setText(QStringLiteral("Fotos werden gespeichert"));
-    progress.advance(15);
-
-    // From here to the commit no other save, open or export touches the
-    // project; the lock goes before any message is shown.
-    if (!makeFolder(ctx.shared.paths.photoRoot, &reason))
-        throw RendalError(QStringLiteral("Der Projektordner \"%1\" kann nicht angelegt werden. %2").arg(shown(folder), reason));
-    ProjectLock lock(folder, p.lockWait);
-    if (lock.state() == ProjectLock::State::Busy)
-        throw RendalError(projectBusyMessage(fileName));
-    if (!lock.held())
-        throw RendalError(lock.failure());
-
-    // Whatever an earlier save left half done is settled first; what is not
-    // the save's is named, never written over.
-    const Leftovers blocking = finishInterruptedSave(folder, target);
-    if (!blocking.notTheSaves.isEmpty())
-        cannotCreate(blocking.notTheSaves.first(),
-                     QStringLiteral("Ein Eintrag dieses Namens ist vorhanden, der nicht vom Speichern stammt; er wurde "
-                                    "nicht verändert. Bitte verschieben oder umbenennen Sie ihn."));
-    if (!blocking.oldFolder.isEmpty())
-        throw RendalError(oldFolderLeftText(blocking.oldFolder, blocking.oldFolderReason, blocking.oldFolderLacks));
-    StagedFolder staged(folder, p.fileSeam);
-    if (!staged.start(&reason))
-        throw RendalError(QStringLiteral("Der Projektordner \"%1\" kann nicht angelegt werden. %2").arg(shown(folder), reason));
-    // Any failure from here on keeps the project file and its folder as they were.
-    const auto fail = [&](const QString &path, const QString &why) {
-        staged.discard();
-        cannotCreate(path, why);
-    };
-    const auto put = [&](const QString &name, const QByteArray &bytes, int k) {
-        const QString unreadable = unreadableCopy(bytes);
-        if (!unreadable.isEmpty())
-            fail(folder + '/' + name, QStringLiteral("Foto %1: %2").arg(k).arg(unreadable));
-        QString why;
-        if (!staged.write(name, bytes, &why))
-            fail(folder + '/' + name, why);
-    };
-
-    TBilderForm *photos = ctx.forms.BilderForm;
-    const bool sameFolder = p.fullCopiesFolder == QDir::cleanPath(folder);
-    for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
-        const auto slot = static_cast<size_t>(k - 1);
-        if (photos->hasPhoto(k) && !photos->photos.at(slot).isNull()) {
-            const Photo &photo = photos->photos.at(slot);
-            const QString name = photos->photoFileNames.at(slot);
-            // The slot made its print copy when the photo came in; the save resizes nothing.
-            put(QStringLiteral("Print_") + name, photo.printCopy, k);
-            // The full-size copy is the photo's kept bytes; one unchanged since it
-            // was read or written stays the file it is (kept with the folder's rest).
-            const QFileInfo old(folder + QStringLiteral("/Full_") + name);
-            const bool unchanged = sameFolder && photo.encoded.isSharedWith(p.fullCopies.at(slot)) && old.isFile() &&
-                                   !old.isSymLink() && old.size() == photo.encoded.size();
-            if (!unchanged)
-                put(QStringLiteral("Full_") + name, photo.encoded, k);
+    FileFingerprint expected = p.projectFileSeen;
+    Written written;
+    for (;;) {
+        ProgressDialog *progressDialog = ctx.forms.Drucken2->JvProgressDialog3;
+        ProgressScope progress(progressDialog);
+        progressDialog->setText(QStringLiteral("Fotos werden gespeichert"));
+        progress.advance(15);
+        const auto changed = writeProject(ctx, target, expected, lines, progress, written);
+        if (!changed)
+            break;
+        // Asked with the lock let go; "Ja" starts again from the file as it is now.
+        progressDialog->hideProgress();
+        if (!replaceOthersSave(ctx, target, *changed)) {
+            ctx.prompt.message(QStringLiteral("Das Projekt wurde nicht gespeichert. Die Projektdatei \"%1\" bleibt, "
+                                              "wie das andere Programm sie gespeichert hat.")
+                                   .arg(shown(target.chosen)),
+                               QString(), MsgIcon::Information, MsgButton::Ok);
+            return false;
         }
-        progress.advance(10);
+        expected = *changed;
+        written = Written();
     }
-
-    progressDialog->setText(QStringLiteral("Daten werden gespeichert"));
-    std::vector<Copied> copied;
-    QStringList failed;
-    const std::vector<QString *> entries = attachmentEntries(ctx.shared.attachments);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        QString *entry = entries[i];
-        if (!entry->isEmpty()) {
-            const QString source = attachmentPath(*entry, ctx.shared.paths.photoRoot, p.projectFileName);
-            const QString name = bareFileName(source);
-            const QString copy = folder + '/' + name;
-            // A file already in the project folder is kept with the folder's rest.
-            if (sameFile(source, copy) || staged.copy(source, name, &reason))
-                copied.push_back({entry, copy});
-            else
-                failed << QStringLiteral("%1 (%2)").arg(shown(source), reason);
-        }
-        if (i + 1 == 16 || i + 1 == 34)
-            progress.advance(10);
-    }
-    QString entry;
-    if (!staged.keepTheRest(&reason, &entry)) {
-        if (entry.isEmpty())
-            fail(folder, reason);
-        staged.discard();
-        throw RendalError(notCarriedOverText(entry, reason));
-    }
-
-    // Sections: lists, attachments by their bare names, photos, oblique rain, configuration.
-    progress.advance(10);
-    const Sections sections = gatherSections(ctx);
-    progress.advance(20);
-    if (!staged.commit(written, compose(lines, sections), &reason))
-        fail(target, reason);
-    lock.release();
-
-    // Written: from here on the project is this file.
-    for (const Copied &c : copied)
-        *c.entry = c.path;
-    for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
-        const auto slot = static_cast<size_t>(k - 1);
-        p.fullCopies.at(slot) = photos->hasPhoto(k) ? photos->photos.at(slot).encoded : QByteArray();
-    }
-    p.fullCopiesFolder = QDir::cleanPath(folder);
-    p.projectFileName = fileName;
-    p.projectFilePath = target;
-    if (dialog)
-        p.savedAsPath = target;
-    showProjectCaption(ctx);
-    ctx.forms.Form1->Neu1->setEnabled(true);
-    enablePhotoDocumentation(ctx);
-    progressDialog->hideProgress();
-    if (!staged.oldFolderNotice().isEmpty())
-        ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert. ") + staged.oldFolderNotice(), QString(),
-                           MsgIcon::Warning, MsgButton::Ok);
-    if (!staged.leftOut().isEmpty()) {
-        QStringList names;
-        for (const QString &path : staged.leftOut())
-            names << shown(path);
-        ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert. Diese Einträge des Projektordners sind "
-                                          "keine gewöhnlichen Dateien, Ordner oder Verknüpfungen (etwa benannte Pipes "
-                                          "oder Geräte) und wurden nicht in den neuen Projektordner übernommen:\n%1")
-                               .arg(names.join('\n')),
-                           QString(), MsgIcon::Warning, MsgButton::Ok);
-    }
-    if (!failed.isEmpty())
-        ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert, aber diese Anlagen konnten nicht in den "
-                                          "Projektordner \"%1\" kopiert werden:\n%2")
-                               .arg(shown(folder), failed.join('\n')),
-                           QString(), MsgIcon::Warning, MsgButton::Ok);
+    report(ctx, target, written);
     return true;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Saving a project: the value lines and sections into the project file, the
 // photos' print and full-size copies and the attached files into the project
-// folder (photo root + project file name). The new folder is built beside the
-// old one and the two are switched around the project file's commit, so a
-// failed or interrupted save keeps the previous file with its own folder.
+// folder (photo root + project file name), written in place and journaled
+// (see ProjectFolder.h), so a failed or interrupted save keeps the previous
+// file with its own folder.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+
+#include "state/ProjectState.h"
 
 namespace rendal {
 struct AppContext;
@@ -17,8 +19,10 @@ namespace rendal::project {
 // Writes the project. Without a dialog it writes into the project file last
 // opened or saved through the dialog; otherwise it asks for the file. False
 // when the user cancelled, or answered "Nein" where the photo folder holds
-// another project file's photos of the same name; a failure throws RendalError after the progress
-// window was hidden, with file and reason, and changes no name, caption or menu.
+// photos of the same name without saying whose, or where another program
+// saved the project file since; a failure throws RendalError after the
+// progress window was hidden, with file and reason, and changes no name,
+// caption or menu.
 bool saveProject(AppContext &ctx, bool withoutDialog);
 
 // The save dialog's file name for the chosen name: ".vrx" appended unless the
@@ -28,6 +32,10 @@ QString withProjectEnding(const QString &chosen);
 // Enables "Fotodokumentation erstellen" and "Fotodokumentation erzeugen" when
 // any photo slot holds a photo (never disables them).
 void enablePhotoDocumentation(AppContext &ctx);
+
+// The fingerprint of a project file read or written as `bytes` (the file at
+// the end of the links `path` may be).
+FileFingerprint fingerprintOf(const QString &path, const QByteArray &bytes);
 
 // Sets the main window's caption to the program's name and the project file name.
 void showProjectCaption(AppContext &ctx);

@@ -23,7 +23,7 @@ std::unique_ptr<project::ProjectLock> settle(const QString &folder, const QStrin
 {
     auto lock = std::make_unique<project::ProjectLock>(folder, wait);
     if (lock->held())
-        project::finishInterruptedSave(folder, file);
+        project::repairInterruptedSave(folder, file);
     return lock;
 }
 
@@ -38,8 +38,9 @@ public:
     {
         TreeCopyOptions options;
         options.skipLinks = true;
-        // What an interrupted save left in a project folder stays behind.
-        options.leaveOut = project::isSaveLeftover;
+        // The program's own files in a project folder (its record, a save's
+        // journal and temporaries) belong to this workstation's files.
+        options.leaveOut = project::isProgramsOwn;
         options.cancel = progress_.cancel;
         options.copied = [this](qint64 n) {
             done_ += n;
@@ -322,6 +323,8 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
             return;
         }
         listSkipped(result.notRead, skipped);
+        if (!fileCopy.isEmpty() && !folderCopy.isEmpty())
+            project::recordProjectFile(folderCopy, fileCopy);
         if (name != item.name)
             result.renamed << QStringLiteral("%1 als %2").arg(item.name, name);
         ++result.read;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <chrono>
@@ -22,6 +23,17 @@ namespace rendal {
 // the same project before it gives up.
 inline constexpr std::chrono::milliseconds DefaultLockWait{3000};
 
+// The project file as this program last read it at the open or wrote it at a
+// save: a save that finds it otherwise knows that another program saved it since.
+struct FileFingerprint {
+    QString path;                // the file at the end of the links
+    quint64 device = 0, inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;       // modification time in nanoseconds
+    QByteArray sha256;           // of the bytes read or written
+    bool operator==(const FileFingerprint &) const = default;
+};
+
 struct ProjectState {
     QString projectFileName;        // file name of the open project, no folder
     QString openedProjectPath;      // full path of the project file last opened
@@ -33,6 +45,8 @@ struct ProjectState {
     // photo still shares these bytes is unchanged and is copied, not encoded again.
     std::array<QByteArray, 20> fullCopies;
     QString fullCopiesFolder;       // the project folder that holds them
+    FileFingerprint projectFileSeen;  // empty path: none read or written yet
+    QStringList earlierLeftoversNamed;  // named once in this run
     // Tests stand in for the file system here: asked with every path a save is
     // about to write or rename to; a non-empty answer fails that step with it
     // as the reason.

@@ -6,12 +6,14 @@
 #include "project/ProjektSpeichern.h"
 #include "project/Transfer.h"
 #include "support/Deadline.h"
+#include "support/OrdinaryUser.h"
 #include "support/SavedProject.h"
 #include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -176,7 +178,8 @@ TEST(ProjectLock, NothingUnderItsNameIsWaitedOnOrRemoved)
             EXPECT_EQ(reader.messages(), QString());
             EXPECT_NE(test::content(t.file), file);
         } else {
-            EXPECT_EQ(reader.messages(), "Datei \"" + shownLock + "\" kann nicht erstellt werden. " + row.reason);
+            EXPECT_EQ(reader.messages(), "Das Projekt wurde nicht gespeichert. Datei \"" + shownLock +
+                                             "\" kann nicht erstellt werden. " + row.reason);
             EXPECT_EQ(test::content(t.file), file);
             EXPECT_EQ(test::snapshot(t.projectFolder), folder);
         }
@@ -213,172 +216,151 @@ TEST(ProjectLock, ItsFileIsReadableByEveryoneWhateverTheUmask)
 // save and the open name it as a file that cannot be opened and say when it may go.
 TEST(ProjectLock, ALockFileItCannotOpenIsNamedWithWhatToDo)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root opens every file";
+    QTemporaryDir home;
+    test::handOver(home.path());
+    test::asOrdinaryUser([&] {
+        Saved t;
+        const QString lock = t.beside(".~sperre");
+        write(lock, "");
+        ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0), 0);
+        const QByteArray file = test::content(t.file);
+        const QString named = "Datei \"" + QDir::toNativeSeparators(lock) + "\" kann nicht geöffnet werden. Zugriff "
+                              "verweigert. Die Datei kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat.";
+        t.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+        t.saveAgain();
+        EXPECT_EQ(t.messages(), "Das Projekt wurde nicht gespeichert. " + named);
+        EXPECT_EQ(test::content(t.file), file);
+        EXPECT_TRUE(QFileInfo::exists(lock));
+
+        test::Inspector reader(t.shared().paths.photoRoot);
+        reader.open(t.file);
+        EXPECT_TRUE(reader.photos()->hasPhoto(2));
+        EXPECT_EQ(reader.messages(), "Das Projekt wurde geöffnet, ohne es gegen gleichzeitiges Speichern in einem "
+                                     "anderen Programm zu sperren: " + named);
+        ::chmod(QFile::encodeName(lock).constData(), 0644);
+    });
+}
+
+namespace {
+
+// A name of the program's temporaries, as a killed save leaves them.
+QString programTemporary(const QString &forName = QString())
+{
+    return ".~rendal-" + (forName.isEmpty() ? QString() : forName + '-') + "k1ll3dk1ll3dk1ll.tmp";
+}
+
+QString earlierText(const QStringList &entries)
+{
+    return earlierLeftoversText(entries);
+}
+
+} // namespace
+
+// The program removes only what it can tell it made: its temporaries, by
+// their fixed prefix and random part. A user's hidden files, a hand-made
+// ".neu" with an empty note, what an earlier version's save left: kept
+// through every open and save, never in a save's way; what an earlier version
+// left is named once.
+TEST(ProjectFolder, OnlyTheProgramsOwnFilesAreRemoved)
+{
     Saved t;
-    const QString lock = t.beside(".~sperre");
-    write(lock, "");
-    ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0), 0);
-    const QByteArray file = test::content(t.file);
-    const QString named = "Datei \"" + QDir::toNativeSeparators(lock) + "\" kann nicht geöffnet werden. Zugriff "
-                          "verweigert. Die Datei kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat.";
-    t.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
-    t.saveAgain();
-    EXPECT_EQ(t.messages(), named);
-    EXPECT_EQ(test::content(t.file), file);
-    EXPECT_TRUE(QFileInfo::exists(lock));
+    const QStringList users = {t.projectFolder + "/.bericht.2024-05.tmp", t.projectFolder + "/.Angebot.1-2.tmp",
+                               t.tmp.filePath(".notiz.tmp"), t.tmp.filePath(programTemporary("Zweit.vrx"))};
+    const QStringList earlier = {t.beside(".alt"), t.beside(".neu"), t.projectFolder + "/.Speichern.tmp",
+                                 t.tmp.filePath(".Anlage.vrx.4711-4.tmp")};
+    for (const QString &path : users)
+        write(path, "meins");
+    write(t.beside(".neu/.Speichern.tmp"), "");
+    write(t.beside(".neu/Notiz.txt"), "meins");
+    write(t.beside(".alt/Full_0001.jpg"), "eine Kopie");
+    write(t.projectFolder + "/.Speichern.tmp", "");
+    write(t.tmp.filePath(".Anlage.vrx.4711-4.tmp"), "halb");
+    // A save of this program killed before its journal.
+    write(t.projectFolder + '/' + programTemporary(), "halb");
+    write(t.tmp.filePath(programTemporary("Anlage.vrx")), "halb");
+    std::map<QString, std::map<QString, QByteArray>> kept;
+    for (const QString &path : users + earlier)
+        kept[path] = test::snapshot(path);
+    const auto checkKept = [&] {
+        for (const auto &[path, before] : kept)
+            EXPECT_EQ(test::snapshot(path), before) << path.toStdString();
+    };
 
     test::Inspector reader(t.shared().paths.photoRoot);
     reader.open(t.file);
     EXPECT_TRUE(reader.photos()->hasPhoto(2));
-    EXPECT_EQ(reader.messages(), "Das Projekt wurde geöffnet, ohne es gegen gleichzeitiges Speichern in einem anderen "
-                                 "Programm zu sperren: " + named);
-    ::chmod(QFile::encodeName(lock).constData(), 0644);
-}
+    EXPECT_EQ(reader.messages(), earlierText(QStringList{t.beside(".neu"), t.beside(".alt"),
+                                                         t.projectFolder + "/.Speichern.tmp",
+                                                         t.tmp.filePath(".Anlage.vrx.4711-4.tmp")}));
+    EXPECT_FALSE(QFileInfo::exists(t.projectFolder + '/' + programTemporary()));
+    EXPECT_FALSE(QFileInfo::exists(t.tmp.filePath(programTemporary("Anlage.vrx"))));
+    checkKept();
 
-// Entries under the save's names that the save did not make are left where
-// they are and named; what carries the save's mark is repaired.
-TEST(ProjectFolder, OnlyWhatTheSaveMadeIsRepaired)
-{
-    enum Kind { HandMade, SavesOwn, OldFolderBack };
-    struct Row {
-        const char *what;
-        std::function<void(Saved &)> make;
-        const char *named;  // the entry in the way ("/..." inside the project folder), or nullptr
-        Kind kind = HandMade;
-    };
-    const std::vector<Row> rows = {
-        {"a copy as .alt",
-         [](Saved &t) {
-             write(t.beside(".alt/Full_0001.jpg"), "eine Kopie");
-             write(t.beside(".alt/Notiz.txt"), "meins");
-         },
-         ".alt"},
-        {"a folder as .neu", [](Saved &t) { write(t.beside(".neu/Notiz.txt"), "meins"); }, ".neu"},
-        // A note the save never writes is a user's file, and so is a folder holding one.
-        {"a .neu with a note of the user's",
-         [](Saved &t) {
-             write(t.beside(".neu/.Speichern.tmp"), "Einkaufsliste");
-             write(t.beside(".neu/Notiz.txt"), "meins");
-         },
-         ".neu"},
-        {"a .Speichern.tmp of the user's",
-         [](Saved &t) { write(t.projectFolder + "/.Speichern.tmp", "meine Notizen"); }, "/.Speichern.tmp"},
-        {"own .tmp files",
-         [](Saved &t) {
-             write(t.projectFolder + "/.eigene.tmp", "meins");
-             write(t.tmp.filePath(".Anlage.vrx.entwurf.tmp"), "meins");
-         },
-         nullptr},
-        {".alt as a file", [](Saved &t) { write(t.beside(".alt"), "eine Datei"); }, ".alt"},
-        {".neu as a link",
-         [](Saved &t) {
-             write(t.tmp.filePath("Woanders/Notiz.txt"), "meins");
-             ASSERT_TRUE(QFile::link(t.tmp.filePath("Woanders"), t.beside(".neu")));
-         },
-         ".neu"},
-        // The save's own: its note from the first moment, or an empty folder cut before it.
-        {"a save's .neu", [](Saved &t) {
-             write(t.beside(".neu/.Speichern.tmp"), "");
-             write(t.beside(".neu/Full_0001.jpg"), "halb");
-         }, nullptr, SavesOwn},
-        {"an empty .neu", [](Saved &t) { ASSERT_TRUE(QDir().mkpath(t.beside(".neu"))); }, nullptr, SavesOwn},
-        // Switched, the project file not yet committed: the old folder comes back.
-        {"a switch before the commit",
-         [](Saved &t) {
-             ASSERT_TRUE(QDir().rename(t.projectFolder, t.beside(".alt")));
-             write(t.projectFolder + "/.Speichern.tmp", QByteArray(64, 'a') + "\nFull_0001.jpg\n");
-             write(t.projectFolder + "/Full_0001.jpg", "neu");
-         },
-         nullptr, OldFolderBack},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.what);
-        Saved t;
-        const auto ownFolder = test::snapshot(t.projectFolder);
-        row.make(t);
-        std::map<QString, std::map<QString, QByteArray>> handMade;
-        if (row.kind == HandMade)
-            for (const QString &path : {t.beside(".alt"), t.beside(".neu"), t.tmp.filePath("Woanders"),
-                                        t.projectFolder + "/.eigene.tmp", t.tmp.filePath(".Anlage.vrx.entwurf.tmp"),
-                                        t.projectFolder + "/.Speichern.tmp"})
-                handMade[path] = test::snapshot(path);
-
-        test::Inspector reader(t.shared().paths.photoRoot);
-        reader.open(t.file);
-        EXPECT_TRUE(reader.photos()->hasPhoto(1));
-        EXPECT_EQ(test::snapshot(t.projectFolder).at("Full_0001.jpg"), ownFolder.at("Full_0001.jpg"));
-        if (row.kind == OldFolderBack) {
-            EXPECT_EQ(test::snapshot(t.projectFolder), ownFolder);
-        } else {
-            for (const auto &[name, bytes] : ownFolder)
-                EXPECT_EQ(test::snapshot(t.projectFolder)[name], bytes) << name.toStdString();
-        }
-        for (const auto &[path, before] : handMade)
-            EXPECT_EQ(test::snapshot(path), before) << path.toStdString();
-        if (row.kind != HandMade) {
-            EXPECT_FALSE(QFileInfo::exists(t.beside(".neu")));
-            EXPECT_FALSE(QFileInfo::exists(t.beside(".alt")));
-        }
-
-        if (!row.named) {
-            EXPECT_EQ(reader.messages(), QString());
-            continue;
-        }
-        // Named by the open, and the save stops before it writes anything.
-        const QString entry = row.named[0] == '/' ? t.projectFolder + row.named : t.beside(row.named);
-        EXPECT_TRUE(reader.messages().contains("nicht vom Speichern")) << reader.messages().toStdString();
-        EXPECT_TRUE(reader.messages().contains(entry)) << reader.messages().toStdString();
+    // Named once: the saves after the open go through and say nothing of them.
+    for (int round = 0; round < 2; ++round) {
         reader.prompt.messages.clear();
-        const QByteArray file = test::content(t.file);
-        reader.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+        reader.photos()->setPhoto(1, test::colouredPhoto(round ? Qt::yellow : Qt::green));
         reader.saveAgain();
-        EXPECT_TRUE(reader.messages().startsWith("Datei \"" + entry + "\" kann nicht erstellt werden.")) << reader.messages().toStdString();
-        EXPECT_EQ(test::content(t.file), file);
-        for (const auto &[path, before] : handMade)
-            EXPECT_EQ(test::snapshot(path), before) << path.toStdString();
+        EXPECT_EQ(reader.messages(), QString());
+        checkKept();
     }
+    test::Inspector again(t.shared().paths.photoRoot);
+    again.open(t.file);
+    ASSERT_TRUE(again.photos()->hasPhoto(1));
+    EXPECT_EQ(again.photos()->photos.at(0).encoded, reader.photos()->photos.at(0).encoded);
+    checkKept();
 }
 
-// A save cut short around the folders' switch leaves the old folder at one
-// name or the other; the export finishes the repair first, so the stick holds
-// the old project file with its own folder.
-TEST(ProjectFolder, TheExportFinishesASaveCutAtTheSwitch)
+// A save cut short before its project file's rename is undone, one cut short
+// after it finished; the export does so first, so the stick holds one whole
+// project, old or new.
+TEST(ProjectFolder, TheExportFinishesOrUndoesASaveCutShort)
 {
-    for (const bool bothRenamed : {false, true}) {
-        SCOPED_TRACE(bothRenamed);
+    for (const bool afterTheRename : {false, true}) {
+        SCOPED_TRACE(afterTheRename);
         Saved t;
         const QByteArray oldFile = test::content(t.file);
-        const auto oldFolder = test::snapshot(t.projectFolder);
+        auto oldFolder = test::snapshot(t.projectFolder);
         t.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
         t.photos()->setPhoto(3, test::colouredPhoto(Qt::yellow));
-        const QString cutAt = bothRenamed ? t.file : QFileInfo(t.projectFolder).absoluteFilePath();
+        // The project file is asked for before its temporary and before its
+        // rename; a file of the folder before its temporary and before its rename.
+        const QString cutAt = afterTheRename ? t.projectFolder + "/Print_0003.jpg" : t.file;
         int asked = 0;
         t.shared().project.fileSeam = [&](const QString &path) -> QString {
-            // The project file is asked for before its temporary copy and before its rename.
-            if (path == cutAt && ++asked == (bothRenamed ? 2 : 1))
+            if (path == cutAt && ++asked == 2)
                 throw Killed{};
             return {};
         };
         EXPECT_THROW(saveProject(*t.ctx, true), Killed);
-        ASSERT_EQ(QFileInfo::exists(t.projectFolder), bothRenamed);
+        EXPECT_EQ(test::content(t.file) == oldFile, !afterTheRename);
+        const QByteArray newFile = test::content(t.file);
 
         const QString stick = t.tmp.filePath("Stick/RendalTransfer");
         QDir().mkpath(stick + "/Fotos");
         QDir().mkpath(stick + "/Projekte");
         const ExportResult r = exportProjects({t.file}, t.shared().paths.photoRoot, stick, {});
         EXPECT_EQ(r.count, 1) << r.notTransferred.join('\n').toStdString();
-        EXPECT_EQ(test::content(stick + "/Projekte/Anlage.vrx"), oldFile);
-        EXPECT_EQ(test::snapshot(stick + "/Fotos/Anlage.vrx"), oldFolder);
+        EXPECT_EQ(test::content(stick + "/Projekte/Anlage.vrx"), afterTheRename ? newFile : oldFile);
+        const auto onStick = test::snapshot(stick + "/Fotos/Anlage.vrx");
+        if (afterTheRename) {
+            EXPECT_EQ(test::entriesOf(stick + "/Fotos/Anlage.vrx"), test::namedByProject(newFile, {}).mid(1));
+            EXPECT_EQ(onStick.at("Full_0003.jpg"), t.photos()->photos.at(2).encoded);
+        } else {
+            oldFolder.erase(".~rendal-projektdatei");
+            EXPECT_EQ(onStick, oldFolder);
+        }
+        EXPECT_EQ(test::entriesOf(t.projectFolder), test::namedByProject(test::content(t.file), {}));
         EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
     }
 }
 
 // The project folder disappears while a save runs (taken away by hand or by a
-// program that knows no lock): the save fails and switches nothing in.
+// program that knows no lock): the save fails, the project file stays, and
+// nothing is made anew in its place.
 TEST(ProjectFolder, AFolderGoneDuringTheSaveFailsIt)
 {
-    for (const char *when : {"Print_0001.jpg", "Anlage.vrx"}) {
+    for (const char *when : {"Print_0001.jpg", ".~rendal-projektdatei"}) {
         SCOPED_TRACE(when);
         Saved t;
         const QByteArray before = test::content(t.file);
@@ -391,15 +373,18 @@ TEST(ProjectFolder, AFolderGoneDuringTheSaveFailsIt)
         };
         t.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
         t.saveAgain();
-        EXPECT_TRUE(t.messages().contains("während des Speicherns verschwunden")) << t.messages().toStdString();
+        EXPECT_TRUE(t.messages().startsWith("Das Projekt wurde nicht gespeichert. In den Fotoordner \"" +
+                                            t.projectFolder + "\""))
+            << t.messages().toStdString();
         EXPECT_EQ(test::content(t.file), before);
         EXPECT_FALSE(QFileInfo::exists(t.projectFolder));
-        EXPECT_EQ(test::snapshot(away), folder);
+        for (const auto &[name, bytes] : folder)
+            EXPECT_EQ(test::snapshot(away)[name], bytes) << name.toStdString();
         EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), QStringList());
     }
 }
 
-TEST(ProjectFolder, AReadOnlyProjectFolderIsNotReplaced)
+TEST(ProjectFolder, AReadOnlyProjectFolderIsNotWritten)
 {
     Saved t;
     ASSERT_EQ(::chmod(QFile::encodeName(t.projectFolder).constData(), 0555), 0);
@@ -407,7 +392,8 @@ TEST(ProjectFolder, AReadOnlyProjectFolderIsNotReplaced)
     const auto folder = test::snapshot(t.projectFolder);
     t.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
     t.saveAgain();
-    EXPECT_EQ(t.messages(), "Datei \"" + t.projectFolder + "\" kann nicht erstellt werden. Zugriff verweigert");
+    EXPECT_EQ(t.messages(), "Das Projekt wurde nicht gespeichert. Der Fotoordner \"" + t.projectFolder +
+                                "\" kann nicht beschrieben werden. Zugriff verweigert");
     EXPECT_EQ(test::content(t.file), before);
     EXPECT_EQ(test::snapshot(t.projectFolder), folder);
     EXPECT_EQ(QFileInfo(t.projectFolder).permissions() & QFileDevice::WriteOwner, 0);
@@ -415,7 +401,7 @@ TEST(ProjectFolder, AReadOnlyProjectFolderIsNotReplaced)
 }
 
 // A project folder that is a link to a share stays that link; the share gets
-// the new copies, with the save's folders beside it, not in the photo root.
+// the new copies, nothing stands beside it or in the photo root.
 TEST(ProjectFolder, ALinkedProjectFolderKeepsItsLink)
 {
     Saved t(false);
@@ -441,110 +427,6 @@ TEST(ProjectFolder, ALinkedProjectFolderKeepsItsLink)
 
 namespace {
 
-// Keeps the entries of a folder from being removed, even by root: the
-// immutable attribute where the file system has it. Follows the folder when
-// it is renamed.
-class Pinned {
-public:
-    explicit Pinned(const QString &folder)
-        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        pinned_ = set(true);
-    }
-    ~Pinned()
-    {
-        release();
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool pinned() const { return pinned_; }
-    void release()
-    {
-        if (pinned_)
-            set(false);
-        pinned_ = false;
-    }
-
-private:
-    bool set(bool on) const
-    {
-        if (fd_ < 0)
-            return false;
-        int flags = 0;
-        if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0)
-            return false;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        return ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-
-    int fd_;
-    bool pinned_ = false;
-};
-
-} // namespace
-
-// The save's old project folder that cannot be removed (a subfolder of the
-// user's that nobody may change) stays the save's: named so by the save that
-// left it, which has saved, by the next open and by the next save, which
-// changes nothing; once it can go, the next open removes it.
-TEST(ProjectFolder, AnOldFolderTheSaveCannotRemoveStaysTheSaves)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "an ordinary user's own folders are opened up to be removed";
-    Saved t;
-    const QByteArray oldFile = test::content(t.file);
-    write(t.projectFolder + "/Eigenes/Notiz.txt", "meins");
-    Pinned pinned(t.projectFolder + "/Eigenes");
-    if (!pinned.pinned())
-        GTEST_SKIP() << "the file system keeps no folder from being emptied";
-    const QString stuck = "Der alte Projektordner \"" + t.beside(".alt") + "\" des Speicherns kann nicht gelöscht "
-                          "werden. Zugriff verweigert. Er wird nicht mehr gebraucht; bitte entfernen Sie ihn von Hand.";
-    const QString stuckAtOpen = stuck + " Solange er dort steht, kann das Projekt nicht gespeichert werden.";
-
-    t.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
-    t.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Zweite"));
-    t.saveAgain();
-    EXPECT_EQ(t.messages(), "Das Projekt wurde gespeichert. " + stuck);
-    const QByteArray saved = test::content(t.file);
-    EXPECT_NE(saved, oldFile);
-    ASSERT_TRUE(QFileInfo(t.beside(".alt")).isDir());
-    const auto folder = test::snapshot(t.projectFolder);
-
-    test::Inspector reader(t.shared().paths.photoRoot);
-    reader.open(t.file);
-    EXPECT_EQ(reader.messages(), stuckAtOpen);
-    ASSERT_TRUE(reader.photos()->hasPhoto(1));
-    EXPECT_EQ(reader.photos()->photos.at(0).encoded, t.photos()->photos.at(0).encoded);
-    reader.prompt.messages.clear();
-    reader.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
-    reader.saveAgain();
-    EXPECT_EQ(reader.messages(), stuck);
-    EXPECT_EQ(test::content(t.file), saved);
-    EXPECT_EQ(test::snapshot(t.projectFolder), folder);
-
-    // An older copy of the project file put back by hand does not bring the
-    // old folder back: the save had committed.
-    write(t.file, oldFile);
-    reader.prompt.messages.clear();
-    reader.open(t.file);
-    EXPECT_EQ(reader.messages(), stuckAtOpen);
-    EXPECT_EQ(test::snapshot(t.projectFolder), folder);
-    write(t.file, saved);
-
-    pinned.release();
-    reader.prompt.messages.clear();
-    reader.open(t.file);
-    EXPECT_EQ(reader.messages(), QString());
-    EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
-    EXPECT_FALSE(QFileInfo::exists(t.projectFolder + "/.Speichern.tmp"));
-    reader.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
-    reader.saveAgain();
-    EXPECT_EQ(reader.messages(), QString());
-    EXPECT_NE(test::content(t.file), saved);
-}
-
-namespace {
-
 QString modeOf(const QString &path)
 {
     struct stat st {};
@@ -554,57 +436,65 @@ QString modeOf(const QString &path)
 
 void chmodTo(const QString &path, mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0); }
 
+// An entry as the save must leave it: kind, inode, owner, mode, and a file's bytes.
+QString standing(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("<missing>");
+    QString text = QStringLiteral("%1 %2 %3:%4 %5").arg(st.st_mode & S_IFMT).arg(st.st_ino).arg(st.st_uid).arg(st.st_gid)
+                       .arg(st.st_mode & 07777, 0, 8);
+    if (S_ISREG(st.st_mode) && (st.st_mode & 0400))
+        text += ' ' + QString::fromLatin1(test::content(path).toHex());
+    return text;
+}
+
 } // namespace
 
-// What the save cannot read it does not leave behind: each entry stands in the
-// new project folder, or the save refuses, naming the entry, and changes nothing.
+// What the save does not write it does not read: an entry it cannot read
+// neither refuses the save nor changes; the save goes through.
 TEST(ProjectFolder, ASaveCarriesEveryEntryOverOrRefuses)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
     struct Row {
         const char *what;
         const char *locked;   // in the project folder, with its mode
         mode_t mode;
-        const char *refused;  // the entry named, or nullptr where the save carries it over
     };
     const std::vector<Row> rows = {
-        {"a subfolder at mode 000", "Privat", 0, "Privat"},
-        {"a folder that can be listed but not entered", "Privat", 0444, "Privat/notiz.txt"},
-        {"a folder that can be entered but not listed", "Privat", 0111, "Privat"},
-        {"a file at mode 000", "Privat/notiz.txt", 0, nullptr},
-        {"a read-only subfolder", "Privat", 0555, nullptr},
+        {"a subfolder at mode 000", "Privat", 0},
+        {"a folder that can be listed but not entered", "Privat", 0444},
+        {"a folder that can be entered but not listed", "Privat", 0111},
+        {"a file at mode 000", "Privat/notiz.txt", 0},
+        {"a read-only subfolder", "Privat", 0555},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.what);
-        Saved t;
-        write(t.projectFolder + "/Privat/notiz.txt", "meins");
-        const QByteArray file = test::content(t.file);
-        const auto folder = test::snapshot(t.projectFolder);
-        const QString locked = t.projectFolder + '/' + row.locked;
-        chmodTo(locked, row.mode);
+    QTemporaryDir home;
+    test::handOver(home.path());
+    test::asOrdinaryUser([&] {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.what);
+            Saved t;
+            write(t.projectFolder + "/Privat/notiz.txt", "meins");
+            const QString locked = t.projectFolder + '/' + row.locked;
+            chmodTo(locked, row.mode);
+            const QString before = standing(locked);
 
-        t.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
-        t.saveAgain();
-        chmodTo(locked, row.refused ? 0755 : (row.mode | 0700));
-        if (row.refused) {
-            EXPECT_EQ(t.messages(), notCarriedOverText(t.projectFolder + '/' + row.refused, "Zugriff verweigert"));
-            EXPECT_EQ(test::content(t.file), file);
-            EXPECT_EQ(test::snapshot(t.projectFolder), folder);
-        } else {
+            t.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
+            t.saveAgain();
             EXPECT_EQ(t.messages(), QString());
             EXPECT_EQ(test::content(t.projectFolder + "/Full_0001.jpg"), t.photos()->photos.at(0).encoded);
+            EXPECT_EQ(standing(locked), before);
+            chmodTo(locked, row.mode | 0700);
             EXPECT_EQ(test::content(t.projectFolder + "/Privat/notiz.txt"), "meins");
+            EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
+            chmodTo(t.projectFolder + "/Privat", 0755);
         }
-        EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
-        chmodTo(t.projectFolder + "/Privat", 0755);
-    }
+    });
 }
 
-// An ordinary save replaces photo 1 and removes its old folder; subfolders,
-// links and the project folder itself keep their modes whatever the umask, and
-// a FIFO, which is not carried over, is named.
-TEST(ProjectFolder, ASaveKeepsWhatItCarriesOverAsItWas)
+// An ordinary save replaces photo 1 in place; the user's folders, links, a
+// FIFO and the project folder itself keep inode, mode and content whatever the
+// umask, and nothing is said of them.
+TEST(ProjectFolder, ASaveLeavesWhatItDoesNotWriteAsItWas)
 {
     Saved t;
     write(t.projectFolder + "/Eigenes/Notiz.txt", "meins");
@@ -612,146 +502,175 @@ TEST(ProjectFolder, ASaveKeepsWhatItCarriesOverAsItWas)
     ASSERT_EQ(::mkfifo(QFile::encodeName(t.projectFolder + "/Rohr").constData(), 0644), 0);
     chmodTo(t.projectFolder + "/Eigenes", 0750);
     chmodTo(t.projectFolder, 0751);
-    struct stat note {};
-    ASSERT_EQ(::stat(QFile::encodeName(t.projectFolder + "/Eigenes/Notiz.txt").constData(), &note), 0);
+    QStringList entries;
+    for (const char *name : {"", "/Eigenes", "/Eigenes/Notiz.txt", "/Verweis", "/Rohr"})
+        entries << standing(t.projectFolder + name);
+    const QString printCopy = standing(t.projectFolder + "/Print_0002.jpg");
 
     const mode_t umask = ::umask(077);
     t.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
     t.saveAgain();
     ::umask(umask);
-    EXPECT_EQ(t.messages(), "Das Projekt wurde gespeichert. Diese Einträge des Projektordners sind keine gewöhnlichen "
-                            "Dateien, Ordner oder Verknüpfungen (etwa benannte Pipes oder Geräte) und wurden nicht in "
-                            "den neuen Projektordner übernommen:\n" + t.projectFolder + "/Rohr");
+    EXPECT_EQ(t.messages(), QString());
     EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
-    EXPECT_EQ(modeOf(t.projectFolder), "751");
-    EXPECT_EQ(modeOf(t.projectFolder + "/Eigenes"), "750");
-    EXPECT_EQ(QFileInfo(t.projectFolder + "/Verweis").symLinkTarget(), t.projectFolder + "/Eigenes/Notiz.txt");
-    struct stat kept {};
-    ASSERT_EQ(::stat(QFile::encodeName(t.projectFolder + "/Eigenes/Notiz.txt").constData(), &kept), 0);
-    EXPECT_EQ(kept.st_ino, note.st_ino);
-    EXPECT_FALSE(QFileInfo::exists(t.projectFolder + "/Rohr"));
+    QStringList after;
+    for (const char *name : {"", "/Eigenes", "/Eigenes/Notiz.txt", "/Verweis", "/Rohr"})
+        after << standing(t.projectFolder + name);
+    EXPECT_EQ(after, entries);
+    // A file the save replaces keeps the mode of the one it replaces.
+    EXPECT_EQ(modeOf(t.projectFolder + "/Full_0001.jpg"), "644");
+    EXPECT_EQ(standing(t.projectFolder + "/Print_0002.jpg").section(' ', 2, 3), printCopy.section(' ', 2, 3));
     test::Inspector reader(t.shared().paths.photoRoot);
     reader.open(t.file);
     ASSERT_TRUE(reader.photos()->hasPhoto(1));
     EXPECT_EQ(reader.photos()->photos.at(0).encoded, t.photos()->photos.at(0).encoded);
 }
 
-// An old folder that holds what the project folder lacks (left so by a save
-// that could not read it, or given a file while the save ran) stays through
-// every later open and save, named as holding it, whatever its note says.
-TEST(ProjectFolder, AnOldFolderHoldingWhatTheProjectFolderLacksStays)
+// The copies the file being replaced names and the new one does not go; what
+// no project file names stays, also under a name a photo copy could have.
+TEST(ProjectFolder, ASaveRemovesExactlyTheCopiesItsPreviousFileNamed)
 {
-    const auto lacksText = [](Saved &t, const QString &entry) {
-        return oldFolderLeftText(t.beside(".alt"), QString(), entry);
-    };
-    // A save of an earlier version: the new folder holds an empty "Privat",
-    // "notiz.txt" stands only in the old one; the note says committed, or
-    // names the project file.
-    for (const bool committedNote : {true, false}) {
-        SCOPED_TRACE(committedNote);
-        Saved t;
-        write(t.projectFolder + "/Privat/notiz.txt", "meins");
-        ASSERT_TRUE(QDir().rename(t.projectFolder, t.beside(".alt")));
-        ASSERT_TRUE(QDir().mkpath(t.projectFolder + "/Privat"));
-        for (const QString &name : test::entriesOf(t.beside(".alt"))) {
-            if (name != "Privat") {
-                ASSERT_EQ(::link(QFile::encodeName(t.beside(".alt/") + name).constData(),
-                                 QFile::encodeName(t.projectFolder + '/' + name).constData()), 0)
-                    << name.toStdString();
-            }
-        }
-        const QByteArray sum = QCryptographicHash::hash(test::content(t.file), QCryptographicHash::Sha256).toHex();
-        write(t.projectFolder + "/.Speichern.tmp", committedNote ? QByteArray("gespeichert") : sum);
-        const auto old = test::snapshot(t.beside(".alt"));
-        const QString entry = t.beside(".alt/Privat/notiz.txt");
-
-        for (int round = 0; round < 2; ++round) {
-            test::Inspector reader(t.shared().paths.photoRoot);
-            reader.open(t.file);
-            EXPECT_EQ(reader.messages(), lacksText(t, entry) +
-                                             " Solange er dort steht, kann das Projekt nicht gespeichert werden.");
-            reader.prompt.messages.clear();
-            const QByteArray file = test::content(t.file);
-            reader.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
-            reader.saveAgain();
-            EXPECT_EQ(reader.messages(), lacksText(t, entry));
-            EXPECT_EQ(test::content(t.file), file);
-            EXPECT_EQ(test::snapshot(t.beside(".alt")), old);
-        }
-    }
-
-    // A file put into the project folder while the save writes its project file.
     Saved t;
-    const QString late = t.projectFolder + "/spaet.txt";
-    t.shared().project.fileSeam = [&](const QString &path) {
-        if (path == t.file && !QFileInfo::exists(late) && QFileInfo::exists(t.beside(".neu")))
-            write(late, "spät");
-        return QString();
-    };
-    t.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
+    write(t.projectFolder + "/Full_0009.jpg", "meins");
+    write(t.projectFolder + "/Print_.jpg", "meins");
+    t.photos()->RemoveClick(2);
     t.saveAgain();
-    EXPECT_EQ(t.messages(), "Das Projekt wurde gespeichert. " + lacksText(t, t.beside(".alt/spaet.txt")));
-    EXPECT_EQ(test::content(t.beside(".alt/spaet.txt")), "spät");
-    t.shared().project.fileSeam = {};
-    test::Inspector reader(t.shared().paths.photoRoot);
-    reader.open(t.file);
-    EXPECT_TRUE(reader.messages().startsWith(lacksText(t, t.beside(".alt/spaet.txt")))) << reader.messages().toStdString();
-    EXPECT_EQ(test::content(t.beside(".alt/spaet.txt")), "spät");
-    // Carried over by hand: the next open removes the old folder.
-    ASSERT_TRUE(QFile::copy(t.beside(".alt/spaet.txt"), late));
-    reader.prompt.messages.clear();
-    reader.open(t.file);
-    EXPECT_EQ(reader.messages(), QString());
-    EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
+    EXPECT_EQ(t.messages(), QString());
+    EXPECT_EQ(test::entriesOf(t.projectFolder), (QStringList{".~rendal-projektdatei", "Full_0001.jpg",
+                                                            "Full_0009.jpg", "Print_.jpg", "Print_0001.jpg"}));
 }
 
-// A project file that is a link stays the link: the file it points to gets
-// each save, beside it the save's temporary file; the project keeps the
-// link's name, photo folder and lock. A link to nothing is refused.
-TEST(ProjectFolder, ALinkedProjectFileStaysLinked)
+// A project file that is a link is the file it points to, also through a
+// chain of relative links: that file names the project, its photo folder,
+// lock and record, and gets each save; the links stay. A link to nothing is
+// refused, naming what is missing.
+TEST(ProjectFolder, ALinkedProjectFileIsTheFileItPointsTo)
 {
-    Saved t;
+    Saved t(false);
     const QString shelf = t.tmp.filePath("Ablage");
+    const QString target = shelf + "/Anlage.vrx";
     ASSERT_TRUE(QDir().mkpath(shelf));
-    ASSERT_TRUE(QDir().rename(t.file, shelf + "/Echt.vrx"));
-    ASSERT_TRUE(QFile::link("Ablage/Echt.vrx", t.file));
+    ASSERT_TRUE(QDir().mkpath(t.tmp.filePath("KundeB")));
+    t.saveAs(target);
+    const QString link = t.tmp.filePath("KundeB/Verweis.vrx");
+    ASSERT_TRUE(QFile::link("../Zwischen.vrx", link));
+    ASSERT_TRUE(QFile::link("Ablage/Anlage.vrx", t.tmp.filePath("Zwischen.vrx")));
 
     test::Inspector reader(t.shared().paths.photoRoot);
-    reader.open(t.file);
+    reader.open(link);
+    EXPECT_EQ(reader.messages(), QString());
+    EXPECT_EQ(reader.shared().project.projectFileName, "Anlage.vrx");
+    ASSERT_TRUE(reader.photos()->hasPhoto(2));
+    EXPECT_EQ(reader.photos()->photos.at(1).encoded, t.photos()->photos.at(1).encoded);
     reader.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
     reader.saveAgain();
     EXPECT_EQ(reader.messages(), QString());
-    EXPECT_EQ(QFileInfo(t.file).symLinkTarget(), shelf + "/Echt.vrx");
-    EXPECT_EQ(reader.shared().project.projectFileName, "Anlage.vrx");
-    EXPECT_EQ(test::entriesOf(shelf), QStringList{"Echt.vrx"});
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(test::entriesOf(shelf), QStringList{"Anlage.vrx"});
     EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
-    test::Inspector again(t.shared().paths.photoRoot);
-    again.open(t.file);
-    ASSERT_TRUE(again.photos()->hasPhoto(1));
-    EXPECT_EQ(again.photos()->photos.at(0).encoded, reader.photos()->photos.at(0).encoded);
-
-    // "Speichern unter" onto a link writes through it too.
-    const QString second = t.tmp.filePath("Zweit.vrx");
-    write(shelf + "/Zweit.vrx", "vorher");
-    ASSERT_TRUE(QFile::link(shelf + "/Zweit.vrx", second));
-    reader.saveAs(second);
-    EXPECT_EQ(reader.messages(), QString());
-    EXPECT_EQ(QFileInfo(second).symLinkTarget(), shelf + "/Zweit.vrx");
-    EXPECT_EQ(test::entriesOf(shelf), (QStringList{"Echt.vrx", "Zweit.vrx"}));
-    test::Inspector third(t.shared().paths.photoRoot);
-    third.open(second);
-    EXPECT_EQ(third.messages(), QString());
-    ASSERT_TRUE(third.photos()->hasPhoto(1));
-    EXPECT_EQ(third.photos()->photos.at(0).encoded, reader.photos()->photos.at(0).encoded);
+    test::Inspector direct(t.shared().paths.photoRoot);
+    direct.open(target);
+    EXPECT_EQ(direct.messages(), QString());
+    ASSERT_TRUE(direct.photos()->hasPhoto(1));
+    EXPECT_EQ(direct.photos()->photos.at(0).encoded, reader.photos()->photos.at(0).encoded);
 
     // A link to nothing.
     const QString dangling = t.tmp.filePath("Fehlt.vrx");
     ASSERT_TRUE(QFile::link(shelf + "/Weg.vrx", dangling));
     const auto root = test::entriesOf(t.shared().paths.photoRoot);
     reader.saveAs(dangling);
-    EXPECT_EQ(reader.messages(), "Datei \"" + dangling + "\" kann nicht erstellt werden. Die Verknüpfung zeigt auf \"" +
-                                     shelf + "/Weg.vrx\", das nicht vorhanden ist");
+    EXPECT_EQ(reader.messages(), "Das Projekt wurde nicht gespeichert. Datei \"" + dangling + "\" kann nicht erstellt "
+                                 "werden. Verknüpfung auf ein fehlendes Ziel (\"" + shelf + "/Weg.vrx\")");
     EXPECT_TRUE(QFileInfo(dangling).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(shelf + "/Weg.vrx"));
     EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), root);
+}
+
+// Two users of one office group share a project folder: each one's saves
+// leave the other's entries as they are, go through twice in a row without a
+// word, leave nothing beside the folder, and what one saves under umask 077
+// the other opens and saves.
+TEST(ProjectFolder, TwoUsersOfOneGroupShareAProjectFolder)
+{
+    if (!test::canPlayTwoUsers())
+        GTEST_SKIP() << "only root can play two users";
+    QTemporaryDir office;
+    const QString shared = office.filePath("Buero");
+    const QString root = shared + "/Fotos/";
+    const QString file = shared + "/Projekte/Anlage.vrx";
+    for (const QString &folder : {shared, shared + "/Fotos", shared + "/Projekte"}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        test::shareWithGroup(folder, office.path());
+    }
+    const QString folder = root + "Anlage.vrx";
+    QString notes;
+    test::asOrdinaryUser([&] {
+        test::Inspector a(root);
+        a.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+        a.saveAs(file);
+        EXPECT_EQ(a.messages(), QString());
+        ASSERT_TRUE(QDir().mkdir(folder + "/Notizen"));
+        write(folder + "/Notizen/von-a.txt", "A");
+        chmodTo(folder + "/Notizen", 0755);
+    }, test::UserA);
+    notes = standing(folder + "/Notizen") + '|' + standing(folder + "/Notizen/von-a.txt");
+
+    test::asOrdinaryUser([&] {
+        test::Inspector b(root);
+        b.open(file);
+        EXPECT_EQ(b.messages(), QString());
+        for (const Qt::GlobalColor colour : {Qt::green, Qt::blue}) {
+            b.photos()->setPhoto(2, test::colouredPhoto(colour));
+            b.saveAgain();
+            EXPECT_EQ(b.messages(), QString());
+        }
+        EXPECT_EQ(test::entriesOf(root), QStringList{"Anlage.vrx"});
+    }, test::UserB);
+    EXPECT_EQ(standing(folder + "/Notizen") + '|' + standing(folder + "/Notizen/von-a.txt"), notes);
+
+    test::asOrdinaryUser([&] {
+        test::Inspector b(root);
+        b.open(file);
+        b.photos()->setPhoto(3, test::colouredPhoto(Qt::yellow));
+        b.saveAgain();
+        EXPECT_EQ(b.messages(), QString());
+    }, test::UserB, 077);
+    test::asOrdinaryUser([&] {
+        test::Inspector a(root);
+        a.open(file);
+        EXPECT_EQ(a.messages(), QString());
+        EXPECT_TRUE(a.photos()->hasPhoto(3));
+        a.photos()->setPhoto(1, test::colouredPhoto(Qt::cyan));
+        a.saveAgain();
+        EXPECT_EQ(a.messages(), QString());
+        EXPECT_EQ(test::entriesOf(root), QStringList{"Anlage.vrx"});
+    }, test::UserA);
+    EXPECT_EQ(standing(folder + "/Notizen") + '|' + standing(folder + "/Notizen/von-a.txt"), notes);
+}
+
+// A save refused because the folder of a link's target may not be written
+// names that folder, not the link's.
+TEST(ProjectFolder, AFolderOfALinksTargetThatRefusesIsNamed)
+{
+    QTemporaryDir home;
+    test::handOver(home.path());
+    test::asOrdinaryUser([&] {
+        Saved t(false);
+        const QString shelf = t.tmp.filePath("Ablage");
+        ASSERT_TRUE(QDir().mkpath(shelf));
+        t.saveAs(shelf + "/Anlage.vrx");
+        ASSERT_TRUE(QFile::link(shelf + "/Anlage.vrx", t.file));
+        const QByteArray before = test::content(shelf + "/Anlage.vrx");
+        chmodTo(shelf, 0555);
+        test::Inspector reader(t.shared().paths.photoRoot);
+        reader.open(t.file);
+        reader.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+        reader.prompt.messages.clear();
+        reader.saveAgain();
+        EXPECT_EQ(reader.messages(), "Das Projekt wurde nicht gespeichert. Im Ordner \"" + shelf + "\" kann die "
+                                     "Projektdatei \"Anlage.vrx\" nicht geschrieben werden. Zugriff verweigert");
+        chmodTo(shelf, 0755);
+        EXPECT_EQ(test::content(shelf + "/Anlage.vrx"), before);
+        EXPECT_EQ(test::entriesOf(shelf), QStringList{"Anlage.vrx"});
+    });
 }

@@ -99,10 +99,13 @@ std::map<QString, QByteArray> tree(const QString &folder)
     return files;
 }
 
+// The hidden entries of a folder but a project folder's record of its file.
 QStringList hiddenEntries(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-        .filter(QRegularExpression(QStringLiteral("^\\.")));
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                            .filter(QRegularExpression(QStringLiteral("^\\.")));
+    names.removeAll(QStringLiteral(".~rendal-projektdatei"));
+    return names;
 }
 
 } // namespace
@@ -217,7 +220,9 @@ TEST(ProjectPhotos, ASaveNeverWritesAnEmptyOrUndecodableCopy)
         t.saveAgain();
         ASSERT_EQ(t.prompt.messages.size(), 1u);
         const QString text = t.prompt.messages[0].text;
-        EXPECT_TRUE(text.startsWith("Datei \"" + QDir::toNativeSeparators(t.folder("Anlage.vrx")))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith("Das Projekt wurde nicht gespeichert. In den Fotoordner \"" +
+                                    QDir::toNativeSeparators(t.folder("Anlage.vrx")) + "\""))
+            << text.toStdString();
         EXPECT_TRUE(text.contains("_0003.jpg") && text.contains("Foto 3")) << text.toStdString();
         EXPECT_EQ(test::content(t.tmp.filePath("Anlage.vrx")), file);
         EXPECT_EQ(tree(t.folder("Anlage.vrx")), folder);
@@ -287,8 +292,8 @@ TEST(ProjectPhotos, ASaveFailingAtTheTenthPhotoKeepsTheOldProject)
     EXPECT_EQ(hiddenEntries(t.shared().paths.photoRoot), QStringList());
 
     // Temporary files of a killed save, in the folder and beside the file, go with the next save.
-    test::writeFile(t.folder("Anlage.vrx") + "/.Full_0008.jpg.4711-3.tmp", QByteArray(3000, 'x'), QDateTime::currentDateTime());
-    test::writeFile(t.tmp.filePath(".Anlage.vrx.4711-4.tmp"), QByteArray(3000, 'y'), QDateTime::currentDateTime());
+    test::writeFile(t.folder("Anlage.vrx") + "/.~rendal-0123456789abcdef.tmp", QByteArray(3000, 'x'), QDateTime::currentDateTime());
+    test::writeFile(t.tmp.filePath(".~rendal-Anlage.vrx-0123456789abcdef.tmp"), QByteArray(3000, 'y'), QDateTime::currentDateTime());
     t.shared().project.fileSeam = {};
     t.saveAgain();
     EXPECT_EQ(t.prompt.messages.size(), 1u);
@@ -305,8 +310,7 @@ TEST(ProjectPhotos, ASaveKilledAtAnyStepLeavesOneConsistentProject)
     TwoSaves t;
     const QString backup = t.tmp.filePath("Sicherung");
     const auto restoreOld = [&] {
-        for (const QString &p : {t.folder("Anlage.vrx"), t.folder(".Anlage.vrx.neu"), t.folder(".Anlage.vrx.alt")})
-            QDir(p).removeRecursively();
+        QDir(t.folder("Anlage.vrx")).removeRecursively();
         for (const auto &[name, bytes] : t.oldFolder)
             test::writeFile(t.folder("Anlage.vrx") + '/' + name, bytes, QDateTime::currentDateTime());
         test::writeFile(t.file, t.oldFile, QDateTime::currentDateTime());
@@ -364,7 +368,8 @@ TEST(ProjectPhotos, AReadOnlyProjectFileIsNotReplaced)
     t.saveAgain();
     ASSERT_EQ(t.prompt.messages.size(), 1u);
     EXPECT_EQ(t.prompt.messages[0].text,
-              "Datei \"" + QDir::toNativeSeparators(file) + "\" kann nicht erstellt werden. Zugriff verweigert");
+              "Das Projekt wurde nicht gespeichert. Datei \"" + QDir::toNativeSeparators(file) +
+                  "\" kann nicht erstellt werden. Zugriff verweigert");
     EXPECT_EQ(test::content(file), before);
     EXPECT_EQ(QFileInfo(file).permissions() & QFileDevice::WriteOwner, 0);
 }
@@ -408,14 +413,16 @@ TEST(ProjectPhotos, TheStickGetsNoLeftoversOfASave)
     Program t;
     t.photos()->setPhoto(1, decodePhoto(encoded(flat({64, 48}, Qt::red), "jpeg")));
     t.saveAs(t.tmp.filePath("P.vrx"));
-    test::writeFile(t.folder("P.vrx") + "/.Full_0001.jpg.99-1.tmp", QByteArray(2000, 'x'), QDateTime::currentDateTime());
+    test::writeFile(t.folder("P.vrx") + "/.~rendal-0123456789abcdef.tmp", QByteArray(2000, 'x'), QDateTime::currentDateTime());
+    test::writeFile(t.folder("P.vrx") + "/.~rendal-speichern", "rendal-speichern 1\n", QDateTime::currentDateTime());
     const QString stick = t.tmp.filePath("Stick/RendalTransfer");
     QDir().mkpath(stick + "/Fotos");
     QDir().mkpath(stick + "/Projekte");
     const ExportResult r = exportProjects({t.tmp.filePath("P.vrx")}, t.shared().paths.photoRoot, stick, {});
     EXPECT_EQ(r.count, 1) << r.notTransferred.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(stick + "/Fotos/P.vrx/Full_0001.jpg"));
-    EXPECT_EQ(hiddenEntries(stick + "/Fotos/P.vrx"), QStringList());
+    EXPECT_EQ(QDir(stick + "/Fotos/P.vrx").entryList(QDir::Hidden | QDir::Files),
+              (QStringList{"Full_0001.jpg", "Print_0001.jpg"}));
 }
 
 // A photo that must be encoded anew (here progressive) and is larger than

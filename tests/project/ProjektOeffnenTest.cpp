@@ -211,7 +211,7 @@ TEST(ProjektOeffnen, ARefusedFileChangesNothing)
     ASSERT_EQ(::mkfifo(QFile::encodeName(t.file("Rohr.vrx")).constData(), 0600), 0);
     t.open(t.file("Rohr.vrx"));
     ASSERT_EQ(t.prompt.messages.size(), 1u);
-    EXPECT_TRUE(t.prompt.messages[0].text.contains("keine gewöhnliche Datei")) << t.prompt.messages[0].text.toStdString();
+    EXPECT_TRUE(t.prompt.messages[0].text.contains("Keine gewöhnliche Datei")) << t.prompt.messages[0].text.toStdString();
     EXPECT_EQ(t.state(), before);
 }
 
@@ -280,7 +280,8 @@ TEST(ProjektOeffnen, AnOldBitmapIsConvertedAndDeletedOnlyAfterTheSave)
         EXPECT_FALSE(t.shared().project.conversion);
         if (saveFails) {
             EXPECT_TRUE(QFileInfo::exists(folder + "/Bild3.BMP"));
-            EXPECT_TRUE(t.anyMessageStarts("Datei \"" + QDir::toNativeSeparators(folder + "/Full_0003.jpg")));
+            EXPECT_TRUE(t.anyMessageStarts("Das Projekt wurde nicht gespeichert. In den Fotoordner \"" +
+                                           QDir::toNativeSeparators(folder) + "\" kann \"Full_0003.jpg\""));
             EXPECT_FALSE(t.main()->Neu1->isEnabled());
             EXPECT_EQ(parse(test::content(t.file("Alt.vrx"))).lines[182], "Bild3.BMP");
         } else {

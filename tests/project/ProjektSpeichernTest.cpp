@@ -239,19 +239,39 @@ void withPhotos(test::Inspector &program, const std::array<Qt::GlobalColor, 3> &
         program.photos()->setPhoto(k, test::colouredPhoto(colours[static_cast<size_t>(k - 1)], {80, 60}));
 }
 
-// A project "Basis.vrx" saved with three photos in "projekte", and the place
-// of another project file of its name in "projekte/kundeB".
+// A project "Basis.vrx" saved in "projekte" (with three photos, or none), and
+// the place of another project file of its name in "projekte/kundeB".
 struct OneNameTwice {
     test::Inspector first;
     QString firstFile = first.tmp.filePath("projekte/Basis.vrx");
     QString secondFile = first.tmp.filePath("projekte/kundeB/Basis.vrx");
     QString folder = first.folder("Basis.vrx");
 
-    OneNameTwice()
+    explicit OneNameTwice(bool photos = true)
     {
-        withPhotos(first, {Qt::red, Qt::green, Qt::blue});
+        if (photos)
+            withPhotos(first, {Qt::red, Qt::green, Qt::blue});
         EXPECT_TRUE(QDir().mkpath(QFileInfo(secondFile).path()));
         first.saveAs(firstFile);
+    }
+    // What a fresh program shows of a project file: its photos' bytes, and its messages.
+    std::pair<std::vector<QByteArray>, QString> opened(const QString &file)
+    {
+        test::Inspector reader(first.shared().paths.photoRoot);
+        reader.open(file);
+        std::vector<QByteArray> shown;
+        for (int k = 1; k <= 3; ++k)
+            shown.push_back(reader.photos()->hasPhoto(k) ? reader.photos()->photos.at(size_t(k - 1)).encoded
+                                                         : QByteArray());
+        return {shown, reader.messages()};
+    }
+    std::vector<QByteArray> photosOf(test::Inspector &program)
+    {
+        std::vector<QByteArray> shown;
+        for (int k = 1; k <= 3; ++k)
+            shown.push_back(program.photos()->hasPhoto(k) ? program.photos()->photos.at(size_t(k - 1)).encoded
+                                                          : QByteArray());
+        return shown;
     }
 };
 
@@ -260,69 +280,140 @@ QString askedBeforeSaving(const QString &why, const QString &target)
     return why + "\nSoll das Projekt trotzdem als \"" + target + "\" gespeichert werden?";
 }
 
+QString belongsTo(const QString &folder, const QString &file)
+{
+    return "Der Fotoordner \"" + folder + "\" gehört zur Projektdatei \"" + file + "\".";
+}
+
+QString refusedAsOthers(const QString &folder, const QString &file)
+{
+    return "Das Projekt wurde nicht gespeichert. " + belongsTo(folder, file) +
+           " Bitte wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.";
+}
+
 } // namespace
 
-// Two projects of one file name in two folders share one photo folder: the
-// second save asks before it replaces the first one's photos. "Nein", also
-// what Return and Escape answer, saves nothing; "Ja" saves as asked.
-TEST(ProjektSpeichern, ASecondProjectOfTheSameNameAsksBeforeTakingThePhotoFolder)
+// Two project files of one name in two folders: the photo folder, named after
+// the file's name alone, records which file it belongs to. Another file's
+// save is refused, whatever the user would answer; a folder without a record
+// (an earlier version's) is taken only after a question. No project ever opens
+// with another's photos or loses its own unasked.
+TEST(ProjektSpeichern, TwoProjectsOfOneFileNameNeverShareAPhotoFolder)
 {
+    enum Setup { Recorded, MovedByHand, CopiedByHand, WithoutRecord };
     struct Row {
         const char *what;
-        std::optional<MsgButton> answer;  // none: the default button
-        bool saved;
-    } rows[] = {{"Nein", MsgButton::No, false}, {"default", std::nullopt, false}, {"Ja", MsgButton::Yes, true}};
+        bool firstHasPhotos;
+        Setup setup;
+        std::optional<MsgButton> answer;  // scripted for a question, none: the default
+        bool asked, saved;
+    };
+    const std::vector<Row> rows = {
+        {"recorded, with photos, Ja", true, Recorded, MsgButton::Yes, false, false},
+        {"recorded, with photos, Nein", true, Recorded, MsgButton::No, false, false},
+        {"recorded, without photos, Ja", false, Recorded, MsgButton::Yes, false, false},
+        {"recorded, without photos, Nein", false, Recorded, MsgButton::No, false, false},
+        {"the first file moved by hand", true, MovedByHand, MsgButton::Yes, false, false},
+        {"the first file copied by hand", true, CopiedByHand, MsgButton::Yes, false, false},
+        {"a folder without a record, Nein", true, WithoutRecord, MsgButton::No, true, false},
+        {"a folder without a record, default", true, WithoutRecord, std::nullopt, true, false},
+        {"a folder without a record, Ja", true, WithoutRecord, MsgButton::Yes, true, true},
+        {"a folder without a record, without photos", false, WithoutRecord, MsgButton::Yes, false, true},
+    };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        OneNameTwice t;
-        test::Inspector &first = t.first;
-        const QString &secondFile = t.secondFile, &folder = t.folder;
-        const auto before = test::snapshot(folder);
-        ASSERT_EQ(before.size(), 7u);  // the folder and two copies of each photo
+        OneNameTwice t(row.firstHasPhotos);
+        QString firstFile = t.firstFile;
+        const std::vector<QByteArray> firstPhotos = t.photosOf(t.first);
+        if (row.setup == MovedByHand) {
+            // Moved on the same drive, the file is still recognised: its open and save keep the folder.
+            firstFile = t.first.tmp.filePath("projekte/archiv/Basis.vrx");
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(firstFile).path()));
+            ASSERT_TRUE(QDir().rename(t.firstFile, firstFile));
+            test::Inspector mover(t.first.shared().paths.photoRoot);
+            mover.open(firstFile);
+            EXPECT_EQ(t.photosOf(mover), firstPhotos);
+            mover.saveAgain();
+            EXPECT_EQ(mover.messages(), QString());
+        }
+        if (row.setup == CopiedByHand) {
+            // The copy is another file: it opens without the original's photos, and says why.
+            ASSERT_TRUE(QFile::copy(t.firstFile, t.secondFile));
+            const auto [shown, said] = t.opened(t.secondFile);
+            EXPECT_EQ(shown, std::vector<QByteArray>(3));
+            EXPECT_TRUE(said.startsWith(belongsTo(t.folder, t.firstFile))) << said.toStdString();
+            ASSERT_TRUE(QFile::remove(t.secondFile));
+        }
+        if (row.setup == WithoutRecord) {
+            ASSERT_TRUE(QFile::remove(t.folder + "/.~rendal-projektdatei"));
+        }
+        const auto before = test::snapshot(t.folder);
 
-        test::Inspector second(first.shared().paths.photoRoot);
+        test::Inspector second(t.first.shared().paths.photoRoot);
         withPhotos(second, {Qt::yellow, Qt::cyan, Qt::magenta});
         const QString caption = second.main()->windowTitle();
         if (row.answer)
             second.prompt.answers.push_back(*row.answer);
-        second.saveAs(secondFile);
-        EXPECT_EQ(second.messages(),
-                  askedBeforeSaving("Der Fotoordner \"" + folder + "\" gehört zu einer anderen Projektdatei mit dem "
-                                    "Namen \"Basis.vrx\". Seine Fotos würden durch die Fotos dieses Projekts ersetzt.",
-                                    secondFile));
-        ASSERT_FALSE(second.prompt.messages.empty());
-        EXPECT_EQ(second.prompt.messages.back().buttons, MsgButton::Yes | MsgButton::No);
-        EXPECT_EQ(second.prompt.messages.back().defaultButton, MsgButton::No);
-        if (row.saved) {
-            ASSERT_TRUE(QFileInfo::exists(secondFile));
-            for (int k = 1; k <= 3; ++k)
-                EXPECT_EQ(test::content(folder + QStringLiteral("/Full_000%1.jpg").arg(k)),
-                          second.photos()->photos.at(static_cast<size_t>(k - 1)).encoded)
-                    << k;
-            // From now on the photo folder is this project's own.
-            second.prompt.messages.clear();
-            second.saveAgain();
-            EXPECT_EQ(second.messages(), QString());
-        } else {
-            EXPECT_EQ(test::snapshot(folder), before);
-            EXPECT_FALSE(QFileInfo::exists(secondFile));
-            EXPECT_EQ(test::entriesOf(QFileInfo(secondFile).path()), QStringList());
-            EXPECT_EQ(test::entriesOf(first.shared().paths.photoRoot), QStringList{"Basis.vrx"});
+        second.saveAs(t.secondFile);
+        const QString asked =
+            askedBeforeSaving("Der Fotoordner \"" + t.folder + "\" gehört zu einer anderen Projektdatei mit dem "
+                              "Namen \"Basis.vrx\". Seine Fotos würden durch die Fotos dieses Projekts ersetzt.",
+                              t.secondFile);
+        EXPECT_EQ(second.messages(), row.asked ? asked : !row.saved ? refusedAsOthers(t.folder, firstFile) : QString());
+        if (!row.saved) {
+            EXPECT_EQ(test::snapshot(t.folder), before);
+            EXPECT_FALSE(QFileInfo::exists(t.secondFile));
+            EXPECT_EQ(test::entriesOf(t.first.shared().paths.photoRoot), QStringList{"Basis.vrx"});
             EXPECT_TRUE(second.shared().project.projectFileName.isEmpty());
-            EXPECT_TRUE(second.shared().project.savedAsPath.isEmpty());
             EXPECT_EQ(second.main()->windowTitle(), caption);
             EXPECT_FALSE(second.main()->Neu1->isEnabled());
+            // The first project keeps its photos and its plain saves.
+            EXPECT_EQ(t.opened(firstFile), std::make_pair(firstPhotos, QString()));
+            t.first.prompt.messages.clear();
+            if (row.setup != MovedByHand) {
+                t.first.saveAgain();
+                EXPECT_EQ(t.first.messages(), QString());
+            }
+            continue;
         }
-        // The first program's save of its own project asks nothing.
-        first.saveAgain();
-        EXPECT_EQ(first.messages(), QString());
+        // Taken: the folder is the second project's from now on; the first
+        // opens without its photos, naming the file they belong to, and its
+        // save is refused.
+        EXPECT_EQ(t.opened(t.secondFile), std::make_pair(t.photosOf(second), QString()));
+        second.prompt.messages.clear();
+        second.saveAgain();
+        EXPECT_EQ(second.messages(), QString());
+        const auto [shown, said] = t.opened(t.firstFile);
+        EXPECT_EQ(shown, std::vector<QByteArray>(3));
+        EXPECT_TRUE(said.startsWith(belongsTo(t.folder, t.secondFile))) << said.toStdString();
+        const auto taken = test::snapshot(t.folder);
+        t.first.prompt.messages.clear();
+        t.first.saveAgain();
+        EXPECT_EQ(t.first.messages(), refusedAsOthers(t.folder, t.secondFile));
+        EXPECT_EQ(test::snapshot(t.folder), taken);
     }
+}
+
+// A save over the recorded project file itself (its replacement confirmed in
+// the file dialog) uses its folder; the copies the new project does not name go.
+TEST(ProjektSpeichern, ASaveOverTheRecordedFileTakesItsFolder)
+{
+    OneNameTwice t;
+    test::Inspector other(t.first.shared().paths.photoRoot);
+    other.photos()->setPhoto(1, test::colouredPhoto(Qt::yellow, {80, 60}));
+    test::writeFile(t.folder + "/Notiz.txt", "meins", QDateTime::currentDateTime());
+    other.saveAs(t.firstFile);
+    EXPECT_EQ(other.messages(), QString());
+    EXPECT_EQ(test::entriesOf(t.folder),
+              (QStringList{".~rendal-projektdatei", "Full_0001.jpg", "Notiz.txt", "Print_0001.jpg"}));
+    EXPECT_EQ(t.opened(t.firstFile), std::make_pair(t.photosOf(other), QString()));
 }
 
 // The most natural way to two files of one name: last year's project opened
 // and saved under its name in the new customer's folder. Its own file, by
-// "Projekt Speichern ..." or chosen again in the dialog, is saved unasked.
-TEST(ProjektSpeichern, AnOpenedProjectSavedUnderItsNameElsewhereAsksFirst)
+// "Projekt Speichern ..." or chosen again in the dialog, is saved unasked;
+// the new customer's file is refused and keeps last year's photos as they are.
+TEST(ProjektSpeichern, AnOpenedProjectSavedUnderItsNameElsewhereIsRefused)
 {
     OneNameTwice lastYear;
     const QString &oldFile = lastYear.firstFile, &newFile = lastYear.secondFile, &folder = lastYear.folder;
@@ -338,11 +429,7 @@ TEST(ProjektSpeichern, AnOpenedProjectSavedUnderItsNameElsewhereAsksFirst)
     next.photos()->setPhoto(1, test::colouredPhoto(Qt::yellow, {80, 60}));
     const auto before = test::snapshot(folder);
     next.saveAs(newFile);
-    EXPECT_EQ(next.messages(),
-              askedBeforeSaving("Der Fotoordner \"" + folder + "\" gehört zur Projektdatei \"" + oldFile +
-                                "\". Beide Projektdateien würden sich dann diesen einen Fotoordner teilen, und seine "
-                                "Fotos würden durch die Fotos dieses Projekts ersetzt.",
-                                newFile));
+    EXPECT_EQ(next.messages(), refusedAsOthers(folder, oldFile));
     EXPECT_EQ(test::snapshot(folder), before);
     EXPECT_FALSE(QFileInfo::exists(newFile));
     EXPECT_EQ(next.shared().project.projectFilePath, oldFile);

@@ -1,5 +1,6 @@
 #include "widgets/FileControls.h"
 #include "app/Hauptfenster.h"
+#include "project/ProjectFolder.h"
 #include "project/Transfer.h"
 #include "project/TransferWidgets.h"
 #include "project/Transferstickerstellen.h"
@@ -39,13 +40,16 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
 }
 
-// Every file below a folder as "relative/path=content", sorted.
+// Every file below a folder as "relative/path=content", sorted; a project
+// folder's record of its project file (which names an inode) left aside.
 QStringList tree(const QString &folder)
 {
     QStringList out;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString f = it.next();
+        if (it.fileName() == QLatin1String(".~rendal-projektdatei"))
+            continue;
         out << QDir(folder).relativeFilePath(f) + "=" + QString::fromUtf8(readFile(f));
     }
     out.sort();
@@ -283,6 +287,24 @@ TEST_P(ImportTable, ReadsIntoPhotoRootAndFolderReplacingNothing)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImportTable, ::testing::ValuesIn(importCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Each project folder read from a stick records the project file stored with
+// it, also under a new name; a folder without its file records none.
+TEST_F(Transfer, TheImportRecordsTheFileItStoresInEachFolder)
+{
+    stickProject(*this, "Muster.vrx");
+    writeFile(photoRoot + "Muster.vrx/Foto1.jpg", "altes foto");
+    writeFile(stick + "/RendalTransfer/Fotos/Lose.vrx/Foto1.jpg", "ohne Datei");
+    auto *form = tc.forms().TransferdisklesenForm;
+    form->AdvDirectoryEdit1->setText(tc.tmp.filePath("Ziel"));
+    form->Button1->click();
+    EXPECT_EQ(project::photoFolderOwner(photoRoot + "Muster (2).vrx", tc.tmp.filePath("Ziel/Muster (2).vrx")).owner,
+              project::Ownership::This);
+    EXPECT_EQ(project::photoFolderOwner(photoRoot + "Muster.vrx", tc.tmp.filePath("Ziel/Muster (2).vrx")).owner,
+              project::Ownership::NoRecord);
+    EXPECT_EQ(project::photoFolderOwner(photoRoot + "Lose.vrx", tc.tmp.filePath("Ziel/Lose.vrx")).owner,
+              project::Ownership::NoRecord);
+}
 
 TEST_F(Transfer, ImportRefusesThePhotoRootAsTargetAndKeepsItsChoices)
 {

@@ -55,7 +55,14 @@ int main(int argc, char **argv)
     for (int round = 1; round <= rounds; ++round) {
         program.open(args[2]);
         program.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("%1 %2").arg(args[4]).arg(round));
+        // The other program may save between this one's open and save, and
+        // again while this one asks: each question that names its save is
+        // answered "Ja" and is no failure.
+        program.prompt.answers.assign(2 * rounds + 2, MsgButton::Yes);
         program.saveAgain();
+        std::erase_if(program.prompt.messages, [](const auto &m) {
+            return m.text.contains(QLatin1String("von einem anderen Programm gespeichert"));
+        });
         if (!program.messages().isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(program.messages()));
             return 1;

@@ -1,16 +1,20 @@
 // Two programs on one project: their saves, opens and exports take turns on
-// the project's lock, the save that commits last wins whole, and one that
-// finds the project taken too long changes nothing.
+// the project's lock, the save that commits last wins whole, one that
+// finds the project taken too long changes nothing, and one that finds the
+// other's save asks before it replaces it.
 #include "project/ProjectFolder.h"
 #include "project/ProjektSpeichern.h"
 #include "project/Transfer.h"
 #include "support/SavedProject.h"
 #include "support/TestFiles.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace rendal;
 using namespace rendal::project;
@@ -54,7 +58,7 @@ QProcess *secondProgram(QObject *parent, const QStringList &arguments)
 TEST(TwoPrograms, SavingOneProjectSideBySideLosesNothing)
 {
     OneProject t;
-    ASSERT_EQ(t.expected().size(), 42);
+    ASSERT_EQ(t.expected().size(), 43);  // 40 photo copies, 2 protocols, the record
     QObject processes;
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
@@ -88,7 +92,7 @@ TEST(TwoPrograms, AProgramKilledHoldingTheProjectLeavesNoStaleLock)
 }
 
 // Another save, open or export of the project, started while the first save
-// is about to switch the folders, ends with the message and changes nothing;
+// is about to replace the project file, ends with the message and changes nothing;
 // the first save completes.
 TEST(TwoPrograms, WhatStartsDuringASaveWaitsAndThenGivesUp)
 {
@@ -104,12 +108,13 @@ TEST(TwoPrograms, WhatStartsDuringASaveWaitsAndThenGivesUp)
         QDir().mkpath(stick + "/Fotos");
         QDir().mkpath(stick + "/Projekte");
         const QByteArray before = test::content(first.file);
-        const QString old = QFileInfo(first.shared().paths.photoRoot + ".Anlage.vrx.alt").absoluteFilePath();
+        // Asked for the journal right before the project file's rename, under the lock.
+        const QString journal = first.projectFolder + "/.~rendal-speichern";
 
         ExportResult exported;
         bool started = false;
         first.shared().project.fileSeam = [&](const QString &path) {
-            if (path != old || started)
+            if (path != journal || started)
                 return QString();
             started = true;
             switch (second) {
@@ -146,5 +151,62 @@ TEST(TwoPrograms, WhatStartsDuringASaveWaitsAndThenGivesUp)
             // The other program still holds its own inspection.
             EXPECT_EQ(other.main()->AuftraggeberFirmaEdit->text(), "Andere Firma");
         }
+    }
+}
+
+// Two programs with one project open: the one that saves later finds the
+// other's save and asks, naming the file and when it changed. "Nein", also
+// the default, leaves the other's save byte for byte, its new photo named by
+// it; "Ja" saves this program's state.
+TEST(TwoPrograms, TheLaterSaveAsksBeforeReplacingAnothersSave)
+{
+    struct Row {
+        const char *what;
+        std::optional<MsgButton> answer;
+        bool saved;
+    } rows[] = {{"Nein", MsgButton::No, false}, {"default", std::nullopt, false}, {"Ja", MsgButton::Yes, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        OneProject first;
+        test::Inspector other(first.shared().paths.photoRoot);
+        other.open(first.file);
+        ASSERT_EQ(other.messages(), QString());
+
+        first.photos()->setPhoto(1, test::colouredPhoto(Qt::black));
+        first.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Erste Firma"));
+        first.saveAgain();
+        ASSERT_EQ(first.messages(), QString());
+        const QByteArray firstSave = test::content(first.file);
+        const auto firstFolder = test::snapshot(first.projectFolder);
+
+        other.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Andere Firma"));
+        other.prompt.messages.clear();
+        const QString changedAt = QFileInfo(first.file).lastModified().toString("dd.MM.yyyy HH:mm:ss");
+        if (row.answer)
+            other.prompt.answers.push_back(*row.answer);
+        other.saveAgain();
+        ASSERT_FALSE(other.prompt.messages.empty());
+        const auto &question = other.prompt.messages.front();
+        EXPECT_TRUE(question.text.startsWith("Die Projektdatei \"" + first.file + "\" wurde am ")) << question.text.toStdString();
+        EXPECT_TRUE(question.text.contains(" wurde am " + changedAt + " von einem anderen Programm gespeichert"));
+        EXPECT_TRUE(question.text.contains("\"Projekt Speichern unter ...\""));
+        EXPECT_EQ(question.buttons, MsgButton::Yes | MsgButton::No);
+        EXPECT_EQ(question.defaultButton, MsgButton::No);
+        if (row.saved) {
+            EXPECT_EQ(other.prompt.messages.size(), 1u);
+            EXPECT_TRUE(test::content(first.file).contains("Andere Firma"));
+            EXPECT_EQ(test::entriesOf(first.projectFolder), first.expected());
+            // Saved from the file as it is now: the next save asks nothing.
+            other.prompt.messages.clear();
+            other.saveAgain();
+            EXPECT_EQ(other.messages(), QString());
+        } else {
+            ASSERT_EQ(other.prompt.messages.size(), 2u);
+            EXPECT_TRUE(other.prompt.messages.back().text.startsWith("Das Projekt wurde nicht gespeichert."));
+            EXPECT_EQ(test::content(first.file), firstSave);
+            EXPECT_EQ(test::snapshot(first.projectFolder), firstFolder);
+            EXPECT_EQ(test::content(first.projectFolder + "/Full_0001.jpg"), first.photos()->photos.at(0).encoded);
+        }
+        EXPECT_EQ(test::entriesOf(first.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
     }
 }

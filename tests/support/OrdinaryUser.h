@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <exception>
@@ -58,6 +59,10 @@ inline void asOrdinaryUser(const std::function<void()> &body, OrdinaryUser user 
     }
     std::fflush(stdout);
     std::fflush(stderr);
+    // A child has only the thread that forked: the pool's threads are let go
+    // first, so that the child's painting and image work starts its own
+    // instead of waiting for threads that are not there.
+    QThreadPool::globalInstance()->waitForDone();
     const bool failedBefore = ::testing::Test::HasFailure();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0) << "fork failed";

@@ -70,10 +70,11 @@ inline QStringList entriesOf(const QString &folder)
 }
 
 // What the project folder must hold for a project file: both copies of every
-// photo it names and every attached file it names, nothing else.
+// photo it names, every attached file it names and the folder's record of the
+// file, nothing else.
 inline QStringList namedByProject(const QByteArray &projectFile, const QStringList &attachments)
 {
-    QStringList names;
+    QStringList names{QStringLiteral(".~rendal-projektdatei")};
     for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
         const QString photo = QStringLiteral("%1.jpg").arg(k, 4, 10, QLatin1Char('0'));
         if (projectFile.contains(photo.toLatin1()))
