@@ -472,7 +472,6 @@ bool replaceAtomically(const QString &path, const std::function<int(int fd)> &fi
     return true;
 }
 
-
 } // namespace
 
 int writeAll(int fd, const char *data, qint64 size)

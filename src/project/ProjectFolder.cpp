@@ -128,6 +128,25 @@ int createOwnFile(const QString &path, const QString &replaces, int *err)
     return fd;
 }
 
+// Writes `bytes` into a new file of the program's own (see createOwnFile) and
+// brings it onto the device; 0 or the error number. `st` receives what the
+// file is. A file that cannot be written whole does not stay.
+int writeSynced(const QString &path, const QString &replaces, const QByteArray &bytes, struct stat *st = nullptr)
+{
+    int err = 0;
+    const int fd = createOwnFile(path, replaces, &err);
+    if (fd < 0)
+        return err;
+    err = writeAll(fd, bytes.constData(), bytes.size());
+    if (err == 0 && (::fsync(fd) != 0 || (st && ::fstat(fd, st) != 0)))
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        removeFile(path);
+    return err;
+}
+
 // Reaches the device, all files at once: the file system then commits them
 // together, far faster than one after the other.
 int syncAll(const QStringList &paths)
@@ -308,7 +327,6 @@ QString notALockFile(const struct stat &st, const QByteArray &name)
 
 } // namespace
 
-
 ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
     : path_(sibling(QFileInfo(folder).absoluteFilePath(), LockEnding))
 {
@@ -443,7 +461,6 @@ QString projectBusyMessage(const QString &projectFileName)
                           "Es wurde nichts geändert.")
         .arg(projectFileName);
 }
-
 
 QString realProjectFolder(const QString &folder)
 {
@@ -620,7 +637,7 @@ FolderSave::FolderSave(const QString &folder, const QString &projectFile, FileSe
 {
 }
 
-FolderSave::~FolderSave() = default;
+FolderSave::~FolderSave() { undo(); }
 
 bool FolderSave::ask(const QString &path, QString *reason) const
 {
@@ -730,25 +747,16 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
     // The project file's temporary first: its device and inode go into the record.
     if (!ask(projectFile_, reason))
         return fail(projectFile_, 0);
-    int err = 0, fd = -1;
-    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
+    int err = EEXIST;
+    struct stat st {};
+    for (int attempt = 0; attempt < 10 && err == EEXIST; ++attempt) {
         projectTemp_ = folderOf(projectFile_) + '/' + temporaryName(QFileInfo(projectFile_).fileName());
-        fd = createOwnFile(projectTemp_, projectFile_, &err);
-        if (fd < 0 && err != EEXIST)
-            break;
+        err = writeSynced(projectTemp_, projectFile_, content, &st);
     }
-    if (fd < 0) {
+    if (err != 0) {
         projectTemp_.clear();
         return fail(folderOf(projectFile_), err);
     }
-    struct stat st {};
-    err = writeAll(fd, content.constData(), content.size());
-    if (err == 0 && (::fsync(fd) != 0 || ::fstat(fd, &st) != 0))
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err != 0)
-        return fail(folderOf(projectFile_), err);
     checksum_ = checksum(content);
     if (!put(RecordName, recordText(folder_, projectFile_, quint64(st.st_dev), quint64(st.st_ino)), reason))
         return fail(folder_ + '/' + RecordName, 0);
@@ -765,14 +773,7 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
     journalTemp_ = folder_ + '/' + temporaryName();
     if (!ask(folder_ + '/' + JournalName, reason))
         return fail(folder_ + '/' + JournalName, 0);
-    fd = createOwnFile(journalTemp_, QString(), &err);
-    if (fd < 0)
-        return fail(folder_, err);
-    err = writeAll(fd, text.constData(), text.size());
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
+    err = writeSynced(journalTemp_, QString(), text);
     if (err == 0 && !moveEntry(journalTemp_, folder_ + '/' + JournalName))
         err = errno;
     if (err != 0)

@@ -337,7 +337,7 @@ TEST(ProjektSpeichern, TwoProjectsOfOneFileNameNeverShareAPhotoFolder)
             EXPECT_EQ(mover.messages(), QString());
         }
         if (row.setup == CopiedByHand) {
-            // The copy is another file: it opens without the original's photos, and says why.
+            // The copy is another file: it opens without the first file's photos, and says why.
             ASSERT_TRUE(QFile::copy(t.firstFile, t.secondFile));
             const auto [shown, said] = t.opened(t.secondFile);
             EXPECT_EQ(shown, std::vector<QByteArray>(3));
