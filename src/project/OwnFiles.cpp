@@ -1,0 +1,150 @@
+#include "project/OwnFiles.h"
+
+#include "platform/Shell.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rendal::project::files {
+
+QString sibling(const QString &folder, const char *ending)
+{
+    const QFileInfo info(folder);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(ending);
+}
+
+bool present(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool isPlainFile(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
+
+QByteArray checksum(const QByteArray &content)
+{
+    return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+}
+
+// A name or path as one field of a line: no blank, no line end in it.
+QByteArray field(const QString &text) { return QFile::encodeName(text).toPercentEncoding(); }
+QString fromField(const QByteArray &text) { return QFile::decodeName(QByteArray::fromPercentEncoding(text)); }
+
+bool isBareName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains('/') && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+// The names in a folder, or false with the error number.
+bool namesIn(const QString &folder, QStringList *names, int *err)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) {
+        *err = errno;
+        return false;
+    }
+    names->clear();
+    errno = 0;
+    while (const dirent *d = ::readdir(dir)) {
+        const QString name = QFile::decodeName(d->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            *names << name;
+        errno = 0;
+    }
+    *err = errno;
+    ::closedir(dir);
+    names->sort();
+    return *err == 0;
+}
+
+bool removeFile(const QString &path) { return ::unlink(QFile::encodeName(path).constData()) == 0; }
+
+bool moveEntry(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A new file of the program's own at `path`, never through whatever stands
+// there. It takes the mode and group of `replaces` where that is a file;
+// otherwise this user's usual rights plus the group rights of its folder (and
+// the folder's group where the user may give it), so that another user of a
+// shared folder's group can read and replace it whatever this user's umask.
+int createOwnFile(const QString &path, const QString &replaces, int *err)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *err = errno;
+        return -1;
+    }
+    struct stat old {}, mine {}, folder {};
+    if (::lstat(QFile::encodeName(replaces).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(fd, old.st_mode & 07777);
+        if (::fstat(fd, &mine) == 0 && mine.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+            // Not a member of that group: the file keeps this user's.
+        }
+    } else if (::fstat(fd, &mine) == 0 && ::stat(QFile::encodeName(folderOf(path)).constData(), &folder) == 0) {
+        ::fchmod(fd, (mine.st_mode & 0777) | (folder.st_mode & 060));
+        if (mine.st_gid != folder.st_gid && ::fchown(fd, uid_t(-1), folder.st_gid) != 0) {
+            // Not a member of the folder's group: the file keeps this user's.
+        }
+    }
+    return fd;
+}
+
+// Writes `bytes` into a new file of the program's own (see createOwnFile) and
+// brings it onto the device; 0 or the error number. `st` receives what the
+// file is. A file that cannot be written whole does not stay.
+int writeSynced(const QString &path, const QString &replaces, const QByteArray &bytes, struct stat *st)
+{
+    int err = 0;
+    const int fd = createOwnFile(path, replaces, &err);
+    if (fd < 0)
+        return err;
+    err = writeAll(fd, bytes.constData(), bytes.size());
+    if (err == 0 && (::fsync(fd) != 0 || (st && ::fstat(fd, st) != 0)))
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        removeFile(path);
+    return err;
+}
+
+// Reaches the device, all files at once: the file system then commits them
+// together, far faster than one after the other.
+int syncAll(const QStringList &paths)
+{
+    std::atomic<int> failure{0};
+    QThreadPool pool;
+    pool.setMaxThreadCount(int(std::max<qsizetype>(1, std::min<qsizetype>(paths.size(), 16))));
+    for (const QString &path : paths)
+        pool.start([&failure, path] {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0 || ::fsync(fd) != 0)
+                failure = errno ? errno : EIO;
+            if (fd >= 0)
+                ::close(fd);
+        });
+    pool.waitForDone();
+    return failure;
+}
+
+} // namespace rendal::project::files

@@ -1,0 +1,48 @@
+#pragma once
+// The small file steps every writer of a project folder shares: the
+// program's own new files (one rule for their rights), listing, moving,
+// removing and syncing. Paths are plain paths; nothing here follows the
+// journal or the record.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <sys/stat.h>
+
+namespace rendal::project::files {
+
+// In the project folder, under names no user gives (the temporaries' prefix):
+// the record of the project file it belongs to, and the save's journal.
+inline const QString RecordName = QStringLiteral(".~rendal-projektdatei");
+inline const QString JournalName = QStringLiteral(".~rendal-speichern");
+
+// A sibling of `folder` in its parent: "." + the folder's name + `ending`.
+QString sibling(const QString &folder, const char *ending);
+bool present(const QString &path);
+bool isPlainFile(const QString &path);
+QString folderOf(const QString &path);
+QByteArray checksum(const QByteArray &content);
+// A name or path as one field of a line: no blank, no line end in it.
+QByteArray field(const QString &text);
+QString fromField(const QByteArray &text);
+// One name in a folder: not empty, no "/", no NUL, not "." or "..".
+bool isBareName(const QString &name);
+// The names in a folder, or false with the error number.
+bool namesIn(const QString &folder, QStringList *names, int *err);
+bool removeFile(const QString &path);
+bool moveEntry(const QString &from, const QString &to);
+// A new file of the program's own at `path`, never through whatever stands
+// there. It takes the mode and group of `replaces` where that is a file;
+// otherwise this user's usual rights plus the group rights of its folder (and
+// the folder's group where the user may give it), so that another user of a
+// shared folder's group can read and replace it whatever this user's umask.
+int createOwnFile(const QString &path, const QString &replaces, int *err);
+// Writes `bytes` into a new file of the program's own (see createOwnFile) and
+// brings it onto the device; 0 or the error number. `st` receives what the
+// file is. A file that cannot be written whole does not stay.
+int writeSynced(const QString &path, const QString &replaces, const QByteArray &bytes, struct stat *st = nullptr);
+// Reaches the device, all files at once: the file system then commits them
+// together, far faster than one after the other.
+int syncAll(const QStringList &paths);
+
+} // namespace rendal::project::files

@@ -1,0 +1,192 @@
+#include "project/ProjectLock.h"
+
+#include "platform/Shell.h"
+#include "project/OwnFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <thread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rendal::project {
+namespace {
+
+using files::sibling;
+
+// Beside the project folder; no user names a file so.
+const char *const LockEnding = ".~sperre";
+
+// Whether the open file is still the one standing under `name`: a lock
+// holder removes its lock file as it lets go.
+bool standsUnder(int fd, const QByteArray &name)
+{
+    struct stat mine {}, now {};
+    return ::fstat(fd, &mine) == 0 && ::lstat(name.constData(), &now) == 0 && mine.st_dev == now.st_dev &&
+           mine.st_ino == now.st_ino;
+}
+
+// What stands under the lock's name where it is no regular file; empty for one.
+QString notALockFile(const struct stat &st, const QByteArray &name)
+{
+    struct stat target {};
+    const char *what = S_ISREG(st.st_mode)    ? nullptr
+                       : S_ISDIR(st.st_mode)  ? "ein Ordner"
+                       : S_ISLNK(st.st_mode)  ? (::stat(name.constData(), &target) == 0
+                                                     ? "eine Verknüpfung"
+                                                     : "eine Verknüpfung auf ein fehlendes Ziel")
+                       : S_ISFIFO(st.st_mode) ? "eine benannte Pipe (FIFO)"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "ein Gerät"
+                       : S_ISSOCK(st.st_mode) ? "ein Socket"
+                                              : "ein Eintrag unbekannter Art";
+    if (!what)
+        return QString();
+    return QStringLiteral("An dieser Stelle steht %1 statt einer Sperrdatei; der Eintrag wurde nicht verändert. "
+                          "Bitte verschieben oder umbenennen Sie ihn.")
+        .arg(QString::fromUtf8(what));
+}
+
+} // namespace
+
+ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
+    : path_(sibling(QFileInfo(folder).absoluteFilePath(), LockEnding))
+{
+    const QByteArray name = QFile::encodeName(path_);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        int fd = -1;
+        Step step = openEntry(name, &fd);
+        if (step == Step::Lock)
+            step = lockOpened(name, fd);
+        if (step == Step::Done)
+            return;
+        // Another holder took or removed the file meanwhile: tried again within the wait.
+        if (std::chrono::steady_clock::now() >= deadline) {
+            state_ = State::Busy;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+ProjectLock::Step ProjectLock::openEntry(const QByteArray &name, int *fd)
+{
+    // Never opened without O_NONBLOCK: a FIFO put in the file's place between
+    // the look and the open would wait for a writer for good.
+    constexpr int Flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    struct stat st {};
+    const auto stop = [this](int err) {
+        reason_ = germanReason(err);
+        return Step::Done;
+    };
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return stop(errno);
+        *fd = ::open(name.constData(), Flags | O_CREAT | O_EXCL, 0644);
+        if (*fd >= 0) {
+            // It holds nothing: every user who may read the photo root may
+            // lock it, whatever this user's umask kept back.
+            ::fchmod(*fd, 0644);
+            return Step::Lock;
+        }
+        return errno == EEXIST || errno == EINTR ? Step::Again : stop(errno);
+    }
+    reason_ = notALockFile(st, name);
+    if (!reason_.isEmpty()) {
+        foreign_ = true;
+        return Step::Done;
+    }
+    // Read-only is enough for flock, and opens a lock file another user made.
+    *fd = ::open(name.constData(), Flags);
+    if (*fd >= 0)
+        return Step::Lock;
+    const int err = errno;
+    if (err == ENOENT || err == ELOOP || err == EINTR)
+        return Step::Again;
+    existingUnopened_ = true;
+    reason_ = germanReason(err);
+    if (err == EACCES || err == EPERM) {
+        reason_ += QStringLiteral(". Die Datei kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat.");
+        foreign_ = true;
+    }
+    return Step::Done;
+}
+
+ProjectLock::Step ProjectLock::lockOpened(const QByteArray &name, int fd)
+{
+    // The file opened is still a regular one, and still the one under the
+    // name: the holder before removes it as it lets go.
+    struct stat opened {};
+    const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    const int locked = regular ? ::flock(fd, LOCK_EX | LOCK_NB) : -1;
+    const int err = errno;
+    if (locked == 0 && standsUnder(fd, name)) {
+        fd_ = fd;
+        state_ = State::Held;
+        if (opened.st_size > 0) {
+            foreign_ = true;
+            reason_ = QStringLiteral("An dieser Stelle steht eine Datei mit Inhalt; sie dient als Sperre, "
+                                     "wird aber weder verändert noch gelöscht.");
+        }
+        return Step::Done;
+    }
+    ::close(fd);
+    if (regular && locked != 0 && err != EWOULDBLOCK && err != EINTR) {
+        reason_ = germanReason(err);
+        return Step::Done;
+    }
+    return Step::Again;
+}
+
+QString ProjectLock::failure() const
+{
+    const QString text = existingUnopened_ ? QStringLiteral("Datei \"%1\" kann nicht geöffnet werden. %2")
+                                           : QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2");
+    return text.arg(QDir::toNativeSeparators(path_), asSentence(reason_));
+}
+
+ProjectLock::~ProjectLock() { release(); }
+
+void ProjectLock::release()
+{
+    if (fd_ < 0)
+        return;
+    // Removed while still held, so the photo root keeps no trace of it; one
+    // waiting on this file then finds the name gone and takes a new one. A
+    // file with content is not the program's and stays.
+    const QByteArray name = QFile::encodeName(path_);
+    struct stat st {};
+    if (standsUnder(fd_, name) && ::fstat(fd_, &st) == 0 && st.st_size == 0)
+        ::unlink(name.constData());
+    ::close(fd_);
+    fd_ = -1;
+    state_ = State::Unavailable;
+}
+
+QString lockNotice(const ProjectLock &lock)
+{
+    if (!lock.foreign())
+        return QString();
+    const QString file = QDir::toNativeSeparators(lock.path());
+    if (lock.held())
+        return QStringLiteral("Die Sperrdatei \"%1\" des Projekts stammt nicht von diesem Programm. %2")
+            .arg(file, asSentence(lock.reason()));
+    return QStringLiteral("Das Projekt wurde geöffnet, ohne es gegen gleichzeitiges Speichern in einem anderen "
+                          "Programm zu sperren: ") +
+           lock.failure();
+}
+
+QString projectBusyMessage(const QString &projectFileName)
+{
+    return QStringLiteral("Das Projekt \"%1\" wird gerade von einem anderen Programm gespeichert oder geöffnet. "
+                          "Es wurde nichts geändert.")
+        .arg(projectFileName);
+}
+
+} // namespace rendal::project

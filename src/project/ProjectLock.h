@@ -1,0 +1,69 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+
+namespace rendal::project {
+
+// Saves, opens, exports and repairs of one project folder take turns: each
+// holds an flock on its own open file ".Name.vrx.~sperre" beside the project
+// folder in the photo root (also beside a project folder that is a link).
+// Being tied to the open file, it keeps out a second save inside the same
+// program too, and the system lets go of it when a program dies, so a killed
+// save leaves no stale lock. Hold it only around file-system steps, never
+// while a message waits for the user.
+//
+// Only an empty regular file is the program's own lock file: made readable
+// for everyone (it holds nothing), removed as its holder lets go. Whatever
+// else stands under the name is never waited on, written to or removed: a
+// folder, link, FIFO or device leaves the lock unavailable; a file with
+// content is locked as usual but kept.
+class ProjectLock {
+public:
+    enum class State { Held, Busy, Unavailable };
+    // Waits up to `wait` for the lock of `folder` (photo root + project file name).
+    ProjectLock(const QString &folder, std::chrono::milliseconds wait);
+    ~ProjectLock();
+    ProjectLock(const ProjectLock &) = delete;
+    ProjectLock &operator=(const ProjectLock &) = delete;
+
+    State state() const { return state_; }
+    bool held() const { return state_ == State::Held; }
+    // The lock file, and in German why it could not be made (Unavailable)
+    // or what stands under its name that the program did not make.
+    QString path() const { return path_; }
+    QString reason() const { return reason_; }
+    // Whether an entry stands under the lock's name that is not the
+    // program's own lock file (reason() says what it is).
+    bool foreign() const { return foreign_; }
+    // Where the lock is not held: the file error that names the lock file
+    // and why ("kann nicht geöffnet werden" for a file that stands there,
+    // otherwise "kann nicht erstellt werden").
+    QString failure() const;
+    void release();
+
+private:
+    enum class Step { Lock, Again, Done };
+    // Looks at what stands under the lock's name and opens it, or makes the
+    // lock file where nothing stands: Lock with the file in `fd`, Again where
+    // another holder took or removed it meanwhile, Done where it cannot be had.
+    Step openEntry(const QByteArray &name, int *fd);
+    // Takes the lock on the file opened: Done once held or where it cannot be.
+    Step lockOpened(const QByteArray &name, int fd);
+
+    QString path_, reason_;
+    State state_ = State::Unavailable;
+    bool foreign_ = false;
+    bool existingUnopened_ = false;  // a file stands there that cannot be opened
+    int fd_ = -1;
+};
+
+// What an open says about a lock file that is not the program's own; empty
+// where there is nothing to say.
+QString lockNotice(const ProjectLock &lock);
+
+// What a save, open or export says when another program holds the project.
+QString projectBusyMessage(const QString &projectFileName);
+
+} // namespace rendal::project
