@@ -18,84 +18,383 @@ namespace rendal::project {
 using namespace files;
 namespace {
 
-const QByteArray JournalMagic = QByteArrayLiteral("rendal-speichern 1");
+// The journal names the project file relative to the photo folder, as the
+// record does, with what the file was before and will be after the save; the
+// first version named both by absolute path alone.
+const QByteArray JournalMagic = QByteArrayLiteral("rendal-speichern 2");
+const QByteArray FirstJournalMagic = QByteArrayLiteral("rendal-speichern 1");
 // Larger than any project file the open reads.
 constexpr qint64 MaxProjectFileBytes = 256LL * 1024 * 1024;
+constexpr qint64 MaxJournalBytes = 16LL * 1024 * 1024;
+
+qint64 modifiedNs(const struct stat &st) { return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
+
+FileId idOf(const struct stat &st)
+{
+    return FileId{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), modifiedNs(st)};
+}
+
+bool sameFile(const FileId &id, const struct stat &st)
+{
+    return id.known() && quint64(st.st_dev) == id.device && quint64(st.st_ino) == id.inode;
+}
+
+bool unchanged(const FileId &id, const struct stat &st)
+{
+    return sameFile(id, st) && qint64(st.st_size) == id.size && modifiedNs(st) == id.modifiedNs;
+}
+
+// A temporary of the folder's: the prefix, 16 random characters, nothing else.
+bool isFolderTemporary(const QString &name)
+{
+    QString forName;
+    return isBareName(name) && isProgramTemporary(name, &forName) && forName.isEmpty();
+}
+
+// The temporary of the project file `fileName`, beside it.
+bool isProjectTemporary(const QString &name, const QString &fileName)
+{
+    QString forName;
+    return isBareName(name) && isProgramTemporary(name, &forName) && forName == fileName;
+}
 
 // --- The journal of a save ------------------------------------------------------
 
 struct Journal {
-    QString projectFile, projectTemp;
-    QByteArray checksum;  // of the new project file
+    int version = 2;
+    QString projectFile;        // relative to the photo folder (first version: absolute)
+    QString projectTemp;        // the project file's temporary, a bare name beside it
+    FileId before;              // the file the save replaces; unknown for a new one
+    FileId after;               // the project file's temporary, which becomes the file
+    QByteArray checksum;        // the new project file's; empty before its temporary was written
     std::vector<std::pair<QString, QString>> renames;  // temporary -> name, in the folder
-    QStringList removals;
+    std::vector<std::pair<QString, FileId>> removals;  // name in the folder, as the save saw it
+    QStringList odd;            // lines that are none of the above
 };
+
+QByteArray idText(const FileId &id)
+{
+    return QByteArray::number(id.device) + ' ' + QByteArray::number(id.inode) + ' ' + QByteArray::number(id.size) +
+           ' ' + QByteArray::number(id.modifiedNs);
+}
+
+bool idFrom(const QList<QByteArray> &parts, qsizetype at, FileId *id)
+{
+    if (parts.size() < at + 4)
+        return false;
+    bool ok[4] = {};
+    id->device = parts[at].toULongLong(&ok[0]);
+    id->inode = parts[at + 1].toULongLong(&ok[1]);
+    id->size = parts[at + 2].toLongLong(&ok[2]);
+    id->modifiedNs = parts[at + 3].toLongLong(&ok[3]);
+    return ok[0] && ok[1] && ok[2] && ok[3];
+}
 
 QByteArray journalText(const Journal &j)
 {
-    QByteArray text = JournalMagic + "\nprojekt " + field(j.projectFile) + ' ' + field(j.projectTemp) + ' ' +
-                      j.checksum + '\n';
+    QByteArray text = JournalMagic + "\nprojekt " + field(j.projectFile) + ' ' + field(j.projectTemp) + '\n';
+    text += j.before.known() ? "alt " + idText(j.before) + '\n' : QByteArray("alt -\n");
+    if (!j.checksum.isEmpty())
+        text += "neu " + idText(j.after) + ' ' + j.checksum + '\n';
     for (const auto &[temp, name] : j.renames)
         text += "umbenennen " + field(temp) + ' ' + field(name) + '\n';
-    for (const QString &name : j.removals)
-        text += "entfernen " + field(name) + '\n';
+    for (const auto &[name, id] : j.removals)
+        text += "entfernen " + field(name) + ' ' + idText(id) + '\n';
     return text;
 }
 
-// Whether the folder holds a journal of the program's, read into `j`.
-bool readJournal(const QString &folder, Journal *j)
+enum class JournalFound { None, Read, Foreign };
+
+// The folder's journal: None where there is none, Foreign where what stands
+// under its name is not one of the program's journals (`st` says what it is).
+JournalFound readJournal(int dirfd, Journal *j, struct stat *st)
 {
-    const QString path = folder + '/' + JournalName;
+    const int fd = ::openat(dirfd, QFile::encodeName(JournalName).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return JournalFound::None;
+        ::fstatat(dirfd, QFile::encodeName(JournalName).constData(), st, AT_SYMLINK_NOFOLLOW);
+        return JournalFound::Foreign;
+    }
     QByteArray bytes;
-    if (!isPlainFile(path) || !readRegularFile(path, 16 * 1024 * 1024, &bytes))
-        return false;
-    QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() < 2 || lines[0] != JournalMagic)
-        return false;
+    const bool regular = ::fstat(fd, st) == 0 && S_ISREG(st->st_mode) && st->st_size <= MaxJournalBytes;
+    if (regular) {
+        bytes.resize(qsizetype(st->st_size));
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+    }
+    ::close(fd);
+    if (!regular)
+        return JournalFound::Foreign;
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 2 || (lines[0] != JournalMagic && lines[0] != FirstJournalMagic))
+        return JournalFound::Foreign;
+    j->version = lines[0] == JournalMagic ? 2 : 1;
     const QList<QByteArray> head = lines[1].split(' ');
-    if (head.size() != 4 || head[0] != "projekt")
-        return false;
-    j->projectFile = fromField(head[1]);
-    j->projectTemp = fromField(head[2]);
-    j->checksum = head[3];
-    if (!isProgramTemporary(QFileInfo(j->projectTemp).fileName()))
-        return false;
+    if (j->version == 1) {
+        // The first version: absolute paths and the new file's checksum.
+        if (head.size() != 4 || head[0] != "projekt")
+            return JournalFound::Foreign;
+        j->projectFile = fromField(head[1]);
+        const QString temp = fromField(head[2]);
+        j->projectTemp = folderOf(temp) == folderOf(j->projectFile) ? QFileInfo(temp).fileName() : temp;
+        j->checksum = head[3];
+    } else {
+        if (head.size() != 3 || head[0] != "projekt")
+            return JournalFound::Foreign;
+        j->projectFile = fromField(head[1]);
+        j->projectTemp = fromField(head[2]);
+    }
     for (qsizetype i = 2; i < lines.size(); ++i) {
         const QList<QByteArray> parts = lines[i].split(' ');
-        if (parts.size() == 3 && parts[0] == "umbenennen") {
-            const QString temp = fromField(parts[1]), name = fromField(parts[2]);
-            if (isProgramTemporary(temp) && isBareName(name))
-                j->renames.emplace_back(temp, name);
-        } else if (parts.size() == 2 && parts[0] == "entfernen" && isBareName(fromField(parts[1]))) {
-            j->removals << fromField(parts[1]);
+        FileId id;
+        if (lines[i].isEmpty() && i == lines.size() - 1)
+            continue;
+        if (j->version == 2 && parts.size() == 2 && parts[0] == "alt" && parts[1] == "-" && i == 2)
+            continue;
+        if (j->version == 2 && parts.size() == 5 && parts[0] == "alt" && i == 2 && idFrom(parts, 1, &id)) {
+            j->before = id;
+        } else if (j->version == 2 && parts.size() == 6 && parts[0] == "neu" && idFrom(parts, 1, &id)) {
+            j->after = id;
+            j->checksum = parts[5];
+        } else if (parts.size() == 3 && parts[0] == "umbenennen") {
+            j->renames.emplace_back(fromField(parts[1]), fromField(parts[2]));
+        } else if (j->version == 2 && parts.size() == 6 && parts[0] == "entfernen" && idFrom(parts, 2, &id)) {
+            j->removals.emplace_back(fromField(parts[1]), id);
+        } else if (j->version == 1 && parts.size() == 2 && parts[0] == "entfernen") {
+            // Without what the file was, a removal is not done: a leftover copy costs room only.
+        } else {
+            j->odd << QString::fromUtf8(lines[i].left(200));
         }
     }
-    return true;
+    return JournalFound::Read;
 }
 
-// The files a journal moves into place and removes, after its project file's
-// rename: a temporary already renamed is no more, a file already removed neither.
-void finish(const QString &folder, const Journal &j)
+// --- The repair's file steps ------------------------------------------------------
+
+// A folder the repair acts in, opened once: its steps never follow a link
+// that is put in its place meanwhile.
+struct OpenFolder {
+    QString path;
+    int fd = -1;
+    struct stat st {};
+    explicit OpenFolder(const QString &p) : path(p)
+    {
+        fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0 && ::fstat(fd, &st) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~OpenFolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenFolder(const OpenFolder &) = delete;
+    OpenFolder &operator=(const OpenFolder &) = delete;
+    bool ok() const { return fd >= 0; }
+    bool sticky() const { return (st.st_mode & S_ISVTX) != 0; }
+    // What stands under `name`, without following a link.
+    bool look(const QString &name, struct stat *out) const
+    {
+        return ok() && ::fstatat(fd, QFile::encodeName(name).constData(), out, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    QByteArray read(const QString &name) const
+    {
+        QByteArray bytes;
+        if (!readRegularFile(path + '/' + name, MaxProjectFileBytes, &bytes))
+            bytes.clear();
+        return bytes;
+    }
+};
+
+// The steps of one repair, each first put to the seam and only where whoever
+// may have written the journal may do it himself: in a folder with the
+// sticky bit, only on files of the journal's owner (or in his own folder),
+// and only for a journal nobody else may write.
+class Steps {
+public:
+    Steps(const FileSeam &seam, const struct stat *journal) : seam_(seam), journal_(journal) {}
+
+    bool mayTouch(const OpenFolder &folder, const struct stat &target) const
+    {
+        if (!journal_) {
+            // Without a journal only the program's own leftovers of this user go.
+            return !folder.sticky() || target.st_uid == ::geteuid();
+        }
+        if (folder.sticky())
+            return (journal_->st_mode & 022) == 0 &&
+                   (target.st_uid == journal_->st_uid || folder.st.st_uid == journal_->st_uid);
+        // Without the sticky bit whoever may write the folder may do this himself;
+        // a journal others may write counts only where they may write the folder too.
+        if ((journal_->st_mode & 002) && !(folder.st.st_mode & 002))
+            return false;
+        if ((journal_->st_mode & 020) && !(folder.st.st_mode & 022))
+            return false;
+        return true;
+    }
+    bool remove(const OpenFolder &folder, const QString &name)
+    {
+        if (!ask(folder.path + '/' + name))
+            return false;
+        return ::unlinkat(folder.fd, QFile::encodeName(name).constData(), 0) == 0 || errno == ENOENT;
+    }
+    bool rename(const OpenFolder &folder, const QString &from, const QString &to, QString *why)
+    {
+        if (!ask(folder.path + '/' + to, why))
+            return false;
+        if (::renameat(folder.fd, QFile::encodeName(from).constData(), folder.fd, QFile::encodeName(to).constData()) == 0)
+            return true;
+        *why = germanReason(errno);
+        return false;
+    }
+    bool ask(const QString &path, QString *why = nullptr) const
+    {
+        if (!seam_)
+            return true;
+        const QString refused = seam_(path);
+        if (!refused.isEmpty() && why)
+            *why = refused;
+        return refused.isEmpty();
+    }
+
+private:
+    const FileSeam &seam_;
+    const struct stat *journal_;
+};
+
+// Removes the program's temporaries in the folder that `keep` does not name:
+// a save cut short before its journal, or the journal's own.
+void sweepFolder(const OpenFolder &folder, const QStringList &keep, Steps &steps)
 {
-    for (const auto &[temp, name] : j.renames)
-        if (isPlainFile(folder + '/' + temp))
-            moveEntry(folder + '/' + temp, folder + '/' + name);
-    for (const QString &name : j.removals)
-        if (isPlainFile(folder + '/' + name))
-            removeFile(folder + '/' + name);
+    QStringList names;
+    int err = 0;
+    if (!folder.ok() || !namesIn(folder.path, &names, &err))
+        return;
+    struct stat st {};
+    for (const QString &name : std::as_const(names))
+        if (isFolderTemporary(name) && !keep.contains(name) && folder.look(name, &st) && S_ISREG(st.st_mode) &&
+            steps.mayTouch(folder, st))
+            steps.remove(folder, name);
 }
 
-void undo(const QString &folder, const Journal &j)
+// Beside a project file only its own temporaries: another file's may be written right now.
+void sweepBeside(const OpenFolder &folder, const QString &fileName, const QString &keep, Steps &steps)
 {
-    for (const auto &[temp, name] : j.renames)
-        if (isPlainFile(folder + '/' + temp))
-            removeFile(folder + '/' + temp);
-    if (isPlainFile(j.projectTemp))
-        removeFile(j.projectTemp);
+    QStringList names;
+    int err = 0;
+    if (!folder.ok() || !namesIn(folder.path, &names, &err))
+        return;
+    struct stat st {};
+    for (const QString &name : std::as_const(names))
+        if (name != keep && isProjectTemporary(name, fileName) && folder.look(name, &st) && S_ISREG(st.st_mode) &&
+            steps.mayTouch(folder, st))
+            steps.remove(folder, name);
 }
 
-// What a save of an earlier version left: its staging and old folders beside
-// the project folder, its note in it, its temporaries beside the project file.
+// What a settled or left journal still holds: its temporaries stay with it.
+QStringList temporariesOf(const Journal &j)
+{
+    QStringList names;
+    for (const auto &[temp, name] : j.renames)
+        names << temp;
+    return names;
+}
+
+QString shownList(const QStringList &items) { return items.join(QStringLiteral(", ")); }
+
+QString journalShown(const QString &folder) { return QDir::toNativeSeparators(folder + '/' + JournalName); }
+
+// The files a save moves into place and removes after its project file's
+// rename, where `finished` (the project file now) names them.
+void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray &finished, Steps &steps,
+                   QStringList *odd, QStringList *notInPlace)
+{
+    QStringList named = filesNamedBy(finished);
+    named << RecordName;
+    struct stat ts {}, ns {};
+    for (const auto &[temp, name] : j.renames) {
+        if (!isFolderTemporary(temp) || !isBareName(name) || !named.contains(name)) {
+            *odd << QStringLiteral("\"%1\" soll zu \"%2\" werden").arg(temp, name);
+            continue;
+        }
+        if (!folder.look(temp, &ts))
+            continue;  // moved into place before the cut
+        const bool standing = folder.look(name, &ns);
+        QString why;
+        if (!S_ISREG(ts.st_mode)) {
+            why = QStringLiteral("die Zwischendatei ist keine gewöhnliche Datei");
+        } else if (standing && !S_ISREG(ns.st_mode)) {
+            why = QStringLiteral("an ihrer Stelle steht %1").arg(whatStands(ns));
+        } else if (!steps.mayTouch(folder, ts) || (standing && !steps.mayTouch(folder, ns))) {
+            why = QStringLiteral("die Datei gehört einem anderen Benutzer");
+        } else if (steps.rename(folder, temp, name, &why)) {
+            continue;
+        }
+        *odd << QStringLiteral("\"%1\" soll zu \"%2\" werden").arg(temp, name);
+        *notInPlace << QStringLiteral("%1 (%2)").arg(name, why);
+    }
+    for (const auto &[name, id] : j.removals) {
+        if (!isBareName(name) || named.contains(name) || isProgramsOwn(name)) {
+            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(name);
+            continue;
+        }
+        // Only the very copy the save dropped; anything else under its name stays.
+        if (!folder.look(name, &ns) || !S_ISREG(ns.st_mode) || !unchanged(id, ns))
+            continue;
+        if (!steps.mayTouch(folder, ns) || !steps.remove(folder, name))
+            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(name);
+    }
+}
+
+// What a save wrote before its project file's rename, removed.
+void discardSteps(const OpenFolder &folder, const OpenFolder &beside, const Journal &j, bool projectTempIsTheSaves,
+                  Steps &steps, QStringList *odd)
+{
+    struct stat st {};
+    for (const auto &[temp, name] : j.renames) {
+        if (!isFolderTemporary(temp)) {
+            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(temp);
+            continue;
+        }
+        if (!folder.look(temp, &st))
+            continue;
+        if (!S_ISREG(st.st_mode) || !steps.mayTouch(folder, st) || !steps.remove(folder, temp))
+            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(temp);
+    }
+    if (projectTempIsTheSaves && beside.look(j.projectTemp, &st) &&
+        (!steps.mayTouch(beside, st) || !steps.remove(beside, j.projectTemp)))
+        *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(j.projectTemp);
+}
+
+// Whether the project file's temporary named by the journal stands beside
+// the file as the save wrote it.
+bool saveTemporaryStands(const OpenFolder &beside, const Journal &j, const QString &fileName)
+{
+    struct stat st {};
+    if (!isProjectTemporary(j.projectTemp, fileName) || !beside.look(j.projectTemp, &st) || !S_ISREG(st.st_mode))
+        return false;
+    if (j.checksum.isEmpty())
+        return true;
+    return sameFile(j.after, st) || checksum(beside.read(j.projectTemp)) == j.checksum;
+}
+
+void removeJournal(const OpenFolder &folder, Steps &steps)
+{
+    if (steps.remove(folder, JournalName))
+        syncFolder(folder.path);
+}
+
 QStringList earlierLeftovers(const QString &folder, const QString &projectFile)
 {
     QStringList found;
@@ -116,45 +415,149 @@ QStringList earlierLeftovers(const QString &folder, const QString &projectFile)
     return found;
 }
 
+// Removes the folder a cut save made, where nothing stands in it.
+void removeIfEmpty(const QString &folder, Steps &steps)
+{
+    QStringList names;
+    int err = 0;
+    if (namesIn(folder, &names, &err) && names.isEmpty() && steps.ask(folder))
+        ::rmdir(QFile::encodeName(folder).constData());
+}
+
+// Settles one project folder of the photo root whose save a killed program
+// left, under that project's lock, where it certainly did not reach its commit.
+void settleCutSave(const QString &folder, const FileSeam &seam)
+{
+    const OpenFolder dir(folder);
+    if (!dir.ok())
+        return;
+    Journal j;
+    struct stat journalSt {};
+    const JournalFound found = readJournal(dir.fd, &j, &journalSt);
+    if (found == JournalFound::Foreign)
+        return;
+    if (found == JournalFound::None) {
+        Steps steps(seam, nullptr);
+        sweepFolder(dir, {}, steps);
+        removeIfEmpty(folder, steps);
+        return;
+    }
+    // Only the journal can say where its project file stands.
+    const QString projectFile = QDir::cleanPath(QDir(folder).absoluteFilePath(j.projectFile));
+    const QString fileName = QFileInfo(projectFile).fileName();
+    const OpenFolder beside(folderOf(projectFile));
+    struct stat st {};
+    if (!j.odd.isEmpty() || !beside.ok() || beside.look(fileName, &st))
+        return;  // may have committed, or cannot tell: that project's own open settles it
+    if (!j.checksum.isEmpty() && !saveTemporaryStands(beside, j, fileName))
+        return;
+    Steps steps(seam, &journalSt);
+    QStringList odd;
+    discardSteps(dir, beside, j, saveTemporaryStands(beside, j, fileName), steps, &odd);
+    if (!odd.isEmpty())
+        return;
+    removeJournal(dir, steps);
+    sweepFolder(dir, {}, steps);
+    removeIfEmpty(folder, steps);
+}
 
 } // namespace
 
-QStringList repairInterruptedSave(const QString &folderAsNamed, const QString &projectFileAsNamed)
+RepairOutcome repairInterruptedSave(const QString &folderAsNamed, const QString &projectFileAsNamed, const FileSeam &seam)
 {
+    RepairOutcome outcome;
     const QString folder = realProjectFolder(folderAsNamed);
     const QString behind = projectFileBehind(projectFileAsNamed, nullptr);
     const QString projectFile = behind.isEmpty() ? QFileInfo(projectFileAsNamed).absoluteFilePath() : behind;
+    const QString fileName = QFileInfo(projectFile).fileName();
+    const OpenFolder dir(folder);
+    const OpenFolder beside(folderOf(projectFile));
     Journal j;
-    if (readJournal(folder, &j)) {
-        // The project file's rename decides: after it the journal is finished, before it undone.
-        QByteArray content;
-        const bool committed = !present(j.projectTemp) && readRegularFile(j.projectFile, MaxProjectFileBytes, &content) &&
-                               checksum(content) == j.checksum;
-        if (committed)
-            finish(folder, j);
-        else
-            undo(folder, j);
-        removeFile(folder + '/' + JournalName);
-        syncFolder(folder);
+    struct stat journalSt {};
+    const JournalFound found = dir.ok() ? readJournal(dir.fd, &j, &journalSt) : JournalFound::None;
+    QStringList keep;
+    QString keepBeside;
+    if (found == JournalFound::Read) {
+        struct stat now {};
+        const bool present = beside.look(fileName, &now) && S_ISREG(now.st_mode);
+        const QByteArray bytes = present ? beside.read(fileName) : QByteArray();
+                const bool tempStands = saveTemporaryStands(beside, j, fileName);
+        // The project file's rename decides: the new file finishes the save,
+        // the old one (or the save's temporary still beside it) undoes it.
+        const bool isNew = present && !j.checksum.isEmpty() && !tempStands &&
+                           (sameFile(j.after, now) || checksum(bytes) == j.checksum);
+        // A journal without the new file's checksum was written before the
+        // project file's temporary: that save cannot have committed.
+        const bool isOld = !isNew && (j.checksum.isEmpty() || tempStands || (present && sameFile(j.before, now)));
+        Steps steps(seam, &journalSt);
+        QStringList odd = j.odd, notInPlace;
+        if (isNew)
+            completeSteps(dir, j, bytes, steps, &odd, &notInPlace);
+        else if (isOld)
+            discardSteps(dir, beside, j, tempStands, steps, &odd);
+        if ((isNew || isOld) && odd.isEmpty()) {
+            removeJournal(dir, steps);
+        } else {
+            keep = temporariesOf(j);
+            keepBeside = j.projectTemp;
+            const QString where = QDir::toNativeSeparators(QDir::cleanPath(QDir(folder).absoluteFilePath(j.projectFile)));
+            outcome.unsettled =
+                !isNew && !isOld
+                    ? QStringLiteral("Im Fotoordner \"%1\" steht das Protokoll \"%2\" eines abgebrochenen Speicherns "
+                                     "der Projektdatei \"%3\". Die Projektdatei \"%4\" ist weder die Fassung vor noch "
+                                     "die nach diesem Speichern (etwa eine Kopie oder ein anderes Projekt gleichen "
+                                     "Namens). Das Protokoll und die darin genannten Zwischendateien wurden nicht "
+                                     "verändert; sie werden erledigt, wenn die Projektdatei geöffnet wird, zu der sie "
+                                     "gehören.")
+                          .arg(QDir::toNativeSeparators(folder), journalShown(folder), where,
+                               QDir::toNativeSeparators(projectFile))
+                    : QStringLiteral("Im Fotoordner \"%1\" steht das Protokoll \"%2\" eines abgebrochenen Speicherns, "
+                                     "das Schritte verlangt, die dieses Programm nicht ausführt: %3. Nur die übrigen "
+                                     "Schritte wurden ausgeführt; das Protokoll und die darin genannten "
+                                     "Zwischendateien bleiben erhalten.")
+                          .arg(QDir::toNativeSeparators(folder), journalShown(folder), shownList(odd));
+            if (!notInPlace.isEmpty())
+                outcome.unsettled += QStringLiteral(" Diese Fotos und Anlagen sind nicht an ihrem Platz: %1.")
+                                         .arg(shownList(notInPlace));
+            outcome.unsettled += QStringLiteral(
+                " Bitte prüfen Sie den Fotoordner. Wenn Sie sicher sind, dass nichts davon mehr gebraucht wird, "
+                "entfernen Sie das Protokoll; bis dahin kann das Projekt nur mit \"Projekt Speichern unter ...\" "
+                "unter einem anderen Namen gespeichert werden.");
+        }
+    } else if (found == JournalFound::Foreign) {
+        // Not the program's: the save names it where it needs the name.
+        int err = 0;
+        QStringList names;
+        if (dir.ok() && namesIn(folder, &names, &err))
+            for (const QString &name : std::as_const(names))
+                if (isFolderTemporary(name))
+                    keep << name;
     }
-    // Temporaries of a save cut short before its journal, or of the journal itself.
+    Steps steps(seam, nullptr);
+    sweepFolder(dir, keep, steps);
+    sweepBeside(beside, fileName, keepBeside, steps);
+    outcome.earlier = earlierLeftovers(folder, projectFile);
+    return outcome;
+}
+
+void settleCutSaves(const QString &photoRoot, const QString &except, const FileSeam &seam)
+{
+    static const QRegularExpression lockName(QStringLiteral("^\\.(.+)\\.~sperre$"));
     QStringList names;
     int err = 0;
-    if (namesIn(folder, &names, &err))
-        for (const QString &name : std::as_const(names))
-            if (isProgramTemporary(name) && isPlainFile(folder + '/' + name))
-                removeFile(folder + '/' + name);
-    // Beside the project file only its own: another file's may be written right now.
-    for (const QString &file : {QFileInfo(projectFileAsNamed).absoluteFilePath(), projectFile}) {
-        const QString own = QFileInfo(file).fileName();
-        if (namesIn(folderOf(file), &names, &err))
-            for (const QString &name : std::as_const(names)) {
-                QString forName;
-                if (isProgramTemporary(name, &forName) && forName == own && isPlainFile(folderOf(file) + '/' + name))
-                    removeFile(folderOf(file) + '/' + name);
-            }
+    if (photoRoot.isEmpty() || !namesIn(photoRoot, &names, &err))
+        return;
+    const QString own = QFileInfo(except).fileName();
+    for (const QString &name : std::as_const(names)) {
+        const QRegularExpressionMatch m = lockName.match(name);
+        if (!m.hasMatch() || m.captured(1) == own || !isBareName(m.captured(1)))
+            continue;
+        const QString folder = QDir(photoRoot).filePath(m.captured(1));
+        // A lock held means a save is running: leave it.
+        ProjectLock lock(folder, std::chrono::milliseconds(0));
+        if (lock.held() && !lock.foreign())
+            settleCutSave(realProjectFolder(folder), seam);
     }
-    return earlierLeftovers(folder, projectFile);
 }
 
 QString earlierLeftoversText(const QStringList &entries)
@@ -169,11 +572,11 @@ QString earlierLeftoversText(const QStringList &entries)
 }
 
 FolderSave::FolderSave(const QString &folder, const QString &projectFile, FileSeam seam)
-    : folder_(realProjectFolder(folder)), projectFile_(QFileInfo(projectFile).absoluteFilePath()), seam_(std::move(seam))
+    : folder_(folder), projectFile_(projectFile), seam_(std::move(seam))
 {
 }
 
-FolderSave::~FolderSave() { undo(); }
+FolderSave::~FolderSave() { discard(); }
 
 bool FolderSave::ask(const QString &path, QString *reason) const
 {
@@ -212,13 +615,8 @@ bool FolderSave::writeTemp(const QString &name, const std::function<int(int fd)>
     if (!ask(final, reason))
         return false;
     QString temp;
-    int fd = -1, err = 0;
-    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
-        temp = temporaryName();
-        fd = createOwnFile(folder_ + '/' + temp, final, &err);
-        if (fd < 0 && err != EEXIST)
-            break;
-    }
+    int err = 0;
+    const int fd = createTemporary(folder_, QString(), final, &temp, &err);
     if (fd >= 0) {
         err = fill(fd);
         // The device starts on it at once; prepare() waits for all together.
@@ -271,29 +669,104 @@ bool FolderSave::copyIn(const QString &source, const QString &name, QString *rea
     return ok;
 }
 
+bool FolderSave::writeJournal(const QByteArray &text, QString *reason, QString *where)
+{
+    // Whole from its first byte: written aside, then renamed; writable by
+    // this user alone, for the repair trusts no one else's steps.
+    if (!ask(folder_ + '/' + JournalName, reason)) {
+        *where = folder_ + '/' + JournalName;
+        return false;
+    }
+    int err = 0;
+    const int fd = createTemporary(folder_, QString(), QString(), &journalTemp_, &err, Rights::OwnerWritesOnly);
+    if (fd >= 0) {
+        err = writeAll(fd, text.constData(), text.size());
+        if (err == 0 && ::fsync(fd) != 0)
+            err = errno;
+        if (::close(fd) != 0 && err == 0)
+            err = errno;
+        journalTemp_ = folder_ + '/' + journalTemp_;
+        if (err == 0 && !moveEntry(journalTemp_, folder_ + '/' + JournalName))
+            err = errno;
+        if (err != 0)
+            removeFile(journalTemp_);
+        journalTemp_.clear();
+    }
+    if (err == 0 && !syncFolder(folder_))
+        err = errno;
+    if (err != 0) {
+        if (reason)
+            *reason = germanReason(err);
+        *where = folder_;
+        return false;
+    }
+    journaled_ = true;
+    return true;
+}
+
 bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *where)
 {
+    QString ignored;
+    if (!where)
+        where = &ignored;
     const auto fail = [&](const QString &path, int err) {
         if (err && reason)
             *reason = germanReason(err);
-        if (where)
-            *where = path;
+        *where = path;
         return false;
     };
-    // The project file's temporary first: its device and inode go into the record.
+    const auto blocked = [&](const QString &path, const QString &what) {
+        if (reason)
+            *reason = QStringLiteral("Der Name ist belegt: An dieser Stelle steht %1; der Eintrag wurde nicht "
+                                     "verändert. Bitte verschieben oder umbenennen Sie ihn.")
+                          .arg(what);
+        *where = path;
+        return false;
+    };
+    // Nothing stands in the way of a rename after the commit, nor under the journal's name.
+    struct stat st {};
+    QStringList targets{JournalName, RecordName};
+    for (const auto &[temp, name] : renames_)
+        targets << name;
+    for (const QString &name : std::as_const(targets))
+        if (::lstat(QFile::encodeName(folder_ + '/' + name).constData(), &st) == 0 &&
+            (!S_ISREG(st.st_mode) || name == JournalName))
+            return blocked(folder_ + '/' + name, S_ISREG(st.st_mode) ? QStringLiteral("eine Datei") : whatStands(st));
+    // Each copy the save drops, as the very file it is now.
+    Journal j;
+    for (const QString &name : std::as_const(removals_))
+        if (::lstat(QFile::encodeName(folder_ + '/' + name).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            j.removals.emplace_back(name, idOf(st));
+    j.projectFile = QDir(folder_).relativeFilePath(projectFile_);
+    const QString fileName = QFileInfo(projectFile_).fileName();
+    if (::stat(QFile::encodeName(projectFile_).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        j.before = idOf(st);
+
+    // The project file's temporary is named first, so that a cut save tells
+    // where it stands beside its project file.
     if (!ask(projectFile_, reason))
         return fail(projectFile_, 0);
-    int err = EEXIST;
-    struct stat st {};
-    for (int attempt = 0; attempt < 10 && err == EEXIST; ++attempt) {
-        projectTemp_ = folderOf(projectFile_) + '/' + temporaryName(QFileInfo(projectFile_).fileName());
-        err = writeSynced(projectTemp_, projectFile_, content, &st);
-    }
-    if (err != 0) {
-        projectTemp_.clear();
+    int err = 0;
+    QString tempName;
+    const int fd = createTemporary(folderOf(projectFile_), fileName, projectFile_, &tempName, &err);
+    if (fd < 0)
         return fail(folderOf(projectFile_), err);
+    projectTemp_ = folderOf(projectFile_) + '/' + tempName;
+    j.projectTemp = tempName;
+    if (!writeJournal(journalText(j), reason, where)) {
+        ::close(fd);
+        return false;
     }
+    err = writeAll(fd, content.constData(), content.size());
+    if (err == 0 && (::fsync(fd) != 0 || ::fstat(fd, &st) != 0))
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        return fail(folderOf(projectFile_), err);
     checksum_ = checksum(content);
+    j.after = idOf(st);
+    j.checksum = checksum_;
     if (!put(RecordName, recordText(folder_, projectFile_, quint64(st.st_dev), quint64(st.st_ino)), reason))
         return fail(folder_ + '/' + RecordName, 0);
 
@@ -302,22 +775,8 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
         temps << folder_ + '/' + temp;
     if (const int failed = syncAll(temps))
         return fail(folder_, failed);
-
-    // The journal, whole from its first byte: written aside, then renamed.
-    Journal j{projectFile_, projectTemp_, checksum_, renames_, removals_};
-    const QByteArray text = journalText(j);
-    journalTemp_ = folder_ + '/' + temporaryName();
-    if (!ask(folder_ + '/' + JournalName, reason))
-        return fail(folder_ + '/' + JournalName, 0);
-    err = writeSynced(journalTemp_, QString(), text);
-    if (err == 0 && !moveEntry(journalTemp_, folder_ + '/' + JournalName))
-        err = errno;
-    if (err != 0)
-        return fail(folder_, err);
-    journalTemp_.clear();
-    if (!syncFolder(folder_))
-        return fail(folder_, errno);
-    return true;
+    j.renames = renames_;
+    return writeJournal(journalText(j), reason, where);
 }
 
 bool FolderSave::commit(QString *reason)
@@ -332,24 +791,25 @@ bool FolderSave::commit(QString *reason)
     }
     committed_ = true;
     syncFolder(folderOf(projectFile_));
-    // A step cut short here is finished by the next repair from the journal.
-    for (const auto &[temp, name] : renames_)
-        if (!ask(folder_ + '/' + name, nullptr) || !moveEntry(folder_ + '/' + temp, folder_ + '/' + name))
-            return true;
-    for (const QString &name : std::as_const(removals_)) {
-        if (!ask(folder_ + '/' + name, nullptr))
-            return true;
-        if (isPlainFile(folder_ + '/' + name))
-            removeFile(folder_ + '/' + name);
-    }
-    if (!ask(folder_ + '/' + JournalName, nullptr))
+    // A step that fails here stays for the next repair, which finishes it from the journal.
+    const OpenFolder dir(folder_);
+    Journal j;
+    struct stat journalSt {};
+    if (readJournal(dir.fd, &j, &journalSt) != JournalFound::Read || j.checksum != checksum_) {
+        notInPlace_ << QStringLiteral("%1 (%2)").arg(JournalName, germanReason(ENOENT));
         return true;
-    removeFile(folder_ + '/' + JournalName);
-    syncFolder(folder_);
+    }
+    QByteArray content;
+    readRegularFile(projectFile_, MaxProjectFileBytes, &content);
+    Steps steps(seam_, &journalSt);
+    QStringList odd;
+    completeSteps(dir, j, content, steps, &odd, &notInPlace_);
+    if (odd.isEmpty())
+        removeJournal(dir, steps);
     return true;
 }
 
-void FolderSave::undo()
+void FolderSave::discard()
 {
     if (committed_)
         return;
@@ -360,14 +820,17 @@ void FolderSave::undo()
         removeFile(projectTemp_);
     if (!journalTemp_.isEmpty())
         removeFile(journalTemp_);
-    if (!checksum_.isEmpty()) {
+    if (journaled_) {
         Journal j;
-        if (readJournal(folder_, &j) && j.projectTemp == projectTemp_)
+        struct stat st {};
+        const OpenFolder dir(folder_);
+        if (dir.ok() && readJournal(dir.fd, &j, &st) == JournalFound::Read &&
+            folderOf(projectFile_) + '/' + j.projectTemp == projectTemp_)
             removeFile(folder_ + '/' + JournalName);
     }
+    journaled_ = false;
     projectTemp_.clear();
     syncFolder(folder_);
 }
-
 
 } // namespace rendal::project

@@ -23,20 +23,46 @@ namespace rendal::project {
 // with it as the reason.
 using FileSeam = std::function<QString(const QString &path)>;
 
+// What a file is, as the save saw it: a file counts as the same only where
+// all four still agree.
+struct FileId {
+    quint64 device = 0, inode = 0;
+    qint64 size = -1, modifiedNs = 0;
+    bool known() const { return device != 0 || inode != 0; }
+};
+
+// What a repair of a cut save left undone, for the message of the open or
+// save that ran it; empty where the save was settled.
+struct RepairOutcome {
+    QStringList earlier;   // what a save of an earlier version left (never removed)
+    QString unsettled;     // German: the journal that stays, why, and what the user may do
+};
+
 // Finishes or undoes a save of `folder` that was cut short, from its journal,
 // and removes the program's temporaries no journal names (in the folder and,
 // for `projectFile`, beside the project file). Runs under the project's lock.
-// Returns what a save of an earlier version left (its staging and old
-// folders, its note, its temporaries): never removed, named by the caller.
-QStringList repairInterruptedSave(const QString &folder, const QString &projectFile);
+// The folder and the project file are the caller's (already resolved), never
+// the journal's: the journal only says which of the caller's files are the
+// save's, and a step it asks for is done only where the caller's files agree.
+// Every file step is first put to `seam`.
+RepairOutcome repairInterruptedSave(const QString &folder, const QString &projectFile, const FileSeam &seam = {});
+
+// Settles the saves of other projects in `photoRoot` that a killed program
+// left before their commit (a lock file of theirs still stands): their
+// temporaries, journal, lock file and the folder they made go where nothing
+// else stands in it. A project whose lock is held, or whose save may have
+// committed, is left for its own open. `except` is the project folder the
+// caller is about to lock itself.
+void settleCutSaves(const QString &photoRoot, const QString &except, const FileSeam &seam = {});
 
 // What the open and the save say about what an earlier version left.
 QString earlierLeftoversText(const QStringList &entries);
 
 // One save of a project folder and its project file, written in place and
-// journaled (see above). Undone on destruction unless committed.
+// journaled (see above). Discarded on destruction unless committed.
 class FolderSave {
 public:
+    // `folder` and `projectFile` as the save resolved them (links followed).
     FolderSave(const QString &folder, const QString &projectFile, FileSeam seam);
     ~FolderSave();
     FolderSave(const FolderSave &) = delete;
@@ -48,30 +74,37 @@ public:
     bool put(const QString &name, const QByteArray &bytes, QString *reason);
     // A file from anywhere copied into the folder the same way.
     bool copyIn(const QString &source, const QString &name, QString *reason);
-    // Files of the folder removed at the commit.
+    // Files of the folder removed at the commit, each only where it is still
+    // the very file prepare() saw.
     void remove(const QStringList &names) { removals_ << names; }
-    // Everything up to the commit: the project file's temporary, the record,
-    // all temporaries on the device, the journal. False with a German reason
-    // and the path that failed in `where`.
+    // Everything up to the commit: every name the save renames onto looked
+    // at, the project file's temporary, the record, all temporaries on the
+    // device, the journal. False with a German reason and the path that
+    // failed (or stands in the way) in `where`.
     bool prepare(const QByteArray &content, QString *reason, QString *where);
     // The project file renamed into place, then the folder's files. False
-    // (everything undone) where the rename fails.
+    // (everything discarded) where the project file's rename fails.
     bool commit(QString *reason);
+    // After a commit: the folder's files not in place, each with its reason
+    // (the journal then stays for the next repair).
+    QStringList notInPlace() const { return notInPlace_; }
     // Removes what was written (a failed or refused save).
-    void undo();
+    void discard();
 
     QString folder() const { return folder_; }
 
 private:
     bool ask(const QString &path, QString *reason) const;
     bool writeTemp(const QString &name, const std::function<int(int fd)> &fill, QString *reason);
+    bool writeJournal(const QByteArray &text, QString *reason, QString *where);
 
     QString folder_, projectFile_, projectTemp_, journalTemp_;
     QByteArray checksum_;
     std::vector<std::pair<QString, QString>> renames_;  // temporary -> name in the folder
     QStringList removals_;
+    QStringList notInPlace_;
     FileSeam seam_;
-    bool committed_ = false;
+    bool journaled_ = false, committed_ = false;
 };
 
 } // namespace rendal::project

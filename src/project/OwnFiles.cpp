@@ -50,7 +50,7 @@ QString fromField(const QByteArray &text) { return QFile::decodeName(QByteArray:
 
 bool isBareName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains('/') && name != QLatin1String(".") && name != QLatin1String("..");
+    return !name.isEmpty() && !name.contains('/') && !name.contains(QChar(0)) && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
 // The names in a folder, or false with the error number.
@@ -82,26 +82,25 @@ bool moveEntry(const QString &from, const QString &to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-// A new file of the program's own at `path`, never through whatever stands
-// there. It takes the mode and group of `replaces` where that is a file;
-// otherwise this user's usual rights plus the group rights of its folder (and
-// the folder's group where the user may give it), so that another user of a
-// shared folder's group can read and replace it whatever this user's umask.
-int createOwnFile(const QString &path, const QString &replaces, int *err)
+int createOwnFile(const QString &path, const QString &replaces, int *err, Rights rights)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Never group-writable for a moment where others must not write it: an
+    // open made in that moment would keep the right.
+    const mode_t initial = rights == Rights::OwnerWritesOnly ? 0644 : 0666;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, initial);
     if (fd < 0) {
         *err = errno;
         return -1;
     }
     struct stat old {}, mine {}, folder {};
+    const mode_t keep = rights == Rights::OwnerWritesOnly ? 07755 : 07777;
     if (::lstat(QFile::encodeName(replaces).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(fd, old.st_mode & keep);
         if (::fstat(fd, &mine) == 0 && mine.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
             // Not a member of that group: the file keeps this user's.
         }
     } else if (::fstat(fd, &mine) == 0 && ::stat(QFile::encodeName(folderOf(path)).constData(), &folder) == 0) {
-        ::fchmod(fd, (mine.st_mode & 0777) | (folder.st_mode & 060));
+        ::fchmod(fd, ((mine.st_mode & 0777) | (folder.st_mode & 060)) & keep);
         if (mine.st_gid != folder.st_gid && ::fchown(fd, uid_t(-1), folder.st_gid) != 0) {
             // Not a member of the folder's group: the file keeps this user's.
         }
@@ -109,23 +108,27 @@ int createOwnFile(const QString &path, const QString &replaces, int *err)
     return fd;
 }
 
-// Writes `bytes` into a new file of the program's own (see createOwnFile) and
-// brings it onto the device; 0 or the error number. `st` receives what the
-// file is. A file that cannot be written whole does not stay.
-int writeSynced(const QString &path, const QString &replaces, const QByteArray &bytes, struct stat *st)
+int createTemporary(const QString &folder, const QString &forName, const QString &replaces, QString *name, int *err,
+                    Rights rights)
 {
-    int err = 0;
-    const int fd = createOwnFile(path, replaces, &err);
-    if (fd < 0)
-        return err;
-    err = writeAll(fd, bytes.constData(), bytes.size());
-    if (err == 0 && (::fsync(fd) != 0 || (st && ::fstat(fd, st) != 0)))
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err != 0)
-        removeFile(path);
-    return err;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = temporaryName(forName);
+        const int fd = createOwnFile(folder + '/' + *name, replaces, err, rights);
+        if (fd >= 0 || *err != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+QString whatStands(const struct stat &st)
+{
+    return QString::fromUtf8(S_ISREG(st.st_mode)    ? "eine Datei"
+                             : S_ISDIR(st.st_mode)  ? "ein Ordner"
+                             : S_ISLNK(st.st_mode)  ? "eine Verknüpfung"
+                             : S_ISFIFO(st.st_mode) ? "eine benannte Pipe (FIFO)"
+                             : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "ein Gerät"
+                             : S_ISSOCK(st.st_mode) ? "ein Socket"
+                                                    : "ein Eintrag unbekannter Art");
 }
 
 // Reaches the device, all files at once: the file system then commits them

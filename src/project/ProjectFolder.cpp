@@ -161,8 +161,9 @@ QStringList filesNamedBy(const QByteArray &projectFile)
 {
     const ParsedFile parsed = parse(projectFile);
     QStringList photos, names;
-    for (int line = 180; line <= 188; ++line)
-        if (const auto &raw = parsed.lines.at(size_t(line - 1)))
+    // The value lines of slots 1-9, counted from 0 as the file's lines are.
+    for (size_t line = 180; line <= 188; ++line)
+        if (const auto &raw = parsed.lines.at(line))
             photos << *raw;
     if (parsed.hasSections) {
         const Sections sections = decodeSections(parsed.sections);

@@ -391,6 +391,8 @@ QString realProjectFile(const QString &path)
 std::unique_ptr<ProjectLock> lockProject(AppContext &ctx, const QString &path)
 {
     const QString fileName = QFileInfo(realProjectFile(path)).fileName();
+    // Other projects' saves that a killed program left before their commit go first.
+    settleCutSaves(ctx.shared.paths.photoRoot, ctx.shared.paths.photoRoot + fileName, ctx.shared.project.fileSeam);
     auto lock = std::make_unique<ProjectLock>(ctx.shared.paths.photoRoot + fileName, ctx.shared.project.lockWait);
     if (lock->state() == ProjectLock::State::Busy)
         throw RendalError(projectBusyMessage(fileName));
@@ -406,9 +408,10 @@ Checked withoutFolder(Checked checked)
     checked.sections.drainagePlan.reset();
     if (checked.sections.photos)
         checked.sections.photos->names.fill(QString());
-    for (int line = 180; line <= 188; ++line)
-        if (checked.values.at(size_t(line - 1)))
-            checked.values.at(size_t(line - 1)) = Value{QString()};
+    // The value lines of slots 1-9, counted from 0 as the file's lines are.
+    for (size_t line = 180; line <= 188; ++line)
+        if (checked.values.at(line))
+            checked.values.at(line) = Value{QString()};
     return checked;
 }
 
@@ -430,7 +433,9 @@ void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes,
 
     // A save of this project cut short is finished or undone before its photos are read.
     const QString folder = ctx.shared.paths.photoRoot + fileName;
-    const QStringList earlier = lock->held() ? repairInterruptedSave(folder, file) : QStringList();
+    const RepairOutcome repaired =
+        lock->held() ? repairInterruptedSave(folder, file, p.fileSeam) : RepairOutcome();
+    const QStringList &earlier = repaired.earlier;
     const Ownership owner = photoFolderOwner(folder, file);
     const bool foreign = owner.owner == Ownership::Other;
     const Checked stripped = foreign ? withoutFolder(read) : Checked();
@@ -481,6 +486,8 @@ void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes,
                            QString(), MsgIcon::Warning, MsgButton::Ok);
     if (!lockNote.isEmpty())
         ctx.prompt.message(lockNote, QString(), MsgIcon::Warning, MsgButton::Ok);
+    if (!repaired.unsettled.isEmpty())
+        ctx.prompt.message(repaired.unsettled, QString(), MsgIcon::Warning, MsgButton::Ok);
     QStringList unnamed;
     for (const QString &entry : earlier)
         if (!p.earlierLeftoversNamed.contains(entry))

@@ -113,6 +113,7 @@ struct SaveTarget {
     QString file;      // the file at the end of its links: it names the project
     QString fileName;
     QString folder;    // photo root + that name
+    QString realFolder;  // the folder it stands for (a link's target)
     bool dialog = false;
 };
 
@@ -130,6 +131,7 @@ SaveTarget chooseTarget(AppContext &ctx, bool withoutDialog)
         cannotCreate(t.chosen, reason);
     t.fileName = QFileInfo(t.file).fileName();
     t.folder = ctx.shared.paths.photoRoot + t.fileName;
+    t.realFolder = realProjectFolder(t.folder);
     // A project file nobody may write (no write bit, as a read-only file on
     // Windows) is not replaced, also where the folder would allow the rename;
     // the bits themselves, since root's own right is always there.
@@ -251,6 +253,7 @@ struct Written {
     std::vector<Copied> copied;
     QStringList failed;   // attachments not copied, with the reason
     QStringList earlier;  // what an earlier version left
+    QStringList notInPlace;  // the folder's files a step after the commit could not place
     FileFingerprint fingerprint;
 };
 
@@ -258,7 +261,7 @@ struct Written {
 // the folder stay as they were.
 [[noreturn]] void abandon(FolderSave &save, const QString &text)
 {
-    save.undo();
+    save.discard();
     refuse(text);
 }
 
@@ -333,13 +336,18 @@ std::optional<FileFingerprint> writeProject(AppContext &ctx, const SaveTarget &t
     QString reason;
     if (!makeFolder(ctx.shared.paths.photoRoot, &reason))
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
+    // Other projects' saves that a killed program left before their commit go first.
+    settleCutSaves(ctx.shared.paths.photoRoot, t.folder, p.fileSeam);
     ProjectLock lock(t.folder, p.lockWait);
     if (lock.state() == ProjectLock::State::Busy)
         throw RendalError(projectBusyMessage(t.fileName));
     if (!lock.held())
         refuse(lock.failure());
     // Whatever a save cut short left is settled first.
-    w.earlier = repairInterruptedSave(t.folder, t.file);
+    const RepairOutcome repaired = repairInterruptedSave(t.realFolder, t.file, p.fileSeam);
+    if (!repaired.unsettled.isEmpty())
+        refuse(repaired.unsettled);
+    w.earlier = repaired.earlier;
     refuseForeignFolder(t, photoFolderOwner(t.folder, t.file));
     if (auto now = changedSince(expected, t))
         return now;
@@ -348,7 +356,7 @@ std::optional<FileFingerprint> writeProject(AppContext &ctx, const SaveTarget &t
     if (QFileInfo::exists(t.file) && !readRegularFile(t.file, 256LL * 1024 * 1024, &previous, &reason))
         cannotCreate(t.file, reason);
 
-    FolderSave save(t.folder, t.file, p.fileSeam);
+    FolderSave save(t.realFolder, t.file, p.fileSeam);
     if (!save.start(&reason))
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
     writePhotos(ctx, t, save, progress);
@@ -376,13 +384,14 @@ std::optional<FileFingerprint> writeProject(AppContext &ctx, const SaveTarget &t
     }
     // Looked at once more right before the file is replaced.
     if (auto now = changedSince(expected, t)) {
-        save.undo();
+        save.discard();
         return now;
     }
     if (!save.commit(&reason)) {
-        save.undo();
+        save.discard();
         cannotCreate(t.chosen, reason);
     }
+    w.notInPlace = save.notInPlace();
     w.fingerprint = fingerprintOf(t.file, content);
     return std::nullopt;
 }
@@ -417,6 +426,13 @@ void report(AppContext &ctx, const SaveTarget &t, const Written &w)
         ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert. ") + earlierLeftoversText(unnamed),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
     }
+    if (!w.notInPlace.isEmpty())
+        ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert, aber diese Dateien konnten nicht an ihren "
+                                          "Platz im Fotoordner \"%1\" gebracht werden:\n%2\nSie liegen dort noch unter "
+                                          "Zwischennamen; das nächste Öffnen oder Speichern des Projekts bringt sie an "
+                                          "ihren Platz, sobald der Grund behoben ist.")
+                               .arg(shown(t.folder), w.notInPlace.join('\n')),
+                           QString(), MsgIcon::Warning, MsgButton::Ok);
     if (!w.failed.isEmpty())
         ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert, aber diese Anlagen konnten nicht in den "
                                           "Projektordner \"%1\" kopiert werden:\n%2")

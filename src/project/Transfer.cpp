@@ -303,6 +303,13 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
         // file and folder keep one name, free in both places, so the open finds the folder by the file's name
         const QStringList places = item.file.isEmpty() ? QStringList{photoRoot} : QStringList{photoRoot, targetFolder};
         const QString name = freeName(item.name, places);
+        // Every writer of a project's files holds its lock: the settling of
+        // another program's cut save never takes these copies for its own.
+        const project::ProjectLock lock(QDir(photoRoot).filePath(name), DefaultLockWait);
+        if (busy(lock)) {
+            result.notRead << line(shown, Busy);
+            return;
+        }
         const QString fileCopy = item.file.isEmpty() ? QString() : QDir(targetFolder).filePath(name);
         const QString folderCopy = item.folder.isEmpty() ? QString() : QDir(photoRoot).filePath(name);
         TreeCopyResult r;
