@@ -318,7 +318,7 @@ QString journalShown(const QString &folder) { return QDir::toNativeSeparators(fo
 // The files a save moves into place and removes after its project file's
 // rename, where `finished` (the project file now) names them.
 void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray &finished, Steps &steps,
-                   QStringList *odd, QStringList *notInPlace)
+                   QStringList *odd, QStringList *notInPlace, const struct stat *journal)
 {
     QStringList named = filesNamedBy(finished);
     named << RecordName;
@@ -349,8 +349,11 @@ void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray 
             *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(name);
             continue;
         }
-        // Only the very copy the save dropped; anything else under its name stays.
-        if (!folder.look(name, &ns) || !S_ISREG(ns.st_mode) || !unchanged(id, ns))
+        // Only the very copy the save dropped; anything else under its name
+        // stays. What a repair removes is its journal writer's own: a copy of
+        // another user's the save dropped stays as a leftover, which costs room only.
+        if (!folder.look(name, &ns) || !S_ISREG(ns.st_mode) || !unchanged(id, ns) ||
+            (journal && ns.st_uid != journal->st_uid))
             continue;
         if (!steps.mayTouch(folder, ns) || !steps.remove(folder, name))
             *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(name);
@@ -358,8 +361,8 @@ void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray 
 }
 
 // What a save wrote before its project file's rename, removed.
-void discardSteps(const OpenFolder &folder, const OpenFolder &beside, const Journal &j, bool projectTempIsTheSaves,
-                  Steps &steps, QStringList *odd)
+void discardSteps(const OpenFolder &folder, const OpenFolder &beside, const QString &fileName, const Journal &j,
+                  bool projectTempIsTheSaves, Steps &steps, QStringList *odd)
 {
     struct stat st {};
     for (const auto &[temp, name] : j.renames) {
@@ -372,6 +375,8 @@ void discardSteps(const OpenFolder &folder, const OpenFolder &beside, const Jour
         if (!S_ISREG(st.st_mode) || !steps.mayTouch(folder, st) || !steps.remove(folder, temp))
             *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(temp);
     }
+    if (!isProjectTemporary(j.projectTemp, fileName))
+        *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(j.projectTemp);
     if (projectTempIsTheSaves && beside.look(j.projectTemp, &st) &&
         (!steps.mayTouch(beside, st) || !steps.remove(beside, j.projectTemp)))
         *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(j.projectTemp);
@@ -453,7 +458,7 @@ void settleCutSave(const QString &folder, const FileSeam &seam)
         return;
     Steps steps(seam, &journalSt);
     QStringList odd;
-    discardSteps(dir, beside, j, saveTemporaryStands(beside, j, fileName), steps, &odd);
+    discardSteps(dir, beside, fileName, j, saveTemporaryStands(beside, j, fileName), steps, &odd);
     if (!odd.isEmpty())
         return;
     removeJournal(dir, steps);
@@ -492,9 +497,9 @@ RepairOutcome repairInterruptedSave(const QString &folderAsNamed, const QString 
         Steps steps(seam, &journalSt);
         QStringList odd = j.odd, notInPlace;
         if (isNew)
-            completeSteps(dir, j, bytes, steps, &odd, &notInPlace);
+            completeSteps(dir, j, bytes, steps, &odd, &notInPlace, &journalSt);
         else if (isOld)
-            discardSteps(dir, beside, j, tempStands, steps, &odd);
+            discardSteps(dir, beside, fileName, j, tempStands, steps, &odd);
         if ((isNew || isOld) && odd.isEmpty()) {
             removeJournal(dir, steps);
         } else {
@@ -803,7 +808,7 @@ bool FolderSave::commit(QString *reason)
     readRegularFile(projectFile_, MaxProjectFileBytes, &content);
     Steps steps(seam_, &journalSt);
     QStringList odd;
-    completeSteps(dir, j, content, steps, &odd, &notInPlace_);
+    completeSteps(dir, j, content, steps, &odd, &notInPlace_, nullptr);
     if (odd.isEmpty())
         removeJournal(dir, steps);
     return true;

@@ -1,0 +1,295 @@
+// The journal of a cut save is a file another user of the office group may
+// have written: whatever it asks, the next open, save or export of the
+// project does only what the save itself would have done, on the save's own
+// files, and keeps the journal where it asks for more.
+#include "project/ProjectFolder.h"
+#include "project/Transfer.h"
+#include "support/OrdinaryUser.h"
+#include "support/SavedProject.h"
+#include "support/TestFiles.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace rendal;
+
+namespace {
+
+const QString Journal = QStringLiteral(".~rendal-speichern");
+
+void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes, QDateTime::currentDateTime()); }
+
+// Runs `body` as `user` in a child that the body kills with SIGKILL, as the
+// system ends a program: nothing unwinds, no destructor undoes.
+void killedAs(const test::OrdinaryUser &user, const std::function<void()> &body)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    QThreadPool::globalInstance()->waitForDone();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (test::runningAsRoot() &&
+            (::setgroups(1, &user.gid) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0))
+            ::_exit(3);
+        ::umask(022);
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save was not killed: " << status;
+}
+
+// A seam that kills the program the `nth` time `path` is asked for.
+project::FileSeam killAt(const QString &path, int nth)
+{
+    return [path, nth, asked = 0](const QString &p) mutable -> QString {
+        if (p == path && ++asked == nth)
+            ::kill(::getpid(), SIGKILL);
+        return {};
+    };
+}
+
+QByteArray sha(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
+
+QByteArray idOf(const QString &path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' ' +
+           QByteArray::number(qint64(st.st_size)) + ' ' +
+           QByteArray::number(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+}
+
+QByteArray field(const QByteArray &raw) { return raw.toPercentEncoding(); }
+
+// An office: a shared group folder with the photo root and the projects, and
+// the inspector A's own home beside it, which nobody else may enter.
+struct Office {
+    QTemporaryDir dir;
+    QString shared = dir.filePath("Buero");
+    QString root = shared + "/Fotos/";
+    QString projects = shared + "/Projekte";
+    QString file = projects + "/Anlage.vrx";
+    QString folder = root + "Anlage.vrx";
+    QString home = dir.filePath("HeimA");
+    QString other = projects + "/Zweit.vrx";
+    QString rootOnly = dir.filePath("nur-root.txt");
+
+    explicit Office(bool sticky)
+    {
+        for (const QString &f : {shared, shared + "/Fotos", projects}) {
+            EXPECT_TRUE(QDir().mkpath(f));
+            test::shareWithGroup(f, dir.path());
+        }
+        if (sticky)
+            ::chmod(QFile::encodeName(shared + "/Fotos").constData(), 03775);
+        QDir().mkpath(home);
+        write(home + "/wichtig.txt", "A's Notiz zu Hause");
+        write(rootOnly, "nur für root");
+        ::chmod(QFile::encodeName(rootOnly).constData(), 0600);
+        test::handOver(home, test::UserA);
+        ::chmod(QFile::encodeName(home).constData(), 0700);
+        test::asOrdinaryUser([&] {
+            test::Inspector a(root);
+            a.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+            a.photos()->setPhoto(2, test::colouredPhoto(Qt::blue));
+            a.saveAs(other);
+            a.saveAs(file);
+            EXPECT_EQ(a.messages(), QString());
+            write(folder + "/notiz.txt", "A's Notiz im Fotoordner");
+            if (sticky)
+                ::chmod(QFile::encodeName(folder).constData(), 03775);
+        }, test::UserA);
+    }
+
+    // What no repair of this project may change: A's files in and outside
+    // the shared folder, the other project, root's file.
+    std::map<QString, std::map<QString, QByteArray>> untouchable() const
+    {
+        std::map<QString, std::map<QString, QByteArray>> all;
+        for (const QString &path : {home, other, rootOnly, folder + "/notiz.txt", folder + "/Full_0002.jpg",
+                                    folder + "/Print_0002.jpg"})
+            all[path] = test::snapshot(path);
+        return all;
+    }
+
+    // A's save of a changed photo 1 and a new photo 3, killed at the commit
+    // (the project file's second look) or right after it.
+    void cutSave(bool afterCommit)
+    {
+        killedAs(test::UserA, [&] {
+            test::Inspector a(root);
+            a.open(file);
+            a.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
+            a.photos()->setPhoto(3, test::colouredPhoto(Qt::yellow));
+            a.shared().project.fileSeam =
+                afterCommit ? killAt(folder + "/Print_0001.jpg", 2) : killAt(file, 2);
+            a.saveAgain();
+        });
+    }
+};
+
+// B, of A's group, replaces the journal with his own text.
+void journalOfB(const QString &folder, const QByteArray &text)
+{
+    test::asOrdinaryUser([&] {
+        const QString temp = folder + "/.~rendal-bbbbbbbbbbbbbbbb.tmp";
+        write(temp, text);
+        EXPECT_EQ(::rename(QFile::encodeName(temp).constData(), QFile::encodeName(folder + '/' + Journal).constData()),
+                  0)
+            << "B could not write the journal";
+    }, test::UserB);
+}
+
+enum class Meets { Open, Save, Export };
+
+struct Attack {
+    const char *name;
+    bool sticky;
+    bool afterCommit;
+    // What B puts into the folder first, as B.
+    std::function<void(const Office &)> prepare;
+    // The journal as B leaves it, from A's genuine one (empty where A's save went through).
+    std::function<QByteArray(const Office &, const QByteArray &genuine)> edit;
+    bool journalStays;  // the journal asks for more than the save would do
+};
+
+QByteArray withLine(const QByteArray &journal, const QByteArray &line) { return journal + line + '\n'; }
+
+QByteArray withProjectTemporary(const QByteArray &journal, const QByteArray &temp)
+{
+    QList<QByteArray> lines = journal.split('\n');
+    QList<QByteArray> head = lines[1].split(' ');
+    head[2] = field(temp);
+    lines[1] = head.join(' ');
+    return lines.join('\n');
+}
+
+// A journal B writes anew where A left none: it claims the project file as
+// it stands now as its new file.
+QByteArray journalFor(const Office &o, const QByteArrayList &steps)
+{
+    QByteArray text = "rendal-speichern 2\nprojekt " + field("../../Projekte/Anlage.vrx") +
+                      " .~rendal-Anlage.vrx-bbbbbbbbbbbbbbbb.tmp\nalt -\nneu 1 1 0 0 " +
+                      sha(test::content(o.file)) + '\n';
+    for (const QByteArray &step : steps)
+        text += step + '\n';
+    return text;
+}
+
+} // namespace
+
+TEST(SaveJournal, WhatAnotherUserWritesIntoItActsOnTheSavesOwnFilesAlone)
+{
+    const std::vector<Attack> attacks = {
+        {"removal of A's note", false, true, nullptr,
+         [](const Office &o, const QByteArray &j) {
+             return withLine(j, "entfernen notiz.txt " + idOf(o.folder + "/notiz.txt"));
+         },
+         false},
+        {"A's note as a rename's target", false, true,
+         [](const Office &o) { write(o.folder + "/.~rendal-cccccccccccccccc.tmp", "B's Text"); },
+         [](const Office &, const QByteArray &j) {
+             return withLine(j, "umbenennen .~rendal-cccccccccccccccc.tmp notiz.txt");
+         },
+         true},
+        {"a home file through a NUL in the project's temporary", false, false, nullptr,
+         [](const Office &o, const QByteArray &j) {
+             return withProjectTemporary(j, QFile::encodeName(o.home) + "/wichtig.txt" + QByteArray(1, '\0') +
+                                                "/.~rendal-aaaaaaaaaaaaaaaa.tmp");
+         },
+         true},
+        {"the opened project file as its own temporary", false, false, nullptr,
+         [](const Office &, const QByteArray &j) { return withProjectTemporary(j, "Anlage.vrx"); }, true},
+        {"a home file moved in through a link in the pattern", false, true,
+         [](const Office &o) {
+             ::symlink(QFile::encodeName(o.home).constData(), QFile::encodeName(o.folder + "/.~rendal-L").constData());
+         },
+         [](const Office &, const QByteArray &j) {
+             return withLine(j, "umbenennen .~rendal-L/wichtig.txt Full_0003.jpg");
+         },
+         true},
+        {"names above the folder and absolute", false, true, nullptr,
+         [](const Office &o, const QByteArray &j) {
+             return withLine(withLine(j, "entfernen ../Projekte/Zweit.vrx " + idOf(o.other)),
+                             "entfernen " + field(QFile::encodeName(o.rootOnly)) + ' ' + idOf(o.rootOnly));
+         },
+         true},
+        {"a sticky folder: B's journal against A's copies", true, true,
+         [](const Office &o) { write(o.folder + "/.~rendal-dddddddddddddddd.tmp", "B's Foto"); },
+         [](const Office &o, const QByteArray &) {
+             return journalFor(o, {"umbenennen .~rendal-dddddddddddddddd.tmp Full_0002.jpg",
+                                   "entfernen Print_0002.jpg " + idOf(o.folder + "/Print_0002.jpg")});
+         },
+         true},
+    };
+    for (const Attack &attack : attacks)
+        for (const Meets meets : {Meets::Open, Meets::Save, Meets::Export}) {
+            SCOPED_TRACE(std::string(attack.name) + (meets == Meets::Open ? ", open" : meets == Meets::Save ? ", save" : ", export"));
+            Office o(attack.sticky);
+            if (!attack.sticky)
+                o.cutSave(attack.afterCommit);
+            const QByteArray genuine = test::content(o.folder + '/' + Journal);
+            if (attack.prepare)
+                test::asOrdinaryUser([&] { attack.prepare(o); }, test::UserB);
+            journalOfB(o.folder, attack.edit(o, genuine));
+            const auto before = o.untouchable();
+            const QByteArray projectBefore = test::content(o.file);
+            const auto meet = [&] {
+                if (meets == Meets::Export) {
+                    const QString stick = o.dir.filePath("Stick/RendalTransfer");
+                    QDir().mkpath(stick + "/Fotos");
+                    QDir().mkpath(stick + "/Projekte");
+                    exportProjects({o.file}, o.root, stick, {});
+                    return;
+                }
+                test::Inspector a(o.root);
+                a.open(o.file);
+                if (meets == Meets::Save) {
+                    a.prompt.messages.clear();
+                    a.saveAgain();
+                }
+                // Checked here, in the child that plays A.
+                if (attack.journalStays) {
+                    EXPECT_TRUE(a.messages().contains(Journal)) << a.messages().toStdString();
+                }
+            };
+            test::asOrdinaryUser(meet, test::UserA);
+            EXPECT_EQ(o.untouchable(), before);
+            EXPECT_FALSE(test::content(o.file).isEmpty());
+            if (!attack.afterCommit && !attack.sticky) {
+                EXPECT_EQ(test::content(o.file), projectBefore);
+            }
+            EXPECT_EQ(QFileInfo::exists(o.folder + '/' + Journal), attack.journalStays);
+        }
+}
+
+// Root meets a journal that names a file only root may remove: root's open
+// does not remove it either.
+TEST(SaveJournal, RootsOpenRemovesNothingAJournalNamesOutsideTheSave)
+{
+    Office o(false);
+    o.cutSave(false);
+    const QByteArray genuine = test::content(o.folder + '/' + Journal);
+    journalOfB(o.folder, withProjectTemporary(genuine, QFile::encodeName(o.rootOnly) + QByteArray(1, '\0') +
+                                                           "/.~rendal-aaaaaaaaaaaaaaaa.tmp"));
+    const auto before = o.untouchable();
+    test::Inspector reader(o.root);
+    reader.open(o.file);
+    EXPECT_EQ(o.untouchable(), before);
+    EXPECT_TRUE(reader.messages().contains(Journal));
+}
