@@ -293,3 +293,70 @@ TEST(SaveJournal, RootsOpenRemovesNothingAJournalNamesOutsideTheSave)
     EXPECT_EQ(o.untouchable(), before);
     EXPECT_TRUE(reader.messages().contains(Journal));
 }
+
+namespace {
+
+// A project saved with two photos, in one user's own folders.
+struct Saved : test::Inspector {
+    QString file = tmp.filePath(QStringLiteral("Anlage.vrx"));
+    QString projectFolder = folder(QStringLiteral("Anlage.vrx"));
+
+    Saved()
+    {
+        photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+        photos()->setPhoto(2, test::colouredPhoto(Qt::blue));
+        saveAs(file);
+        EXPECT_EQ(messages(), QString());
+    }
+};
+
+} // namespace
+
+// An entry that would stop one of the save's renames after its commit (a
+// folder under a new photo's name, under the journal's or the record's) is
+// found before anything is written: the save writes nothing and names it.
+TEST(SaveJournal, AnEntryInTheWayOfTheSaveIsNamedBeforeAnythingIsWritten)
+{
+    for (const QString name : {"Full_0003.jpg", ".~rendal-speichern", ".~rendal-projektdatei"}) {
+        SCOPED_TRACE(name.toStdString());
+        Saved t;
+        QFile::remove(t.projectFolder + '/' + name);
+        ASSERT_TRUE(QDir().mkdir(t.projectFolder + '/' + name));
+        const QByteArray oldFile = test::content(t.file);
+        const auto oldFolder = test::snapshot(t.projectFolder);
+        t.photos()->setPhoto(3, test::colouredPhoto(Qt::yellow));
+        t.prompt.messages.clear();
+        t.saveAgain();
+        EXPECT_TRUE(t.messages().startsWith("Das Projekt wurde nicht gespeichert.")) << t.messages().toStdString();
+        EXPECT_TRUE(t.messages().contains('"' + name + '"')) << t.messages().toStdString();
+        EXPECT_TRUE(t.messages().contains("ein Ordner")) << t.messages().toStdString();
+        EXPECT_EQ(test::content(t.file), oldFile);
+        EXPECT_EQ(test::snapshot(t.projectFolder), oldFolder);
+        EXPECT_EQ(test::entriesOf(t.tmp.path()), (QStringList{"Anlage.vrx", "Fotos"}));
+    }
+}
+
+// A step after the commit that fails is named with its reason; the journal
+// keeps it, and the next open puts the copy in place.
+TEST(SaveJournal, AStepAfterTheCommitThatFailsIsNamedAndDoneByTheNextOpen)
+{
+    Saved t;
+    t.photos()->setPhoto(3, test::colouredPhoto(Qt::yellow));
+    const QString refused = t.projectFolder + "/Print_0003.jpg";
+    t.shared().project.fileSeam = [&, asked = 0](const QString &path) mutable -> QString {
+        return path == refused && ++asked == 2 ? QStringLiteral("Zugriff verweigert") : QString();
+    };
+    t.prompt.messages.clear();
+    t.saveAgain();
+    EXPECT_TRUE(t.messages().startsWith("Das Projekt wurde gespeichert, aber diese Dateien")) << t.messages().toStdString();
+    EXPECT_TRUE(t.messages().contains("Print_0003.jpg (Zugriff verweigert)")) << t.messages().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(refused));
+    EXPECT_TRUE(QFileInfo::exists(t.projectFolder + '/' + Journal));
+
+    test::Inspector reader(t.shared().paths.photoRoot);
+    reader.open(t.file);
+    EXPECT_EQ(reader.messages(), QString());
+    ASSERT_TRUE(reader.photos()->hasPhoto(3));
+    EXPECT_EQ(reader.photos()->photos.at(2).encoded, t.photos()->photos.at(2).encoded);
+    EXPECT_EQ(test::entriesOf(t.projectFolder), test::namedByProject(test::content(t.file), {}));
+}
