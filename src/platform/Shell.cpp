@@ -429,19 +429,11 @@ namespace {
 QByteArray temporaryBeside(const QString &path, const std::function<int(int fd)> &fill, int &err)
 {
     const QFileInfo info(path);
-    const QString folder = info.absolutePath();
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = QFile::encodeName(folder + '/' + temporaryName(info.fileName()));
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        err = errno;
+    QString name;
+    const int fd = createTemporary(info.absolutePath(), info.fileName(), info.absoluteFilePath(), &name, &err);
+    if (fd < 0)
         return {};
-    }
+    const QByteArray temp = QFile::encodeName(info.absolutePath() + '/' + name);
     err = fill(fd);
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
@@ -585,6 +577,44 @@ QString writeTemporaryBeside(const QString &path, const QByteArray &bytes, QStri
 namespace {
 const QLatin1String TemporaryPrefix(".~rendal-");
 } // namespace
+
+int createOwnFile(const QString &path, const QString &replaces, int *err, NewFileRights rights)
+{
+    // Never group-writable for a moment where others must not write it: an
+    // open made in that moment would keep the right.
+    const mode_t initial = rights == NewFileRights::OwnerWritesOnly ? 0644 : 0666;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, initial);
+    if (fd < 0) {
+        *err = errno;
+        return -1;
+    }
+    struct stat old {}, mine {}, folder {};
+    const mode_t keep = rights == NewFileRights::OwnerWritesOnly ? 07755 : 07777;
+    if (::lstat(QFile::encodeName(replaces).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(fd, old.st_mode & keep);
+        if (::fstat(fd, &mine) == 0 && mine.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+            // Not a member of that group: the file keeps this user's.
+        }
+    } else if (::fstat(fd, &mine) == 0 && ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0) {
+        ::fchmod(fd, ((mine.st_mode & 0777) | (folder.st_mode & 060)) & keep);
+        if (mine.st_gid != folder.st_gid && ::fchown(fd, uid_t(-1), folder.st_gid) != 0) {
+            // Not a member of the folder's group: the file keeps this user's.
+        }
+    }
+    return fd;
+}
+
+int createTemporary(const QString &folder, const QString &forName, const QString &replaces, QString *name, int *err,
+                    NewFileRights rights)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = temporaryName(forName);
+        const int fd = createOwnFile(folder + '/' + *name, replaces, err, rights);
+        if (fd >= 0 || *err != EEXIST)
+            return fd;
+    }
+    return -1;
+}
 
 QString temporaryName(const QString &forName)
 {

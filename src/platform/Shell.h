@@ -87,6 +87,23 @@ bool copyFileAtomically(const QString &from, const QString &to, QString *reason 
 // The first half of writeFileAtomically: the bytes in a new temporary file
 // beside `path`, on the device. Its path, or empty with a German reason.
 QString writeTemporaryBeside(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
+// Who may write a new file of the program's own: the users of its folder's
+// group too, or its owner alone (what another user could have written is
+// never trusted).
+enum class NewFileRights { Shared, OwnerWritesOnly };
+// A new file of the program's own at `path`, never through whatever stands
+// there; the open file, or -1 with the error number in `err`. It takes the
+// mode and group of `replaces` where that is a file; otherwise this user's
+// usual rights plus the group rights of its folder (and the folder's group
+// where the user may give it), so that another user of a shared folder's
+// group can read and replace it whatever this user's umask.
+int createOwnFile(const QString &path, const QString &replaces, int *err,
+                  NewFileRights rights = NewFileRights::Shared);
+// The same under a new temporary name of the program's in `folder` (for the
+// file `forName`, or none), put into `name`: the one way the program makes a
+// temporary.
+int createTemporary(const QString &folder, const QString &forName, const QString &replaces, QString *name, int *err,
+                    NewFileRights rights = NewFileRights::Shared);
 // The program's temporary file names: ".~rendal-<for>-<16 random [a-z0-9]>.tmp"
 // (without "<for>-" where they stand for no one file), a name no user gives.
 // Only such a name is ever taken for a leftover of the program's.

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/Shell.h"
+
 #include <sys/stat.h>
 
 namespace rendal::project::files {
@@ -31,21 +33,9 @@ bool isBareName(const QString &name);
 bool namesIn(const QString &folder, QStringList *names, int *err);
 bool removeFile(const QString &path);
 bool moveEntry(const QString &from, const QString &to);
-// Who may write a new file of the program's own: the users of its folder's
-// group too, or its owner alone (what another user could have written is
-// never trusted).
-enum class Rights { Shared, OwnerWritesOnly };
-// A new file of the program's own at `path`, never through whatever stands
-// there. It takes the mode and group of `replaces` where that is a file;
-// otherwise this user's usual rights plus the group rights of its folder (and
-// the folder's group where the user may give it), so that another user of a
-// shared folder's group can read and replace it whatever this user's umask.
-int createOwnFile(const QString &path, const QString &replaces, int *err, Rights rights = Rights::Shared);
-// The same under a new temporary name of the program's in `folder` (for the
-// file `forName`, or the folder's own), put into `name`; the open file or -1
-// with the error number in `err`.
-int createTemporary(const QString &folder, const QString &forName, const QString &replaces, QString *name, int *err,
-                    Rights rights = Rights::Shared);
+using Rights = NewFileRights;
+using rendal::createOwnFile;
+using rendal::createTemporary;
 // What an entry is, in German ("ein Ordner").
 QString whatStands(const struct stat &st);
 // Reaches the device, all files at once: the file system then commits them
