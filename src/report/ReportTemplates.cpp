@@ -15,7 +15,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <system_error>
 
 namespace rendal {
 namespace {
@@ -77,7 +79,7 @@ bool present(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-// Unreadable counts as different.
+// Unreadable counts as different: then the update is offered as ever.
 bool sameBytes(const QString &a, const QString &b)
 {
     if (QFileInfo(a).size() != QFileInfo(b).size())
@@ -85,6 +87,29 @@ bool sameBytes(const QString &a, const QString &b)
     QByteArray x, y;
     return readRegularFile(a, word::Package::MaxFileBytes, &x) && readRegularFile(b, word::Package::MaxFileBytes, &y) &&
            x == y;
+}
+
+// A copy that holds its master's bytes is the shipped template whatever the
+// times say (a new build or installation of the program stamps the masters
+// anew). It takes the master's time, so that the template dialog shows it as
+// the original; where that fails the bytes are compared again next time.
+bool holdsMaster(const QString &master, const QString &copy)
+{
+    if (!sameBytes(master, copy))
+        return false;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path to(QFile::encodeName(copy).constData());
+    const fs::file_time_type shipped = fs::last_write_time(fs::path(QFile::encodeName(master).constData()), ec);
+    if (!ec)
+        fs::last_write_time(to, shipped, ec);
+    return true;
+}
+
+// Only a master that is newer and differs is worth a question.
+bool updateOffered(const QString &master, const QString &copy)
+{
+    return TBerichtsVorlageBearbeitenForm::CompareFileCreationTimeUtc(master, copy) == 1 && !holdsMaster(master, copy);
 }
 
 // The user's template copied under a new name that says when it was replaced,
@@ -197,7 +222,7 @@ void UpdateReportTemplates(AppContext &ctx)
         const QString copy = s.paths.templateFolder + '/' + file;
         if (!isFile(master) || !isFile(copy))
             continue;
-        if (TBerichtsVorlageBearbeitenForm::CompareFileCreationTimeUtc(master, copy) != 1)
+        if (!updateOffered(master, copy))
             continue;
         const QString base = templateBaseName(file);
         const QString name = t.offerName ? QString::fromLatin1(t.offerName) : '"' + base + '"';
@@ -241,7 +266,7 @@ void UpdateSkizzenTemplates(AppContext &ctx)
                 ctx.prompt.message(copyFailed(reason), QString(), MsgIcon::Error, MsgButton::Ok);
             continue;
         }
-        if (TBerichtsVorlageBearbeitenForm::CompareFileCreationTimeUtc(p, t) == 1 &&
+        if (updateOffered(p, t) &&
             ctx.prompt.message(QString::fromUtf8(e.question) + OverwriteQuestion, QString(), MsgIcon::Question,
                                MsgButton::Yes | MsgButton::No | MsgButton::Cancel) == MsgButton::Yes)
             replaceKeepingCopy(ctx, p, t, name, copyFailed);

@@ -232,6 +232,44 @@ TEST(ReportTemplates, JaKeepsTheUsersTemplateUnderANewNameAndTheMessageSaysWhere
     }
 }
 
+// All fourteen templates shipped anew, and only the photo template edited:
+// the one question is about it. The others hold the shipped bytes and differ
+// in their file times alone; they take the master's time and are left.
+TEST(ReportTemplates, ATemplateHoldingTheShippedBytesIsNotOfferedWhateverItsTime)
+{
+    Templates x;
+    QStringList files{"Skizzen/Betriebstagebuch_LFA.docx"};
+    for (const ReportTemplate &t : reportTemplates())
+        files << QString::fromLatin1(t.file);
+    for (const QString &file : files) {
+        x.master(file, x.later);
+        writeFile(x.folder + '/' + file, "master " + file.toUtf8(), x.old);
+    }
+    x.master("Skizzen/Fotodokumentation.docx", x.later);
+    x.copy("Skizzen/Fotodokumentation.docx", x.old);
+    // A copy saved after the master, with the master's bytes, was never offered and is not now.
+    writeFile(x.folder + "/BerichtSoloHV2.docx", "master BerichtSoloHV2.docx", x.later.addDays(1));
+
+    UpdateReportTemplates(*x.t.ctx);
+    UpdateSkizzenTemplates(*x.t.ctx);
+    EXPECT_EQ(x.t.prompt.texts(), (QStringList{"Eine aktualisierte Version der Fotodokumentation ist verfügbar." + Question,
+                                               x.replaced("Fotodokumentation", x.kept("Fotodokumentation"))}));
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(content(x.folder + '/' + file), "master " + file.toUtf8());
+        if (file != "BerichtSoloHV2.docx") {
+            EXPECT_EQ(QFileInfo(x.folder + '/' + file).lastModified(), x.later);
+        }
+    }
+    EXPECT_EQ(QDir(x.folder + "/Ersetzte Vorlagen").entryList(QDir::Files),
+              QStringList{QFileInfo(x.kept("Fotodokumentation")).fileName()});
+
+    x.t.prompt.messages.clear();
+    UpdateReportTemplates(*x.t.ctx);
+    UpdateSkizzenTemplates(*x.t.ctx);
+    EXPECT_TRUE(x.t.prompt.messages.empty()) << x.t.prompt.texts().join('|').toStdString();
+}
+
 // "Ja" where the user's copy cannot be kept, or the master cannot be copied
 // over it: the template stays as it was, named in an error, and nothing is
 // left behind in the folder of kept copies.
