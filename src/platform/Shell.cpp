@@ -297,6 +297,16 @@ bool copyFileReplacing(const QString &from, const QString &to, QString *reason)
     return false;
 }
 
+bool copyFileToNewName(const QString &from, const QString &to, QString *reason)
+{
+    int err = 0;
+    if (copyFileChunked(toPath(from), toPath(to), false, {}, err))
+        return true;
+    if (reason)
+        *reason = regularReason(err);
+    return false;
+}
+
 bool copyDir(const QString &fromDir, const QString &toDir, Prompt &prompt)
 {
     fs::path from = toPath(fromDir);

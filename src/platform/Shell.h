@@ -67,6 +67,11 @@ bool makeFolder(const QString &path, QString *reason = nullptr);
 // device or a folder on either side is refused without opening it. False with
 // a German reason.
 bool copyFileReplacing(const QString &from, const QString &to, QString *reason = nullptr);
+// Copies one file to a name nothing stands under, not even a link to nothing;
+// where something does (also when it came meanwhile), it stays as it is and
+// the copy fails. The copy keeps the source's modification time, and only a
+// regular file (a link to one counts) is copied. False with a German reason.
+bool copyFileToNewName(const QString &from, const QString &to, QString *reason = nullptr);
 
 // Writes a file so that it is either the old one or the whole new one, also
 // after a crash or a pulled plug: the bytes go to a temporary file in the same

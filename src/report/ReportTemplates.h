@@ -1,7 +1,8 @@
 #pragma once
 // Keeping the template folder supplied: the twelve report templates and the
 // "Skizzen" folder are installed from the program folder's master copies,
-// and a master modified later than its copy is offered as an update.
+// and a master modified later than its copy is offered as an update; a
+// replaced copy is kept.
 #include <QString>
 #include <array>
 
@@ -32,12 +33,16 @@ bool IsWordInstalled(const System &system);
 void InstallReportTemplates(AppContext &ctx);
 
 // Offers each report template whose master copy was modified later than the
-// template folder's copy (Ja, Nein, Abbrechen; no answer ends the pass). A copy
+// template folder's copy (Ja, Nein, Abbrechen; no answer ends the pass), unless
+// the copy holds the master's bytes already: that one takes the master's time
+// instead. "Ja" keeps the user's copy in "Ersetzte Vorlagen" of the template
+// folder under a new name before the master replaces it, and the message names
+// that file; where it cannot be kept, the template stays as it is. A copy
 // missing from the template folder is installed; a missing master is skipped.
 void UpdateReportTemplates(AppContext &ctx);
 
 // The logbook and photo documentation templates of "Skizzen": added when
-// missing, offered when their master is newer.
+// missing, offered and replaced as the report templates when their master is newer.
 void UpdateSkizzenTemplates(AppContext &ctx);
 
 } // namespace rendal

@@ -4,6 +4,7 @@
 #include "report/BerichtsvorlageBearbeiten.h"
 #include "report/ReportTemplates.h"
 #include "support/Deadline.h"
+#include "support/OrdinaryUser.h"
 #include "support/SpecialFiles.h"
 #include "support/TestContext.h"
 #include "support/TestFiles.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -42,9 +44,21 @@ struct Templates {
         s.paths.templateSourceFolder = program;
         s.paths.templateFolder = folder;
         s.paths.machineSettingsFolder = t.tmp.filePath("machine") + '/';
+        t.system.clock = QDateTime(QDate(2026, 12, 12), QTime(9, 30));
     }
     void master(const QString &file, const QDateTime &when) { writeFile(program + '/' + file, "master " + file.toUtf8(), when); }
     void copy(const QString &file, const QDateTime &when) { writeFile(folder + '/' + file, "copy " + file.toUtf8(), when); }
+    // Where "Ja" keeps the user's copy of a template, at the test clock's time.
+    QString kept(const QString &base, int n = 1) const
+    {
+        return folder + "/Ersetzte Vorlagen/" + base + " - ersetzt 2026-12-12 09-30-00" +
+               (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + ".docx";
+    }
+    static QString replaced(const QString &name, const QString &kept)
+    {
+        return "Die MS Word-Vorlage \"" + name + "\" wurde durch die aktualisierte Version ersetzt!\n"
+               "Ihre bisherige Vorlage wurde aufbewahrt unter: " + kept;
+    }
 };
 
 } // namespace
@@ -119,7 +133,7 @@ TEST(ReportTemplates, UpdateOffersNewerMastersAndEveryAnswerGoesOn)
     const QStringList expected{
         "Eine aktualisierte Version der Prüfberichtsvorlage 1-1SF ist verfügbar." + Question,
         "Eine aktualisierte Version der Prüfberichtsvorlage \"BerichtSoloHV-2SF-1\" ist verfügbar." + Question,
-        "Die MS Word-Vorlage \"BerichtSoloHV-2SF-1\" wurde aktualisiert!",
+        x.replaced("BerichtSoloHV-2SF-1", x.kept("BerichtSoloHV-2SF-1")),
         "Eine aktualisierte Version der Prüfberichtsvorlage 2-1SF ist verfügbar." + Question,
     };
     EXPECT_EQ(x.t.prompt.texts(), expected);
@@ -144,7 +158,7 @@ TEST(ReportTemplates, UpdateInstallsMissingCopiesAndSkipsMissingMasters)
     // The pass went on to the last template.
     EXPECT_EQ(x.t.prompt.messages[1].text,
               "Eine aktualisierte Version der Prüfberichtsvorlage \"BerichtSoloHV-4SF-3\" ist verfügbar." + Question);
-    EXPECT_EQ(x.t.prompt.messages[2].text, "Die MS Word-Vorlage \"BerichtSoloHV-4SF-3\" wurde aktualisiert!");
+    EXPECT_EQ(x.t.prompt.messages[2].text, x.replaced("BerichtSoloHV-4SF-3", x.kept("BerichtSoloHV-4SF-3")));
 }
 
 TEST(ReportTemplates, LogbookAndPhotoTemplatesAreAddedWhenMissingAndOfferedWhenNewer)
@@ -158,7 +172,7 @@ TEST(ReportTemplates, LogbookAndPhotoTemplatesAreAddedWhenMissingAndOfferedWhenN
     EXPECT_EQ(x.t.prompt.texts(),
               (QStringList{"Die MS Word-Vorlage \"Betriebstagebuch\" wurde Ihren Vorlagen hinzugefügt!",
                            "Eine aktualisierte Version der Fotodokumentation ist verfügbar." + Question,
-                           "Die MS Word-Vorlage \"Fotodokumentation\" wurde Ihren Vorlagen hinzugefügt!"}));
+                           x.replaced("Fotodokumentation", x.kept("Fotodokumentation"))}));
     EXPECT_EQ(content(x.folder + "/Skizzen/Betriebstagebuch_LFA.docx"), "master Skizzen/Betriebstagebuch_LFA.docx");
     EXPECT_EQ(content(x.folder + "/Skizzen/Fotodokumentation.docx"), "master Skizzen/Fotodokumentation.docx");
 
@@ -166,6 +180,149 @@ TEST(ReportTemplates, LogbookAndPhotoTemplatesAreAddedWhenMissingAndOfferedWhenN
     Templates y;
     UpdateSkizzenTemplates(*y.t.ctx);
     EXPECT_TRUE(y.t.prompt.messages.empty());
+}
+
+// The user's template with their logo, company line and heading, older than
+// the master shipped now. "Ja" keeps it beside the template folder's lists,
+// under a name that says so, a later "Ja" under another name.
+TEST(ReportTemplates, JaKeepsTheUsersTemplateUnderANewNameAndTheMessageSaysWhere)
+{
+    struct Case {
+        const char *file, *name;
+        void (*pass)(AppContext &);
+    };
+    for (const Case &c : {Case{"BerichtSoloHV-3SF-2.docx", "BerichtSoloHV-3SF-2", UpdateReportTemplates},
+                          Case{"Skizzen/Fotodokumentation.docx", "Fotodokumentation", UpdateSkizzenTemplates},
+                          Case{"Skizzen/Betriebstagebuch_LFA.docx", "Betriebstagebuch", UpdateSkizzenTemplates}}) {
+        SCOPED_TRACE(c.file);
+        Templates x;
+        const QString file = c.file, base = QFileInfo(file).completeBaseName(), copy = x.folder + '/' + file;
+        const QByteArray own = "Logo, Firmenzeile und Überschrift der Prüfstelle";
+        x.master(file, x.later);
+        writeFile(copy, own, x.old);
+        c.pass(*x.t.ctx);  // answered by Return: "Ja"
+
+        ASSERT_EQ(x.t.prompt.messages.size(), 2u);
+        EXPECT_EQ(x.t.prompt.messages[1].text, x.replaced(c.name, x.kept(base)));
+        EXPECT_EQ(content(x.kept(base)), own);
+        EXPECT_EQ(QFileInfo(x.kept(base)).lastModified(), x.old);
+        EXPECT_EQ(content(copy), "master " + file.toUtf8());
+        EXPECT_EQ(TBerichtsVorlageBearbeitenForm::CompareFileCreationTimeUtc(x.program + '/' + file, copy), 0);
+
+        // Edited again and replaced again within the same second: the first kept copy stays.
+        writeFile(x.program + '/' + file, "master 3", x.later.addDays(30));
+        writeFile(copy, "wieder bearbeitet", x.later.addDays(1));
+        x.t.prompt.messages.clear();
+        c.pass(*x.t.ctx);
+        ASSERT_EQ(x.t.prompt.messages.size(), 2u);
+        EXPECT_EQ(x.t.prompt.messages[1].text, x.replaced(c.name, x.kept(base, 2)));
+        EXPECT_EQ(content(x.kept(base, 2)), "wieder bearbeitet");
+        EXPECT_EQ(content(x.kept(base)), own);
+        EXPECT_EQ(content(copy), "master 3");
+
+        // Neither the template dialog's list nor the next start takes a kept copy for a template.
+        TBerichtsVorlageBearbeitenForm &dialog = *x.t.forms().BerichtsVorlageBearbeitenForm;
+        dialog.JvFileListBox1->setDirectory(x.folder + "/Skizzen");
+        for (int i = 0; i < dialog.JvFileListBox1->count(); ++i)
+            EXPECT_FALSE(dialog.JvFileListBox1->item(i)->text().contains("ersetzt"));
+        x.t.prompt.messages.clear();
+        UpdateReportTemplates(*x.t.ctx);
+        UpdateSkizzenTemplates(*x.t.ctx);
+        EXPECT_TRUE(x.t.prompt.messages.empty()) << x.t.prompt.texts().join('|').toStdString();
+    }
+}
+
+// All fourteen templates shipped anew, and only the photo template edited:
+// the one question is about it. The others hold the shipped bytes and differ
+// in their file times alone; they take the master's time and are left.
+TEST(ReportTemplates, ATemplateHoldingTheShippedBytesIsNotOfferedWhateverItsTime)
+{
+    Templates x;
+    QStringList files{"Skizzen/Betriebstagebuch_LFA.docx"};
+    for (const ReportTemplate &t : reportTemplates())
+        files << QString::fromLatin1(t.file);
+    for (const QString &file : files) {
+        x.master(file, x.later);
+        writeFile(x.folder + '/' + file, "master " + file.toUtf8(), x.old);
+    }
+    x.master("Skizzen/Fotodokumentation.docx", x.later);
+    x.copy("Skizzen/Fotodokumentation.docx", x.old);
+    // A copy saved after the master, with the master's bytes, was never offered and is not now.
+    writeFile(x.folder + "/BerichtSoloHV2.docx", "master BerichtSoloHV2.docx", x.later.addDays(1));
+
+    UpdateReportTemplates(*x.t.ctx);
+    UpdateSkizzenTemplates(*x.t.ctx);
+    EXPECT_EQ(x.t.prompt.texts(), (QStringList{"Eine aktualisierte Version der Fotodokumentation ist verfügbar." + Question,
+                                               x.replaced("Fotodokumentation", x.kept("Fotodokumentation"))}));
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(content(x.folder + '/' + file), "master " + file.toUtf8());
+        if (file != "BerichtSoloHV2.docx") {
+            EXPECT_EQ(QFileInfo(x.folder + '/' + file).lastModified(), x.later);
+        }
+    }
+    EXPECT_EQ(QDir(x.folder + "/Ersetzte Vorlagen").entryList(QDir::Files),
+              QStringList{QFileInfo(x.kept("Fotodokumentation")).fileName()});
+
+    x.t.prompt.messages.clear();
+    UpdateReportTemplates(*x.t.ctx);
+    UpdateSkizzenTemplates(*x.t.ctx);
+    EXPECT_TRUE(x.t.prompt.messages.empty()) << x.t.prompt.texts().join('|').toStdString();
+}
+
+// "Ja" where the user's copy cannot be kept, or the master cannot be copied
+// over it: the template stays as it was, named in an error, and nothing is
+// left behind in the folder of kept copies.
+TEST(ReportTemplates, ATemplateThatCannotBeKeptOrReplacedStaysAsItIs)
+{
+    struct Case {
+        const char *what, *file, *name;
+        void (*pass)(AppContext &);
+        std::function<void(const Templates &)> block;
+        QString message;  // %1 the template folder
+    };
+    const Case cases[] = {
+        {"a file where the folder of kept copies belongs", "BerichtSoloHV.docx", "BerichtSoloHV", UpdateReportTemplates,
+         [](const Templates &x) { writeFile(x.folder + "/Ersetzte Vorlagen", "keine Vorlage", x.old); },
+         "Die MS Word-Vorlage \"BerichtSoloHV\" wurde nicht ersetzt, da Ihre bisherige Vorlage nicht im Ordner "
+         "%1/Ersetzte Vorlagen aufbewahrt werden konnte (an dieser Stelle steht eine Datei statt eines Ordners)."},
+        {"a folder of kept copies the user may not write", "Skizzen/Fotodokumentation.docx", "Fotodokumentation",
+         UpdateSkizzenTemplates,
+         [](const Templates &x) {
+             QDir().mkpath(x.folder + "/Ersetzte Vorlagen");
+             QFile::setPermissions(x.folder + "/Ersetzte Vorlagen", QFile::ReadOwner | QFile::ExeOwner);
+         },
+         "Die MS Word-Vorlage \"Fotodokumentation\" wurde nicht ersetzt, da Ihre bisherige Vorlage nicht im Ordner "
+         "%1/Ersetzte Vorlagen aufbewahrt werden konnte (Zugriff verweigert)."},
+        {"a read-only report template", "BerichtSoloHV.docx", "BerichtSoloHV", UpdateReportTemplates,
+         [](const Templates &x) { QFile::setPermissions(x.folder + "/BerichtSoloHV.docx", QFile::ReadOwner); },
+         "Folgende Vorlagen konnten nicht in den Ordner %1 kopiert werden: BerichtSoloHV.docx (Zugriff verweigert)"},
+        {"a read-only photo template", "Skizzen/Fotodokumentation.docx", "Fotodokumentation", UpdateSkizzenTemplates,
+         [](const Templates &x) { QFile::setPermissions(x.folder + "/Skizzen/Fotodokumentation.docx", QFile::ReadOwner); },
+         "Die MS Word-Vorlage \"Fotodokumentation\" konnte nicht in den Ordner %1/Skizzen kopiert werden "
+         "(Zugriff verweigert)."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Templates x;
+        const QString file = c.file, copy = x.folder + '/' + file;
+        x.master(file, x.later);
+        x.copy(file, x.old);
+        const QByteArray before = test::entryState(copy);
+        c.block(x);
+        test::handOver(x.t.tmp.path());
+        test::asOrdinaryUser([&] {
+            c.pass(*x.t.ctx);
+            ASSERT_EQ(x.t.prompt.messages.size(), 2u);
+            EXPECT_EQ(x.t.prompt.messages[1].text, c.message.arg(x.folder));
+            EXPECT_EQ(x.t.prompt.messages[1].icon, MsgIcon::Error);
+            EXPECT_EQ(test::entryState(copy), before);
+            EXPECT_EQ(QFileInfo(copy).lastModified(), x.old);
+            EXPECT_TRUE(QDir(x.folder + "/Ersetzte Vorlagen").entryList(QDir::Files).isEmpty());
+        });
+        // So that the temporary folder can go also where the test runs as that user.
+        QFile::setPermissions(x.folder + "/Ersetzte Vorlagen", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }
 
 TEST(ReportTemplates, ComparesLastWriteTimesToTheMillisecond)

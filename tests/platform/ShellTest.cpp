@@ -3,11 +3,14 @@
 #include "support/Deadline.h"
 #include "support/SpecialFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace rendal;
 
@@ -159,4 +162,49 @@ TEST_F(ShellTest, AFileCopyNeverOpensWhatIsNoRegularFile)
         EXPECT_EQ(test::entryState(special), before);
         EXPECT_FALSE(QFileInfo::exists(p("Kopie.docx")));
     }
+}
+
+// The copy that keeps a file before it is replaced: what it reaches through a
+// link is copied, with its time; whatever stands under the new name already
+// stays as it is, a link to nothing included.
+TEST_F(ShellTest, ACopyToANewNameNeverReplacesWhatStandsThere)
+{
+    const QString source = p("A/RUDErazoderoz/a.pdf");
+    const QDateTime edited(QDate(2024, 1, 1), QTime(8, 0));
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(edited, QFileDevice::FileModificationTime));
+    f.close();
+    ASSERT_TRUE(QFile::link(source, p("verweis.pdf")));
+
+    QString reason;
+    ASSERT_TRUE(copyFileToNewName(p("verweis.pdf"), p("neu.pdf"), &reason)) << reason.toStdString();
+    EXPECT_EQ(test::entryState(p("neu.pdf")), "file:a");
+    EXPECT_EQ(QFileInfo(p("neu.pdf")).lastModified(), edited);
+
+    struct Case {
+        const char *what, *name;
+        std::function<void(const QString &)> make;
+    };
+    const Case cases[] = {
+        {"a file", "datei.pdf", [](const QString &path) { writeFile(path, "eigene"); }},
+        {"a link to nothing", "leer.pdf", [this](const QString &path) { QFile::link(p("fehlt.pdf"), path); }},
+        {"a link to a file", "zeiger.pdf",
+         [this](const QString &path) {
+             writeFile(p("ziel.pdf"), "ziel");
+             QFile::link(p("ziel.pdf"), path);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = p(QString::fromLatin1(c.name));
+        c.make(target);
+        const QByteArray before = test::entryState(target);
+        reason.clear();
+        EXPECT_FALSE(copyFileToNewName(source, target, &reason));
+        EXPECT_EQ(reason, "ein Eintrag dieses Namens ist bereits vorhanden");
+        EXPECT_EQ(test::entryState(target), before);
+        EXPECT_FALSE(QFileInfo::exists(p("fehlt.pdf")));
+    }
+    EXPECT_EQ(test::entryState(p("ziel.pdf")), "file:ziel");
 }
