@@ -195,15 +195,9 @@ bool FolderSave::start(QString *reason)
             *reason = germanReason(ENOTDIR);
         return false;
     }
-    if (!ask(folder_, reason) || !makeFolder(folder_, reason))
-        return false;
-    // A new folder takes the group rights of the photo root, as its files do:
-    // in an office's shared photo root the other users may write it too.
-    struct stat root {};
-    if (::stat(QFile::encodeName(folderOf(folder_)).constData(), &root) == 0 &&
-        ::stat(QFile::encodeName(folder_).constData(), &st) == 0)
-        ::chmod(QFile::encodeName(folder_).constData(), (st.st_mode & 07777) | (root.st_mode & 070));
-    return true;
+    // A new folder takes the group and group rights of the photo root, as its
+    // files do: in an office's shared photo root the other users may write it too.
+    return ask(folder_, reason) && makeOwnFolder(folder_, reason);
 }
 
 bool FolderSave::writeTemp(const QString &name, const std::function<int(int fd)> &fill, QString *reason)

@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +109,61 @@ int createOwnFile(const QString &path, const QString &replaces, int *err)
         }
     }
     return fd;
+}
+
+bool makeOwnFolder(const QString &path, QString *reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int made = ::mkdir(name.constData(), 0777);
+    // A link's target folder may still lack the folders above it.
+    if (made != 0 && errno == ENOENT) {
+        if (!makeFolder(folderOf(path), reason))
+            return false;
+        made = ::mkdir(name.constData(), 0777);
+    }
+    if (made != 0) {
+        if (reason)
+            *reason = germanReason(errno);
+        return false;
+    }
+    // A shared photo root without the setgid bit gives a new folder this
+    // user's own group; the folder takes the photo root's, so that the other
+    // users of that group may write it too.
+    struct stat mine {}, parent {};
+    if (::lstat(name.constData(), &mine) == 0 && S_ISDIR(mine.st_mode) &&
+        ::stat(QFile::encodeName(folderOf(path)).constData(), &parent) == 0) {
+        if (mine.st_gid != parent.st_gid && ::lchown(name.constData(), uid_t(-1), parent.st_gid) != 0) {
+            // Not a member of the parent's group: the folder keeps this user's.
+        }
+        // After the chown, which may clear the setgid bit the folder inherited.
+        ::chmod(name.constData(), (mine.st_mode & 07777) | (parent.st_mode & 070));
+    }
+    return true;
+}
+
+QString entryKind(const struct stat &st, const QString &path)
+{
+    struct stat target {};
+    const char *what = S_ISREG(st.st_mode)    ? nullptr
+                       : S_ISDIR(st.st_mode)  ? "ein Ordner"
+                       : S_ISLNK(st.st_mode)  ? (::stat(QFile::encodeName(path).constData(), &target) == 0
+                                                     ? "eine Verknüpfung"
+                                                     : "eine Verknüpfung auf ein fehlendes Ziel")
+                       : S_ISFIFO(st.st_mode) ? "eine benannte Pipe (FIFO)"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "ein Gerät"
+                       : S_ISSOCK(st.st_mode) ? "ein Socket"
+                                              : "ein Eintrag unbekannter Art";
+    return what ? QString::fromUtf8(what) : QString();
+}
+
+QString ownerInWords(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry {}, *found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        return QStringLiteral("dem Benutzer \"%1\"").arg(QString::fromLocal8Bit(found->pw_name));
+    return QStringLiteral("dem Benutzer mit der Nummer %1").arg(uid);
 }
 
 // Writes `bytes` into a new file of the program's own (see createOwnFile) and

@@ -37,6 +37,17 @@ bool moveEntry(const QString &from, const QString &to);
 // the folder's group where the user may give it), so that another user of a
 // shared folder's group can read and replace it whatever this user's umask.
 int createOwnFile(const QString &path, const QString &replaces, int *err);
+// A new folder of the program's own at `path` (its parent must stand), by the
+// same rule: this user's usual rights plus the group rights of the folder it
+// stands in, and that folder's group where the user may give it. False with
+// a German reason.
+bool makeOwnFolder(const QString &path, QString *reason);
+// What stands at `path` where the program expects a plain file ("ein Ordner",
+// "eine Verknüpfung", ...); empty for a regular file. `st` is its lstat.
+QString entryKind(const struct stat &st, const QString &path);
+// Whose an entry is, as a message says it after "gehört": "dem Benutzer
+// "name"" where the system knows the name, otherwise by the user's number.
+QString ownerInWords(uid_t uid);
 // Writes `bytes` into a new file of the program's own (see createOwnFile) and
 // brings it onto the device; 0 or the error number. `st` receives what the
 // file is. A file that cannot be written whole does not stay.
