@@ -335,7 +335,7 @@ void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray 
         if (!S_ISREG(ts.st_mode)) {
             why = QStringLiteral("die Zwischendatei ist keine gewöhnliche Datei");
         } else if (standing && !S_ISREG(ns.st_mode)) {
-            why = QStringLiteral("an ihrer Stelle steht %1").arg(whatStands(ns));
+            why = QStringLiteral("an ihrer Stelle steht %1").arg(entryKind(ns, folder.path + '/' + name));
         } else if (!steps.mayTouch(folder, ts) || (standing && !steps.mayTouch(folder, ns))) {
             why = QStringLiteral("die Datei gehört einem anderen Benutzer");
         } else if (steps.rename(folder, temp, name, &why)) {
@@ -603,15 +603,9 @@ bool FolderSave::start(QString *reason)
             *reason = germanReason(ENOTDIR);
         return false;
     }
-    if (!ask(folder_, reason) || !makeFolder(folder_, reason))
-        return false;
-    // A new folder takes the group rights of the photo root, as its files do:
-    // in an office's shared photo root the other users may write it too.
-    struct stat root {};
-    if (::stat(QFile::encodeName(folderOf(folder_)).constData(), &root) == 0 &&
-        ::stat(QFile::encodeName(folder_).constData(), &st) == 0)
-        ::chmod(QFile::encodeName(folder_).constData(), (st.st_mode & 07777) | (root.st_mode & 070));
-    return true;
+    // A new folder takes the group and group rights of the photo root, as its
+    // files do: in an office's shared photo root the other users may write it too.
+    return ask(folder_, reason) && makeOwnFolder(folder_, reason);
 }
 
 bool FolderSave::writeTemp(const QString &name, const std::function<int(int fd)> &fill, QString *reason)
@@ -736,7 +730,7 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
     for (const QString &name : std::as_const(targets))
         if (::lstat(QFile::encodeName(folder_ + '/' + name).constData(), &st) == 0 &&
             (!S_ISREG(st.st_mode) || name == JournalName))
-            return blocked(folder_ + '/' + name, S_ISREG(st.st_mode) ? QStringLiteral("eine Datei") : whatStands(st));
+            return blocked(folder_ + '/' + name, S_ISREG(st.st_mode) ? QStringLiteral("eine Datei") : entryKind(st, folder_ + '/' + name));
     // Each copy the save drops, as the very file it is now.
     Journal j;
     for (const QString &name : std::as_const(removals_))

@@ -368,6 +368,7 @@ void restoreInspectionState(AppContext &ctx, const InspectionState &state)
     s.project.reportNumberPrefix = state.reportNumberPrefix;
     s.project.nextInspectionDate = state.nextInspectionDate;
     s.project.fullCopies = {};
+    s.project.fullCopyFiles = {};
     ctx.forms.BilderForm->photoFileNames = state.photoFileNames;
     ctx.forms.BilderForm->photos = state.photos;
     size_t e = 0, v = 0, t = 0;

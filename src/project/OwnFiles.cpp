@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,15 +84,77 @@ bool moveEntry(const QString &from, const QString &to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-QString whatStands(const struct stat &st)
+bool makeOwnFolder(const QString &path, QString *reason)
 {
-    return QString::fromUtf8(S_ISREG(st.st_mode)    ? "eine Datei"
-                             : S_ISDIR(st.st_mode)  ? "ein Ordner"
-                             : S_ISLNK(st.st_mode)  ? "eine Verknüpfung"
-                             : S_ISFIFO(st.st_mode) ? "eine benannte Pipe (FIFO)"
-                             : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "ein Gerät"
-                             : S_ISSOCK(st.st_mode) ? "ein Socket"
-                                                    : "ein Eintrag unbekannter Art");
+    const QByteArray name = QFile::encodeName(path);
+    int made = ::mkdir(name.constData(), 0777);
+    // A link's target folder may still lack the folders above it.
+    if (made != 0 && errno == ENOENT) {
+        if (!makeFolder(folderOf(path), reason))
+            return false;
+        made = ::mkdir(name.constData(), 0777);
+    }
+    if (made != 0) {
+        if (reason)
+            *reason = germanReason(errno);
+        return false;
+    }
+    // A shared photo root without the setgid bit gives a new folder this
+    // user's own group; the folder takes the photo root's, so that the other
+    // users of that group may write it too.
+    struct stat mine {}, parent {};
+    if (::lstat(name.constData(), &mine) == 0 && S_ISDIR(mine.st_mode) &&
+        ::stat(QFile::encodeName(folderOf(path)).constData(), &parent) == 0) {
+        if (mine.st_gid != parent.st_gid && ::lchown(name.constData(), uid_t(-1), parent.st_gid) != 0) {
+            // Not a member of the parent's group: the folder keeps this user's.
+        }
+        // After the chown, which may clear the setgid bit the folder inherited.
+        ::chmod(name.constData(), (mine.st_mode & 07777) | (parent.st_mode & 070));
+    }
+    return true;
+}
+
+QString entryKind(const struct stat &st, const QString &path)
+{
+    struct stat target {};
+    const char *what = S_ISREG(st.st_mode)    ? nullptr
+                       : S_ISDIR(st.st_mode)  ? "ein Ordner"
+                       : S_ISLNK(st.st_mode)  ? (::stat(QFile::encodeName(path).constData(), &target) == 0
+                                                     ? "eine Verknüpfung"
+                                                     : "eine Verknüpfung auf ein fehlendes Ziel")
+                       : S_ISFIFO(st.st_mode) ? "eine benannte Pipe (FIFO)"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "ein Gerät"
+                       : S_ISSOCK(st.st_mode) ? "ein Socket"
+                                              : "ein Eintrag unbekannter Art";
+    return what ? QString::fromUtf8(what) : QString();
+}
+
+QString ownerInWords(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry {}, *found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        return QStringLiteral("dem Benutzer \"%1\"").arg(QString::fromLocal8Bit(found->pw_name));
+    return QStringLiteral("dem Benutzer mit der Nummer %1").arg(uid);
+}
+
+int writeSyncedTemporary(const QString &folder, const QString &replaces, const QByteArray &bytes, QString *temp)
+{
+    int err = 0;
+    QString name;
+    const int fd = createTemporary(folder, QString(), replaces, &name, &err);
+    if (fd < 0)
+        return err;
+    *temp = folder + '/' + name;
+    err = writeAll(fd, bytes.constData(), bytes.size());
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        removeFile(*temp);
+    return err;
 }
 
 // Reaches the device, all files at once: the file system then commits them

@@ -36,8 +36,21 @@ bool moveEntry(const QString &from, const QString &to);
 using Rights = NewFileRights;
 using rendal::createOwnFile;
 using rendal::createTemporary;
-// What an entry is, in German ("ein Ordner").
-QString whatStands(const struct stat &st);
+// A new folder of the program's own at `path` (its parent must stand), by the
+// same rule: this user's usual rights plus the group rights of the folder it
+// stands in, and that folder's group where the user may give it. False with
+// a German reason.
+bool makeOwnFolder(const QString &path, QString *reason);
+// What stands at `path` where the program expects a plain file ("ein Ordner",
+// "eine Verknüpfung", ...); empty for a regular file. `st` is its lstat.
+QString entryKind(const struct stat &st, const QString &path);
+// Whose an entry is, as a message says it after "gehört": "dem Benutzer
+// "name"" where the system knows the name, otherwise by the user's number.
+QString ownerInWords(uid_t uid);
+// Writes `bytes` into a new temporary of the program's own in `folder` (see
+// createTemporary) and brings it onto the device; 0 or the error number, its
+// path in `temp`. A file that cannot be written whole does not stay.
+int writeSyncedTemporary(const QString &folder, const QString &replaces, const QByteArray &bytes, QString *temp);
 // Reaches the device, all files at once: the file system then commits them
 // together, far faster than one after the other.
 int syncAll(const QStringList &paths);

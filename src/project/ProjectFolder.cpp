@@ -32,19 +32,48 @@ struct Record {
 };
 
 
+// Larger than any record the program writes.
+constexpr qint64 MaxRecordBytes = 64 * 1024;
+
 // 0 with the record, ENOENT where there is none (or none of the program's),
+// ENOTDIR with what stands under its name (and whose it is) in `what` where that is no file,
 // else the error number of reading it.
-int readRecord(const QString &folder, Record *record)
+int readRecord(const QString &path, const QString &folderName, Record *record, Ownership *what)
 {
-    const QString path = folder + '/' + RecordName;
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return errno == ENOTDIR ? ENOENT : errno;
-    QByteArray bytes;
-    if (!S_ISREG(st.st_mode))
+    if (!S_ISREG(st.st_mode)) {
+        what->reason = entryKind(st, path);
+        if (st.st_uid != ::geteuid())
+            what->holder = ownerInWords(st.st_uid);
+        return ENOTDIR;
+    }
+    // One larger than any the program writes is not its own.
+    if (st.st_size > MaxRecordBytes)
         return ENOENT;
-    if (!readRegularFile(path, 64 * 1024, &bytes))
-        return errno ? errno : EIO;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ELOOP ? ENOENT : errno;
+    QByteArray bytes(MaxRecordBytes + 1, Qt::Uninitialized);
+    qsizetype done = 0;
+    int err = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : 0;
+            break;
+        }
+        done += n;
+    }
+    ::close(fd);
+    if (err != 0)
+        return err;
+    if (done > MaxRecordBytes)
+        return ENOENT;
+    bytes.truncate(done);
     const QList<QByteArray> lines = bytes.split('\n');
     if (lines.size() < 4 || lines[0] != RecordMagic || !lines[1].startsWith("pfad ") ||
         !lines[2].startsWith("geraet ") || !lines[3].startsWith("inode "))
@@ -52,9 +81,9 @@ int readRecord(const QString &folder, Record *record)
     record->path = fromField(lines[1].mid(5));
     record->device = lines[2].mid(7).toULongLong();
     record->inode = lines[3].mid(6).toULongLong();
-    return record->path.isEmpty() ? ENOENT : 0;
+    // A save names the folder after its file: a record of another name is none of its.
+    return record->path.isEmpty() || QFileInfo(record->path).fileName() != folderName ? ENOENT : 0;
 }
-
 
 } // namespace
 
@@ -97,12 +126,16 @@ Ownership photoFolderOwner(const QString &folderAsNamed, const QString &projectF
 {
     const QString folder = realProjectFolder(folderAsNamed);
     Ownership o;
+    o.record = folder + '/' + RecordName;
     Record record;
-    if (const int err = readRecord(folder, &record)) {
-        if (err != ENOENT) {
+    if (const int err = readRecord(o.record, QFileInfo(folderAsNamed).fileName(), &record, &o)) {
+        if (err == ENOTDIR) {
+            o.owner = Ownership::Blocked;
+        } else if (err != ENOENT) {
             o.owner = Ownership::Unknown;
-            o.recorded = folder + '/' + RecordName;
-            o.reason = QStringLiteral("\"%1\" (%2)").arg(QDir::toNativeSeparators(o.recorded), germanReason(err));
+            o.reason = QStringLiteral("seine Datei \"%1\", die festhält, zu welcher Projektdatei er gehört, kann "
+                                      "nicht gelesen werden (%2)")
+                           .arg(QDir::toNativeSeparators(o.record), germanReason(err));
         }
         return o;
     }
@@ -123,7 +156,7 @@ Ownership photoFolderOwner(const QString &folderAsNamed, const QString &projectF
     }
     int err = errno;
     const QString itsFolder = folderOf(o.recorded);
-    if (err == ENOENT) {
+    if (err == ENOENT || err == ENOTDIR) {
         // Gone only where its folder answers: a share offline is no file moved away.
         DIR *dir = ::opendir(QFile::encodeName(itsFolder).constData());
         if (dir) {
@@ -132,10 +165,17 @@ Ownership photoFolderOwner(const QString &folderAsNamed, const QString &projectF
             return o;
         }
         err = errno;
+        // No folder either: a project taken to a new place, or a drive not connected. Only the user knows.
+        if (err == ENOENT || err == ENOTDIR) {
+            o.owner = Ownership::Missing;
+            return o;
+        }
     }
     o.owner = Ownership::Unknown;
-    o.reason = QStringLiteral("der Ordner \"%1\" kann nicht gelesen werden (%2)")
-                   .arg(QDir::toNativeSeparators(itsFolder), germanReason(err));
+    o.reason = QStringLiteral("laut seiner Datei \"%1\" gehört er zur Projektdatei \"%2\", und deren Ordner \"%3\" "
+                              "kann nicht gelesen werden (%4)")
+                   .arg(QDir::toNativeSeparators(o.record), QDir::toNativeSeparators(o.recorded),
+                        QDir::toNativeSeparators(itsFolder), germanReason(err));
     return o;
 }
 
@@ -145,9 +185,23 @@ bool recordProjectFile(const QString &folderAsNamed, const QString &projectFile)
     struct stat st {};
     if (::stat(QFile::encodeName(projectFile).constData(), &st) != 0)
         return false;
-    return writeFileAtomically(folder + '/' + RecordName,
-                               recordText(folder, QFileInfo(projectFile).absoluteFilePath(), quint64(st.st_dev),
-                                          quint64(st.st_ino)));
+    // Written as a save writes it: a file of the program's own with the folder's group rights.
+    const QString record = folder + '/' + RecordName;
+    const QByteArray text =
+        recordText(folder, QFileInfo(projectFile).absoluteFilePath(), quint64(st.st_dev), quint64(st.st_ino));
+    QString temp;
+    if (writeSyncedTemporary(folder, record, text, &temp) != 0)
+        return false;
+    if (!isPlainFile(record) && present(record)) {
+        removeFile(temp);
+        return false;
+    }
+    if (!moveEntry(temp, record)) {
+        removeFile(temp);
+        return false;
+    }
+    syncFolder(folder);
+    return true;
 }
 
 QString otherProjectsFolderText(const QString &folder, const QString &recorded)

@@ -28,17 +28,24 @@ QString realProjectFolder(const QString &folder);
 // nothing, a loop, a folder or anything else that is no regular file.
 QString projectFileBehind(const QString &path, QString *reason);
 
-// Which project file a project folder belongs to, by its record.
+// Which project file a project folder belongs to, by its record. A record is
+// the program's only where it names a file of the folder's own name: any
+// other (written by hand, copied from elsewhere) counts as none, and the
+// next save writes a proper one.
 struct Ownership {
     enum Owner {
         NoRecord,  // no folder, or a folder without a record (earlier version, by hand)
         This,      // the record names this file (by path, or by device and inode)
         Gone,      // the recorded file is gone (not found, its folder readable)
         Other,     // another project file that exists
-        Unknown    // whether the recorded file exists cannot be told
+        Missing,   // neither the recorded file nor its folder is found: moved, copied, or out of reach
+        Unknown,   // whether the recorded file exists cannot be told
+        Blocked    // something that is no file stands under the record's name
     } owner = NoRecord;
+    QString record;    // the record's hidden file
     QString recorded;  // the recorded project file
-    QString reason;    // Unknown: the folder that cannot be read, and why
+    QString reason;    // Unknown: why it cannot be told; Blocked: what stands there
+    QString holder;    // Blocked: whose that entry is, where another user's ("dem Benutzer ...")
 };
 Ownership photoFolderOwner(const QString &folder, const QString &projectFile);
 

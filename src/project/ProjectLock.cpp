@@ -35,21 +35,27 @@ bool standsUnder(int fd, const QByteArray &name)
 // What stands under the lock's name where it is no regular file; empty for one.
 QString notALockFile(const struct stat &st, const QByteArray &name)
 {
-    struct stat target {};
-    const char *what = S_ISREG(st.st_mode)    ? nullptr
-                       : S_ISDIR(st.st_mode)  ? "ein Ordner"
-                       : S_ISLNK(st.st_mode)  ? (::stat(name.constData(), &target) == 0
-                                                     ? "eine Verknüpfung"
-                                                     : "eine Verknüpfung auf ein fehlendes Ziel")
-                       : S_ISFIFO(st.st_mode) ? "eine benannte Pipe (FIFO)"
-                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "ein Gerät"
-                       : S_ISSOCK(st.st_mode) ? "ein Socket"
-                                              : "ein Eintrag unbekannter Art";
-    if (!what)
+    const QString what = files::entryKind(st, QFile::decodeName(name));
+    if (what.isEmpty())
         return QString();
-    return QStringLiteral("An dieser Stelle steht %1 statt einer Sperrdatei; der Eintrag wurde nicht verändert. "
-                          "Bitte verschieben oder umbenennen Sie ihn.")
-        .arg(QString::fromUtf8(what));
+    return QStringLiteral("An dieser Stelle steht %1 statt einer Sperrdatei; der Eintrag wurde nicht verändert.")
+        .arg(what);
+}
+
+// Where another user's entry stands in a photo root with the sticky bit,
+// only they (or an administrator) may move or remove it: says whose it is.
+// Empty where this user may do it.
+QString onlyItsOwner(const struct stat &st, const QByteArray &name)
+{
+    struct stat root {};
+    const uid_t me = ::geteuid();
+    if (me == 0 || st.st_uid == me ||
+        ::stat(QFile::encodeName(files::folderOf(QFile::decodeName(name))).constData(), &root) != 0 ||
+        !(root.st_mode & S_ISVTX) || root.st_uid == me)
+        return QString();
+    return QStringLiteral("Der Eintrag gehört %1; in diesem Fotoordner können nur dieser Benutzer und ein "
+                          "Administrator ihn verschieben oder löschen.")
+        .arg(files::ownerInWords(st.st_uid));
 }
 
 } // namespace
@@ -99,6 +105,8 @@ ProjectLock::Step ProjectLock::openEntry(const QByteArray &name, int *fd)
     }
     reason_ = notALockFile(st, name);
     if (!reason_.isEmpty()) {
+        const QString owner = onlyItsOwner(st, name);
+        reason_ += ' ' + (owner.isEmpty() ? QStringLiteral("Bitte verschieben oder umbenennen Sie ihn.") : owner);
         foreign_ = true;
         return Step::Done;
     }
@@ -112,7 +120,11 @@ ProjectLock::Step ProjectLock::openEntry(const QByteArray &name, int *fd)
     existingUnopened_ = true;
     reason_ = germanReason(err);
     if (err == EACCES || err == EPERM) {
-        reason_ += QStringLiteral(". Die Datei kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat.");
+        const QString owner = onlyItsOwner(st, name);
+        reason_ += owner.isEmpty()
+                       ? QStringLiteral(". Die Datei kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat.")
+                       : QStringLiteral(". ") + owner +
+                             QStringLiteral(" Er kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat.");
         foreign_ = true;
     }
     return Step::Done;

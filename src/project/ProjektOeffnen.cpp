@@ -205,6 +205,7 @@ PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope 
         QString file;
         bool bitmap = false;
         Photo photo;
+        FileIdentity identity;
         QString error;
     };
     std::array<Read, TBilderForm::SlotCount> reads;
@@ -220,8 +221,11 @@ PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope 
             pool.start([&r] {
                 QByteArray bytes;
                 // Only a regular file of a photo's size: a FIFO or a device never holds the open up.
-                if (readRegularFile(r.file, MaxPhotoFileBytes, &bytes, &r.error))
+                // The file as it stood when read: only that very file is later kept as unchanged.
+                if (readRegularFile(r.file, MaxPhotoFileBytes, &bytes, &r.error)) {
+                    r.identity = fileIdentity(r.file);
                     r.photo = r.bitmap ? photoFromFile(bytes, &r.error) : decodePhoto(bytes, &r.error);
+                }
             });
         }
         pool.waitForDone();
@@ -252,6 +256,7 @@ PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope 
             result.oldBitmaps.push_back(file);
         } else {
             p.fullCopies.at(slot) = photos->photos.at(slot).encoded;
+            p.fullCopyFiles.at(slot) = r.identity;
         }
     }
     p.fullCopiesFolder = QDir::cleanPath(folder);

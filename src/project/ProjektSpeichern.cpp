@@ -10,6 +10,7 @@
 #include "platform/Shell.h"
 #include "platform/System.h"
 #include "project/ProjectBinding.h"
+#include "project/OwnFiles.h"
 #include "project/ProjectFolder.h"
 #include "state/Attachments.h"
 #include "state/Paths.h"
@@ -23,10 +24,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QCryptographicHash>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -115,6 +118,9 @@ struct SaveTarget {
     QString folder;    // photo root + that name
     QString realFolder;  // the folder it stands for (a link's target)
     bool dialog = false;
+    // The project file the folder recorded, found nowhere, whose folder the
+    // user let this project take over.
+    QString takenOver;
 };
 
 SaveTarget chooseTarget(AppContext &ctx, bool withoutDialog)
@@ -160,28 +166,78 @@ bool holdsOthers(const QString &folder)
     return std::any_of(names.begin(), names.end(), [](const QString &name) { return !isProgramsOwn(name); });
 }
 
-// A folder of another project file that exists, or one whose owner cannot be
-// told, is never written: the save refuses, whatever the user would answer.
+QString folderKeptText(const SaveTarget &t, const Ownership &o)
+{
+    return QStringLiteral("Das Projekt wurde nicht gespeichert. Der Fotoordner \"%1\" bleibt der Projektdatei \"%2\" "
+                          "zugeordnet. Bitte speichern Sie erneut, wenn sie erreichbar ist, oder wählen Sie mit "
+                          "\"Projekt Speichern unter ...\" einen anderen Dateinamen.")
+        .arg(shown(t.folder), shown(o.recorded));
+}
+
+// A folder of another project file that exists, one whose owner cannot be
+// told, or one whose record cannot be written is never written: the save
+// refuses, whatever the user would answer. A recorded file found nowhere
+// refuses too, unless the user let this project take its folder over.
 void refuseForeignFolder(const SaveTarget &t, const Ownership &o)
 {
-    if (o.owner == Ownership::Other)
+    switch (o.owner) {
+    case Ownership::Other:
         refuse(otherProjectsFolderText(t.folder, o.recorded) +
                QStringLiteral(" Bitte wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen."));
-    if (o.owner == Ownership::Unknown)
+    case Ownership::Unknown:
         refuse(QStringLiteral("Ob der Fotoordner \"%1\" zu einer anderen Projektdatei gehört, lässt sich nicht "
-                              "prüfen: %2. Bitte versuchen Sie es erneut, wenn der Ordner erreichbar ist, oder wählen "
-                              "Sie einen anderen Dateinamen.")
-                   .arg(shown(t.folder), o.reason));
+                              "prüfen: %2. Bitte versuchen Sie es erneut, wenn %3 gelesen werden kann, oder wählen Sie "
+                              "mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.")
+                   .arg(shown(t.folder), o.reason,
+                        o.recorded.isEmpty() ? QStringLiteral("sie") : QStringLiteral("der Ordner")));
+    case Ownership::Blocked:
+        refuse(QStringLiteral("An der Stelle der Datei \"%1\", in der der Fotoordner festhält, zu welcher "
+                              "Projektdatei er gehört, steht %2%3. Bitte %4, dann kann das Projekt gespeichert "
+                              "werden.")
+                   .arg(shown(o.record), o.reason,
+                        o.holder.isEmpty() ? QStringLiteral("; der Eintrag wurde nicht verändert")
+                                           : QStringLiteral("; der Eintrag gehört %1 und wurde nicht verändert")
+                                                 .arg(o.holder),
+                        o.holder.isEmpty() ? QStringLiteral("verschieben oder löschen Sie ihn")
+                                           : QStringLiteral("lassen Sie ihn von diesem Benutzer verschieben oder "
+                                                            "löschen")));
+    case Ownership::Missing:
+        if (o.recorded != t.takenOver)
+            throw RendalError(folderKeptText(t, o));
+        return;
+    default:
+        return;
+    }
 }
 
 // The photo folder is named by its project file's name alone and records the
 // file it belongs to. A folder without a record (an earlier version's, or
 // made by hand) that holds anything is taken only after a question, unless
-// the save writes the project file opened or saved last; "Nein", also the
-// answer to Return and Escape, saves nothing.
-bool checkOwnership(AppContext &ctx, const SaveTarget &t)
+// the save writes the project file opened or saved last; so is a folder whose
+// recorded file and its folder are found nowhere (the project moved or
+// copied to a new place, or a drive not connected). "Nein", also the answer
+// to Return and Escape, saves nothing.
+bool checkOwnership(AppContext &ctx, SaveTarget &t)
 {
     const Ownership o = photoFolderOwner(t.folder, t.file);
+    if (o.owner == Ownership::Missing) {
+        const QString text =
+            QStringLiteral("Der Fotoordner \"%1\" gehört laut seiner Datei \"%2\" zur Projektdatei \"%3\". Weder diese "
+                           "Projektdatei noch ihr Ordner \"%4\" werden gefunden.\n\"Ja\": Das Projekt wurde an einen "
+                           "neuen Ort verschoben oder kopiert; es übernimmt den Fotoordner mit seinen Fotos, und der "
+                           "Fotoordner gehört von nun an zur Projektdatei \"%5\".\n\"Nein\": Die Projektdatei \"%3\" ist "
+                           "nur nicht erreichbar (ein Laufwerk oder eine Netzfreigabe ist nicht verbunden); es wird "
+                           "nichts gespeichert.\nSoll dieses Projekt den Fotoordner übernehmen?")
+                .arg(shown(t.folder), shown(o.record), shown(o.recorded), shown(files::folderOf(o.recorded)),
+                     shown(fullPath(t.file)));
+        if (ctx.prompt.message(text, QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No) !=
+            MsgButton::Yes) {
+            ctx.prompt.message(folderKeptText(t, o), QString(), MsgIcon::Information, MsgButton::Ok);
+            return false;
+        }
+        t.takenOver = o.recorded;
+        return true;
+    }
     refuseForeignFolder(t, o);
     if (o.owner != Ownership::NoRecord)
         return true;
@@ -229,16 +285,40 @@ std::optional<FileFingerprint> changedSince(const FileFingerprint &expected, con
     return now;
 }
 
-// Asks whether this program's state replaces what another program saved.
-bool replaceOthersSave(AppContext &ctx, const SaveTarget &t, const FileFingerprint &now)
+// The copies in the project folder that the project file as it stands now
+// names and a save of `content` would remove: the other program's photos and
+// attachments, each photo by its full-size copy.
+QStringList removedBySave(const SaveTarget &t, const QByteArray &content)
+{
+    QByteArray theirs;
+    if (!readRegularFile(t.file, 256LL * 1024 * 1024, &theirs))
+        return {};
+    const QStringList keep = filesNamedBy(content);
+    QStringList going;
+    for (const QString &name : filesNamedBy(theirs))
+        if (!keep.contains(name) && !isProgramsOwn(name) &&
+            !(name.startsWith(QLatin1String("Print_")) && !keep.contains(QStringLiteral("Full_") + name.mid(6))))
+            going << shown(t.folder + '/' + name);
+    return going;
+}
+
+// Asks whether this program's state replaces what another program saved,
+// naming the photos and attachments of the other's save that would go.
+bool replaceOthersSave(AppContext &ctx, const SaveTarget &t, const FileFingerprint &now, const QByteArray &content)
 {
     const QString when = QDateTime::fromMSecsSinceEpoch(now.modifiedNs / 1000000).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    const QStringList going = removedBySave(t, content);
+    const QString removed =
+        going.isEmpty() ? QStringLiteral(" ")
+                        : QStringLiteral(" Dabei werden diese Fotos und Anlagen, die nur das andere Programm "
+                                         "gespeichert hat, aus dem Fotoordner entfernt:\n%1\n")
+                              .arg(going.join('\n'));
     const QString text =
         QStringLiteral("Die Projektdatei \"%1\" wurde am %2 von einem anderen Programm gespeichert, nachdem dieses "
                        "Programm sie geöffnet oder gespeichert hat.\n\"Ja\" speichert dieses Projekt und ersetzt, was "
-                       "das andere Programm gespeichert hat. \"Nein\" speichert nichts. Mit \"Projekt Speichern unter "
+                       "das andere Programm gespeichert hat.%3\"Nein\" speichert nichts. Mit \"Projekt Speichern unter "
                        "...\" können Sie beide behalten.\nSoll das Projekt trotzdem gespeichert werden?")
-            .arg(shown(t.chosen), when);
+            .arg(shown(t.chosen), when, removed);
     return ctx.prompt.message(text, QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No) ==
            MsgButton::Yes;
 }
@@ -252,9 +332,13 @@ struct Copied {
 struct Written {
     std::vector<Copied> copied;
     QStringList failed;   // attachments not copied, with the reason
+    // Attachments whose name a user's file holds in the folder: the project
+    // file does not name them, or the next save would take that file for theirs.
+    std::vector<QString *> leftOut;
     QStringList earlier;  // what an earlier version left
     QStringList notInPlace;  // the folder's files a step after the commit could not place
     FileFingerprint fingerprint;
+    std::array<FileIdentity, TBilderForm::SlotCount> fullFiles;  // the "Full_" files as they stand after the commit
 };
 
 // A failure before the commit: what was written goes, the project file and
@@ -293,9 +377,11 @@ void writePhotos(AppContext &ctx, const SaveTarget &t, FolderSave &save, Progres
             put(QStringLiteral("Print_") + name, photo.printCopy, k);
             // The full-size copy is the photo's kept bytes; one unchanged since it
             // was read or written stays the file it is, neither read nor written.
-            const QFileInfo old(t.folder + QStringLiteral("/Full_") + name);
-            const bool unchanged = sameFolder && photo.encoded.isSharedWith(p.fullCopies.at(slot)) && old.isFile() &&
-                                   !old.isSymLink() && old.size() == photo.encoded.size();
+            // Only the very file read or written counts: another program may
+            // have put one of the same size in its place.
+            const FileIdentity old = fileIdentity(t.folder + QStringLiteral("/Full_") + name);
+            const bool unchanged = sameFolder && photo.encoded.isSharedWith(p.fullCopies.at(slot)) &&
+                                   old.size == photo.encoded.size() && old == p.fullCopyFiles.at(slot);
             if (!unchanged)
                 put(QStringLiteral("Full_") + name, photo.encoded, k);
         }
@@ -303,7 +389,11 @@ void writePhotos(AppContext &ctx, const SaveTarget &t, FolderSave &save, Progres
     }
 }
 
-void copyAttachments(AppContext &ctx, const SaveTarget &t, FolderSave &save, Written &w, ProgressScope &progress)
+// An attachment's copy replaces only a file the project file being replaced
+// names (`ours`): any other file of its name in the folder is a user's own
+// and stays as it is.
+void copyAttachments(AppContext &ctx, const SaveTarget &t, FolderSave &save, const QStringList &ours, Written &w,
+                     ProgressScope &progress)
 {
     const std::vector<QString *> entries = attachmentEntries(ctx.shared.attachments);
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -315,14 +405,39 @@ void copyAttachments(AppContext &ctx, const SaveTarget &t, FolderSave &save, Wri
             const QString copy = t.folder + '/' + name;
             QString reason;
             // A file already in the project folder stays as it is.
-            if (sameFile(source, copy) || save.copyIn(source, name, &reason))
+            if (sameFile(source, copy)) {
                 w.copied.push_back({entry, copy});
-            else
+            } else if (!ours.contains(name) && files::present(copy)) {
+                w.leftOut.push_back(entry);
+                w.failed << QStringLiteral("%1 (im Projektordner steht schon \"%2\", eine Datei, die nicht zum "
+                                           "Projekt gehört; sie bleibt, wie sie ist, und die Anlage wurde nicht in die "
+                                           "Projektdatei eingetragen. Bitte benennen Sie eine der beiden Dateien um "
+                                           "und speichern Sie erneut)")
+                                .arg(shown(source), shown(copy));
+            } else if (save.copyIn(source, name, &reason)) {
+                w.copied.push_back({entry, copy});
+            } else {
                 w.failed << QStringLiteral("%1 (%2)").arg(shown(source), reason);
+            }
         }
         if (i + 1 == 16 || i + 1 == 34)
             progress.advance(10);
     }
+}
+
+// The project file's bytes without the attachments left out: they stay
+// entered in the program, for a later save.
+QByteArray composeWithout(AppContext &ctx, const std::array<QString, ValueLineCount> &lines,
+                          const std::vector<QString *> &leftOut)
+{
+    std::vector<QString> entries;
+    for (QString *entry : leftOut)
+        entries.push_back(std::exchange(*entry, QString()));
+    const auto restore = qScopeGuard([&] {
+        for (size_t i = 0; i < leftOut.size(); ++i)
+            *leftOut[i] = entries[i];
+    });
+    return compose(lines, gatherSections(ctx));
 }
 
 // The project file and folder written under the project's lock. Returns the
@@ -348,6 +463,7 @@ std::optional<FileFingerprint> writeProject(AppContext &ctx, const SaveTarget &t
     if (!repaired.unsettled.isEmpty())
         refuse(repaired.unsettled);
     w.earlier = repaired.earlier;
+    // Looked at again under the lock; a record that is no file refuses before anything is written.
     refuseForeignFolder(t, photoFolderOwner(t.folder, t.file));
     if (auto now = changedSince(expected, t))
         return now;
@@ -361,14 +477,15 @@ std::optional<FileFingerprint> writeProject(AppContext &ctx, const SaveTarget &t
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
     writePhotos(ctx, t, save, progress);
     ctx.forms.Drucken2->JvProgressDialog3->setText(QStringLiteral("Daten werden gespeichert"));
-    copyAttachments(ctx, t, save, w, progress);
+    const QStringList ours = filesNamedBy(previous);
+    copyAttachments(ctx, t, save, ours, w, progress);
     // Sections: lists, attachments by their bare names, photos, oblique rain, configuration.
     progress.advance(10);
-    const QByteArray content = compose(lines, gatherSections(ctx));
+    const QByteArray content = composeWithout(ctx, lines, w.leftOut);
     progress.advance(20);
     const QStringList keep = filesNamedBy(content);
     QStringList gone;
-    for (const QString &name : filesNamedBy(previous))
+    for (const QString &name : ours)
         if (!keep.contains(name) && !isProgramsOwn(name))
             gone << name;
     save.remove(gone);
@@ -393,6 +510,12 @@ std::optional<FileFingerprint> writeProject(AppContext &ctx, const SaveTarget &t
     }
     w.notInPlace = save.notInPlace();
     w.fingerprint = fingerprintOf(t.file, content);
+    // Still under the lock: the full-size copies as they stand now are the ones this program wrote or kept.
+    TBilderForm *photos = ctx.forms.BilderForm;
+    for (int k = 1; k <= TBilderForm::SlotCount; ++k)
+        if (photos->hasPhoto(k))
+            w.fullFiles.at(size_t(k - 1)) =
+                fileIdentity(t.folder + QStringLiteral("/Full_") + photos->photoFileNames.at(size_t(k - 1)));
     return std::nullopt;
 }
 
@@ -406,6 +529,7 @@ void report(AppContext &ctx, const SaveTarget &t, const Written &w)
     for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
         const auto slot = static_cast<size_t>(k - 1);
         p.fullCopies.at(slot) = photos->hasPhoto(k) ? photos->photos.at(slot).encoded : QByteArray();
+        p.fullCopyFiles.at(slot) = w.fullFiles.at(slot);
     }
     p.fullCopiesFolder = QDir::cleanPath(t.folder);
     p.projectFileSeen = w.fingerprint;
@@ -463,6 +587,19 @@ void showProjectCaption(AppContext &ctx)
     ctx.forms.Form1->setWindowTitle(QString::fromUtf8(CaptionStem) + ctx.shared.project.projectFileName);
 }
 
+FileIdentity fileIdentity(const QString &path)
+{
+    struct stat st {};
+    FileIdentity id;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return id;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    id.size = qint64(st.st_size);
+    id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
 FileFingerprint fingerprintOf(const QString &path, const QByteArray &bytes)
 {
     FileFingerprint f;
@@ -487,7 +624,7 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
         p.reportNumberPrefix = ctx.system.now().date().toString(QStringLiteral("yyyyMMdd"));
     // The lines hold the client firm and site as they stood before the dialog's replacement.
     const auto lines = gatherLines(ctx);
-    const SaveTarget target = chooseTarget(ctx, withoutDialog);
+    SaveTarget target = chooseTarget(ctx, withoutDialog);
     if (target.chosen.isEmpty() || !checkOwnership(ctx, target))
         return false;
 
@@ -503,7 +640,7 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
             break;
         // Asked with the lock let go; "Ja" starts again from the file as it is now.
         progressDialog->hideProgress();
-        if (!replaceOthersSave(ctx, target, *changed)) {
+        if (!replaceOthersSave(ctx, target, *changed, compose(lines, gatherSections(ctx)))) {
             ctx.prompt.message(QStringLiteral("Das Projekt wurde nicht gespeichert. Die Projektdatei \"%1\" bleibt, "
                                               "wie das andere Programm sie gespeichert hat.")
                                    .arg(shown(target.chosen)),

@@ -37,6 +37,10 @@ void enablePhotoDocumentation(AppContext &ctx);
 // the end of the links `path` may be).
 FileFingerprint fingerprintOf(const QString &path, const QByteArray &bytes);
 
+// What the regular file at `path` is now (a link is not followed); an empty
+// identity where no regular file stands there.
+FileIdentity fileIdentity(const QString &path);
+
 // Sets the main window's caption to the program's name and the project file name.
 void showProjectCaption(AppContext &ctx);
 

@@ -34,6 +34,15 @@ struct FileFingerprint {
     bool operator==(const FileFingerprint &) const = default;
 };
 
+// A file as it stood when this program read or wrote it: another file put
+// in its place, even one of the same size, is another identity.
+struct FileIdentity {
+    quint64 device = 0, inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
 struct ProjectState {
     QString projectFileName;        // file name of the open project, no folder
     QString openedProjectPath;      // full path of the project file last opened
@@ -44,6 +53,9 @@ struct ProjectState {
     // The "Full_" copy of each photo slot as last read or written. A slot whose
     // photo still shares these bytes is unchanged and is copied, not encoded again.
     std::array<QByteArray, 20> fullCopies;
+    // The "Full_" file each of them was read from or written to: only that
+    // very file counts as unchanged, never one another program put there.
+    std::array<FileIdentity, 20> fullCopyFiles;
     QString fullCopiesFolder;       // the project folder that holds them
     FileFingerprint projectFileSeen;  // empty path: none read or written yet
     QStringList earlierLeftoversNamed;  // named once in this run

@@ -674,3 +674,245 @@ TEST(ProjectFolder, AFolderOfALinksTargetThatRefusesIsNamed)
         EXPECT_EQ(test::entriesOf(shelf), QStringList{"Anlage.vrx"});
     });
 }
+
+namespace {
+
+struct stat statOf(const QString &path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+} // namespace
+
+// Two users each with a group of their own share a photo root that belongs
+// to a further group of both, without the setgid bit: what the first one's
+// save makes (the project folder, its files) takes the root's group and
+// group rights, so the second one's save goes through.
+TEST(ProjectFolder, UsersOfTheirOwnGroupsShareAPhotoRootThroughAFurtherGroup)
+{
+    if (!test::canPlayTwoUsers())
+        GTEST_SKIP() << "only root can play two users";
+    QTemporaryDir office;
+    const QString shared = office.filePath("Buero");
+    const QString root = shared + "/Fotos/";
+    const QString file = shared + "/Projekte/Anlage.vrx";
+    for (const QString &folder : {shared, shared + "/Fotos", shared + "/Projekte"}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        test::shareWithGroup(folder, office.path());
+        chmodTo(folder, 0775);  // no setgid bit: a new entry would take its maker's own group
+    }
+    const QString folder = root + "Anlage.vrx";
+    test::asOrdinaryUser([&] {
+        test::Inspector c(root);
+        c.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+        c.saveAs(file);
+        EXPECT_EQ(c.messages(), QString());
+    }, test::UserC);
+    for (const QString &made : {folder, folder + "/Full_0001.jpg", folder + "/Print_0001.jpg",
+                                folder + "/.~rendal-projektdatei", file}) {
+        SCOPED_TRACE(made.toStdString());
+        const struct stat st = statOf(made);
+        EXPECT_EQ(st.st_uid, test::UserC.uid);
+        EXPECT_EQ(st.st_gid, test::SharedGroup);
+        EXPECT_EQ(st.st_mode & 060, 060u);
+    }
+
+    test::asOrdinaryUser([&] {
+        test::Inspector d(root);
+        d.open(file);
+        EXPECT_EQ(d.messages(), QString());
+        ASSERT_TRUE(d.photos()->hasPhoto(1));
+        d.photos()->setPhoto(2, test::colouredPhoto(Qt::green));
+        d.saveAgain();
+        EXPECT_EQ(d.messages(), QString());
+        EXPECT_EQ(test::content(folder + "/Full_0002.jpg"), d.photos()->photos.at(1).encoded);
+    }, test::UserD);
+    EXPECT_EQ(test::entriesOf(root), QStringList{"Anlage.vrx"});
+}
+
+// The stick import records the file it stores as a save does: the record
+// takes the group rights of its folder, whatever this user's umask.
+TEST(ProjectFolder, TheImportsRecordTakesTheGroupRightsOfItsFolder)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath("Fotos/Anlage.vrx");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    chmodTo(folder, 0770);
+    write(tmp.filePath("Anlage.vrx"), "Projekt");
+    const mode_t old = ::umask(077);
+    const bool recorded = recordProjectFile(folder, tmp.filePath("Anlage.vrx"));
+    ::umask(old);
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(modeOf(folder + "/.~rendal-projektdatei"), "660");
+    EXPECT_EQ(photoFolderOwner(folder, tmp.filePath("Anlage.vrx")).owner, Ownership::This);
+    EXPECT_EQ(test::entriesOf(folder), QStringList{".~rendal-projektdatei"});
+}
+
+// Whatever stands under the record's name that is no file, the save refuses
+// before it writes anything, naming the entry, what it is, whose where
+// another user's, and what to do; the open shows the photos all the same.
+TEST(ProjectFolder, AnEntryUnderTheRecordsNameRefusesTheSaveBeforeItWrites)
+{
+    struct Row {
+        const char *what;
+        QString kind;
+        bool anotherUsers;
+        std::function<void(const QString &record, const QString &tmp)> make;
+    };
+    const std::vector<Row> rows = {
+        {"a folder", "ein Ordner", false,
+         [](const QString &record, const QString &) { write(record + "/Notiz.txt", "meins"); }},
+        {"a link", "eine Verknüpfung", false,
+         [](const QString &record, const QString &tmp) {
+             write(tmp + "/Ziel.txt", "meins");
+             ASSERT_TRUE(QFile::link(tmp + "/Ziel.txt", record));
+         }},
+        {"another user's folder", "ein Ordner", true,
+         [](const QString &record, const QString &) {
+             ASSERT_TRUE(QDir().mkdir(record));
+             ASSERT_EQ(::chown(QFile::encodeName(record).constData(), test::UserB.uid, test::UserB.gid), 0);
+             chmodTo(record, 0755);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.anotherUsers && !test::canPlayTwoUsers())
+            continue;
+        QTemporaryDir home;
+        const QString root = home.filePath("Fotos/");
+        const QString file = home.filePath("Anlage.vrx");
+        const QString folder = root + "Anlage.vrx";
+        const QString record = folder + "/.~rendal-projektdatei";
+        test::handOver(home.path());
+        test::asOrdinaryUser([&] {
+            test::Inspector first(root);
+            first.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+            first.saveAs(file);
+            ASSERT_EQ(first.messages(), QString());
+            ASSERT_TRUE(QFile::remove(record));
+        });
+        // As root where it is another user's: the user who saves cannot make it.
+        if (row.anotherUsers)
+            row.make(record, home.path());
+        else
+            test::asOrdinaryUser([&] { row.make(record, home.path()); });
+        test::asOrdinaryUser([&] {
+            test::Inspector reader(root);
+            reader.open(file);
+            EXPECT_TRUE(reader.photos()->hasPhoto(1));
+            EXPECT_EQ(reader.messages(), QString());
+            const auto before = test::snapshot(home.path());
+            reader.photos()->setPhoto(2, test::colouredPhoto(Qt::blue));
+            reader.saveAgain();
+            const QString what = row.anotherUsers
+                                     ? row.kind + "; der Eintrag gehört dem Benutzer mit der Nummer 47002 und wurde "
+                                                  "nicht verändert. Bitte lassen Sie ihn von diesem Benutzer "
+                                                  "verschieben oder löschen"
+                                     : row.kind + "; der Eintrag wurde nicht verändert. Bitte verschieben oder "
+                                                  "löschen Sie ihn";
+            EXPECT_EQ(reader.messages(), "Das Projekt wurde nicht gespeichert. An der Stelle der Datei \"" + record +
+                                             "\", in der der Fotoordner festhält, zu welcher Projektdatei er gehört, "
+                                             "steht " + what + ", dann kann das Projekt gespeichert werden.");
+            EXPECT_EQ(test::snapshot(home.path()), before);
+        });
+    }
+}
+
+// Records no save writes (naming a file of another name than the folder's,
+// an absolute path, or larger than any record) are none of the program's:
+// the project opens with its photos, its save goes through and writes a
+// proper record.
+TEST(ProjectFolder, ARecordNoSaveWritesIsNotUsed)
+{
+    struct Row {
+        const char *what;
+        QByteArray record;
+    };
+    const QByteArray others = "rendal-projektdatei 1\npfad ../../KundeB/Anlage.vrx\ngeraet 1\ninode 1\n";
+    const std::vector<Row> rows = {
+        {"another name", "rendal-projektdatei 1\npfad ../../KundeB/Other.vrx\ngeraet 1\ninode 1\n"},
+        {"an absolute path", "rendal-projektdatei 1\npfad /etc/passwd\ngeraet 1\ninode 1\n"},
+        {"too large", others + QByteArray(70 * 1024, '\n')},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Saved t;
+        const QString record = t.projectFolder + "/.~rendal-projektdatei";
+        const QByteArray proper = test::content(record).split('\n').value(1);
+        // Files that exist under the names recorded: the record would give the folder to them.
+        write(t.tmp.filePath("KundeB/Other.vrx"), "anderes Projekt");
+        write(t.tmp.filePath("KundeB/Anlage.vrx"), "anderes Projekt");
+        write(record, row.record);
+
+        test::Inspector reader(t.shared().paths.photoRoot);
+        reader.open(t.file);
+        EXPECT_EQ(reader.messages(), QString());
+        EXPECT_TRUE(reader.photos()->hasPhoto(1));
+        EXPECT_TRUE(reader.photos()->hasPhoto(2));
+        reader.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+        reader.saveAgain();
+        EXPECT_EQ(reader.messages(), QString());
+        EXPECT_TRUE(test::content(t.file).contains("Neu"));
+        EXPECT_EQ(test::content(record).split('\n').value(1), proper);
+        EXPECT_EQ(photoFolderOwner(t.projectFolder, t.file).owner, Ownership::This);
+    }
+}
+
+// Another user's entry under the lock's name in a photo root with the sticky
+// bit, which this user can neither move nor remove: the save names whose it
+// is and who may remove it.
+TEST(ProjectLock, AnotherUsersEntryInAStickyPhotoRootNamesItsOwner)
+{
+    if (!test::canPlayTwoUsers())
+        GTEST_SKIP() << "only root can play two users";
+    const QString owner = "Der Eintrag gehört dem Benutzer mit der Nummer 47002; in diesem Fotoordner können nur "
+                          "dieser Benutzer und ein Administrator ihn verschieben oder löschen.";
+    struct Row {
+        const char *what;
+        bool folder;
+        QString said;
+    };
+    const std::vector<Row> rows = {
+        {"a folder", true, "kann nicht erstellt werden. An dieser Stelle steht ein Ordner statt einer Sperrdatei; der "
+                           "Eintrag wurde nicht verändert. " + owner},
+        {"a file it may not open", false,
+         "kann nicht geöffnet werden. Zugriff verweigert. " + owner +
+             " Er kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir home;
+        const QString root = home.filePath("Fotos/");
+        const QString file = home.filePath("Projekte/Anlage.vrx");
+        ASSERT_TRUE(QDir().mkpath(root));
+        ASSERT_TRUE(QDir().mkpath(home.filePath("Projekte")));
+        chmodTo(home.path(), 0755);
+        chmodTo(root, 01777);
+        test::handOver(home.filePath("Projekte"));
+        const QString lock = root + ".Anlage.vrx.~sperre";
+        test::asOrdinaryUser([&] {
+            test::Inspector first(root);
+            first.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+            first.saveAs(file);
+            ASSERT_EQ(first.messages(), QString());
+        });
+        test::asOrdinaryUser([&] {
+            if (row.folder) {
+                ASSERT_TRUE(QDir().mkdir(lock));
+            } else {
+                write(lock, "");
+                chmodTo(lock, 0);
+            }
+        }, test::UserB);
+        test::asOrdinaryUser([&] {
+            test::Inspector t(root);
+            t.open(file);
+            t.prompt.messages.clear();
+            t.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+            t.saveAgain();
+            EXPECT_EQ(t.messages(), "Das Projekt wurde nicht gespeichert. Datei \"" + lock + "\" " + row.said);
+        });
+    }
+}

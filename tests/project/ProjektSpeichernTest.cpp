@@ -9,6 +9,7 @@
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 #include "platform/ui/Events.h"
+#include "support/OrdinaryUser.h"
 #include "support/SavedProject.h"
 #include "support/TestContext.h"
 #include "support/TestFiles.h"
@@ -24,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace rendal;
 using namespace rendal::project;
@@ -265,7 +269,7 @@ struct OneNameTwice {
                                                          : QByteArray());
         return {shown, reader.messages()};
     }
-    std::vector<QByteArray> photosOf(test::Inspector &program)
+    static std::vector<QByteArray> photosOf(test::Inspector &program)
     {
         std::vector<QByteArray> shown;
         for (int k = 1; k <= 3; ++k)
@@ -439,4 +443,194 @@ TEST(ProjektSpeichern, AnOpenedProjectSavedUnderItsNameElsewhereIsRefused)
     next.saveAgain();
     EXPECT_EQ(next.messages(), QString());
     EXPECT_EQ(test::content(folder + "/Full_0001.jpg"), next.photos()->photos.at(0).encoded);
+}
+
+namespace {
+
+// Copies a project folder as a user copies it by hand, its hidden files with it.
+void copyFolder(const QString &from, const QString &to)
+{
+    ASSERT_TRUE(QDir().mkpath(to));
+    for (const QString &name : test::entriesOf(from))
+        ASSERT_TRUE(QFile::copy(from + '/' + name, to + '/' + name)) << name.toStdString();
+}
+
+} // namespace
+
+// A project file and its photo root copied into another layout (a new disk, a
+// backup restored): the folder's record names a file whose folder is found
+// nowhere. The open shows the photos; the save asks, naming the recorded
+// file, whether this project takes the folder over. "Ja" saves with the
+// photos, and the folder is this file's from then on; "Nein", also the
+// default, saves nothing and says so. A recorded folder that cannot be read
+// is no such case: the save refuses, naming the record.
+TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
+{
+    struct Row {
+        const char *what;
+        std::optional<MsgButton> answer;
+        bool saved;
+        bool recordedFolderUnreadable = false;
+    };
+    const std::vector<Row> rows = {
+        {"Ja", MsgButton::Yes, true},
+        {"Nein", MsgButton::No, false},
+        {"default", std::nullopt, false},
+        {"the recorded folder cannot be read", MsgButton::Yes, false, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir home;
+        test::handOver(home.path());
+        test::asOrdinaryUser([&] {
+            const QString old = home.filePath("alt"), now = home.filePath("neu");
+            ASSERT_TRUE(QDir().mkpath(old + "/Kunde"));
+            test::Inspector first(old + "/Fotos/");
+            withPhotos(first, {Qt::red, Qt::green, Qt::blue});
+            first.saveAs(old + "/Kunde/Anlage.vrx");
+            ASSERT_EQ(first.messages(), QString());
+            const QString file = now + "/Projekte/Anlage.vrx", folder = now + "/Fotos/Anlage.vrx";
+            ASSERT_TRUE(QDir().mkpath(now + "/Projekte"));
+            ASSERT_TRUE(QFile::copy(old + "/Kunde/Anlage.vrx", file));
+            copyFolder(old + "/Fotos/Anlage.vrx", folder);
+            const QString recorded = now + "/Kunde/Anlage.vrx", record = folder + "/.~rendal-projektdatei";
+            if (row.recordedFolderUnreadable) {
+                ASSERT_TRUE(QDir().mkpath(now + "/Kunde"));
+                ASSERT_EQ(::chmod(QFile::encodeName(now + "/Kunde").constData(), 0), 0);
+            }
+
+            test::Inspector moved(now + "/Fotos/");
+            moved.open(file);
+            EXPECT_EQ(moved.messages(), QString());
+            EXPECT_EQ(OneNameTwice::photosOf(moved), OneNameTwice::photosOf(first));
+            moved.prompt.messages.clear();
+            const auto folderBefore = test::snapshot(folder);
+            const QByteArray fileBefore = test::content(file);
+            if (row.answer)
+                moved.prompt.answers.push_back(*row.answer);
+            moved.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+            moved.saveAgain();
+
+            const QString question =
+                "Der Fotoordner \"" + folder + "\" gehört laut seiner Datei \"" + record + "\" zur Projektdatei \"" +
+                recorded + "\". Weder diese Projektdatei noch ihr Ordner \"" + now + "/Kunde\" werden gefunden.\n"
+                "\"Ja\": Das Projekt wurde an einen neuen Ort verschoben oder kopiert; es übernimmt den Fotoordner mit "
+                "seinen Fotos, und der Fotoordner gehört von nun an zur Projektdatei \"" + file + "\".\n\"Nein\": Die "
+                "Projektdatei \"" + recorded + "\" ist nur nicht erreichbar (ein Laufwerk oder eine Netzfreigabe ist "
+                "nicht verbunden); es wird nichts gespeichert.\nSoll dieses Projekt den Fotoordner übernehmen?";
+            if (row.recordedFolderUnreadable) {
+                EXPECT_EQ(moved.messages(),
+                          "Das Projekt wurde nicht gespeichert. Ob der Fotoordner \"" + folder + "\" zu einer anderen "
+                          "Projektdatei gehört, lässt sich nicht prüfen: laut seiner Datei \"" + record + "\" gehört er "
+                          "zur Projektdatei \"" + recorded + "\", und deren Ordner \"" + now + "/Kunde\" kann nicht "
+                          "gelesen werden (Zugriff verweigert). Bitte versuchen Sie es erneut, wenn der Ordner gelesen "
+                          "werden kann, oder wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.");
+                ::chmod(QFile::encodeName(now + "/Kunde").constData(), 0755);
+            } else if (!row.saved) {
+                ASSERT_EQ(moved.prompt.messages.size(), 2u);
+                EXPECT_EQ(moved.prompt.messages[0].defaultButton, MsgButton::No);
+                EXPECT_EQ(moved.messages(), question + "\n---\nDas Projekt wurde nicht gespeichert. Der Fotoordner \"" +
+                                                folder + "\" bleibt der Projektdatei \"" + recorded + "\" zugeordnet. "
+                                                "Bitte speichern Sie erneut, wenn sie erreichbar ist, oder wählen Sie "
+                                                "mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.");
+            } else {
+                EXPECT_EQ(moved.messages(), question);
+            }
+            if (!row.saved) {
+                EXPECT_EQ(test::snapshot(folder), folderBefore);
+                EXPECT_EQ(test::content(file), fileBefore);
+                return;
+            }
+            EXPECT_TRUE(test::content(file).contains("Neu"));
+            // From now on the folder is this file's: it opens with the photos and saves unasked.
+            test::Inspector reader(now + "/Fotos/");
+            reader.open(file);
+            EXPECT_EQ(reader.messages(), QString());
+            EXPECT_EQ(OneNameTwice::photosOf(reader), OneNameTwice::photosOf(first));
+            reader.saveAgain();
+            EXPECT_EQ(reader.messages(), QString());
+        });
+    }
+}
+
+// A file of the user's in the project folder under an attachment's name is
+// not the program's copy: it stays as it is, the attachment is named with
+// the reason and the project file does not name it, so no later save
+// replaces or removes that file. A copy the project file named is replaced.
+TEST(ProjektSpeichern, AUsersFileUnderAnAttachmentsNameStaysAndIsNamed)
+{
+    Saving t;
+    t.saveAs(t.file("Anlage"));
+    const QString folder = t.folder("Anlage.vrx"), mine = folder + "/Protokoll.pdf";
+    const QString source = t.file("Quelle/Protokoll.pdf");
+    test::writeFile(mine, "meins", QDateTime::currentDateTime());
+    test::writeFile(source, "%PDF-1.4 Protokoll", QDateTime::currentDateTime());
+    Attachments &a = t.shared().attachments;
+    a.installationProtocols[1][0] = source;
+    t.prompt.messages.clear();
+    t.saveAgain();
+    ASSERT_EQ(t.prompt.messages.size(), 1u);
+    EXPECT_EQ(t.prompt.messages[0].text,
+              "Das Projekt wurde gespeichert, aber diese Anlagen konnten nicht in den Projektordner \"" + folder +
+                  "\" kopiert werden:\n" + source + " (im Projektordner steht schon \"" + mine + "\", eine Datei, die "
+                  "nicht zum Projekt gehört; sie bleibt, wie sie ist, und die Anlage wurde nicht in die Projektdatei "
+                  "eingetragen. Bitte benennen Sie eine der beiden Dateien um und speichern Sie erneut)");
+    EXPECT_EQ(test::content(mine), "meins");
+    EXPECT_FALSE(test::content(t.file("Anlage.vrx")).contains("Protokoll.pdf"));
+    EXPECT_EQ(a.installationProtocols[1][0], source);
+
+    // Taken out again: the user's file stays.
+    a.installationProtocols[1][0].clear();
+    t.prompt.messages.clear();
+    t.saveAgain();
+    EXPECT_TRUE(t.prompt.messages.empty());
+    EXPECT_EQ(test::content(mine), "meins");
+
+    // Once the user's file is gone, the attachment is copied and its copy is the program's.
+    ASSERT_TRUE(QFile::remove(mine));
+    a.installationProtocols[1][0] = source;
+    t.saveAgain();
+    EXPECT_TRUE(t.prompt.messages.empty());
+    EXPECT_EQ(test::content(mine), "%PDF-1.4 Protokoll");
+    test::writeFile(source, "%PDF-1.4 neu", QDateTime::currentDateTime());
+    a.installationProtocols[1][0] = source;
+    t.saveAgain();
+    EXPECT_TRUE(t.prompt.messages.empty());
+    EXPECT_EQ(test::content(mine), "%PDF-1.4 neu");
+}
+
+// A full-size copy counts as unchanged only where it is the very file this
+// program read or wrote: one that another program put in its place, of
+// exactly the same size and modification time, is written over.
+TEST(ProjektSpeichern, APhotoReplacedByOneOfTheSameSizeIsNotKeptAsUnchanged)
+{
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "after the open" : "after the save");
+        test::Inspector first;
+        first.photos()->setPhoto(1, test::colouredPhoto(Qt::red, {80, 60}));
+        const QString file = first.tmp.filePath("Anlage.vrx"), full = first.folder("Anlage.vrx") + "/Full_0001.jpg";
+        first.saveAs(file);
+        test::Inspector second(first.shared().paths.photoRoot);
+        test::Inspector &saver = opened ? second : first;
+        if (opened)
+            second.open(file);
+        ASSERT_EQ(saver.messages(), QString());
+        const QByteArray mine = saver.photos()->photos.at(0).encoded;
+
+        // Another program's photo of the same size, renamed into place with the same time.
+        QByteArray others = mine;
+        others[others.size() / 2] = char(others[others.size() / 2] ^ 0x55);
+        const QString aside = first.folder("Anlage.vrx") + "/anders.jpg";
+        test::writeFile(aside, others, QDateTime::currentDateTime());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(full).constData(), &st), 0);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(aside).constData(), times, 0), 0);
+        ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(full).constData()), 0);
+
+        saver.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+        saver.saveAgain();
+        EXPECT_EQ(saver.messages(), QString());
+        EXPECT_EQ(test::content(full), mine);
+    }
 }

@@ -328,7 +328,7 @@ TEST(SaveJournal, AnEntryInTheWayOfTheSaveIsNamedBeforeAnythingIsWritten)
         t.prompt.messages.clear();
         t.saveAgain();
         EXPECT_TRUE(t.messages().startsWith("Das Projekt wurde nicht gespeichert.")) << t.messages().toStdString();
-        EXPECT_TRUE(t.messages().contains('"' + name + '"')) << t.messages().toStdString();
+        EXPECT_TRUE(t.messages().contains(name + '"')) << t.messages().toStdString();
         EXPECT_TRUE(t.messages().contains("ein Ordner")) << t.messages().toStdString();
         EXPECT_EQ(test::content(t.file), oldFile);
         EXPECT_EQ(test::snapshot(t.projectFolder), oldFolder);

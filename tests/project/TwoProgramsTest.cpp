@@ -210,3 +210,37 @@ TEST(TwoPrograms, TheLaterSaveAsksBeforeReplacingAnothersSave)
         EXPECT_EQ(test::entriesOf(first.shared().paths.photoRoot), QStringList{"Anlage.vrx"});
     }
 }
+
+// The question after two programs crossed names what "Ja" removes: the
+// photos and attachments the other program's save added, as its file names
+// them now; "Ja" then removes exactly those.
+TEST(TwoPrograms, TheCrossedSavesQuestionNamesWhatGoes)
+{
+    test::Inspector first;
+    const QString file = first.tmp.filePath("Anlage.vrx"), folder = first.folder("Anlage.vrx");
+    first.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+    first.saveAs(file);
+    test::Inspector other(first.shared().paths.photoRoot);
+    other.open(file);
+    ASSERT_EQ(other.messages(), QString());
+
+    test::writeFile(first.tmp.filePath("Eingang/Plan.pdf"), "%PDF-1.4 Plan", QDateTime::currentDateTime());
+    first.shared().attachments.drainagePlanFile = first.tmp.filePath("Eingang/Plan.pdf");
+    first.photos()->setPhoto(2, test::colouredPhoto(Qt::blue));
+    first.saveAgain();
+    ASSERT_EQ(first.messages(), QString());
+    ASSERT_EQ(test::entriesOf(folder), (QStringList{".~rendal-projektdatei", "Full_0001.jpg", "Full_0002.jpg",
+                                                    "Plan.pdf", "Print_0001.jpg", "Print_0002.jpg"}));
+
+    other.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Andere Firma"));
+    other.prompt.messages.clear();
+    other.prompt.answers.push_back(MsgButton::Yes);
+    other.saveAgain();
+    ASSERT_EQ(other.prompt.messages.size(), 1u);
+    EXPECT_TRUE(other.prompt.messages[0].text.contains(
+        "\"Ja\" speichert dieses Projekt und ersetzt, was das andere Programm gespeichert hat. Dabei werden diese Fotos "
+        "und Anlagen, die nur das andere Programm gespeichert hat, aus dem Fotoordner entfernt:\n" +
+        folder + "/Plan.pdf\n" + folder + "/Full_0002.jpg\n\"Nein\" speichert nichts."))
+        << other.prompt.messages[0].text.toStdString();
+    EXPECT_EQ(test::entriesOf(folder), (QStringList{".~rendal-projektdatei", "Full_0001.jpg", "Print_0001.jpg"}));
+}

@@ -26,6 +26,7 @@ namespace rendal::test {
 struct OrdinaryUser {
     uid_t uid;
     gid_t gid;
+    gid_t alsoIn = 0;  // a further group the user is a member of, 0 for none
 };
 
 // Two users of one group, as two inspectors of one office sharing a project
@@ -33,6 +34,10 @@ struct OrdinaryUser {
 inline constexpr gid_t SharedGroup = 47000;
 inline constexpr OrdinaryUser UserA{47001, SharedGroup};
 inline constexpr OrdinaryUser UserB{47002, SharedGroup};
+// Two users each with a group of their own, as a Debian system gives every
+// user, who share an office's folder through a further group they are both in.
+inline constexpr OrdinaryUser UserC{47003, 47003, SharedGroup};
+inline constexpr OrdinaryUser UserD{47004, 47004, SharedGroup};
 
 inline bool runningAsRoot() { return ::geteuid() == 0; }
 
@@ -68,7 +73,8 @@ inline void asOrdinaryUser(const std::function<void()> &body, OrdinaryUser user 
     ASSERT_GE(child, 0) << "fork failed";
     if (child == 0) {
         int code = 3;
-        if (::setgroups(1, &user.gid) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0) {
+        const gid_t groups[] = {user.gid, user.alsoIn};
+        if (::setgroups(user.alsoIn ? 2 : 1, groups) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0) {
             ::umask(mask);
             run();
             code = ::testing::Test::HasFailure() && !failedBefore ? 1 : 0;
