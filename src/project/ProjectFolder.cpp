@@ -161,8 +161,9 @@ QStringList filesNamedBy(const QByteArray &projectFile)
 {
     const ParsedFile parsed = parse(projectFile);
     QStringList photos, names;
-    for (int line = 180; line <= 188; ++line)
-        if (const auto &raw = parsed.lines.at(size_t(line - 1)))
+    // The value lines @Fotodatei1 .. @Fotodatei9.
+    for (size_t index = 180; index <= 188; ++index)
+        if (const auto &raw = parsed.lines.at(index))
             photos << *raw;
     if (parsed.hasSections) {
         const Sections sections = decodeSections(parsed.sections);
@@ -176,12 +177,13 @@ QStringList filesNamedBy(const QByteArray &projectFile)
         if (sections.drainagePlan)
             names << bareFileName(*sections.drainagePlan);
     }
+    // An empty slot names nothing.
     for (const QString &photo : std::as_const(photos))
-        if (isBareFileName(photo))
+        if (!photo.isEmpty() && isBareFileName(photo))
             names << QStringLiteral("Print_") + photo << QStringLiteral("Full_") + photo;
     QStringList named;
     for (const QString &name : std::as_const(names))
-        if (isBareFileName(name) && !named.contains(name))
+        if (!name.isEmpty() && isBareFileName(name) && !named.contains(name))
             named << name;
     return named;
 }
