@@ -246,6 +246,8 @@ TEST(EarlierSave, ASwitchCutAtAnyStepOpensWithItsPhotosAndLosesNothing)
         bool newSide;        // which project file stands
         Renames renames;     // what the open renames, by key
         QStringList removable, kept;  // the leftovers it names, by key
+        // The new project file written aside put in place by hand after the cut.
+        bool newFileByHand = false;
     };
     const std::vector<Row> rows = {
         {Started, Form::Latest, false, {}, {"neu"}, {}},
@@ -264,11 +266,17 @@ TEST(EarlierSave, ASwitchCutAtAnyStepOpensWithItsPhotosAndLosesNothing)
         {OldHalfGone, Form::Latest, true, {}, {"alt", "notiz"}, {}},
         {OldKept, Form::Latest, true, {}, {"alt", "notiz"}, {}},
         {NoteLeft, Form::Latest, true, {}, {"notiz"}, {}},
+        // The new folder is the new project file's wherever it stands.
+        {FileAside, Form::Latest, true, {{"ordner", "beiseite-1"}, {"neu", "ordner"}}, {"notiz"}, {}, true},
+        {OldAside, Form::Latest, true, {{"neu", "ordner"}}, {"alt", "notiz"}, {}, true},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(testing::Message() << "step " << row.step << (row.form == Form::Oldest ? " oldest" : " latest"));
+        SCOPED_TRACE(testing::Message() << "step " << row.step << (row.form == Form::Oldest ? " oldest" : " latest")
+                                        << (row.newFileByHand ? ", new file by hand" : ""));
         EarlierSwitch t;
         t.leave(row.step, row.form);
+        if (row.newFileByHand)
+            rename(t.fileAside, t.file);
         const Side &side = row.newSide ? t.newSide : t.oldSide;
         ASSERT_EQ(test::content(t.file), side.file);
         const std::set<QByteArray> before = contentsUnder(t.tmp.path());
@@ -298,7 +306,7 @@ TEST(EarlierSave, ASwitchCutAtAnyStepOpensWithItsPhotosAndLosesNothing)
             EXPECT_TRUE(s.renames[qsizetype(i)].contains('"' + t.path(row.renames[i].second) + '"'));
         }
         // The folder moved aside is the new one, whole.
-        if (row.step == NewInPlace) {
+        if (row.step == NewInPlace && !row.newFileByHand) {
             for (const auto &[name, bytes] : t.newSide.copies)
                 EXPECT_EQ(test::content(t.path("beiseite-1") + '/' + name), bytes) << name.toStdString();
         }
