@@ -1,6 +1,7 @@
 #include "project/FolderSave.h"
 
 #include "platform/Shell.h"
+#include "project/EarlierSave.h"
 #include "project/OwnFiles.h"
 #include "project/ProjectFolder.h"
 
@@ -402,22 +403,8 @@ void removeJournal(const OpenFolder &folder, Steps &steps)
 
 QStringList earlierLeftovers(const QString &folder, const QString &projectFile)
 {
-    QStringList found;
-    for (const char *ending : {".neu", ".alt"})
-        if (present(sibling(folder, ending)))
-            found << sibling(folder, ending);
-    if (present(folder + QStringLiteral("/.Speichern.tmp")))
-        found << folder + QStringLiteral("/.Speichern.tmp");
-    const QString name = QFileInfo(projectFile).fileName();
-    const QRegularExpression earlierTemporary(QStringLiteral("^\\.%1\\.[0-9]+-[0-9]+\\.tmp$")
-                                                  .arg(QRegularExpression::escape(name)));
-    QStringList names;
-    int err = 0;
-    if (!name.isEmpty() && namesIn(folderOf(projectFile), &names, &err))
-        for (const QString &entry : std::as_const(names))
-            if (earlierTemporary.match(entry).hasMatch())
-                found << folderOf(projectFile) + '/' + entry;
-    return found;
+    const EarlierSave settled = settleEarlierSave(folder, projectFile);
+    return settled.done + settled.left;
 }
 
 // Removes the folder a cut save made, where nothing stands in it.
@@ -567,13 +554,7 @@ void settleCutSaves(const QString &photoRoot, const QString &except, const FileS
 
 QString earlierLeftoversText(const QStringList &entries)
 {
-    QStringList shownPaths;
-    for (const QString &entry : entries)
-        shownPaths << QDir::toNativeSeparators(entry);
-    return QStringLiteral("Diese Einträge bei den Dateien des Projekts stammen von einer früheren Version des "
-                          "Programms oder wurden von Hand angelegt; sie wurden nicht verändert. Was davon nicht mehr "
-                          "gebraucht wird, können Sie entfernen:\n%1")
-        .arg(shownPaths.join('\n'));
+    return earlierSaveText(entries);
 }
 
 FolderSave::FolderSave(const QString &folder, const QString &projectFile, FileSeam seam)

@@ -231,12 +231,13 @@ QStringList filesNamedBy(const QByteArray &projectFile)
         if (sections.drainagePlan)
             names << bareFileName(*sections.drainagePlan);
     }
+    // An empty slot names nothing.
     for (const QString &photo : std::as_const(photos))
-        if (isBareFileName(photo))
+        if (!photo.isEmpty() && isBareFileName(photo))
             names << QStringLiteral("Print_") + photo << QStringLiteral("Full_") + photo;
     QStringList named;
     for (const QString &name : std::as_const(names))
-        if (isBareFileName(name) && !named.contains(name))
+        if (!name.isEmpty() && isBareFileName(name) && !named.contains(name))
             named << name;
     return named;
 }

@@ -249,9 +249,18 @@ QString programTemporary(const QString &forName = QString())
     return ".~rendal-" + (forName.isEmpty() ? QString() : forName + '-') + "k1ll3dk1ll3dk1ll.tmp";
 }
 
-QString earlierText(const QStringList &entries)
+// The entries a message names at the start of its lines, each with whether
+// it is called removable.
+std::map<QString, bool> earlierNamed(const QString &message)
 {
-    return earlierLeftoversText(entries);
+    std::map<QString, bool> named;
+    static const QRegularExpression quoted(QStringLiteral("^\"([^\"]+)\""));
+    for (const QString &line : message.split('\n')) {
+        const auto m = quoted.match(line);
+        if (m.hasMatch())
+            named[m.captured(1)] = line.contains(QStringLiteral("Sie können es entfernen"));
+    }
+    return named;
 }
 
 } // namespace
@@ -289,9 +298,14 @@ TEST(ProjectFolder, OnlyTheProgramsOwnFilesAreRemoved)
     test::Inspector reader(t.shared().paths.photoRoot);
     reader.open(t.file);
     EXPECT_TRUE(reader.photos()->hasPhoto(2));
-    EXPECT_EQ(reader.messages(), earlierText(QStringList{t.beside(".neu"), t.beside(".alt"),
-                                                         t.projectFolder + "/.Speichern.tmp",
-                                                         t.tmp.filePath(".Anlage.vrx.4711-4.tmp")}));
+    // The hand-made folders hold what the project folder lacks; the note and
+    // the project file written aside hold nothing the project needs.
+    EXPECT_EQ(earlierNamed(reader.messages()),
+              (std::map<QString, bool>{{t.beside(".neu"), false},
+                                       {t.beside(".alt"), false},
+                                       {t.projectFolder + "/.Speichern.tmp", true},
+                                       {t.tmp.filePath(".Anlage.vrx.4711-4.tmp"), true}}))
+        << reader.messages().toStdString();
     EXPECT_FALSE(QFileInfo::exists(t.projectFolder + '/' + programTemporary()));
     EXPECT_FALSE(QFileInfo::exists(t.tmp.filePath(programTemporary("Anlage.vrx"))));
     checkKept();

@@ -1,0 +1,296 @@
+#include "project/EarlierSave.h"
+
+#include "platform/Shell.h"
+#include "project/OwnFiles.h"
+#include "project/ProjectFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rendal::project {
+using namespace files;
+namespace {
+
+const QString NoteName = QStringLiteral(".Speichern.tmp");
+// Larger than any project file the open reads.
+constexpr qint64 MaxProjectFileBytes = 256LL * 1024 * 1024;
+
+// That version's note, by its content: its first line empty from the new
+// folder's first moment, then the new project file's checksum (the oldest
+// versions wrote only that, without a line end), or "gespeichert" once the
+// project file was committed; then the names of the copies that save wrote
+// itself. Anything else under the note's name is not that version's.
+struct Note {
+    enum Kind { None, Started, Checksum, Committed } kind = None;
+    QByteArray checksum;
+    QStringList own;
+};
+
+bool isRealFolder(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+Note readNote(const QString &folder)
+{
+    const QString path = folder + '/' + NoteName;
+    QByteArray bytes;
+    if (!isPlainFile(path) || !readRegularFile(path, 1024 * 1024, &bytes))
+        return {};
+    Note note;
+    if (bytes.trimmed().isEmpty()) {
+        note.kind = Note::Started;
+        return note;
+    }
+    QList<QByteArray> lines = bytes.split('\n');
+    const QByteArray state = lines.takeFirst().trimmed();
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+    if (state == "gespeichert")
+        note.kind = Note::Committed;
+    else if (hex.match(QString::fromLatin1(state)).hasMatch())
+        note = {Note::Checksum, state, {}};
+    else
+        return {};
+    for (const QByteArray &line : std::as_const(lines)) {
+        const QString name = QFile::decodeName(line);
+        if (line.isEmpty())
+            continue;
+        if (!isBareName(name))
+            return {};
+        note.own << name;
+    }
+    return note;
+}
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd()) {
+        const QByteArray chunk = fa.read(1 << 20);
+        if (chunk.isEmpty() || chunk != fb.read(chunk.size()))
+            return false;
+    }
+    return true;
+}
+
+QByteArray linkText(const QString &path)
+{
+    char text[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return n > 0 && size_t(n) < sizeof text ? QByteArray(text, int(n)) : QByteArray();
+}
+
+// The entries of `from` (relative to `top`) that `to` lacks: a regular file
+// neither the same file nor the same bytes there, a link not the same link,
+// a folder that cannot be read. FIFOs, devices and sockets hold no data.
+// `skip` names what is left out at the top.
+void lacking(const QString &top, const QString &from, const QString &to, const QStringList &skip, QStringList *out)
+{
+    QStringList names;
+    int err = 0;
+    if (!namesIn(from, &names, &err)) {
+        *out << QDir(top).relativeFilePath(from);
+        return;
+    }
+    for (const QString &name : std::as_const(names)) {
+        if (skip.contains(name))
+            continue;
+        const QString was = from + '/' + name, is = to + '/' + name;
+        struct stat a {}, b {};
+        if (::lstat(QFile::encodeName(was).constData(), &a) != 0) {
+            *out << QDir(top).relativeFilePath(was);
+            continue;
+        }
+        if (!S_ISREG(a.st_mode) && !S_ISDIR(a.st_mode) && !S_ISLNK(a.st_mode))
+            continue;
+        const bool there = ::lstat(QFile::encodeName(is).constData(), &b) == 0 &&
+                           (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
+        if (there && S_ISDIR(a.st_mode)) {
+            lacking(top, was, is, {}, out);
+            continue;
+        }
+        const bool same = there && (S_ISLNK(a.st_mode)
+                                        ? !linkText(was).isEmpty() && linkText(was) == linkText(is)
+                                        : (a.st_dev == b.st_dev && a.st_ino == b.st_ino) || sameBytes(was, is));
+        if (!same)
+            *out << QDir(top).relativeFilePath(was);
+    }
+}
+
+// Whether a folder holds, as regular files, every copy a project file names.
+bool holdsAll(const QString &folder, const QStringList &named)
+{
+    for (const QString &name : named)
+        if (!isPlainFile(folder + '/' + name))
+            return false;
+    return true;
+}
+
+// Renames without ever replacing what stands under the new name (a plain
+// rename would replace an empty folder there).
+int moveWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system that cannot rename so: under the project's lock, looked at first.
+    if (present(to))
+        return EEXIST;
+    return moveEntry(from, to) ? 0 : errno;
+}
+
+QString asideName(const QString &folder)
+{
+    for (int n = 1;; ++n) {
+        const QString name = sibling(folder, QStringLiteral(".beiseite-%1").arg(n).toUtf8().constData());
+        if (!present(name))
+            return name;
+    }
+}
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// What a leftover folder is to the project, compared with the project folder.
+QString folderSentence(const QString &entry, const QString &folder, const QStringList &skip, const QStringList &named)
+{
+    QStringList lacks;
+    lacking(entry, entry, folder, skip, &lacks);
+    if (lacks.isEmpty())
+        return QStringLiteral("\"%1\": das Projekt braucht nichts daraus; Sie können es entfernen.").arg(shown(entry));
+    // The copies the project file names come first: where the project folder
+    // lacks them, this holds the project's photos.
+    for (const QString &name : std::as_const(lacks))
+        if (named.contains(name) && !present(folder + '/' + name))
+            return QStringLiteral("\"%1\" enthält Fotos oder Anlagen, die die Projektdatei nennt und die im "
+                                  "Projektordner fehlen, etwa \"%2\". Bitte entfernen Sie es nicht.")
+                .arg(shown(entry), shown(name));
+    return QStringLiteral("\"%1\" enthält Dateien, die im Projektordner fehlen oder dort anders sind, etwa \"%2\". "
+                          "Entfernen Sie es erst, wenn Sie nichts davon mehr brauchen.")
+        .arg(shown(entry), shown(lacks.first()));
+}
+
+} // namespace
+
+EarlierSave settleEarlierSave(const QString &folder, const QString &projectFile)
+{
+    EarlierSave result;
+    const QString staging = sibling(folder, ".neu"), old = sibling(folder, ".alt");
+    QByteArray content;
+    const bool haveFile = isPlainFile(projectFile) && readRegularFile(projectFile, MaxProjectFileBytes, &content);
+    const QByteArray sum = checksum(content);
+    const QStringList named = haveFile ? filesNamedBy(content) : QStringList();
+
+    const Note inPlace = isRealFolder(folder) ? readNote(folder) : Note();
+    const bool placeIsTheFiles = (inPlace.kind == Note::Checksum && inPlace.checksum == sum) ||
+                                 inPlace.kind == Note::Committed;
+    // The folder that belongs to the project file, where it is not in place:
+    // the one whose note holds the file's checksum; otherwise the old folder,
+    // where the folder in place is that version's new one (its checksum
+    // another file's, and never saved into by this version, which leaves its
+    // record) or none stands there, and the old folder holds every copy the
+    // project file names.
+    QString belongs;
+    bool undone = false;
+    if (haveFile && !placeIsTheFiles) {
+        const Note staged = isRealFolder(staging) ? readNote(staging) : Note();
+        const bool switchedIn = inPlace.kind == Note::Checksum && !present(folder + '/' + RecordName);
+        if (staged.kind == Note::Checksum && staged.checksum == sum) {
+            belongs = staging;
+        } else if (isRealFolder(old) && (!present(folder) || switchedIn) && holdsAll(old, named)) {
+            belongs = old;
+            undone = true;
+        }
+    }
+    if (!belongs.isEmpty()) {
+        QString aside;
+        bool asideStays = false;
+        int err = 0;
+        if (present(folder)) {
+            aside = asideName(folder);
+            err = moveWithoutReplacing(folder, aside);
+            asideStays = err == 0;
+        }
+        if (err == 0) {
+            err = moveWithoutReplacing(belongs, folder);
+            if (err != 0 && asideStays && moveWithoutReplacing(aside, folder) == 0)
+                asideStays = false;
+        }
+        syncFolder(folderOf(folder));
+        if (asideStays)
+            result.done << QStringLiteral("%1 \"%2\" gehört nicht zur Projektdatei; er wurde unverändert in "
+                                          "\"%3\" umbenannt.")
+                               .arg(isRealFolder(aside) ? QStringLiteral("Der Ordner") : QStringLiteral("Der Eintrag"),
+                                    shown(folder), shown(aside));
+        if (err != 0)
+            result.done << QStringLiteral("Der Ordner \"%1\" gehört zur Projektdatei, kann aber nicht an die Stelle "
+                                          "des Projektordners \"%2\" treten: %3.%4")
+                               .arg(shown(belongs), shown(folder), germanReason(err),
+                                    asideStays ? QString() : QStringLiteral(" Es wurde nichts umbenannt."));
+        else
+            result.done << (undone ? QStringLiteral("Der Ordner \"%1\" enthält die Fotos und Anlagen, die die "
+                                                    "Projektdatei nennt; er wurde wieder in den Projektordner \"%2\" "
+                                                    "umbenannt.")
+                                   : QStringLiteral("Der Ordner \"%1\" gehört zur Projektdatei; er wurde in den "
+                                                    "Projektordner \"%2\" umbenannt."))
+                               .arg(shown(belongs), shown(folder));
+    }
+    // The copies that save wrote itself stand anew in the project folder; the
+    // old folder's of those names are what they replaced.
+    QStringList ownReplaced;
+    const Note settled = isRealFolder(folder) ? readNote(folder) : Note();
+    if ((settled.kind == Note::Checksum && settled.checksum == sum) || settled.kind == Note::Committed)
+        ownReplaced = settled.own;
+
+    // What that version left, as it stands now.
+    for (const QString &entry : {staging, old}) {
+        if (!present(entry))
+            continue;
+        if (!isRealFolder(entry)) {
+            result.left << QStringLiteral("\"%1\" wurde nicht verändert.").arg(shown(entry));
+            continue;
+        }
+        QStringList skip{NoteName, RecordName, JournalName};
+        if (entry == old)
+            skip << ownReplaced;
+        result.left << folderSentence(entry, folder, skip, named);
+    }
+    const QString note = folder + '/' + NoteName;
+    if (present(note))
+        result.left << (readNote(folder).kind != Note::None
+                            ? QStringLiteral("\"%1\": das Projekt braucht nichts daraus; Sie können es entfernen.")
+                            : QStringLiteral("\"%1\" wurde nicht verändert."))
+                           .arg(shown(note));
+    // The new project file written aside, never renamed into place.
+    const QString name = QFileInfo(projectFile).fileName();
+    const QRegularExpression aside(QStringLiteral("^\\.%1\\.[0-9]+-[0-9]+\\.tmp$").arg(QRegularExpression::escape(name)));
+    QStringList names;
+    int err = 0;
+    if (!name.isEmpty() && namesIn(folderOf(projectFile), &names, &err))
+        for (const QString &entry : std::as_const(names))
+            if (aside.match(entry).hasMatch())
+                result.left << QStringLiteral("\"%1\": das Projekt braucht nichts daraus; Sie können es entfernen.")
+                                   .arg(shown(folderOf(projectFile) + '/' + entry));
+    return result;
+}
+
+QString earlierSaveText(const QStringList &sentences)
+{
+    return QStringLiteral("Bei den Dateien des Projekts stehen Einträge vom Speichern einer früheren Version des "
+                          "Programms oder von Hand angelegte Einträge. Gelöscht wurde nichts.\n%1")
+        .arg(sentences.join('\n'));
+}
+
+} // namespace rendal::project
