@@ -1,0 +1,144 @@
+#pragma once
+// A program killed as `kill -9` or a power cut kills it, at any step of its
+// work on the disk: the work runs in a child process whose file seam sends
+// the child SIGKILL as it is asked for the n-th time. Nothing unwinds and no
+// destructor tidies up, so the disk then holds what a user finds at the next
+// start of the program.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace rendal::test {
+
+// How a child ended.
+struct ChildEnd {
+    bool killed = false;  // by its seam's SIGKILL
+    int exitCode = -1;    // where it ran to its end: what its work answered
+    QStringList asked;    // the paths its seam was asked for, in order, the last one where it was killed
+    QString what() const
+    {
+        return killed ? QStringLiteral("killed at \"%1\"").arg(asked.value(asked.size() - 1))
+                      : QStringLiteral("ended with %1 after %2 steps").arg(exitCode).arg(asked.size());
+    }
+};
+
+// Waits up to five seconds until no thread of a QThreadPool is left in
+// the process, also none still on its way out.
+inline bool poolThreadsGone()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        bool any = false;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+            any = any || (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Thread (pooled)"));
+        }
+        if (!any)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Runs `work` in a child process. The child's `seam` (the file seam of the
+// program the work runs in, as the child sees it) counts the questions and
+// kills the child at the `killAt`-th; with 0 it only counts. The child's exit
+// code is what `work` answers (4 where it threw). A child that neither ends
+// nor is killed within two minutes is killed and fails the test.
+inline ChildEnd runKilledAt(std::function<QString(const QString &)> &seam, int killAt, const std::function<int()> &work)
+{
+    ChildEnd end;
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return end;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // A child has only the thread that forked: the pool's threads are let
+    // go first, so that the child's painting and image work starts threads
+    // of its own, and gone from the process, so that none holds a lock (of
+    // the allocator the new threads take) as the process is copied.
+    QThreadPool::globalInstance()->waitForDone();
+    if (!poolThreadsGone()) {
+        ADD_FAILURE() << "threads of a pool still run; the child would wait for them";
+        return end;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return end;
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        const int out = channel[1];
+        int calls = 0;
+        seam = [&calls, killAt, out](const QString &path) -> QString {
+            const QByteArray line = QFile::encodeName(path) + '\n';
+            if (::write(out, line.constData(), size_t(line.size())) < 0) {
+                // The parent reads until the child dies; nothing to do.
+            }
+            if (++calls == killAt) {
+                ::kill(::getpid(), SIGKILL);
+                for (;;)
+                    ::pause();
+            }
+            return QString();
+        };
+        int code = 4;
+        try {
+            code = work();
+        } catch (...) {
+        }
+        // No destructor, no buffer of the parent's flushed twice.
+        ::_exit(code);
+    }
+    ::close(channel[1]);
+    QByteArray said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (;;) {
+        pollfd p{channel[0], POLLIN, 0};
+        if (::poll(&p, 1, 200) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+            if (n == 0)
+                break;  // the child is gone
+            if (n > 0)
+                said.append(buffer, n);
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the child did not end; killed";
+            ::kill(child, SIGKILL);
+            break;
+        }
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
+    for (const QByteArray &line : said.split('\n'))
+        if (!line.isEmpty())
+            end.asked << QFile::decodeName(line);
+    end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return end;
+}
+
+} // namespace rendal::test
