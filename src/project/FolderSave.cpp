@@ -361,9 +361,9 @@ void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray 
     }
 }
 
-// What a save wrote before its project file's rename, removed.
-void discardSteps(const OpenFolder &folder, const OpenFolder &beside, const QString &fileName, const Journal &j,
-                  bool projectTempIsTheSaves, Steps &steps, QStringList *odd)
+// What a save wrote into the folder before its project file's rename, removed.
+void discardSteps(const OpenFolder &folder, const QString &fileName, const Journal &j, Steps &steps,
+                  QStringList *odd)
 {
     struct stat st {};
     for (const auto &[temp, name] : j.renames) {
@@ -378,9 +378,16 @@ void discardSteps(const OpenFolder &folder, const OpenFolder &beside, const QStr
     }
     if (!isProjectTemporary(j.projectTemp, fileName))
         *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(j.projectTemp);
-    if (projectTempIsTheSaves && beside.look(j.projectTemp, &st) &&
-        (!steps.mayTouch(beside, st) || !steps.remove(beside, j.projectTemp)))
-        *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(j.projectTemp);
+}
+
+// The project file's temporary of an undone save goes last, after its
+// journal: as long as the journal stands, the temporary shows that the save
+// did not commit; without the journal, the next sweep takes it.
+void discardProjectTemporary(const OpenFolder &beside, const Journal &j, Steps &steps)
+{
+    struct stat st {};
+    if (beside.look(j.projectTemp, &st) && S_ISREG(st.st_mode) && steps.mayTouch(beside, st))
+        steps.remove(beside, j.projectTemp);
 }
 
 // Whether the project file's temporary named by the journal stands beside
@@ -392,7 +399,7 @@ bool saveTemporaryStands(const OpenFolder &beside, const Journal &j, const QStri
         return false;
     if (j.checksum.isEmpty())
         return true;
-    return sameFile(j.after, st) || checksum(beside.read(j.projectTemp)) == j.checksum;
+    return unchanged(j.after, st) || checksum(beside.read(j.projectTemp)) == j.checksum;
 }
 
 void removeJournal(const OpenFolder &folder, Steps &steps)
@@ -445,10 +452,13 @@ void settleCutSave(const QString &folder, const FileSeam &seam)
         return;
     Steps steps(seam, &journalSt);
     QStringList odd;
-    discardSteps(dir, beside, fileName, j, saveTemporaryStands(beside, j, fileName), steps, &odd);
+    const bool tempIsTheSaves = saveTemporaryStands(beside, j, fileName);
+    discardSteps(dir, fileName, j, steps, &odd);
     if (!odd.isEmpty())
         return;
     removeJournal(dir, steps);
+    if (tempIsTheSaves)
+        discardProjectTemporary(beside, j, steps);
     sweepFolder(dir, {}, steps);
     removeIfEmpty(folder, steps);
 }
@@ -473,22 +483,26 @@ RepairOutcome repairInterruptedSave(const QString &folderAsNamed, const QString 
         struct stat now {};
         const bool present = beside.look(fileName, &now) && S_ISREG(now.st_mode);
         const QByteArray bytes = present ? beside.read(fileName) : QByteArray();
-                const bool tempStands = saveTemporaryStands(beside, j, fileName);
+        const bool tempStands = saveTemporaryStands(beside, j, fileName);
         // The project file's rename decides: the new file finishes the save,
         // the old one (or the save's temporary still beside it) undoes it.
+        // By what the file is (a freed inode number is soon given again, so
+        // with its size and time), or by the new file's bytes.
         const bool isNew = present && !j.checksum.isEmpty() && !tempStands &&
-                           (sameFile(j.after, now) || checksum(bytes) == j.checksum);
+                           (unchanged(j.after, now) || checksum(bytes) == j.checksum);
         // A journal without the new file's checksum was written before the
         // project file's temporary: that save cannot have committed.
-        const bool isOld = !isNew && (j.checksum.isEmpty() || tempStands || (present && sameFile(j.before, now)));
+        const bool isOld = !isNew && (j.checksum.isEmpty() || tempStands || (present && unchanged(j.before, now)));
         Steps steps(seam, &journalSt);
         QStringList odd = j.odd, notInPlace;
         if (isNew)
             completeSteps(dir, j, bytes, steps, &odd, &notInPlace, &journalSt);
         else if (isOld)
-            discardSteps(dir, beside, fileName, j, tempStands, steps, &odd);
+            discardSteps(dir, fileName, j, steps, &odd);
         if ((isNew || isOld) && odd.isEmpty()) {
             removeJournal(dir, steps);
+            if (isOld && tempStands)
+                discardProjectTemporary(beside, j, steps);
         } else {
             keep = temporariesOf(j);
             keepBeside = j.projectTemp;
@@ -722,20 +736,21 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
     if (::stat(QFile::encodeName(projectFile_).constData(), &st) == 0 && S_ISREG(st.st_mode))
         j.before = idOf(st);
 
-    // The project file's temporary is named first, so that a cut save tells
-    // where it stands beside its project file.
+    // The project file's temporary is named in the journal before it is
+    // made, so that a cut save always tells what it left beside its project file.
     if (!ask(projectFile_, reason))
         return fail(projectFile_, 0);
-    int err = 0;
-    QString tempName;
-    const int fd = createTemporary(folderOf(projectFile_), fileName, projectFile_, &tempName, &err);
-    if (fd < 0)
+    int err = EEXIST, fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0 && err == EEXIST; ++attempt) {
+        j.projectTemp = temporaryName(fileName);
+        if (!writeJournal(journalText(j), reason, where))
+            return false;
+        projectTemp_ = folderOf(projectFile_) + '/' + j.projectTemp;
+        fd = createOwnFile(projectTemp_, projectFile_, &err);
+    }
+    if (fd < 0) {
+        projectTemp_.clear();
         return fail(folderOf(projectFile_), err);
-    projectTemp_ = folderOf(projectFile_) + '/' + tempName;
-    j.projectTemp = tempName;
-    if (!writeJournal(journalText(j), reason, where)) {
-        ::close(fd);
-        return false;
     }
     err = writeAll(fd, content.constData(), content.size());
     if (err == 0 && (::fsync(fd) != 0 || ::fstat(fd, &st) != 0))

@@ -144,13 +144,17 @@ QStringList hiddenEntries(const QString &folder)
 // entry of the program's in the photo root, no temporary beside the project
 // file, and the project folder holds what its project file names, nothing
 // else (no journal, no temporary, no copy it no longer names).
-void expectNothingLeft(const QString &root, const QString &file)
+void expectNothingLeft(const QString &root, const QString &file, const QStringList &mayStay = {})
 {
     EXPECT_EQ(hiddenEntries(root), QStringList()) << "in the photo root";
     EXPECT_EQ(hiddenEntries(QFileInfo(file).absolutePath()), QStringList()) << "beside the project file";
     const QString folder = root + QFileInfo(file).fileName();
-    EXPECT_EQ(sorted(test::entriesOf(folder)), test::namedByProject(test::content(file), AttachedNames))
-        << "in the project folder";
+    QStringList standing = sorted(test::entriesOf(folder));
+    const QStringList named = test::namedByProject(test::content(file), AttachedNames);
+    for (const QString &name : mayStay)
+        if (!named.contains(name))
+            standing.removeAll(name);
+    EXPECT_EQ(standing, named) << "in the project folder";
 }
 
 // A customer's project in a tree of the user's: the photo root and the
@@ -335,7 +339,11 @@ TEST_P(KilledSaveInPlace, TheNextOpenShowsTheOldOrTheNewProjectWhole)
             EXPECT_EQ(side, replaced ? Scene::Side::New : Scene::Side::Old)
                 << "the project file the killed save left decides";
         }
-        expectNothingLeft(Scene::root(top), file);
+        // A copy of the tree holds other files than those the save saw: a copy
+        // it dropped is no longer provably that copy and stays (it costs room only).
+        expectNothingLeft(Scene::root(top), file,
+                          GetParam() == Meanwhile::CopyTree ? QStringList{"Print_0003.jpg", "Full_0003.jpg"}
+                                                            : QStringList());
         if (GetParam() == Meanwhile::CopyTree) {
             EXPECT_TRUE(test::snapshot(s.tree) == original)
                 << "the copy's open changed the original tree: " << differing(test::snapshot(s.tree), original).toStdString();
@@ -414,26 +422,23 @@ TEST(KilledRepair, TheOpenAfterShowsTheOldOrTheNewProjectWhole)
         reader.open(s.file);
         return 0;
     };
-    const QString afterKill = s.tmp.filePath(QStringLiteral("NachAbbruch"));
     for (const int n : chosen) {
         s.restore();
         ASSERT_TRUE(s.save(n).killed);
-        removeTree(afterKill);
-        copyTree(s.tree, afterKill);
         const test::ChildEnd counted = test::runKilledAt(reader.shared().project.fileSeam, 0, open);
         EXPECT_FALSE(counted.asked.isEmpty()) << "the repair after step " << n << " asks the file seam before its steps";
         const int repairSteps = int(counted.asked.size());
         for (int m = 1; m <= repairSteps + 1; ++m) {
             SCOPED_TRACE(QStringLiteral("save killed at step %1, its repair at step %2 of %3")
                              .arg(n).arg(m).arg(repairSteps).toStdString());
-            removeTree(s.tree);
-            copyTree(afterKill, s.tree);
+            // The save killed again in the same tree: the repair meets the very files the save left.
+            s.restore();
+            ASSERT_TRUE(s.save(n).killed);
+            const bool replaced = test::content(s.file) != s.oldFile;
             s.expectEnded(test::runKilledAt(reader.shared().project.fileSeam, m, open), m, repairSteps);
             const Scene::Side side = s.openWhole(Scene::root(s.tree), s.file);
             if (side != Scene::Side::Mixed) {
-                EXPECT_EQ(side, test::content(afterKill + "/Projekte/KundeA/Anlage.vrx") == s.oldFile
-                                    ? Scene::Side::Old
-                                    : Scene::Side::New);
+                EXPECT_EQ(side, replaced ? Scene::Side::New : Scene::Side::Old);
             }
             expectNothingLeft(Scene::root(s.tree), s.file);
         }
