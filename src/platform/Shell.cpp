@@ -626,6 +626,25 @@ int createTemporary(const QString &folder, const QString &forName, const QString
     return -1;
 }
 
+int readUpTo(int fd, qint64 limit, QByteArray *bytes)
+{
+    QByteArray data(qsizetype(limit), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    data.truncate(done);
+    *bytes = data;
+    return 0;
+}
+
 QString temporaryName(const QString &forName)
 {
     static const char Alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -668,25 +687,14 @@ bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QS
             *reason = QStringLiteral("größer als %1 MB").arg(maxBytes / (1024 * 1024));
         return false;
     }
-    QByteArray data(qsizetype(st.st_size), Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : 0;
-            break;
-        }
-        done += n;
-    }
+    QByteArray data;
+    err = readUpTo(fd, st.st_size, &data);  // a file cut meanwhile reads shorter
     ::close(fd);
     if (err != 0) {
         if (reason)
             *reason = germanReason(err);
         return false;
     }
-    data.truncate(done);  // a file cut meanwhile
     *bytes = data;
     return true;
 }

@@ -92,6 +92,9 @@ bool copyFileAtomically(const QString &from, const QString &to, QString *reason 
 // The first half of writeFileAtomically: the bytes in a new temporary file
 // beside `path`, on the device. Its path, or empty with a German reason.
 QString writeTemporaryBeside(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
+// Reads up to `limit` bytes of the open file `fd` (fewer where it ends
+// first) into `bytes`; 0 or the error number.
+int readUpTo(int fd, qint64 limit, QByteArray *bytes);
 // Who may write a new file of the program's own: the users of its folder's
 // group too, or its owner alone (what another user could have written is
 // never trusted).

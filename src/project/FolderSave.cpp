@@ -119,20 +119,8 @@ JournalFound readJournal(int dirfd, Journal *j, struct stat *st)
         return JournalFound::Foreign;
     }
     QByteArray bytes;
-    const bool regular = ::fstat(fd, st) == 0 && S_ISREG(st->st_mode) && st->st_size <= MaxJournalBytes;
-    if (regular) {
-        bytes.resize(qsizetype(st->st_size));
-        qsizetype got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        bytes.truncate(got);
-    }
+    const bool regular = ::fstat(fd, st) == 0 && S_ISREG(st->st_mode) && st->st_size <= MaxJournalBytes &&
+                         readUpTo(fd, st->st_size, &bytes) == 0;
     ::close(fd);
     if (!regular)
         return JournalFound::Foreign;
@@ -274,9 +262,9 @@ private:
     const struct stat *journal_;
 };
 
-// Removes the program's temporaries in the folder that `keep` does not name:
-// a save cut short before its journal, or the journal's own.
-void sweepFolder(const OpenFolder &folder, const QStringList &keep, Steps &steps)
+// Removes the program's temporaries in the folder that `take` picks: what a
+// save cut short before its journal left, or the journal's own temporary.
+void sweep(const OpenFolder &folder, const std::function<bool(const QString &)> &take, Steps &steps)
 {
     QStringList names;
     int err = 0;
@@ -284,23 +272,20 @@ void sweepFolder(const OpenFolder &folder, const QStringList &keep, Steps &steps
         return;
     struct stat st {};
     for (const QString &name : std::as_const(names))
-        if (isFolderTemporary(name) && !keep.contains(name) && folder.look(name, &st) && S_ISREG(st.st_mode) &&
-            steps.mayTouch(folder, st))
+        if (take(name) && folder.look(name, &st) && S_ISREG(st.st_mode) && steps.mayTouch(folder, st))
             steps.remove(folder, name);
+}
+
+// The folder's temporaries but those `keep` names.
+void sweepFolder(const OpenFolder &folder, const QStringList &keep, Steps &steps)
+{
+    sweep(folder, [&](const QString &name) { return isFolderTemporary(name) && !keep.contains(name); }, steps);
 }
 
 // Beside a project file only its own temporaries: another file's may be written right now.
 void sweepBeside(const OpenFolder &folder, const QString &fileName, const QString &keep, Steps &steps)
 {
-    QStringList names;
-    int err = 0;
-    if (!folder.ok() || !namesIn(folder.path, &names, &err))
-        return;
-    struct stat st {};
-    for (const QString &name : std::as_const(names))
-        if (name != keep && isProjectTemporary(name, fileName) && folder.look(name, &st) && S_ISREG(st.st_mode) &&
-            steps.mayTouch(folder, st))
-            steps.remove(folder, name);
+    sweep(folder, [&](const QString &name) { return name != keep && isProjectTemporary(name, fileName); }, steps);
 }
 
 // What a settled or left journal still holds: its temporaries stay with it.

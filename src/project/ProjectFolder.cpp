@@ -55,25 +55,13 @@ int readRecord(const QString &path, const QString &folderName, Record *record, O
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ELOOP ? ENOENT : errno;
-    QByteArray bytes(MaxRecordBytes + 1, Qt::Uninitialized);
-    qsizetype done = 0;
-    int err = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : 0;
-            break;
-        }
-        done += n;
-    }
+    QByteArray bytes;
+    const int err = readUpTo(fd, MaxRecordBytes + 1, &bytes);
     ::close(fd);
     if (err != 0)
         return err;
-    if (done > MaxRecordBytes)
+    if (bytes.size() > MaxRecordBytes)
         return ENOENT;
-    bytes.truncate(done);
     const QList<QByteArray> lines = bytes.split('\n');
     if (lines.size() < 4 || lines[0] != RecordMagic || !lines[1].startsWith("pfad ") ||
         !lines[2].startsWith("geraet ") || !lines[3].startsWith("inode "))

@@ -600,6 +600,22 @@ TEST(ProjectFolder, ALinkedProjectFileIsTheFileItPointsTo)
     EXPECT_EQ(test::entriesOf(t.shared().paths.photoRoot), root);
 }
 
+namespace {
+
+// An office's shared folder with its photo root and its projects, the group's
+// own; `setgid` as an administrator sets it, so that new entries take the group.
+void shareOffice(const QString &shared, const QString &top, bool setgid)
+{
+    for (const QString &folder : {shared, shared + "/Fotos", shared + "/Projekte"}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        test::shareWithGroup(folder, top);
+        if (!setgid)
+            chmodTo(folder, 0775);
+    }
+}
+
+} // namespace
+
 // Two users of one office group share a project folder: each one's saves
 // leave the other's entries as they are, go through twice in a row without a
 // word, leave nothing beside the folder, and what one saves under umask 077
@@ -612,10 +628,7 @@ TEST(ProjectFolder, TwoUsersOfOneGroupShareAProjectFolder)
     const QString shared = office.filePath("Buero");
     const QString root = shared + "/Fotos/";
     const QString file = shared + "/Projekte/Anlage.vrx";
-    for (const QString &folder : {shared, shared + "/Fotos", shared + "/Projekte"}) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        test::shareWithGroup(folder, office.path());
-    }
+    shareOffice(shared, office.path(), true);
     const QString folder = root + "Anlage.vrx";
     QString notes;
     test::asOrdinaryUser([&] {
@@ -712,11 +725,8 @@ TEST(ProjectFolder, UsersOfTheirOwnGroupsShareAPhotoRootThroughAFurtherGroup)
     const QString shared = office.filePath("Buero");
     const QString root = shared + "/Fotos/";
     const QString file = shared + "/Projekte/Anlage.vrx";
-    for (const QString &folder : {shared, shared + "/Fotos", shared + "/Projekte"}) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        test::shareWithGroup(folder, office.path());
-        chmodTo(folder, 0775);  // no setgid bit: a new entry would take its maker's own group
-    }
+    // No setgid bit: a new entry would take its maker's own group.
+    shareOffice(shared, office.path(), false);
     const QString folder = root + "Anlage.vrx";
     test::asOrdinaryUser([&] {
         test::Inspector c(root);
