@@ -34,7 +34,7 @@ struct FileId {
 // What a repair of a cut save left undone, for the message of the open or
 // save that ran it; empty where the save was settled.
 struct RepairOutcome {
-    QStringList earlier;   // what a save of an earlier version left (never removed)
+    QStringList earlier;   // what was done with what a save of an earlier version left, and what stays (sentences)
     QString unsettled;     // German: the journal that stays, why, and what the user may do
 };
 

@@ -467,7 +467,7 @@ QString standing(const QString &path)
 
 // What the save does not write it does not read: an entry it cannot read
 // neither refuses the save nor changes; the save goes through.
-TEST(ProjectFolder, ASaveCarriesEveryEntryOverOrRefuses)
+TEST(ProjectFolder, AnEntryTheSaveCannotReadNeitherStopsNorChanges)
 {
     struct Row {
         const char *what;
