@@ -59,6 +59,18 @@ bool isProjectTemporary(const QString &name, const QString &fileName)
     return isBareName(name) && isProgramTemporary(name, &forName) && forName == fileName;
 }
 
+// A name a journal gives, as a message can show it: a control character
+// (a NUL, a line end) by its code.
+QString shownName(const QString &name)
+{
+    QString shown;
+    for (const QChar c : name)
+        shown += c.unicode() < 0x20 || c.unicode() == 0x7f
+                     ? QLatin1Char('%') + QStringLiteral("%1").arg(c.unicode(), 2, 16, QChar('0'))
+                     : QString(c);
+    return shown;
+}
+
 // --- The journal of a save ------------------------------------------------------
 
 struct Journal {
@@ -162,7 +174,7 @@ JournalFound readJournal(int dirfd, Journal *j, struct stat *st)
         } else if (j->version == 1 && parts.size() == 2 && parts[0] == "entfernen") {
             // Without what the file was, a removal is not done: a leftover copy costs room only.
         } else {
-            j->odd << QString::fromUtf8(lines[i].left(200));
+            j->odd << shownName(QString::fromUtf8(lines[i].left(200)));
         }
     }
     return JournalFound::Read;
@@ -311,7 +323,7 @@ void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray 
     struct stat ts {}, ns {};
     for (const auto &[temp, name] : j.renames) {
         if (!isFolderTemporary(temp) || !isBareName(name) || !named.contains(name)) {
-            *odd << QStringLiteral("\"%1\" soll zu \"%2\" werden").arg(temp, name);
+            *odd << QStringLiteral("\"%1\" soll zu \"%2\" werden").arg(shownName(temp), shownName(name));
             continue;
         }
         if (!folder.look(temp, &ts))
@@ -327,12 +339,12 @@ void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray 
         } else if (steps.rename(folder, temp, name, &why)) {
             continue;
         }
-        *odd << QStringLiteral("\"%1\" soll zu \"%2\" werden").arg(temp, name);
+        *odd << QStringLiteral("\"%1\" soll zu \"%2\" werden").arg(shownName(temp), shownName(name));
         *notInPlace << QStringLiteral("%1 (%2)").arg(name, why);
     }
     for (const auto &[name, id] : j.removals) {
         if (!isBareName(name) || named.contains(name) || isProgramsOwn(name)) {
-            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(name);
+            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(name));
             continue;
         }
         // Only the very copy the save dropped; anything else under its name
@@ -342,7 +354,7 @@ void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray 
             (journal && ns.st_uid != journal->st_uid))
             continue;
         if (!steps.mayTouch(folder, ns) || !steps.remove(folder, name))
-            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(name);
+            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(name));
     }
 }
 
@@ -353,16 +365,16 @@ void discardSteps(const OpenFolder &folder, const QString &fileName, const Journ
     struct stat st {};
     for (const auto &[temp, name] : j.renames) {
         if (!isFolderTemporary(temp)) {
-            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(temp);
+            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(temp));
             continue;
         }
         if (!folder.look(temp, &st))
             continue;
         if (!S_ISREG(st.st_mode) || !steps.mayTouch(folder, st) || !steps.remove(folder, temp))
-            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(temp);
+            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(temp));
     }
     if (!isProjectTemporary(j.projectTemp, fileName))
-        *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(j.projectTemp);
+        *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(j.projectTemp));
 }
 
 // The project file's temporary of an undone save goes last, after its

@@ -292,6 +292,9 @@ TEST(SaveJournal, RootsOpenRemovesNothingAJournalNamesOutsideTheSave)
     reader.open(o.file);
     EXPECT_EQ(o.untouchable(), before);
     EXPECT_TRUE(reader.messages().contains(Journal));
+    // The NUL is shown by its code, never cut into the message.
+    EXPECT_TRUE(reader.messages().contains("nur-root.txt%00/.~rendal-")) << reader.messages().toStdString();
+    EXPECT_FALSE(reader.messages().contains(QChar(0)));
 }
 
 namespace {
