@@ -17,6 +17,7 @@
 #include "platform/Shell.h"
 #include "platform/System.h"
 #include "project/FreshInspection.h"
+#include "project/FolderSave.h"
 #include "report/BerichtsvorlageBearbeiten.h"
 #include "report/ReportTemplates.h"
 #include "state/Paths.h"
@@ -155,6 +156,8 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
     fillReportOptions(ctx);
     setUpTemplates(ctx);
     copyProductData(ctx);
+    // Saves a killed program left before their commit go before anything is opened.
+    project::settleCutSaves(s.paths.photoRoot, QString(), s.project.fileSeam);
 
     TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;
     t->JvFileListBox1->setDirectory(s.paths.templateFolder + QStringLiteral("/Skizzen"));

@@ -141,3 +141,21 @@ TEST(Startup, ACommandLineFileIsOpenedAndAnythingElseIgnored)
         EXPECT_FALSE(t.shared().project.commandLineLoad);  // the reader clears it
     }
 }
+
+// What a "Speichern unter" killed before its commit left in the photo root
+// (its lock file, the folder it made with a copy under a temporary name) goes
+// at the next start; a project folder beside it stays as it is.
+TEST(Startup, ACutSaveOfANewNameIsSettledAtTheStart)
+{
+    test::TestContext t;
+    t.ctx->forms.Form1->FormCreate();
+    shippedProgram(t);
+    const QString root = t.tmp.filePath("documents/Kalvorn/Rendal Fotos");
+    QDir().mkpath(root + "/Neu.vrx");
+    QFile(root + "/.Neu.vrx.~sperre").open(QIODevice::WriteOnly);
+    touch(root + "/Neu.vrx/.~rendal-k1ll3dk1ll3dk1ll.tmp");
+    touch(root + "/Anlage.vrx/Full_0001.jpg");
+    runStartup(*t.ctx, {0, false});
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Anlage.vrx"});
+    EXPECT_TRUE(QFileInfo::exists(root + "/Anlage.vrx/Full_0001.jpg"));
+}
