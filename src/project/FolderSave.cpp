@@ -71,6 +71,8 @@ QString shownName(const QString &name)
     return shown;
 }
 
+} // namespace
+
 // --- The journal of a save ------------------------------------------------------
 
 struct Journal {
@@ -84,6 +86,8 @@ struct Journal {
     std::vector<std::pair<QString, FileId>> removals;  // name in the folder, as the save saw it
     QStringList odd;            // lines that are none of the above
 };
+
+namespace {
 
 QByteArray idText(const FileId &id)
 {
@@ -756,9 +760,9 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
         err = errno;
     if (err != 0)
         return fail(folderOf(projectFile_), err);
-    checksum_ = checksum(content);
+
     j.after = idOf(st);
-    j.checksum = checksum_;
+    j.checksum = checksum(content);
     if (!put(RecordName, recordText(folder_, projectFile_, quint64(st.st_dev), quint64(st.st_ino)), reason))
         return fail(folder_ + '/' + RecordName, 0);
 
@@ -768,7 +772,11 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
     if (const int failed = syncAll(temps))
         return fail(folder_, failed);
     j.renames = renames_;
-    return writeJournal(journalText(j), reason, where);
+    if (!writeJournal(journalText(j), reason, where))
+        return false;
+    journal_ = std::make_unique<Journal>(std::move(j));
+    content_ = content;
+    return true;
 }
 
 bool FolderSave::commit(QString *reason)
@@ -785,17 +793,9 @@ bool FolderSave::commit(QString *reason)
     syncFolder(folderOf(projectFile_));
     // A step that fails here stays for the next repair, which finishes it from the journal.
     const OpenFolder dir(folder_);
-    Journal j;
-    struct stat journalSt {};
-    if (readJournal(dir.fd, &j, &journalSt) != JournalFound::Read || j.checksum != checksum_) {
-        notInPlace_ << QStringLiteral("%1 (%2)").arg(JournalName, germanReason(ENOENT));
-        return true;
-    }
-    QByteArray content;
-    readRegularFile(projectFile_, MaxProjectFileBytes, &content);
-    Steps steps(seam_, &journalSt);
+    Steps steps(seam_, nullptr);
     QStringList odd;
-    completeSteps(dir, j, content, steps, &odd, &notInPlace_, nullptr);
+    completeSteps(dir, *journal_, content_, steps, &odd, &notInPlace_, nullptr);
     if (odd.isEmpty())
         removeJournal(dir, steps);
     return true;
@@ -812,14 +812,9 @@ void FolderSave::discard()
         removeFile(projectTemp_);
     if (!journalTemp_.isEmpty())
         removeFile(journalTemp_);
-    if (journaled_) {
-        Journal j;
-        struct stat st {};
-        const OpenFolder dir(folder_);
-        if (dir.ok() && readJournal(dir.fd, &j, &st) == JournalFound::Read &&
-            folderOf(projectFile_) + '/' + j.projectTemp == projectTemp_)
-            removeFile(folder_ + '/' + JournalName);
-    }
+    // The journal is this save's: the lock kept every other save out.
+    if (journaled_)
+        removeFile(folder_ + '/' + JournalName);
     journaled_ = false;
     projectTemp_.clear();
     syncFolder(folder_);

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,8 @@ void settleCutSaves(const QString &photoRoot, const QString &except, const FileS
 // What the open and the save say about what an earlier version left.
 QString earlierLeftoversText(const QStringList &entries);
 
+struct Journal;
+
 // One save of a project folder and its project file, written in place and
 // journaled (see above). Discarded on destruction unless committed.
 class FolderSave {
@@ -99,7 +102,8 @@ private:
     bool writeJournal(const QByteArray &text, QString *reason, QString *where);
 
     QString folder_, projectFile_, projectTemp_, journalTemp_;
-    QByteArray checksum_;
+    QByteArray content_;               // the new project file, once prepared
+    std::unique_ptr<Journal> journal_;  // what prepare() wrote into the journal
     std::vector<std::pair<QString, QString>> renames_;  // temporary -> name in the folder
     QStringList removals_;
     QStringList notInPlace_;

@@ -92,7 +92,7 @@ bool sameBytes(const QString &a, const QString &b)
 // A copy that holds its master's bytes is the shipped template whatever the
 // times say (a new build or installation of the program stamps the masters
 // anew). It takes the master's time, so that the template dialog shows it as
-// the original; where that fails the bytes are compared again next time.
+// "Originalvorlage"; where that fails the bytes are compared again next time.
 bool holdsMaster(const QString &master, const QString &copy)
 {
     if (!sameBytes(master, copy))

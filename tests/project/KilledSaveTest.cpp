@@ -446,10 +446,10 @@ TEST(KilledRepair, TheOpenAfterShowsTheOldOrTheNewProjectWhole)
 }
 
 // A save killed after its commit; a copy of the project file as it was
-// before (same name, another folder) is opened first. Its photo folder is the
-// original's: that open leaves the cut save alone, and the original then
-// opens whole as the killed save meant it.
-TEST(KilledSaveAfterCommit, TheOpenOfAnOlderCopyOfTheProjectFileLeavesTheCutSaveToTheOriginal)
+// before (same name, another folder) is opened first. Its photo folder is
+// that of the saved file: the copy's open leaves the cut save alone, and the
+// saved file then opens whole as the killed save meant it.
+TEST(KilledSaveAfterCommit, TheOpenOfAnOlderCopyOfTheProjectFileLeavesTheCutSaveToItsOwnFile)
 {
     Scene s;
     const int steps = s.countSteps();
