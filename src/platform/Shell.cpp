@@ -194,6 +194,13 @@ struct CopyRun {
         result.ok = false;
     }
     bool cancelRequested() const { return options.cancel && options.cancel->load(); }
+    bool allowed(const fs::path &to)
+    {
+        const QString refused = options.before ? options.before(toQString(to)) : QString();
+        if (!refused.isEmpty())
+            fail(QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2").arg(toQString(to), refused));
+        return refused.isEmpty();
+    }
 
     void copyFile(const fs::path &from, const fs::path &to)
     {
@@ -240,6 +247,8 @@ struct CopyRun {
             return;
         }
         if (S_ISLNK(st.st_mode) && !options.skipLinks) {
+            if (!allowed(to))
+                return;
             std::error_code ec;
             fs::remove(to, ec);
             fs::copy_symlink(from, to, ec);
@@ -249,13 +258,16 @@ struct CopyRun {
             return;
         }
         if (S_ISREG(st.st_mode)) {
-            copyFile(from, to);
+            if (allowed(to))
+                copyFile(from, to);
             return;
         }
         if (!S_ISDIR(st.st_mode)) {
             result.skipped << toQString(from);
             return;
         }
+        if (!allowed(to))
+            return;
         if (::mkdir(to.c_str(), 0755) != 0) {
             const int err = errno;
             struct stat existing {};

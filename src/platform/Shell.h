@@ -20,6 +20,9 @@ struct TreeCopyOptions {
     const std::atomic<bool> *cancel = nullptr;  // looked at between files
     std::function<void(qint64 bytes)> copied;   // bytes written since the last call, also inside large files
     std::function<bool(const QString &name)> leaveOut;  // entries inside folders left out silently, by name
+    // Asked with each path before it is made (a folder, a file, a link); a
+    // non-empty answer fails the copy there, with it as the reason.
+    std::function<QString(const QString &path)> before;
 };
 
 struct TreeCopyResult {

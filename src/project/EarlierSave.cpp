@@ -137,21 +137,6 @@ bool holdsAll(const QString &folder, const QStringList &named)
     return true;
 }
 
-// Renames without ever replacing what stands under the new name (a plain
-// rename would replace an empty folder there).
-int moveWithoutReplacing(const QString &from, const QString &to)
-{
-    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // A file system that cannot rename so: under the project's lock, looked at first.
-    if (present(to))
-        return EEXIST;
-    return moveEntry(from, to) ? 0 : errno;
-}
-
 QString asideName(const QString &folder)
 {
     for (int n = 1;; ++n) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -82,6 +83,19 @@ bool removeFile(const QString &path) { return ::unlink(QFile::encodeName(path).c
 bool moveEntry(const QString &from, const QString &to)
 {
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+int moveWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system that cannot rename so: under the project's lock, looked at first.
+    if (present(to))
+        return EEXIST;
+    return moveEntry(from, to) ? 0 : errno;
 }
 
 bool makeOwnFolder(const QString &path, QString *reason)

@@ -33,6 +33,10 @@ bool isBareName(const QString &name);
 bool namesIn(const QString &folder, QStringList *names, int *err);
 bool removeFile(const QString &path);
 bool moveEntry(const QString &from, const QString &to);
+// Renames without ever replacing what stands under the new name (a plain
+// rename would replace an empty folder there, or any file); 0 or the error
+// number (EEXIST where something stands there).
+int moveWithoutReplacing(const QString &from, const QString &to);
 using Rights = NewFileRights;
 using rendal::createOwnFile;
 using rendal::createTemporary;

@@ -167,18 +167,20 @@ Ownership photoFolderOwner(const QString &folderAsNamed, const QString &projectF
     return o;
 }
 
-bool recordProjectFile(const QString &folderAsNamed, const QString &projectFile)
+bool recordProjectFile(const QString &folderAsNamed, const QString &projectFile, const QString &folderNow,
+                       const QString &fileNow)
 {
     const QString folder = realProjectFolder(folderAsNamed);
+    const QString into = folderNow.isEmpty() ? folder : folderNow;
     struct stat st {};
-    if (::stat(QFile::encodeName(projectFile).constData(), &st) != 0)
+    if (::stat(QFile::encodeName(fileNow.isEmpty() ? projectFile : fileNow).constData(), &st) != 0)
         return false;
     // Written as a save writes it: a file of the program's own with the folder's group rights.
-    const QString record = folder + '/' + RecordName;
+    const QString record = into + '/' + RecordName;
     const QByteArray text =
         recordText(folder, QFileInfo(projectFile).absoluteFilePath(), quint64(st.st_dev), quint64(st.st_ino));
     QString temp;
-    if (writeSyncedTemporary(folder, record, text, &temp) != 0)
+    if (writeSyncedTemporary(into, record, text, &temp) != 0)
         return false;
     if (!isPlainFile(record) && present(record)) {
         removeFile(temp);
@@ -188,7 +190,7 @@ bool recordProjectFile(const QString &folderAsNamed, const QString &projectFile)
         removeFile(temp);
         return false;
     }
-    syncFolder(folder);
+    syncFolder(into);
     return true;
 }
 

@@ -54,8 +54,12 @@ Ownership photoFolderOwner(const QString &folder, const QString &projectFile);
 QByteArray recordText(const QString &folder, const QString &projectFile, quint64 device, quint64 inode);
 
 // Records `projectFile` as the one the folder belongs to (the stick import,
-// which stores both anew). False where it cannot be written.
-bool recordProjectFile(const QString &folder, const QString &projectFile);
+// which stores both anew). False where it cannot be written. Where the two
+// still stand under other names, to be put in place later, `folderNow` and
+// `fileNow` are where they stand: the record goes into `folderNow` and names
+// the file by the place it goes to and by what `fileNow` is.
+bool recordProjectFile(const QString &folder, const QString &projectFile, const QString &folderNow = QString(),
+                       const QString &fileNow = QString());
 
 // What the open and the save say about a folder of another project file.
 QString otherProjectsFolderText(const QString &folder, const QString &recorded);

@@ -1,6 +1,7 @@
 #include "project/Transfer.h"
 
 #include "platform/Shell.h"
+#include "project/OwnFiles.h"
 #include "project/ProjectFolder.h"
 
 #include <QDir>
@@ -8,6 +9,11 @@
 #include <QSet>
 
 #include <memory>
+#include <utility>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rendal {
 namespace {
@@ -16,25 +22,70 @@ const QString Aborted = QStringLiteral("abgebrochen");
 const QString Busy = QStringLiteral("das Projekt wird gerade von einem anderen Programm gespeichert oder geöffnet");
 
 // The project's lock, with a save of it that was cut short finished or undone
-// first, so that the stick gets one consistent project. Where the lock file
-// cannot be made (a read-only photo root) nothing is repaired and the copy
-// goes on without it.
-std::unique_ptr<project::ProjectLock> settle(const QString &folder, const QString &file, std::chrono::milliseconds wait)
+// first, so that the stick gets one consistent project; `unsettled` receives
+// what the repair could not settle (the project then stays off the stick).
+// Where the lock file cannot be made (a read-only photo root) nothing is
+// repaired and the copy goes on without it.
+std::unique_ptr<project::ProjectLock> settle(const QString &folder, const QString &file, std::chrono::milliseconds wait,
+                                             QString *unsettled)
 {
     auto lock = std::make_unique<project::ProjectLock>(folder, wait);
     if (lock->held())
-        project::repairInterruptedSave(folder, file);
+        *unsettled = project::repairInterruptedSave(folder, file).unsettled;
     return lock;
 }
 
 bool busy(const project::ProjectLock &lock) { return lock.state() == project::ProjectLock::State::Busy; }
 
+// The transfer's own temporaries: a project's file or folder while it is
+// copied, hidden under a name no user gives, and put in place whole at the
+// end. The name says which project it stands for, so that a later run
+// settles it under that project's lock; the ending keeps it apart from a
+// save's temporary of a project file of that name.
+const QString TransferMark = QStringLiteral("~transfer");
+
+QString transferTemporary(const QString &name) { return temporaryName(name + TransferMark); }
+
+// Whether an entry is a transfer's temporary; `name` receives the name of
+// the project it stands for.
+bool isTransferTemporary(const QString &entry, QString *name)
+{
+    QString forName;
+    if (!isProgramTemporary(entry, &forName) || !forName.endsWith(TransferMark))
+        return false;
+    *name = forName.chopped(TransferMark.size());
+    return project::files::isBareName(*name);
+}
+
+// Asks the seam before a step; false with the step's failure where it refuses.
+bool mayStep(const project::FileSeam &seam, const QString &path, QString *reason = nullptr)
+{
+    const QString refused = seam ? seam(path) : QString();
+    if (!refused.isEmpty() && reason)
+        *reason = QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), refused);
+    return refused.isEmpty();
+}
+
+QStringList namesOf(const QString &folder)
+{
+    QStringList names;
+    int err = 0;
+    project::files::namesIn(folder, &names, &err);
+    names.sort();
+    return names;
+}
+
 // Adds up the bytes of all copies of one transfer for its progress bar.
 class Copier {
 public:
-    Copier(const TransferProgress &progress, qint64 total) : progress_(progress), total_(total) {}
+    Copier(const TransferProgress &progress, qint64 total, const project::FileSeam &seam)
+        : progress_(progress), total_(total), seam_(seam)
+    {
+    }
 
-    TreeCopyResult copy(const QString &from, const QString &to)
+    // Copies `from` to its temporary `to`; a failure names the place the
+    // copy goes to, `shownAs`, where the user will look for it.
+    TreeCopyResult copy(const QString &from, const QString &to, const QString &shownAs)
     {
         TreeCopyOptions options;
         options.skipLinks = true;
@@ -47,7 +98,10 @@ public:
             if (progress_.bytes)
                 progress_.bytes(done_, total_);
         };
-        return copyTree(from, to, options);
+        options.before = [this](const QString &path) { return seam_ ? seam_(path) : QString(); };
+        TreeCopyResult r = copyTree(from, to, options);
+        r.error.replace(to, shownAs);
+        return r;
     }
     void startProject(const QString &name) const
     {
@@ -59,8 +113,138 @@ public:
 private:
     const TransferProgress &progress_;
     qint64 total_;
+    const project::FileSeam &seam_;
     qint64 done_ = 0;
 };
+
+// Puts the copies made under temporaries (temporary, name) in place, in
+// order, each only where nothing stands under its name; the last one, the
+// project file, makes the project whole for a reader. What was written
+// reaches the device first, so that a pulled stick or a power cut never
+// shows a project whose files are not all there. On a failure the ones
+// already in place go back to their temporaries. Empty, or what failed.
+QString putInPlace(const QList<std::pair<QString, QString>> &moves, const project::FileSeam &seam)
+{
+    QSet<QString> folders;
+    QString reason;
+    for (const auto &[temp, name] : moves) {
+        const QString folder = project::files::folderOf(name);
+        if (!folders.contains(folder) && !flushFileSystem(folder, &reason))
+            return QStringLiteral("\"%1\" konnte nicht auf den Datenträger geschrieben werden: %2")
+                .arg(QDir::toNativeSeparators(folder), reason);
+        folders.insert(folder);
+    }
+    for (qsizetype i = 0; i < moves.size(); ++i) {
+        const auto &[temp, name] = moves[i];
+        if (mayStep(seam, name, &reason)) {
+            if (const int err = project::files::moveWithoutReplacing(temp, name))
+                reason = QStringLiteral("\"%1\" konnte nicht angelegt werden: %2")
+                             .arg(QDir::toNativeSeparators(name), germanReason(err));
+        }
+        if (!reason.isEmpty()) {
+            for (qsizetype j = i - 1; j >= 0; --j)
+                project::files::moveWithoutReplacing(moves[j].second, moves[j].first);
+            return reason;
+        }
+    }
+    for (const QString &folder : std::as_const(folders))
+        syncFolder(folder);
+    return {};
+}
+
+// What stands on the stick under a project's two names already, in words;
+// empty where nothing does.
+QString standingOnStick(const QDir &root, const QString &name)
+{
+    QStringList found;
+    bool wholeProject = true;
+    for (const auto &[sub, folder] : {std::pair{QStringLiteral("Projekte/"), false}, std::pair{QStringLiteral("Fotos/"), true}}) {
+        const QString shown = sub + name;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(root.filePath(shown)).constData(), &st) != 0) {
+            wholeProject = false;
+            continue;
+        }
+        wholeProject = wholeProject && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+        const QString kind = S_ISREG(st.st_mode) ? QStringLiteral("eine Datei")
+                                                 : project::files::entryKind(st, root.filePath(shown));
+        found << QStringLiteral("%1 \"%2\"").arg(kind, shown);
+    }
+    if (found.isEmpty())
+        return {};
+    if (wholeProject)
+        return QStringLiteral("auf dem Datenträger steht bereits ein Projekt dieses Namens (\"Projekte/%1\" und "
+                              "\"Fotos/%1\"); es wurde nicht ersetzt").arg(name);
+    return QStringLiteral("auf dem Datenträger steht bereits %1; nichts davon wurde ersetzt oder ergänzt")
+        .arg(found.join(QStringLiteral(" und ")));
+}
+
+// What a cut export left in the transfer folder: its temporaries, and a
+// project folder it had put in place before its project file (whose
+// temporary then still stands). Nothing else is touched.
+void settleCutExport(const QDir &root, const project::FileSeam &seam)
+{
+    const QString fotos = root.filePath(QStringLiteral("Fotos"));
+    const QString projekte = root.filePath(QStringLiteral("Projekte"));
+    QString name;
+    for (const QString &entry : namesOf(projekte)) {
+        if (!isTransferTemporary(entry, &name))
+            continue;
+        const QString folder = fotos + '/' + name;
+        struct stat st {};
+        if (!project::files::present(projekte + '/' + name) &&
+            ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && mayStep(seam, folder))
+            deleteDir(folder);
+        if (mayStep(seam, projekte + '/' + entry))
+            deleteDir(projekte + '/' + entry);
+    }
+    for (const QString &entry : namesOf(fotos))
+        if (isTransferTemporary(entry, &name) && mayStep(seam, fotos + '/' + entry))
+            deleteDir(fotos + '/' + entry);
+}
+
+// This user's own entry (never a link), a folder where `folder`.
+bool ownEntry(const QString &path, bool folder)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == ::geteuid() &&
+           (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+}
+
+// What a cut import of this user left, each under its project's lock, so
+// that a running import keeps its own: its temporaries in the photo root and
+// in the target folder, and a project folder it had put in place before its
+// project file, where that folder's record names the project file's
+// temporary still standing in the target folder.
+void settleCutImport(const QString &photoRoot, const QString &targetFolder, const project::FileSeam &seam)
+{
+    const auto locked = [&](const QString &name) {
+        return std::make_unique<project::ProjectLock>(QDir(photoRoot).filePath(name), std::chrono::milliseconds(0));
+    };
+    QString name;
+    for (const QString &entry : namesOf(targetFolder)) {
+        const QString temp = QDir(targetFolder).filePath(entry);
+        if (!isTransferTemporary(entry, &name) || !ownEntry(temp, false))
+            continue;
+        const auto lock = locked(name);
+        if (!lock->held() || lock->foreign())
+            continue;
+        const QString folder = QDir(photoRoot).filePath(name);
+        if (!project::files::present(QDir(targetFolder).filePath(name)) && ownEntry(folder, true) &&
+            project::photoFolderOwner(folder, temp).owner == project::Ownership::This && mayStep(seam, folder))
+            deleteDir(folder);
+        if (mayStep(seam, temp))
+            deleteDir(temp);
+    }
+    for (const QString &entry : namesOf(photoRoot)) {
+        const QString temp = QDir(photoRoot).filePath(entry);
+        if (!isTransferTemporary(entry, &name) || !(ownEntry(temp, true) || ownEntry(temp, false)))
+            continue;
+        const auto lock = locked(name);
+        if (lock->held() && !lock->foreign() && mayStep(seam, temp))
+            deleteDir(temp);
+    }
+}
 
 // Why an entry on a stick is not read, or empty when it can be.
 QString unreadable(const QFileInfo &entry, bool folderAllowed)
@@ -134,7 +318,8 @@ bool nameFitsStick(const QString &name)
 }
 
 ExportResult exportProjects(const QStringList &projectFiles, const QString &photoRoot, const QString &transferRoot,
-                            const TransferProgress &progress, std::chrono::milliseconds lockWait)
+                            const TransferProgress &progress, std::chrono::milliseconds lockWait,
+                            const project::FileSeam &seam)
 {
     ExportResult result;
     const QDir root(transferRoot);
@@ -163,9 +348,9 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
             reason = QStringLiteral("der Name enthält ein Zeichen, das auf dem Datenträger nicht zulässig ist");
         else if (!info.isFile())
             reason = QStringLiteral("die Projektdatei ist nicht vorhanden");
-        else if (busy(*settle(folder, file, lockWait)))
+        else if (busy(*settle(folder, file, lockWait, &reason)))
             reason = Busy;
-        else if (!QFileInfo(folder).isDir())
+        else if (reason.isEmpty() && !QFileInfo(folder).isDir())
             reason = QStringLiteral("kein Projektordner im Fotoordner (%1)").arg(QDir::toNativeSeparators(folder));
         if (!reason.isEmpty()) {
             result.notTransferred << line(name, reason);
@@ -188,8 +373,9 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
             return result;
         }
     }
+    settleCutExport(root, seam);
 
-    Copier copier(progress, total);
+    Copier copier(progress, total, seam);
     for (const Item &item : items) {
         if (result.cancelled || copier.cancelled()) {
             result.cancelled = true;
@@ -201,26 +387,31 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
         const QString fileCopy = root.filePath(QStringLiteral("Projekte/") + item.name);
         // What stands on the stick already was not made by this export: it is
         // neither merged into nor deleted when a copy fails.
-        if (existsOrLink(folderCopy) || existsOrLink(fileCopy)) {
-            result.notTransferred << line(item.name, QStringLiteral("auf dem Datenträger ist bereits ein Eintrag dieses Namens"));
+        if (const QString standing = standingOnStick(root, item.name); !standing.isEmpty()) {
+            result.notTransferred << line(item.name, standing);
             continue;
         }
         // No save switches the folder or commits the file while they are copied.
-        const auto lock = settle(item.folder, item.file, lockWait);
-        if (busy(*lock)) {
-            result.notTransferred << line(item.name, Busy);
+        QString unsettled;
+        const auto lock = settle(item.folder, item.file, lockWait, &unsettled);
+        if (busy(*lock) || !unsettled.isEmpty()) {
+            result.notTransferred << line(item.name, unsettled.isEmpty() ? Busy : unsettled);
             continue;
         }
-        TreeCopyResult r = copier.copy(item.source, folderCopy);
+        const QString folderTemp = root.filePath(QStringLiteral("Fotos/") + transferTemporary(item.name));
+        const QString fileTemp = root.filePath(QStringLiteral("Projekte/") + transferTemporary(item.name));
+        TreeCopyResult r = copier.copy(item.source, folderTemp, folderCopy);
         const QStringList skipped = r.skipped;
         if (r.ok && !r.cancelled)
-            r = copier.copy(item.file, fileCopy);
-        if (!r.ok || r.cancelled) {
-            // a project cut short leaves nothing half on the stick
-            deleteDir(folderCopy);
-            deleteDir(fileCopy);
+            r = copier.copy(item.file, fileTemp, fileCopy);
+        const QString placed = r.ok && !r.cancelled ? putInPlace({{folderTemp, folderCopy}, {fileTemp, fileCopy}}, seam)
+                                                    : QString();
+        if (!r.ok || r.cancelled || !placed.isEmpty()) {
+            // a project cut short leaves nothing on the stick
+            deleteDir(folderTemp);
+            deleteDir(fileTemp);
             result.cancelled = result.cancelled || r.cancelled;
-            result.notTransferred << line(item.name, r.ok ? Aborted : r.error);
+            result.notTransferred << line(item.name, !placed.isEmpty() ? placed : r.ok ? Aborted : r.error);
             continue;
         }
         listSkipped(result.notTransferred, skipped);
@@ -234,7 +425,7 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
 }
 
 ImportResult importTransfer(const QString &transferRoot, const QString &photoRoot, const QString &targetFolder,
-                            const TransferProgress &progress)
+                            const TransferProgress &progress, const project::FileSeam &seam)
 {
     ImportResult result;
     const QString fotos = QDir(transferRoot).filePath(QStringLiteral("Fotos"));
@@ -247,18 +438,21 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
             result.notRead << line(shown, QStringLiteral("der Ordner ist eine Verknüpfung, nichts gelesen"));
     if (!result.notRead.isEmpty())
         return result;
+    settleCutImport(photoRoot, targetFolder, seam);
 
     struct Item {
         QString name;
-        QString file;    // the project file on the stick; empty for another entry of Fotos
-        QString folder;  // its project folder on the stick, or the other entry; empty when none
+        QString file;    // the project file on the stick; empty for another file of Fotos
+        QString folder;  // its project folder on the stick, or the other file
     };
     QList<Item> projects, others;
     QSet<QString> handled;  // names of Fotos taken care of with their project file
     qint64 total = 0;
+    // A project is read only whole: its file with its folder. One without
+    // the other is what an export cut short leaves, or a stick changed by hand.
     for (const QFileInfo &e : entriesOf(projekte)) {
         const QString name = e.fileName();
-        if (!name.endsWith(QLatin1String(".vrx"), Qt::CaseInsensitive))
+        if (!name.endsWith(QLatin1String(".vrx"), Qt::CaseInsensitive) || project::isProgramsOwn(name))
             continue;
         handled.insert(name);
         const QFileInfo folder(QDir(fotos).filePath(name));
@@ -269,20 +463,26 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
                 result.notRead << line(QStringLiteral("Fotos/") + name, QStringLiteral("die Projektdatei wurde nicht gelesen"));
             continue;
         }
-        Item item{name, e.absoluteFilePath(), {}};
-        if (folder.isSymLink() || (folder.exists() && !folder.isDir()))
-            result.notRead << line(QStringLiteral("Fotos/") + name, unreadable(folder, true).isEmpty()
-                                                                       ? QStringLiteral("kein Projektordner")
-                                                                       : unreadable(folder, true));
-        else if (folder.isDir())
-            item.folder = folder.absoluteFilePath();
-        total += e.size() + (item.folder.isEmpty() ? 0 : treeBytes(item.folder));
-        projects << item;
+        if (!folder.exists() && !folder.isSymLink()) {
+            result.notRead << line(QStringLiteral("Projekte/") + name,
+                                   QStringLiteral("eine Projektdatei ohne Projektordner (unvollständig übertragen)"));
+            continue;
+        }
+        if (folder.isSymLink() || !folder.isDir()) {
+            const QString why = unreadable(folder, true);
+            result.notRead << line(QStringLiteral("Fotos/") + name, why.isEmpty() ? QStringLiteral("kein Projektordner") : why)
+                           << line(QStringLiteral("Projekte/") + name, QStringLiteral("der Projektordner wurde nicht gelesen"));
+            continue;
+        }
+        projects.append({name, e.absoluteFilePath(), folder.absoluteFilePath()});
+        total += e.size() + treeBytes(folder.absoluteFilePath());
     }
     for (const QFileInfo &e : entriesOf(fotos)) {
-        if (handled.contains(e.fileName()))
+        if (handled.contains(e.fileName()) || project::isProgramsOwn(e.fileName()))
             continue;
-        const QString reason = unreadable(e, true);
+        QString reason = unreadable(e, true);
+        if (reason.isEmpty() && e.isDir())
+            reason = QStringLiteral("ein Projektordner ohne Projektdatei (unvollständig übertragen)");
         if (!reason.isEmpty()) {
             result.notRead << line(QStringLiteral("Fotos/") + e.fileName(), reason);
             continue;
@@ -291,7 +491,7 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
         total += treeBytes(e.absoluteFilePath());
     }
 
-    Copier copier(progress, total);
+    Copier copier(progress, total, seam);
     auto readOne = [&](const Item &item) {
         const QString shown = item.file.isEmpty() ? QStringLiteral("Fotos/") + item.name : item.name;
         if (result.cancelled || copier.cancelled()) {
@@ -310,28 +510,31 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
             result.notRead << line(shown, Busy);
             return;
         }
+        const QString folderCopy = QDir(photoRoot).filePath(name);
+        const QString folderTemp = QDir(photoRoot).filePath(transferTemporary(name));
         const QString fileCopy = item.file.isEmpty() ? QString() : QDir(targetFolder).filePath(name);
-        const QString folderCopy = item.folder.isEmpty() ? QString() : QDir(photoRoot).filePath(name);
-        TreeCopyResult r;
-        if (!fileCopy.isEmpty())
-            r = copier.copy(item.file, fileCopy);
-        QStringList skipped;
-        if (r.ok && !r.cancelled && !folderCopy.isEmpty()) {
-            r = copier.copy(item.folder, folderCopy);
-            skipped = r.skipped;
+        const QString fileTemp = item.file.isEmpty() ? QString() : QDir(targetFolder).filePath(transferTemporary(name));
+        QList<std::pair<QString, QString>> moves{{folderTemp, folderCopy}};
+        TreeCopyResult r = copier.copy(item.folder, folderTemp, folderCopy);
+        const QStringList skipped = r.skipped;
+        if (r.ok && !r.cancelled && !fileCopy.isEmpty()) {
+            r = copier.copy(item.file, fileTemp, fileCopy);
+            moves.append({fileTemp, fileCopy});
+            // Written before either goes in place: the folder is never in
+            // place without saying which file it belongs to.
+            if (r.ok && !r.cancelled && mayStep(seam, folderTemp + '/' + project::files::RecordName))
+                project::recordProjectFile(folderCopy, fileCopy, folderTemp, fileTemp);
         }
-        if (!r.ok || r.cancelled) {
-            if (!fileCopy.isEmpty())
-                deleteDir(fileCopy);
-            if (!folderCopy.isEmpty())
-                deleteDir(folderCopy);
+        const QString placed = r.ok && !r.cancelled ? putInPlace(moves, seam) : QString();
+        if (!r.ok || r.cancelled || !placed.isEmpty()) {
+            deleteDir(folderTemp);
+            if (!fileTemp.isEmpty())
+                deleteDir(fileTemp);
             result.cancelled = result.cancelled || r.cancelled;
-            result.notRead << line(shown, r.ok ? Aborted : r.error);
+            result.notRead << line(shown, !placed.isEmpty() ? placed : r.ok ? Aborted : r.error);
             return;
         }
         listSkipped(result.notRead, skipped);
-        if (!fileCopy.isEmpty() && !folderCopy.isEmpty())
-            project::recordProjectFile(folderCopy, fileCopy);
         if (name != item.name)
             result.renamed << QStringLiteral("%1 als %2").arg(item.name, name);
         ++result.read;

@@ -3,6 +3,7 @@
 // with their project folders into a transfer folder, an import reads them into
 // the photo root and a chosen folder. Both run off the user-interface thread and
 // never ask anything; what went wrong comes back as German lines.
+#include "project/FolderSave.h"
 #include "state/ProjectState.h"
 
 #include <QString>
@@ -34,10 +35,17 @@ struct ExportResult {
 // A file chosen twice is taken once; another file of a taken name is listed.
 // Each project is copied under its lock, after a save of it cut short was
 // finished or undone; one that another program holds longer than `lockWait`
-// is listed. Flushes what it wrote before it returns.
+// is listed, and so is one whose cut save stays unsettled, with the repair's
+// words. Folder and file are copied under temporaries of the program's own
+// and put in place at the end, the project file last, so that a cut export
+// never leaves a project a reader takes for whole; what a cut export left is
+// settled first. Nothing else standing on the stick is replaced or merged
+// into. Flushes what it wrote before it returns. Every file step is first put
+// to `seam`.
 ExportResult exportProjects(const QStringList &projectFiles, const QString &photoRoot, const QString &transferRoot,
                             const TransferProgress &progress,
-                            std::chrono::milliseconds lockWait = DefaultLockWait);
+                            std::chrono::milliseconds lockWait = DefaultLockWait,
+                            const project::FileSeam &seam = {});
 
 struct ImportResult {
     int read = 0;               // projects and other entries that arrived
@@ -47,11 +55,16 @@ struct ImportResult {
 };
 
 // Reads transferRoot/Projekte/*.vrx into targetFolder and their folders from
-// transferRoot/Fotos into photoRoot, then the other entries of Fotos into the
-// photo root. Nothing is replaced: a name taken in either place gives file and
-// folder together the first name free in both ("Muster (2).vrx").
+// transferRoot/Fotos into photoRoot, then the other files of Fotos into the
+// photo root. A project file without its folder on the stick, or a folder
+// without its file (a cut export), is listed, not read. Nothing is replaced:
+// a name taken in either place gives file and folder together the first name
+// free in both ("Muster (2).vrx"). Both are copied under temporaries of the
+// program's own and put in place at the end, the project file last; what a
+// cut import left in the photo root and in targetFolder is settled first.
+// Every file step is first put to `seam`.
 ImportResult importTransfer(const QString &transferRoot, const QString &photoRoot, const QString &targetFolder,
-                            const TransferProgress &progress);
+                            const TransferProgress &progress, const project::FileSeam &seam = {});
 
 // Whether a name can stand on a FAT or exFAT stick.
 bool nameFitsStick(const QString &name);

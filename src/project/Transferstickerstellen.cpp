@@ -142,8 +142,9 @@ void TTransfersdiskerstellenForm::Button1Click()
     ExportResult result;
     const QString photoRoot = ctx.shared.paths.photoRoot;
     const auto lockWait = ctx.shared.project.lockWait;
+    const project::FileSeam seam = ctx.shared.project.fileSeam;
     runTransfer(this, windowTitle(), [&](const TransferProgress &progress) {
-        result = exportProjects(files, photoRoot, transfer, progress, lockWait);
+        result = exportProjects(files, photoRoot, transfer, progress, lockWait, seam);
     });
     const QString text = QStringLiteral("Es wurden %1 Projekte auf Laufwerk %2 übertragen.").arg(result.count).arg(name)
                          + listedBelow(QStringLiteral("Nicht übertragen:"), result.notTransferred);

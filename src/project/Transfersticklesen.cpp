@@ -106,8 +106,9 @@ void TTransferdisklesenForm::Button1Click()
                           .arg(QDir::toNativeSeparators(target), reason));
 
     ImportResult result;
+    const project::FileSeam seam = ctx.shared.project.fileSeam;
     runTransfer(this, windowTitle(), [&](const TransferProgress &progress) {
-        result = importTransfer(transfer, photoRoot, target, progress);
+        result = importTransfer(transfer, photoRoot, target, progress, seam);
     });
     const QString head = result.read > 0
                              ? QStringLiteral("Transferdisk gelesen.")

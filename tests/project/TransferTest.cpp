@@ -5,10 +5,12 @@
 #include "project/TransferWidgets.h"
 #include "project/Transferstickerstellen.h"
 #include "project/Transfersticklesen.h"
+#include "support/KilledChild.h"
 #include "support/OrdinaryUser.h"
 #include "support/TestContext.h"
 #include "state/Paths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -52,6 +54,18 @@ QStringList tree(const QString &folder)
             continue;
         out << QDir(folder).relativeFilePath(f) + "=" + QString::fromUtf8(readFile(f));
     }
+    out.sort();
+    return out;
+}
+
+// Every entry below a folder (folders and hidden ones too) by its relative path, sorted.
+QStringList entries(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
     out.sort();
     return out;
 }
@@ -259,6 +273,19 @@ const ImportCase importCases[] = {
          QFile::link(t.tc.tmp.filePath("geheim"), t.stick + "/RendalTransfer/Projekte");
      },
      {}, {}, "Vom Datenträger TESTSTICK wurde nichts gelesen.\n\nNicht gelesen:\nProjekte: der Ordner ist eine Verknüpfung", {}},
+    {"HalfExportsNamedNotRead",
+     [](Transfer &t) {
+         stickProject(t, "Muster.vrx");
+         writeFile(t.stick + "/RendalTransfer/Fotos/Halb.vrx/Foto1.jpg", "ohne Datei");
+         writeFile(t.stick + "/RendalTransfer/Projekte/Ohne.vrx", "ohne Ordner");
+         // what a cut export leaves under its own names is no project either
+         writeFile(t.stick + "/RendalTransfer/Fotos/.~rendal-Zwischen.vrx~transfer-aaaaaaaaaaaaaaaa.tmp/Foto1.jpg", "x");
+         writeFile(t.stick + "/RendalTransfer/Projekte/.~rendal-Zwischen.vrx~transfer-aaaaaaaaaaaaaaaa.tmp", "x");
+     },
+     {"Muster.vrx=neu Muster.vrx"}, {"Muster.vrx/Foto1.jpg=neues foto"},
+     "Transferdisk gelesen.\n\nNicht gelesen:\n"
+     "Projekte/Ohne.vrx: eine Projektdatei ohne Projektordner (unvollständig übertragen)\n"
+     "Fotos/Halb.vrx: ein Projektordner ohne Projektdatei (unvollständig übertragen)", {}},
     {"NothingReadIsNoSuccess",
      [](Transfer &t) { writeFile(t.stick + "/RendalTransfer/Projekte/a\\b.vrx", "x"); }, {}, {},
      "Vom Datenträger TESTSTICK wurde nichts gelesen.\n\nNicht gelesen:\nProjekte/a\\b.vrx", {}},
@@ -289,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportTable, ::testing::ValuesIn(importCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Each project folder read from a stick records the project file stored with
-// it, also under a new name; a folder without its file records none.
+// it, also under a new name; a folder without its file is not read.
 TEST_F(Transfer, TheImportRecordsTheFileItStoresInEachFolder)
 {
     stickProject(*this, "Muster.vrx");
@@ -302,8 +329,7 @@ TEST_F(Transfer, TheImportRecordsTheFileItStoresInEachFolder)
               project::Ownership::This);
     EXPECT_EQ(project::photoFolderOwner(photoRoot + "Muster.vrx", tc.tmp.filePath("Ziel/Muster (2).vrx")).owner,
               project::Ownership::NoRecord);
-    EXPECT_EQ(project::photoFolderOwner(photoRoot + "Lose.vrx", tc.tmp.filePath("Ziel/Lose.vrx")).owner,
-              project::Ownership::NoRecord);
+    EXPECT_FALSE(QFileInfo::exists(photoRoot + "Lose.vrx"));
 }
 
 TEST_F(Transfer, ImportRefusesThePhotoRootAsTargetAndKeepsItsChoices)
@@ -415,16 +441,20 @@ TEST_F(Transfer, ACopyThatFailsIsNotCountedAndLeavesNothingHalf)
     QDir().mkpath(stick + "/RendalTransfer/Fotos");
     TransferProgress progress;
     progress.bytes = [&](qint64, qint64) {
-        if (!QFileInfo::exists(stick + "/RendalTransfer/Fotos/Muster.vrx/Skizzen"))
-            writeFile(stick + "/RendalTransfer/Fotos/Muster.vrx/Skizzen", "im Weg");
+        // the copy goes to a hidden name of the program's own first
+        const QDir fotos(stick + "/RendalTransfer/Fotos");
+        for (const QString &copy : fotos.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (!QFileInfo::exists(fotos.filePath(copy + "/Skizzen")))
+                writeFile(fotos.filePath(copy + "/Skizzen"), "im Weg");
     };
     const ExportResult r =
         exportProjects({QDir(projects).filePath("Muster.vrx")}, photoRoot, stick + "/RendalTransfer", progress);
     EXPECT_EQ(r.count, 0);
     ASSERT_EQ(r.notTransferred.size(), 1);
-    EXPECT_TRUE(r.notTransferred[0].startsWith("Muster.vrx: Der Ordner"));
-    EXPECT_TRUE(r.notTransferred[0].endsWith("an dieser Stelle steht eine Datei statt eines Ordners"));
-    EXPECT_EQ(tree(stick), QStringList{});
+    // named where the user looks for it, not by the hidden name
+    EXPECT_EQ(r.notTransferred[0], "Muster.vrx: Der Ordner \"" + stick + "/RendalTransfer/Fotos/Muster.vrx/Skizzen\" "
+                                   "konnte nicht angelegt werden: an dieser Stelle steht eine Datei statt eines Ordners");
+    EXPECT_EQ(entries(stick), (QStringList{"RendalTransfer", "RendalTransfer/Fotos", "RendalTransfer/Projekte"}));
 }
 
 TEST_F(Transfer, WhatStandsOnTheStickAlreadyIsNeitherMergedIntoNorDeleted)
@@ -438,8 +468,11 @@ TEST_F(Transfer, WhatStandsOnTheStickAlreadyIsNeitherMergedIntoNorDeleted)
     const ExportResult r = exportProjects({QDir(projects).filePath("Muster.vrx"), QDir(projects).filePath("Zweites.vrx")},
                                           photoRoot, stick + "/RendalTransfer", {});
     EXPECT_EQ(r.count, 0);
-    EXPECT_EQ(r.notTransferred, (QStringList{"Muster.vrx: auf dem Datenträger ist bereits ein Eintrag dieses Namens",
-                                             "Zweites.vrx: auf dem Datenträger ist bereits ein Eintrag dieses Namens"}));
+    EXPECT_EQ(r.notTransferred,
+              (QStringList{"Muster.vrx: auf dem Datenträger steht bereits ein Ordner \"Fotos/Muster.vrx\"; nichts davon "
+                           "wurde ersetzt oder ergänzt",
+                           "Zweites.vrx: auf dem Datenträger steht bereits eine Datei \"Projekte/Zweites.vrx\"; nichts "
+                           "davon wurde ersetzt oder ergänzt"}));
     EXPECT_EQ(tree(stick), (QStringList{"RendalTransfer/Fotos/Muster.vrx/Skizzen=im Weg",
                                         "RendalTransfer/Projekte/Zweites.vrx=fremd"}));
 }
@@ -456,4 +489,151 @@ TEST_F(Transfer, ExportRefusesTransferFoldersThatAreLinks)
     EXPECT_EQ(r.count, 0);
     EXPECT_EQ(r.notTransferred, QStringList{"Muster.vrx: der Ordner \"Fotos\" auf dem Datenträger ist eine Verknüpfung"});
     EXPECT_EQ(tree(elsewhere), QStringList{"Muster.vrx/Foto1.jpg=nicht von uns"});
+}
+
+namespace {
+
+// A project folder with photos in a subfolder too, as tree() shows it.
+const QStringList WholeFolder = {"Foto1.jpg=foto Anlage.vrx", "Print_0001.jpg=druck", "Skizzen/a.png=skizze"};
+
+void freshFolder(const QString &path)
+{
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+}
+
+// The entries a user sees in a folder, and all of them.
+QStringList visible(const QString &folder) { return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name); }
+QStringList all(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// An export killed at each of its steps leaves the stick with nothing a
+// reader takes for a project, or the project whole; run again, it exports
+// the project whole and leaves nothing of the cut run behind.
+TEST_F(Transfer, AnExportKilledAtEachStepRunsAgainAndNeverShowsHalf)
+{
+    for (const QString &line : WholeFolder)
+        writeFile(photoRoot + "Anlage.vrx/" + line.section('=', 0, 0), line.section('=', 1).toUtf8());
+    writeFile(QDir(projects).filePath("Anlage.vrx"), "datei Anlage.vrx");
+    const QString transfer = stick + "/RendalTransfer";
+    const QStringList files{QDir(projects).filePath("Anlage.vrx")};
+    const auto freshStick = [&] {
+        freshFolder(stick);
+        QDir().mkpath(transfer + "/Fotos");
+        QDir().mkpath(transfer + "/Projekte");
+    };
+    project::FileSeam seam;
+    const auto exportIt = [&] {
+        return exportProjects(files, photoRoot, transfer, {}, DefaultLockWait, seam).count == 1 ? 0 : 1;
+    };
+    freshStick();
+    const test::ChildEnd whole = test::runKilledAt(seam, 0, exportIt);
+    ASSERT_EQ(whole.exitCode, 0) << whole.what().toStdString();
+    ASSERT_GT(whole.asked.size(), 6) << "every copy and move is a step";
+    for (int n = 1; n <= whole.asked.size(); ++n) {
+        SCOPED_TRACE("killed at step " + std::to_string(n) + ": " + whole.asked[n - 1].toStdString());
+        freshStick();
+        const test::ChildEnd end = test::runKilledAt(seam, n, exportIt);
+        ASSERT_TRUE(end.killed) << end.what().toStdString();
+
+        // What a workstation reads from the stick now: the project whole or nothing.
+        const QString readRoot = tc.tmp.filePath("gelesen/Fotos"), readFiles = tc.tmp.filePath("gelesen/Projekte");
+        freshFolder(readRoot);
+        freshFolder(readFiles);
+        const ImportResult read = importTransfer(transfer, readRoot, readFiles, {});
+        EXPECT_EQ(visible(readFiles), visible(readRoot));
+        if (read.read > 0) {
+            EXPECT_EQ(visible(readFiles), QStringList{"Anlage.vrx"});
+            EXPECT_EQ(tree(readRoot + "/Anlage.vrx"), WholeFolder);
+        }
+
+        seam = {};
+        const ExportResult again = exportProjects(files, photoRoot, transfer, {});
+        EXPECT_EQ(again.count, 1);
+        EXPECT_EQ(again.notTransferred, QStringList{});
+        EXPECT_EQ(entries(transfer), (QStringList{"Fotos", "Fotos/Anlage.vrx", "Fotos/Anlage.vrx/Foto1.jpg",
+                                                  "Fotos/Anlage.vrx/Print_0001.jpg", "Fotos/Anlage.vrx/Skizzen",
+                                                  "Fotos/Anlage.vrx/Skizzen/a.png", "Projekte", "Projekte/Anlage.vrx"}));
+    }
+}
+
+// An import killed at each of its steps shows in the chosen folder the
+// project whole or not at all; run again, it reads the stick whole and
+// settles what the cut run left (a project folder without its file too), so
+// that only a project the cut run finished is there twice.
+TEST_F(Transfer, AnImportKilledAtEachStepRunsAgainAndNeverShowsHalf)
+{
+    const QString transfer = stick + "/RendalTransfer", target = tc.tmp.filePath("Ziel");
+    writeFile(transfer + "/Projekte/Anlage.vrx", "datei Anlage.vrx");
+    for (const QString &line : WholeFolder)
+        writeFile(transfer + "/Fotos/Anlage.vrx/" + line.section('=', 0, 0), line.section('=', 1).toUtf8());
+    writeFile(transfer + "/Fotos/Logo.png", "logo");
+    project::FileSeam seam;
+    const auto importIt = [&] { return importTransfer(transfer, photoRoot, target, {}, seam).read == 2 ? 0 : 1; };
+    const auto freshPlaces = [&] {
+        freshFolder(photoRoot);
+        freshFolder(target);
+    };
+    freshPlaces();
+    const test::ChildEnd whole = test::runKilledAt(seam, 0, importIt);
+    ASSERT_EQ(whole.exitCode, 0) << whole.what().toStdString();
+    ASSERT_GT(whole.asked.size(), 6) << "every copy and move is a step";
+    for (int n = 1; n <= whole.asked.size(); ++n) {
+        SCOPED_TRACE("killed at step " + std::to_string(n) + ": " + whole.asked[n - 1].toStdString());
+        freshPlaces();
+        const test::ChildEnd end = test::runKilledAt(seam, n, importIt);
+        ASSERT_TRUE(end.killed) << end.what().toStdString();
+        const bool committed = !visible(target).isEmpty();
+        if (committed) {
+            EXPECT_EQ(visible(target), QStringList{"Anlage.vrx"});
+            EXPECT_EQ(tree(photoRoot + "Anlage.vrx"), WholeFolder);
+        }
+
+        seam = {};
+        const ImportResult again = importTransfer(transfer, photoRoot, target, {});
+        EXPECT_EQ(again.read, 2);
+        EXPECT_EQ(again.notRead, QStringList{});
+        EXPECT_EQ(again.renamed, committed ? QStringList{"Anlage.vrx als Anlage (2).vrx"} : QStringList{});
+        const QStringList projectsThere = committed ? QStringList{"Anlage (2).vrx", "Anlage.vrx"} : QStringList{"Anlage.vrx"};
+        EXPECT_EQ(visible(target), projectsThere);
+        EXPECT_EQ(visible(photoRoot), projectsThere + QStringList{"Logo.png"});
+        for (const QString &name : projectsThere) {
+            EXPECT_EQ(readFile(target + '/' + name), "datei Anlage.vrx");
+            EXPECT_EQ(tree(photoRoot + name), WholeFolder);
+        }
+        EXPECT_EQ(readFile(photoRoot + "Logo.png"), "logo");
+        // nothing of the cut run stays, not even under the program's hidden names
+        EXPECT_EQ(all(target), visible(target));
+        EXPECT_EQ(all(photoRoot), visible(photoRoot));
+    }
+}
+
+// A save of the project cut short whose journal the repair cannot settle:
+// the project stays off the stick, named with the repair's words.
+TEST_F(Transfer, AProjectWhoseCutSaveStaysUnsettledIsNotExported)
+{
+    project("Muster.vrx");
+    project("Zweites.vrx");
+    const QString journal = photoRoot + "Muster.vrx/.~rendal-speichern";
+    // The project file is neither the one before nor the one after that save.
+    const QByteArray text = "rendal-speichern 2\nprojekt ../../Projekte/Muster.vrx "
+                            ".~rendal-Muster.vrx-bbbbbbbbbbbbbbbb.tmp\nalt -\nneu 1 1 0 0 " +
+                            QCryptographicHash::hash("eine andere Fassung", QCryptographicHash::Sha256).toHex() + "\n";
+    writeFile(journal, text);
+    QDir().mkpath(stick + "/RendalTransfer/Projekte");
+    QDir().mkpath(stick + "/RendalTransfer/Fotos");
+    const ExportResult r = exportProjects({QDir(projects).filePath("Muster.vrx"), QDir(projects).filePath("Zweites.vrx")},
+                                          photoRoot, stick + "/RendalTransfer", {});
+    EXPECT_EQ(r.count, 1);
+    ASSERT_EQ(r.notTransferred.size(), 1);
+    EXPECT_TRUE(r.notTransferred[0].startsWith("Muster.vrx: Im Fotoordner \"" + photoRoot + "Muster.vrx\" steht das "
+                                               "Protokoll \"" + journal + "\" eines abgebrochenen Speicherns"))
+        << r.notTransferred[0].toStdString();
+    EXPECT_EQ(tree(stick), (QStringList{"RendalTransfer/Fotos/Zweites.vrx/Foto1.jpg=foto Zweites.vrx",
+                                        "RendalTransfer/Projekte/Zweites.vrx=datei Zweites.vrx"}));
+    EXPECT_EQ(readFile(journal), text);
 }
