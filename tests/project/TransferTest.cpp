@@ -637,3 +637,30 @@ TEST_F(Transfer, AProjectWhoseCutSaveStaysUnsettledIsNotExported)
                                         "RendalTransfer/Projekte/Zweites.vrx=datei Zweites.vrx"}));
     EXPECT_EQ(readFile(journal), text);
 }
+
+// In a photo root two users share, an import settles what a cut import of
+// its own user left, never another user's hidden copies, which that user's
+// import may still be writing, even where the group may remove them.
+TEST_F(Transfer, AnImportSettlesOnlyWhatItsOwnUsersCutImportLeft)
+{
+    stickProject(*this, "Muster.vrx");
+    const QString root = QDir::cleanPath(photoRoot), target = tc.tmp.filePath("Ziel");
+    test::shareWithGroup(root, tc.tmp.path());
+    QDir().mkpath(target);
+    test::handOver(target);
+    const QString others = root + "/.~rendal-Anders.vrx~transfer-bbbbbbbbbbbbbbbb.tmp";
+    test::asOrdinaryUser([&] {
+        writeFile(others + "/Foto1.jpg", "B liest gerade");
+        QFile::setPermissions(others, QFileDevice::Permissions(0x7775));
+        QFile::setPermissions(others + "/Foto1.jpg", QFileDevice::Permissions(0x6664));
+    }, test::UserB);
+    test::asOrdinaryUser([&] {
+        writeFile(root + "/.~rendal-Alt.vrx~transfer-aaaaaaaaaaaaaaaa.tmp/Foto1.jpg", "A's abgebrochenes Lesen");
+        writeFile(target + "/.~rendal-Alt.vrx~transfer-cccccccccccccccc.tmp", "A's abgebrochenes Lesen");
+        const ImportResult r = importTransfer(stick + "/RendalTransfer", photoRoot, target, {});
+        EXPECT_EQ(r.read, 1);
+        EXPECT_EQ(all(target), QStringList{"Muster.vrx"});
+    });
+    EXPECT_EQ(all(root), (QStringList{".~rendal-Anders.vrx~transfer-bbbbbbbbbbbbbbbb.tmp", "Muster.vrx"}));
+    EXPECT_EQ(readFile(others + "/Foto1.jpg"), "B liest gerade");
+}
