@@ -509,6 +509,26 @@ QStringList all(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Runs `work` once whole, then killed at each of its steps, each time after
+// `fresh`; `after` then looks at what the cut run left and runs it again,
+// with the seam that killed it let go.
+void killedAtEachStep(project::FileSeam &seam, const std::function<void()> &fresh, const std::function<int()> &work,
+                      const std::function<void()> &after)
+{
+    fresh();
+    const test::ChildEnd whole = test::runKilledAt(seam, 0, work);
+    ASSERT_EQ(whole.exitCode, 0) << whole.what().toStdString();
+    ASSERT_GT(whole.asked.size(), 6) << "every copy and move is a step";
+    for (int n = 1; n <= whole.asked.size(); ++n) {
+        SCOPED_TRACE("killed at step " + std::to_string(n) + ": " + whole.asked[n - 1].toStdString());
+        fresh();
+        const test::ChildEnd end = test::runKilledAt(seam, n, work);
+        ASSERT_TRUE(end.killed) << end.what().toStdString();
+        seam = {};
+        after();
+    }
+}
+
 } // namespace
 
 // An export killed at each of its steps leaves the stick with nothing a
@@ -530,16 +550,7 @@ TEST_F(Transfer, AnExportKilledAtEachStepRunsAgainAndNeverShowsHalf)
     const auto exportIt = [&] {
         return exportProjects(files, photoRoot, transfer, {}, DefaultLockWait, seam).count == 1 ? 0 : 1;
     };
-    freshStick();
-    const test::ChildEnd whole = test::runKilledAt(seam, 0, exportIt);
-    ASSERT_EQ(whole.exitCode, 0) << whole.what().toStdString();
-    ASSERT_GT(whole.asked.size(), 6) << "every copy and move is a step";
-    for (int n = 1; n <= whole.asked.size(); ++n) {
-        SCOPED_TRACE("killed at step " + std::to_string(n) + ": " + whole.asked[n - 1].toStdString());
-        freshStick();
-        const test::ChildEnd end = test::runKilledAt(seam, n, exportIt);
-        ASSERT_TRUE(end.killed) << end.what().toStdString();
-
+    killedAtEachStep(seam, freshStick, exportIt, [&] {
         // What a workstation reads from the stick now: the project whole or nothing.
         const QString readRoot = tc.tmp.filePath("gelesen/Fotos"), readFiles = tc.tmp.filePath("gelesen/Projekte");
         freshFolder(readRoot);
@@ -551,14 +562,13 @@ TEST_F(Transfer, AnExportKilledAtEachStepRunsAgainAndNeverShowsHalf)
             EXPECT_EQ(tree(readRoot + "/Anlage.vrx"), WholeFolder);
         }
 
-        seam = {};
         const ExportResult again = exportProjects(files, photoRoot, transfer, {});
         EXPECT_EQ(again.count, 1);
         EXPECT_EQ(again.notTransferred, QStringList{});
         EXPECT_EQ(entries(transfer), (QStringList{"Fotos", "Fotos/Anlage.vrx", "Fotos/Anlage.vrx/Foto1.jpg",
                                                   "Fotos/Anlage.vrx/Print_0001.jpg", "Fotos/Anlage.vrx/Skizzen",
                                                   "Fotos/Anlage.vrx/Skizzen/a.png", "Projekte", "Projekte/Anlage.vrx"}));
-    }
+    });
 }
 
 // An import killed at each of its steps shows in the chosen folder the
@@ -578,22 +588,13 @@ TEST_F(Transfer, AnImportKilledAtEachStepRunsAgainAndNeverShowsHalf)
         freshFolder(photoRoot);
         freshFolder(target);
     };
-    freshPlaces();
-    const test::ChildEnd whole = test::runKilledAt(seam, 0, importIt);
-    ASSERT_EQ(whole.exitCode, 0) << whole.what().toStdString();
-    ASSERT_GT(whole.asked.size(), 6) << "every copy and move is a step";
-    for (int n = 1; n <= whole.asked.size(); ++n) {
-        SCOPED_TRACE("killed at step " + std::to_string(n) + ": " + whole.asked[n - 1].toStdString());
-        freshPlaces();
-        const test::ChildEnd end = test::runKilledAt(seam, n, importIt);
-        ASSERT_TRUE(end.killed) << end.what().toStdString();
+    killedAtEachStep(seam, freshPlaces, importIt, [&] {
         const bool committed = !visible(target).isEmpty();
         if (committed) {
             EXPECT_EQ(visible(target), QStringList{"Anlage.vrx"});
             EXPECT_EQ(tree(photoRoot + "Anlage.vrx"), WholeFolder);
         }
 
-        seam = {};
         const ImportResult again = importTransfer(transfer, photoRoot, target, {});
         EXPECT_EQ(again.read, 2);
         EXPECT_EQ(again.notRead, QStringList{});
@@ -609,7 +610,7 @@ TEST_F(Transfer, AnImportKilledAtEachStepRunsAgainAndNeverShowsHalf)
         // nothing of the cut run stays, not even under the program's hidden names
         EXPECT_EQ(all(target), visible(target));
         EXPECT_EQ(all(photoRoot), visible(photoRoot));
-    }
+    });
 }
 
 // A save of the project cut short whose journal the repair cannot settle:
