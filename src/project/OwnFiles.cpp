@@ -58,23 +58,7 @@ bool isBareName(const QString &name)
 // The names in a folder, or false with the error number.
 bool namesIn(const QString &folder, QStringList *names, int *err)
 {
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) {
-        *err = errno;
-        return false;
-    }
-    names->clear();
-    errno = 0;
-    while (const dirent *d = ::readdir(dir)) {
-        const QString name = QFile::decodeName(d->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String(".."))
-            *names << name;
-        errno = 0;
-    }
-    *err = errno;
-    ::closedir(dir);
-    names->sort();
-    return *err == 0;
+    return OpenFolder(folder).names(names, err);
 }
 
 bool removeFile(const QString &path) { return ::unlink(QFile::encodeName(path).constData()) == 0; }
