@@ -1,6 +1,7 @@
 #include "project/Transfer.h"
 
 #include "platform/Shell.h"
+#include "project/OpenFolder.h"
 #include "project/OwnFiles.h"
 #include "project/ProjectFolder.h"
 
@@ -26,12 +27,13 @@ const QString Busy = QStringLiteral("das Projekt wird gerade von einem anderen P
 // what the repair could not settle (the project then stays off the stick).
 // Where the lock file cannot be made (a read-only photo root) nothing is
 // repaired and the copy goes on without it.
-std::unique_ptr<project::ProjectLock> settle(const QString &folder, const QString &file, std::chrono::milliseconds wait,
-                                             QString *unsettled)
+std::unique_ptr<project::ProjectLock> settle(const project::OpenFolder &photoRoot, const QString &name,
+                                             const QString &file, std::chrono::milliseconds wait, QString *unsettled)
 {
-    auto lock = std::make_unique<project::ProjectLock>(folder, wait);
+    const project::ProjectPlace place = project::projectPlace(photoRoot, name, file);
+    auto lock = std::make_unique<project::ProjectLock>(photoRoot, name, wait);
     if (lock->held())
-        *unsettled = project::repairInterruptedSave(folder, file).unsettled;
+        *unsettled = project::repairInterruptedSave(place).unsettled;
     return lock;
 }
 
@@ -117,6 +119,13 @@ private:
     qint64 done_ = 0;
 };
 
+// Renames `from` to `to` beside it, never over what stands there; false with errno.
+bool moveBeside(const QString &from, const QString &to)
+{
+    const project::OpenFolder folder(project::files::folderOf(to));
+    return folder.renameWithoutReplacing(QFileInfo(from).fileName(), QFileInfo(to).fileName());
+}
+
 // Puts the copies made under temporaries (temporary, name) in place, in
 // order, each only where nothing stands under its name; the last one, the
 // project file, makes the project whole for a reader. What was written
@@ -136,14 +145,12 @@ QString putInPlace(const QList<std::pair<QString, QString>> &moves, const projec
     }
     for (qsizetype i = 0; i < moves.size(); ++i) {
         const auto &[temp, name] = moves[i];
-        if (mayStep(seam, name, &reason)) {
-            if (const int err = project::files::moveWithoutReplacing(temp, name))
-                reason = QStringLiteral("\"%1\" konnte nicht angelegt werden: %2")
-                             .arg(QDir::toNativeSeparators(name), germanReason(err));
-        }
+        if (mayStep(seam, name, &reason) && !moveBeside(temp, name))
+            reason = QStringLiteral("\"%1\" konnte nicht angelegt werden: %2")
+                         .arg(QDir::toNativeSeparators(name), germanReason(errno));
         if (!reason.isEmpty()) {
             for (qsizetype j = i - 1; j >= 0; --j)
-                project::files::moveWithoutReplacing(moves[j].second, moves[j].first);
+                moveBeside(moves[j].second, moves[j].first);
             return reason;
         }
     }
@@ -218,8 +225,9 @@ bool ownEntry(const QString &path, bool folder)
 // temporary still standing in the target folder.
 void settleCutImport(const QString &photoRoot, const QString &targetFolder, const project::FileSeam &seam)
 {
+    const project::OpenFolder root(photoRoot);
     const auto locked = [&](const QString &name) {
-        return std::make_unique<project::ProjectLock>(QDir(photoRoot).filePath(name), std::chrono::milliseconds(0));
+        return std::make_unique<project::ProjectLock>(root, name, std::chrono::milliseconds(0));
     };
     QString name;
     for (const QString &entry : namesOf(targetFolder)) {
@@ -330,6 +338,7 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
     QList<Item> items;
     QSet<QString> takenFiles, takenNames;
     qint64 total = 0;
+    const project::OpenFolder openRoot(photoRoot);
     for (const QString &file : projectFiles) {
         const QFileInfo info(file);
         const QString name = info.fileName();
@@ -348,7 +357,7 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
             reason = QStringLiteral("der Name enthält ein Zeichen, das auf dem Datenträger nicht zulässig ist");
         else if (!info.isFile())
             reason = QStringLiteral("die Projektdatei ist nicht vorhanden");
-        else if (busy(*settle(folder, file, lockWait, &reason)))
+        else if (busy(*settle(openRoot, name, file, lockWait, &reason)))
             reason = Busy;
         else if (reason.isEmpty() && !QFileInfo(folder).isDir())
             reason = QStringLiteral("kein Projektordner im Fotoordner (%1)").arg(QDir::toNativeSeparators(folder));
@@ -393,7 +402,7 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
         }
         // No save switches the folder or commits the file while they are copied.
         QString unsettled;
-        const auto lock = settle(item.folder, item.file, lockWait, &unsettled);
+        const auto lock = settle(openRoot, item.name, item.file, lockWait, &unsettled);
         if (busy(*lock) || !unsettled.isEmpty()) {
             result.notTransferred << line(item.name, unsettled.isEmpty() ? Busy : unsettled);
             continue;
@@ -492,6 +501,7 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
     }
 
     Copier copier(progress, total, seam);
+    project::OpenFolder openRoot(photoRoot);
     auto readOne = [&](const Item &item) {
         const QString shown = item.file.isEmpty() ? QStringLiteral("Fotos/") + item.name : item.name;
         if (result.cancelled || copier.cancelled()) {
@@ -505,7 +515,9 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
         const QString name = freeName(item.name, places);
         // Every writer of a project's files holds its lock: the settling of
         // another program's cut save never takes these copies for its own.
-        const project::ProjectLock lock(QDir(photoRoot).filePath(name), DefaultLockWait);
+        if (!openRoot.ok())
+            openRoot = project::OpenFolder(photoRoot);  // made by a copy before
+        const project::ProjectLock lock(openRoot, name, DefaultLockWait);
         if (busy(lock)) {
             result.notRead << line(shown, Busy);
             return;
