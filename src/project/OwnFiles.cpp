@@ -139,6 +139,25 @@ QString ownerInWords(uid_t uid)
     return QStringLiteral("dem Benutzer mit der Nummer %1").arg(uid);
 }
 
+bool onlyItsOwnerMay(const struct stat &st, const QString &path)
+{
+    struct stat folder {};
+    const uid_t me = ::geteuid();
+    return me != 0 && st.st_uid != me &&
+           ::stat(QFile::encodeName(folderOf(path)).constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+           folder.st_uid != me;
+}
+
+QString shownName(const QString &name)
+{
+    QString shown;
+    for (const QChar c : name)
+        shown += c.unicode() < 0x20 || c.unicode() == 0x7f
+                     ? QLatin1Char('%') + QStringLiteral("%1").arg(c.unicode(), 2, 16, QChar('0'))
+                     : QString(c);
+    return shown;
+}
+
 int writeSyncedTemporary(const QString &folder, const QString &replaces, const QByteArray &bytes, QString *temp)
 {
     int err = 0;
