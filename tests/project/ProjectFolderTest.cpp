@@ -1153,20 +1153,28 @@ TEST(ProjectFolder, ALinkOfAnotherNameNeverLetsTwoProjectsShareAFolderUnasked)
     }
 }
 
-// A group member rewrites the record in the user's photo folder (with the
-// sticky bit; the record is written group-writable) to name a file of the
-// folder's name of his own: one he may read, whose device and inode are not
-// the recorded ones, makes the user's open ask, and "Ja" keeps the photos
-// and saves; one in a folder of his the user cannot read loads the photos,
-// and the save says that the record may be the cause and what the user may
-// do, after which it goes through. The user is never locked out of his
-// project, and no message leaves the record unnamed.
+// A group member plants a record in the user's photo folder naming a file of
+// the folder's name of his own. Rewritten in place (the record is written
+// group-writable; the folder has the sticky bit), naming a file he may read
+// whose device and inode are not the recorded ones: the user's open asks,
+// and "Ja" keeps the photos and saves. Naming a file in a folder of his the
+// user cannot read, or put in place as his own file the user cannot read
+// (without the sticky bit): the open loads the photos, and the save says
+// that the record may be the cause and what the user may do, after which it
+// goes through. The user is never locked out of his project, and no message
+// leaves the record unnamed.
 TEST(ProjectFolder, AGroupMembersRecordNeverLocksAUserOutOfHisProject)
 {
     if (!test::canPlayTwoUsers())
         GTEST_SKIP() << "only root can play two users";
-    for (const bool readable : {true, false}) {
-        SCOPED_TRACE(readable ? "a file he may read" : "a file in a folder the user cannot read");
+    enum Plant { Readable, InHisFolder, HisOwnUnreadable };
+    const std::vector<std::pair<Plant, const char *>> rows = {
+        {Readable, "rewritten, naming a file he may read"},
+        {InHisFolder, "rewritten, naming a file in a folder the user cannot read"},
+        {HisOwnUnreadable, "his own file the user cannot read"},
+    };
+    for (const auto &[plant, what] : rows) {
+        SCOPED_TRACE(what);
         QTemporaryDir office;
         const QString shared = office.filePath("Buero");
         const QString root = shared + "/Fotos/";
@@ -1180,14 +1188,22 @@ TEST(ProjectFolder, AGroupMembersRecordNeverLocksAUserOutOfHisProject)
             a.saveAs(file);
             ASSERT_EQ(a.messages(), QString());
         }, test::UserA);
-        ::chmod(QFile::encodeName(folder).constData(), (statOf(folder).st_mode & 07777) | S_ISVTX);
+        if (plant != HisOwnUnreadable)
+            chmodTo(folder, (statOf(folder).st_mode & 07777) | S_ISVTX);
         // His own folder beside the office's.
         ASSERT_TRUE(QDir().mkpath(QFileInfo(his).path()));
         ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(his).path()).constData(), test::UserB.uid, test::UserB.gid), 0);
         test::asOrdinaryUser([&] {
             write(his, "sein Projekt");
-            if (!readable)
+            if (plant == InHisFolder)
                 chmodTo(QFileInfo(his).path(), 0700);
+            if (plant == HisOwnUnreadable) {
+                write(folder + "/.~rendal-neu", handWrittenRecord("../../KundeB/Anlage.vrx"));
+                chmodTo(folder + "/.~rendal-neu", 0600);
+                ASSERT_TRUE(QFile::remove(record));
+                ASSERT_TRUE(QFile::rename(folder + "/.~rendal-neu", record));
+                return;
+            }
             QFile f(record);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(handWrittenRecord("../../KundeB/Anlage.vrx"));
@@ -1197,7 +1213,7 @@ TEST(ProjectFolder, AGroupMembersRecordNeverLocksAUserOutOfHisProject)
             a.prompt.answers.push_back(MsgButton::Yes);
             a.open(file);
             EXPECT_TRUE(a.photos()->hasPhoto(1));
-            if (readable) {
+            if (plant == Readable) {
                 EXPECT_TRUE(a.messages().startsWith("Der Fotoordner \"" + folder + "\" gehört laut seiner Datei \"" +
                                                     record + "\" zur Projektdatei \"" + his + "\". Diese Projektdatei "
                                                     "besteht, ist aber nicht die Datei, die zuletzt mit diesen Fotos "
@@ -1209,15 +1225,25 @@ TEST(ProjectFolder, AGroupMembersRecordNeverLocksAUserOutOfHisProject)
             a.prompt.messages.clear();
             a.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
             a.saveAgain();
-            if (!readable) {
-                EXPECT_EQ(a.messages(),
-                          "Das Projekt wurde nicht gespeichert. Ob der Fotoordner \"" + folder + "\" zu einer anderen "
-                          "Projektdatei gehört, lässt sich nicht prüfen: laut seiner Datei \"" + record + "\" gehört er "
-                          "zur Projektdatei \"" + his + "\", und deren Ordner \"" + shared + "/KundeB\" kann nicht "
-                          "gelesen werden (Zugriff verweigert). Der Ordner gehört dem Benutzer mit der Nummer 47002; "
-                          "die Datei \"" + record + "\" kann die Ursache sein. Gehören die Fotos zu diesem Projekt, "
-                          "löschen Sie die Datei; dann kann das Projekt gespeichert werden. Sonst wählen Sie mit "
-                          "\"Projekt Speichern unter ...\" einen anderen Dateinamen.");
+            const QString unsure = "Das Projekt wurde nicht gespeichert. Ob der Fotoordner \"" + folder + "\" zu einer "
+                                   "anderen Projektdatei gehört, lässt sich nicht prüfen: ";
+            const QString remove = "Gehören die Fotos zu diesem Projekt, löschen Sie die Datei; dann kann das Projekt "
+                                   "gespeichert werden. Sonst wählen Sie mit \"Projekt Speichern unter ...\" einen "
+                                   "anderen Dateinamen.";
+            if (plant == InHisFolder) {
+                EXPECT_EQ(a.messages(), unsure + "laut seiner Datei \"" + record + "\" gehört er zur Projektdatei \"" +
+                                            his + "\", und deren Ordner \"" + shared + "/KundeB\" kann nicht gelesen "
+                                            "werden (Zugriff verweigert). Der Ordner gehört dem Benutzer mit der "
+                                            "Nummer 47002; die Datei \"" + record + "\" kann die Ursache sein. " +
+                                            remove);
+            }
+            if (plant == HisOwnUnreadable) {
+                EXPECT_EQ(a.messages(), unsure + "seine Datei \"" + record + "\", die festhält, zu welcher "
+                                            "Projektdatei er gehört, kann nicht gelesen werden (Zugriff verweigert). "
+                                            "Die Datei \"" + record + "\" gehört dem Benutzer mit der Nummer 47002; "
+                                            "sie kann die Ursache sein. " + remove);
+            }
+            if (plant != Readable) {
                 // As the message says: the record removed, the save goes through.
                 ASSERT_TRUE(QFile::remove(record));
                 a.prompt.messages.clear();
