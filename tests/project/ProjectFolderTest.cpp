@@ -959,14 +959,8 @@ namespace {
 // elsewhere, with a device and inode that are not that file's.
 QByteArray handWrittenRecord(const QString &path) { return "rendal-projektdatei 1\npfad " + path.toUtf8() + "\ngeraet 1\ninode 1\n"; }
 
-std::vector<QByteArray> shownPhotos(test::Inspector &program)
-{
-    std::vector<QByteArray> shown;
-    for (int k = 1; k <= 2; ++k)
-        shown.push_back(program.photos()->hasPhoto(k) ? program.photos()->photos.at(size_t(k - 1)).encoded
-                                                      : QByteArray());
-    return shown;
-}
+// The two photos a saved project holds, as a program shows them.
+std::vector<QByteArray> shownPhotos(test::Inspector &program) { return test::shownPhotos(program, 2); }
 
 } // namespace
 

@@ -264,20 +264,9 @@ struct OneNameTwice {
     {
         test::Inspector reader(first.shared().paths.photoRoot);
         reader.open(file);
-        std::vector<QByteArray> shown;
-        for (int k = 1; k <= 3; ++k)
-            shown.push_back(reader.photos()->hasPhoto(k) ? reader.photos()->photos.at(size_t(k - 1)).encoded
-                                                         : QByteArray());
-        return {shown, reader.messages()};
+        return {photosOf(reader), reader.messages()};
     }
-    static std::vector<QByteArray> photosOf(test::Inspector &program)
-    {
-        std::vector<QByteArray> shown;
-        for (int k = 1; k <= 3; ++k)
-            shown.push_back(program.photos()->hasPhoto(k) ? program.photos()->photos.at(size_t(k - 1)).encoded
-                                                          : QByteArray());
-        return shown;
-    }
+    static std::vector<QByteArray> photosOf(test::Inspector &program) { return test::shownPhotos(program, 3); }
 };
 
 QString askedBeforeSaving(const QString &why, const QString &target)
