@@ -127,13 +127,10 @@ QString ownerInWords(uid_t uid)
     return QStringLiteral("dem Benutzer mit der Nummer %1").arg(uid);
 }
 
-bool onlyItsOwnerMay(const struct stat &st, const QString &path)
+bool onlyItsOwnerMay(const struct stat &entry, const struct stat &folder)
 {
-    struct stat folder {};
     const uid_t me = ::geteuid();
-    return me != 0 && st.st_uid != me &&
-           ::stat(QFile::encodeName(folderOf(path)).constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
-           folder.st_uid != me;
+    return me != 0 && entry.st_uid != me && (folder.st_mode & S_ISVTX) && folder.st_uid != me;
 }
 
 QString shownName(const QString &name)

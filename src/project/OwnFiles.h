@@ -50,9 +50,10 @@ QString entryKind(const struct stat &st, const QString &path);
 // "name"" where the system knows the name, otherwise by the user's number.
 QString ownerInWords(uid_t uid);
 // Whether only the entry's owner (or an administrator) may move or remove
-// `path`, whose lstat is `st`: another user's entry in a folder with the
-// sticky bit that is not this user's. Elsewhere whoever may write the folder may.
-bool onlyItsOwnerMay(const struct stat &st, const QString &path);
+// it: another user's entry (`entry`, its lstat) in a folder with the sticky
+// bit (`folder`) that is not this user's. Elsewhere whoever may write the
+// folder may.
+bool onlyItsOwnerMay(const struct stat &entry, const struct stat &folder);
 // A name or path another user may have written, as a message can show it: a
 // control character (a NUL, a line end) by its code.
 QString shownName(const QString &name);

@@ -54,9 +54,10 @@ int readRecord(const QString &path, const QString &root, Record *record, Ownersh
     struct stat st {}, folder {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return errno == ENOTDIR ? ENOENT : errno;
+    const bool folderSeen = ::stat(QFile::encodeName(folderOf(path)).constData(), &folder) == 0;
     if (st.st_uid != ::geteuid()) {
         what->holder = ownerInWords(st.st_uid);
-        what->onlyItsOwner = onlyItsOwnerMay(st, path);
+        what->onlyItsOwner = folderSeen && onlyItsOwnerMay(st, folder);
     }
     if (!S_ISREG(st.st_mode)) {
         what->reason = entryKind(st, path);
@@ -83,8 +84,7 @@ int readRecord(const QString &path, const QString &root, Record *record, Ownersh
     record->device = lines[2].mid(7).toULongLong();
     record->inode = lines[3].mid(6).toULongLong();
     const QString name = QFileInfo(record->path).fileName();
-    if (record->path.isEmpty() || ::stat(QFile::encodeName(folderOf(path)).constData(), &folder) != 0 ||
-        !leadsTo(root, name, folder))
+    if (record->path.isEmpty() || !folderSeen || !leadsTo(root, name, folder))
         return ENOENT;
     // Only a place of the same file name, as a save writes it, is shown.
     for (qsizetype i = 4; i < lines.size(); ++i)
