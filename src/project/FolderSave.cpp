@@ -59,18 +59,6 @@ bool isProjectTemporary(const QString &name, const QString &fileName)
     return isBareName(name) && isProgramTemporary(name, &forName) && forName == fileName;
 }
 
-// A name a journal gives, as a message can show it: a control character
-// (a NUL, a line end) by its code.
-QString shownName(const QString &name)
-{
-    QString shown;
-    for (const QChar c : name)
-        shown += c.unicode() < 0x20 || c.unicode() == 0x7f
-                     ? QLatin1Char('%') + QStringLiteral("%1").arg(c.unicode(), 2, 16, QChar('0'))
-                     : QString(c);
-    return shown;
-}
-
 } // namespace
 
 // --- The journal of a save ------------------------------------------------------

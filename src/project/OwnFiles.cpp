@@ -127,6 +127,22 @@ QString ownerInWords(uid_t uid)
     return QStringLiteral("dem Benutzer mit der Nummer %1").arg(uid);
 }
 
+bool onlyItsOwnerMay(const struct stat &entry, const struct stat &folder)
+{
+    const uid_t me = ::geteuid();
+    return me != 0 && entry.st_uid != me && (folder.st_mode & S_ISVTX) && folder.st_uid != me;
+}
+
+QString shownName(const QString &name)
+{
+    QString shown;
+    for (const QChar c : name)
+        shown += c.unicode() < 0x20 || c.unicode() == 0x7f
+                     ? QLatin1Char('%') + QStringLiteral("%1").arg(c.unicode(), 2, 16, QChar('0'))
+                     : QString(c);
+    return shown;
+}
+
 int writeSyncedTemporary(const QString &folder, const QString &replaces, const QByteArray &bytes, QString *temp)
 {
     int err = 0;

@@ -49,6 +49,14 @@ QString entryKind(const struct stat &st, const QString &path);
 // Whose an entry is, as a message says it after "gehört": "dem Benutzer
 // "name"" where the system knows the name, otherwise by the user's number.
 QString ownerInWords(uid_t uid);
+// Whether only the entry's owner (or an administrator) may move or remove
+// it: another user's entry (`entry`, its lstat) in a folder with the sticky
+// bit (`folder`) that is not this user's. Elsewhere whoever may write the
+// folder may.
+bool onlyItsOwnerMay(const struct stat &entry, const struct stat &folder);
+// A name or path another user may have written, as a message can show it: a
+// control character (a NUL, a line end) by its code.
+QString shownName(const QString &name);
 // Writes `bytes` into a new temporary of the program's own in `folder` (see
 // createTemporary) and brings it onto the device; 0 or the error number, its
 // path in `temp`. A file that cannot be written whole does not stay.

@@ -27,26 +27,40 @@ const QByteArray RecordMagic = QByteArrayLiteral("rendal-projektdatei 1");
 // --- The record: which project file a project folder belongs to --------------
 
 struct Record {
-    QString path;  // relative to the project folder
+    QString path;   // relative to the project folder
+    QString place;  // where the file stood when it was saved; not in the first records
     quint64 device = 0, inode = 0;
 };
-
 
 // Larger than any record the program writes.
 constexpr qint64 MaxRecordBytes = 64 * 1024;
 
-// 0 with the record, ENOENT where there is none (or none of the program's),
-// ENOTDIR with what stands under its name (and whose it is) in `what` where that is no file,
-// else the error number of reading it.
-int readRecord(const QString &path, const QString &folderName, Record *record, Ownership *what)
+// Whether the photo root's entry `name` leads to the folder `real` (its own
+// name, or a link's to it).
+bool leadsTo(const QString &root, const QString &name, const struct stat &real)
 {
     struct stat st {};
+    return isBareName(name) && ::stat(QFile::encodeName(root + '/' + name).constData(), &st) == 0 &&
+           S_ISDIR(st.st_mode) && st.st_dev == real.st_dev && st.st_ino == real.st_ino;
+}
+
+// 0 with the record, ENOENT where there is none (or none of the program's),
+// ENOTDIR with what stands under its name in `what` where that is no file,
+// else the error number of reading it. Whose the entry is goes into `what`
+// either way. A save names the folder after its file: the record counts only
+// where its file's name leads from the photo root `root` to this folder.
+int readRecord(const QString &path, const QString &root, Record *record, Ownership *what)
+{
+    struct stat st {}, folder {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return errno == ENOTDIR ? ENOENT : errno;
+    const bool folderSeen = ::stat(QFile::encodeName(folderOf(path)).constData(), &folder) == 0;
+    if (st.st_uid != ::geteuid()) {
+        what->holder = ownerInWords(st.st_uid);
+        what->onlyItsOwner = folderSeen && onlyItsOwnerMay(st, folder);
+    }
     if (!S_ISREG(st.st_mode)) {
         what->reason = entryKind(st, path);
-        if (st.st_uid != ::geteuid())
-            what->holder = ownerInWords(st.st_uid);
         return ENOTDIR;
     }
     // One larger than any the program writes is not its own.
@@ -69,16 +83,30 @@ int readRecord(const QString &path, const QString &folderName, Record *record, O
     record->path = fromField(lines[1].mid(5));
     record->device = lines[2].mid(7).toULongLong();
     record->inode = lines[3].mid(6).toULongLong();
-    // A save names the folder after its file: a record of another name is none of its.
-    return record->path.isEmpty() || QFileInfo(record->path).fileName() != folderName ? ENOENT : 0;
+    const QString name = QFileInfo(record->path).fileName();
+    if (record->path.isEmpty() || !folderSeen || !leadsTo(root, name, folder))
+        return ENOENT;
+    // Only a place of the same file name, as a save writes it, is shown.
+    for (qsizetype i = 4; i < lines.size(); ++i)
+        if (lines[i].startsWith("ort ")) {
+            const QString place = fromField(lines[i].mid(4));
+            if (QDir::isAbsolutePath(place) && QDir::cleanPath(place) == place && QFileInfo(place).fileName() == name)
+                record->place = place;
+        }
+    return 0;
 }
+
+// A path a record gives, as a message shows it.
+QString shownRecorded(const QString &path) { return shownName(QDir::toNativeSeparators(path)); }
 
 } // namespace
 
 QByteArray recordText(const QString &folder, const QString &projectFile, quint64 device, quint64 inode)
 {
+    // The place is a line of its own after the first four: earlier programs read those alone.
     return RecordMagic + "\npfad " + field(QDir(folder).relativeFilePath(projectFile)) + "\ngeraet " +
-           QByteArray::number(device) + "\ninode " + QByteArray::number(inode) + '\n';
+           QByteArray::number(device) + "\ninode " + QByteArray::number(inode) + "\nort " +
+           field(QDir::cleanPath(QFileInfo(projectFile).absoluteFilePath())) + '\n';
 }
 
 QString realProjectFolder(const QString &folder)
@@ -123,7 +151,7 @@ Ownership photoFolderOwner(const QString &folderAsNamed, const QString &projectF
     Ownership o;
     o.record = folder + '/' + RecordName;
     Record record;
-    if (const int err = readRecord(o.record, QFileInfo(folderAsNamed).fileName(), &record, &o)) {
+    if (const int err = readRecord(o.record, folderOf(folderAsNamed), &record, &o)) {
         if (err == ENOTDIR) {
             o.owner = Ownership::Blocked;
         } else if (err != ENOENT) {
@@ -135,6 +163,7 @@ Ownership photoFolderOwner(const QString &folderAsNamed, const QString &projectF
         return o;
     }
     o.recorded = QDir::cleanPath(QDir(folder).absoluteFilePath(record.path));
+    o.place = record.place;
     const QString mine = QDir::cleanPath(QFileInfo(projectFile).absoluteFilePath());
     struct stat me {}, theirs {};
     const bool haveMe = ::stat(QFile::encodeName(mine).constData(), &me) == 0;
@@ -146,7 +175,14 @@ Ownership photoFolderOwner(const QString &folderAsNamed, const QString &projectF
         return o;
     }
     if (::stat(QFile::encodeName(o.recorded).constData(), &theirs) == 0) {
-        o.owner = isMe(theirs.st_dev, theirs.st_ino) ? Ownership::This : Ownership::Other;
+        // Another file that is not the one saved last proves nothing: the
+        // genuine file changes its device too (a share seen from another
+        // computer, a stick mounted again, a backup restored), and a record
+        // may be written by hand.
+        o.owner = isMe(theirs.st_dev, theirs.st_ino) ? Ownership::This
+                  : quint64(theirs.st_dev) == record.device && quint64(theirs.st_ino) == record.inode
+                      ? Ownership::Other
+                      : Ownership::Unconfirmed;
         return o;
     }
     int err = errno;
@@ -167,10 +203,13 @@ Ownership photoFolderOwner(const QString &folderAsNamed, const QString &projectF
         }
     }
     o.owner = Ownership::Unknown;
+    struct stat chosen {};
+    if (::stat(QFile::encodeName(itsFolder).constData(), &chosen) == 0 && chosen.st_uid != ::geteuid())
+        o.chosenBy = ownerInWords(chosen.st_uid);
     o.reason = QStringLiteral("laut seiner Datei \"%1\" gehört er zur Projektdatei \"%2\", und deren Ordner \"%3\" "
                               "kann nicht gelesen werden (%4)")
-                   .arg(QDir::toNativeSeparators(o.record), QDir::toNativeSeparators(o.recorded),
-                        QDir::toNativeSeparators(itsFolder), germanReason(err));
+                   .arg(QDir::toNativeSeparators(o.record), shownRecorded(o.recorded), shownRecorded(itsFolder),
+                        germanReason(err));
     return o;
 }
 
@@ -201,12 +240,103 @@ bool recordProjectFile(const QString &folderAsNamed, const QString &projectFile,
     return true;
 }
 
-QString otherProjectsFolderText(const QString &folder, const QString &recorded)
+QString otherProjectsFolderText(const QString &folder, const Ownership &o)
 {
-    return QStringLiteral("Der Fotoordner \"%1\" gehört zur Projektdatei \"%2\".")
-        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(recorded));
+    return QStringLiteral("Der Fotoordner \"%1\" gehört laut seiner Datei \"%2\" zur Projektdatei \"%3\".")
+        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(o.record), shownRecorded(o.recorded));
 }
 
+namespace {
+
+// The recorded file as the question and the answers name it: a file that
+// exists by its path; one found nowhere by the place the record keeps, or as
+// the one saved last with the photos.
+QString recordedInWords(const Ownership &o, const char *article)
+{
+    if (o.owner == Ownership::Missing && o.place.isEmpty())
+        return QStringLiteral("%1 Projektdatei, mit der die Fotos zuletzt gespeichert wurden").arg(QLatin1String(article));
+    return QStringLiteral("%1 Projektdatei \"%2\"")
+        .arg(QLatin1String(article), shownRecorded(o.owner == Ownership::Missing ? o.place : o.recorded));
+}
+
+} // namespace
+
+QString folderQuestion(const QString &folder, const Ownership &o, const QString &file, bool keeps, bool opening)
+{
+    const QString shownFolder = QDir::toNativeSeparators(folder), record = QDir::toNativeSeparators(o.record);
+    const QString mine = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
+    QString text;
+    if (o.owner == Ownership::Missing) {
+        text = (o.place.isEmpty()
+                    ? QStringLiteral("Die Fotos im Fotoordner \"%1\" wurden laut seiner Datei \"%2\" zuletzt mit "
+                                     "einer Projektdatei an einem anderen Ort gespeichert; sie wird von hier aus nicht "
+                                     "gefunden.")
+                          .arg(shownFolder, record)
+                    : QStringLiteral("Die Fotos im Fotoordner \"%1\" wurden laut seiner Datei \"%2\" zuletzt mit "
+                                     "der Projektdatei \"%3\" gespeichert; sie wird von hier aus nicht gefunden.")
+                          .arg(shownFolder, record, shownRecorded(o.place))) +
+               (keeps ? QStringLiteral("\n\"Ja\": Das Projekt wurde an einen neuen Ort verschoben oder kopiert, und "
+                                       "seine Fotos sind hier; sie bleiben bei der Projektdatei \"%1\", und der "
+                                       "Fotoordner gehört von nun an zu ihr.")
+                            .arg(mine)
+                      : QStringLiteral("\n\"Ja\": Der Fotoordner gehört von nun an zur Projektdatei \"%1\", und "
+                                       "seine Fotos werden durch die Fotos dieses Projekts ersetzt.")
+                            .arg(mine)) +
+               QStringLiteral("\n\"Nein\": %1 ist nur nicht erreichbar (ein Laufwerk oder eine Netzfreigabe ist "
+                              "nicht verbunden); es wird nichts gespeichert.")
+                   .arg(recordedInWords(o, "Die"));
+    } else {
+        text = QStringLiteral("Der Fotoordner \"%1\" gehört laut seiner Datei \"%2\" zur Projektdatei \"%3\". Diese "
+                              "Projektdatei besteht, ist aber nicht die Datei, die zuletzt mit diesen Fotos gespeichert "
+                              "wurde: Sie wurde ersetzt oder aus einer Sicherung zurückgeholt, ihr Laufwerk ist jetzt "
+                              "anders eingebunden, oder die Datei \"%2\" wurde von Hand geändert.")
+                   .arg(shownFolder, record, shownRecorded(o.recorded)) +
+               (opening ? QStringLiteral("\n\"Ja\": Die Fotos gehören zu diesem Projekt und werden geladen; mit dem "
+                                         "nächsten Speichern gehört der Fotoordner zur Projektdatei \"%1\".")
+                              .arg(mine)
+                : keeps ? QStringLiteral("\n\"Ja\": Die Fotos gehören zu diesem Projekt; sie bleiben bei der "
+                                         "Projektdatei \"%1\", und der Fotoordner gehört von nun an zu ihr.")
+                              .arg(mine)
+                        : QStringLiteral("\n\"Ja\": Der Fotoordner gehört von nun an zur Projektdatei \"%1\", und "
+                                         "seine Fotos werden durch die Fotos dieses Projekts ersetzt.")
+                              .arg(mine)) +
+               QStringLiteral("\n\"Nein\": Der Fotoordner bleibt der Projektdatei \"%1\" zugeordnet; %2.")
+                   .arg(shownRecorded(o.recorded),
+                        opening ? QStringLiteral("seine Fotos und Anlagen werden nicht geladen")
+                                : QStringLiteral("es wird nichts gespeichert"));
+    }
+    return text + (keeps ? QStringLiteral("\nSollen die Fotos bei diesem Projekt bleiben?")
+                         : QStringLiteral("\nSoll der Fotoordner zu dieser Projektdatei gehören?"));
+}
+
+QString folderKeptText(const QString &folder, const Ownership &o, KeptBy by)
+{
+    const QString kept = QStringLiteral("Der Fotoordner \"%1\" bleibt laut seiner Datei \"%2\" %3 zugeordnet.")
+                             .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(o.record),
+                                  recordedInWords(o, "der"));
+    const QString otherName =
+        QStringLiteral("wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.");
+    switch (by) {
+    case KeptBy::Open:
+        return kept + QStringLiteral(" Seine Fotos und Anlagen wurden nicht geladen; ihre Plätze bleiben leer. Gehören "
+                                     "die Fotos zu diesem Projekt, öffnen Sie es erneut und antworten Sie \"Ja\"; sonst "
+                                     "speichern Sie es mit \"Projekt Speichern unter ...\" unter einem anderen "
+                                     "Dateinamen.");
+    case KeptBy::OpensAnswer:
+        return QStringLiteral("Das Projekt wurde nicht gespeichert. ") + kept +
+               QStringLiteral(" Seine Fotos wurden beim Öffnen nicht geladen. Gehören sie zu diesem Projekt, öffnen Sie "
+                              "es erneut und antworten Sie \"Ja\"; sonst ") +
+               otherName;
+    case KeptBy::Save:
+        break;
+    }
+    if (o.owner == Ownership::Missing)
+        return QStringLiteral("Das Projekt wurde nicht gespeichert. ") + kept +
+               QStringLiteral(" Ist diese nur nicht erreichbar, speichern Sie erneut, sobald sie es ist; wurde das "
+                              "Projekt verschoben oder kopiert, speichern Sie erneut und antworten Sie \"Ja\". Sonst ") +
+               otherName;
+    return QStringLiteral("Das Projekt wurde nicht gespeichert. ") + kept + QStringLiteral(" Bitte ") + otherName;
+}
 
 QStringList filesNamedBy(const QByteArray &projectFile)
 {

@@ -33,28 +33,38 @@ QString projectFileBehind(const QString &path, QString *reason);
 ProjectPlace projectPlace(const OpenFolder &photoRoot, const QString &name, const QString &path);
 
 // Which project file a project folder belongs to, by its record. A record is
-// the program's only where it names a file of the folder's own name: any
+// the program's only where it names a file of a name under which the photo
+// root leads to this folder (the folder's own name, or a link's to it): any
 // other (written by hand, copied from elsewhere) counts as none, and the
 // next save writes a proper one.
 struct Ownership {
     enum Owner {
-        NoRecord,  // no folder, or a folder without a record (earlier version, by hand)
-        This,      // the record names this file (by path, or by device and inode)
-        Gone,      // the recorded file is gone (not found, its folder readable)
-        Other,     // another project file that exists
-        Missing,   // neither the recorded file nor its folder is found: moved, copied, or out of reach
-        Unknown,   // whether the recorded file exists cannot be told
-        Blocked    // something that is no file stands under the record's name
+        NoRecord,     // no folder, or a folder without a record (earlier version, by hand)
+        This,         // the record names this file (by path, or by device and inode)
+        Gone,         // the recorded file is gone (not found, its folder readable)
+        Other,        // another project file that exists and is the one saved last with the photos
+        Unconfirmed,  // another project file that exists, but not the one saved last with the photos
+        Missing,      // neither the recorded file nor its folder is found: moved, copied, or out of reach
+        Unknown,      // whether the recorded file exists cannot be told
+        Blocked       // something that is no file stands under the record's name
     } owner = NoRecord;
     QString record;    // the record's hidden file
-    QString recorded;  // the recorded project file
+    QString recorded;  // the recorded project file, as the record's path leads from the folder
+    QString place;     // where that file stood when it was saved, where the record keeps it
     QString reason;    // Unknown: why it cannot be told; Blocked: what stands there
-    QString holder;    // Blocked: whose that entry is, where another user's ("dem Benutzer ...")
+    // Whose the record (or what stands under its name) is, where another
+    // user's ("dem Benutzer ..."), and whether only that user or an
+    // administrator may move or remove it (in a folder with the sticky bit).
+    QString holder;
+    bool onlyItsOwner = false;
+    // Unknown: whose the recorded file's folder that cannot be read is, where another user's.
+    QString chosenBy;
 };
 Ownership photoFolderOwner(const QString &folder, const QString &projectFile);
 
-// The record's text: `projectFile` relative to `folder`, with the device and
-// inode it will have.
+// The record's text: `projectFile` relative to `folder` (so that a tree moved
+// or copied whole keeps its folder), with the device and inode it will have,
+// and where it stands now (for the question after a move).
 QByteArray recordText(const QString &folder, const QString &projectFile, quint64 device, quint64 inode);
 
 // Records `projectFile` as the one the folder belongs to (the stick import,
@@ -66,7 +76,23 @@ bool recordProjectFile(const QString &folder, const QString &projectFile, const 
                        const QString &fileNow = QString());
 
 // What the open and the save say about a folder of another project file.
-QString otherProjectsFolderText(const QString &folder, const QString &recorded);
+QString otherProjectsFolderText(const QString &folder, const Ownership &o);
+
+// The question before the open or the save withholds or takes over a folder
+// whose record names another project file that exists but is not the one
+// saved last with its photos (Unconfirmed), or one found nowhere (Missing).
+// `file` is this project's file; `keeps`: the project holds the folder's
+// photos (the open, or a save of the project opened from it), otherwise a
+// save would replace them; `opening`: asked by the open.
+QString folderQuestion(const QString &folder, const Ownership &o, const QString &file, bool keeps, bool opening);
+// What follows "Nein", or a refusal that stands by it: the folder stays the
+// recorded file's.
+enum class KeptBy {
+    Open,         // the open's "Nein": its photos were not loaded
+    Save,         // the save's "Nein": nothing was saved
+    OpensAnswer   // a save of a project whose open answered "Nein"
+};
+QString folderKeptText(const QString &folder, const Ownership &o, KeptBy by);
 
 // The copies in the project folder that a project file's bytes name: the
 // print and full-size copy of each photo, each attachment.

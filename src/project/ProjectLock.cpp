@@ -39,9 +39,7 @@ QString notALockFile(const struct stat &st, const QString &path)
 QString onlyItsOwner(const struct stat &st, const OpenFolder &photoRoot)
 {
     struct stat root {};
-    const uid_t me = ::geteuid();
-    if (me == 0 || st.st_uid == me || ::fstat(photoRoot.fd(), &root) != 0 || !(root.st_mode & S_ISVTX) ||
-        root.st_uid == me)
+    if (::fstat(photoRoot.fd(), &root) != 0 || !files::onlyItsOwnerMay(st, root))
         return QString();
     return QStringLiteral("Der Eintrag gehört %1; in diesem Fotoordner können nur dieser Benutzer und ein "
                           "Administrator ihn verschieben oder löschen.")

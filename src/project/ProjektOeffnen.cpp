@@ -450,7 +450,16 @@ void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes,
         lock->held() ? repairInterruptedSave(held.place, p.fileSeam) : RepairOutcome();
     const QStringList &earlier = repaired.earlier;
     const Ownership owner = photoFolderOwner(folder, file);
-    const bool foreign = owner.owner == Ownership::Other;
+    // A record naming another file that exists, but not the one saved last
+    // with the photos, proves nothing: the user decides, "Nein" by default.
+    p.folderAnswer = {};
+    if (owner.owner == Ownership::Unconfirmed)
+        p.folderAnswer = {path, owner.recorded,
+                          ctx.prompt.message(folderQuestion(folder, owner, file, true, true), QString(),
+                                             MsgIcon::Question, MsgButton::Yes | MsgButton::No,
+                                             MsgButton::No) == MsgButton::Yes};
+    const bool foreign =
+        owner.owner == Ownership::Other || (owner.owner == Ownership::Unconfirmed && !p.folderAnswer.keep);
     const Checked stripped = foreign ? withoutFolder(read) : Checked();
     const Checked &checked = foreign ? stripped : read;
     const QString lockNote = lockNotice(*lock);
@@ -487,10 +496,13 @@ void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes,
     enablePhotoDocumentation(ctx);
     p.conversion = false;
     if (foreign)
-        ctx.prompt.message(otherProjectsFolderText(folder, owner.recorded) +
-                               QStringLiteral(" Seine Fotos und Anlagen gehören nicht zu diesem Projekt und wurden "
-                                              "nicht geladen; ihre Plätze bleiben leer. Speichern Sie dieses Projekt "
-                                              "mit \"Projekt Speichern unter ...\" unter einem anderen Dateinamen."),
+        ctx.prompt.message(owner.owner == Ownership::Other
+                               ? otherProjectsFolderText(folder, owner) +
+                                     QStringLiteral(" Seine Fotos und Anlagen gehören nicht zu diesem Projekt und "
+                                                    "wurden nicht geladen; ihre Plätze bleiben leer. Speichern Sie "
+                                                    "dieses Projekt mit \"Projekt Speichern unter ...\" unter einem "
+                                                    "anderen Dateinamen.")
+                               : folderKeptText(folder, owner, KeptBy::Open),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
     if (!photos.missing.isEmpty())
         ctx.prompt.message(QStringLiteral("Diese Fotos des Projekts fehlen oder können nicht gelesen werden; "

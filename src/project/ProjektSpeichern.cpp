@@ -166,25 +166,46 @@ bool holdsOthers(const QString &folder)
     return std::any_of(names.begin(), names.end(), [](const QString &name) { return !isProgramsOwn(name); });
 }
 
-QString folderKeptText(const SaveTarget &t, const Ownership &o)
+// Where another user wrote the record, or chose the folder it names, that
+// this user cannot read, trying again never helps: the record may be the
+// cause, and the user may remove it (or have it removed, where only its
+// owner may) where the photos are this project's.
+QString othersRecordText(const Ownership &o)
 {
-    return QStringLiteral("Das Projekt wurde nicht gespeichert. Der Fotoordner \"%1\" bleibt der Projektdatei \"%2\" "
-                          "zugeordnet. Bitte speichern Sie erneut, wenn sie erreichbar ist, oder wählen Sie mit "
-                          "\"Projekt Speichern unter ...\" einen anderen Dateinamen.")
-        .arg(shown(t.folder), shown(o.recorded));
+    const QString cause =
+        !o.holder.isEmpty()
+            ? QStringLiteral("Die Datei \"%1\" gehört %2%3; sie kann die Ursache sein.")
+                  .arg(shown(o.record), o.holder,
+                       o.recorded.isEmpty() ? QString()
+                                            : QStringLiteral(", der beim Speichern diesen Ordner gewählt hat"))
+            : QStringLiteral("Der Ordner gehört %1; die Datei \"%2\" kann die Ursache sein.")
+                  .arg(o.chosenBy, shown(o.record));
+    return cause + QStringLiteral(" Gehören die Fotos zu diesem Projekt, %1; dann kann das Projekt gespeichert werden. "
+                                  "Sonst wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.")
+                       .arg(o.onlyItsOwner ? QStringLiteral("lassen Sie die Datei von ihrem Besitzer oder einem "
+                                                            "Administrator löschen (in diesem Fotoordner können nur "
+                                                            "sie das)")
+                                           : QStringLiteral("löschen Sie die Datei"));
 }
 
 // A folder of another project file that exists, one whose owner cannot be
 // told, or one whose record cannot be written is never written: the save
-// refuses, whatever the user would answer. A recorded file found nowhere
-// refuses too, unless the user let this project take its folder over.
+// refuses, whatever the user would answer. A recorded file found nowhere, or
+// one that exists but is not the file saved last with the photos, refuses
+// too, unless the user let this project take its folder over.
 void refuseForeignFolder(const SaveTarget &t, const Ownership &o)
 {
     switch (o.owner) {
     case Ownership::Other:
-        refuse(otherProjectsFolderText(t.folder, o.recorded) +
+        refuse(otherProjectsFolderText(t.folder, o) +
                QStringLiteral(" Bitte wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen."));
     case Ownership::Unknown:
+        // Where another user's save chose a folder this user cannot read, trying again never helps.
+        if (!o.holder.isEmpty() || !o.chosenBy.isEmpty())
+            refuse(QStringLiteral("Ob der Fotoordner \"%1\" zu einer anderen Projektdatei gehört, lässt sich nicht "
+                                  "prüfen: %2. ")
+                       .arg(shown(t.folder), o.reason) +
+                   othersRecordText(o));
         refuse(QStringLiteral("Ob der Fotoordner \"%1\" zu einer anderen Projektdatei gehört, lässt sich nicht "
                               "prüfen: %2. Bitte versuchen Sie es erneut, wenn %3 gelesen werden kann, oder wählen Sie "
                               "mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.")
@@ -192,22 +213,40 @@ void refuseForeignFolder(const SaveTarget &t, const Ownership &o)
                         o.recorded.isEmpty() ? QStringLiteral("sie") : QStringLiteral("der Ordner")));
     case Ownership::Blocked:
         refuse(QStringLiteral("An der Stelle der Datei \"%1\", in der der Fotoordner festhält, zu welcher "
-                              "Projektdatei er gehört, steht %2%3. Bitte %4, dann kann das Projekt gespeichert "
-                              "werden.")
+                              "Projektdatei er gehört, steht %2%3. %4")
                    .arg(shown(o.record), o.reason,
                         o.holder.isEmpty() ? QStringLiteral("; der Eintrag wurde nicht verändert")
                                            : QStringLiteral("; der Eintrag gehört %1 und wurde nicht verändert")
                                                  .arg(o.holder),
-                        o.holder.isEmpty() ? QStringLiteral("verschieben oder löschen Sie ihn")
-                                           : QStringLiteral("lassen Sie ihn von diesem Benutzer verschieben oder "
-                                                            "löschen")));
+                        o.onlyItsOwner ? QStringLiteral("In diesem Fotoordner können nur dieser Benutzer und ein "
+                                                        "Administrator ihn verschieben oder löschen; danach kann das "
+                                                        "Projekt gespeichert werden.")
+                                       : QStringLiteral("Bitte verschieben oder löschen Sie ihn, dann kann das "
+                                                        "Projekt gespeichert werden.")));
     case Ownership::Missing:
+    case Ownership::Unconfirmed:
         if (o.recorded != t.takenOver)
-            throw RendalError(folderKeptText(t, o));
+            throw RendalError(folderKeptText(t.folder, o, KeptBy::Save));
         return;
     default:
         return;
     }
+}
+
+// Whether the save writes the project file opened or saved last (also where
+// one of the two names is a link to it), and this project's file of the
+// same name elsewhere, where there is one.
+bool writesOwnFile(const ProjectState &p, const SaveTarget &t, QString *sameName = nullptr)
+{
+    for (const QString &own : {p.openedProjectPath, p.projectFilePath}) {
+        if (own.isEmpty())
+            continue;
+        if (fullPath(own) == fullPath(t.chosen) || sameFile(own, t.file))
+            return true;
+        if (sameName && QFileInfo(own).fileName() == t.fileName)
+            *sameName = own;
+    }
+    return false;
 }
 
 // The photo folder is named by its project file's name alone and records the
@@ -215,24 +254,27 @@ void refuseForeignFolder(const SaveTarget &t, const Ownership &o)
 // made by hand) that holds anything is taken only after a question, unless
 // the save writes the project file opened or saved last; so is a folder whose
 // recorded file and its folder are found nowhere (the project moved or
-// copied to a new place, or a drive not connected). "Nein", also the answer
-// to Return and Escape, saves nothing.
+// copied to a new place, or a drive not connected), and one whose recorded
+// file exists but is not the one saved last with the photos (unless the open
+// asked already). "Nein", also the answer to Return and Escape, saves nothing.
 bool checkOwnership(AppContext &ctx, SaveTarget &t)
 {
     const Ownership o = photoFolderOwner(t.folder, t.file);
-    if (o.owner == Ownership::Missing) {
-        const QString text =
-            QStringLiteral("Der Fotoordner \"%1\" gehört laut seiner Datei \"%2\" zur Projektdatei \"%3\". Weder diese "
-                           "Projektdatei noch ihr Ordner \"%4\" werden gefunden.\n\"Ja\": Das Projekt wurde an einen "
-                           "neuen Ort verschoben oder kopiert; es übernimmt den Fotoordner mit seinen Fotos, und der "
-                           "Fotoordner gehört von nun an zur Projektdatei \"%5\".\n\"Nein\": Die Projektdatei \"%3\" ist "
-                           "nur nicht erreichbar (ein Laufwerk oder eine Netzfreigabe ist nicht verbunden); es wird "
-                           "nichts gespeichert.\nSoll dieses Projekt den Fotoordner übernehmen?")
-                .arg(shown(t.folder), shown(o.record), shown(o.recorded), shown(files::folderOf(o.recorded)),
-                     shown(fullPath(t.file)));
-        if (ctx.prompt.message(text, QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No) !=
-            MsgButton::Yes) {
-            ctx.prompt.message(folderKeptText(t, o), QString(), MsgIcon::Information, MsgButton::Ok);
+    const ProjectState &p = ctx.shared.project;
+    if (o.owner == Ownership::Missing || o.owner == Ownership::Unconfirmed) {
+        const ProjectState::FolderAnswer &opened = p.folderAnswer;
+        const bool answered = o.owner == Ownership::Unconfirmed && !opened.opened.isEmpty() &&
+                              opened.opened == p.openedProjectPath && opened.recorded == o.recorded &&
+                              sameFile(opened.opened, t.file);
+        if (answered && !opened.keep)
+            throw RendalError(folderKeptText(t.folder, o, KeptBy::OpensAnswer));
+        // The photos the program holds came from this folder where it writes the file they came with.
+        const bool keeps = writesOwnFile(p, t) && p.fullCopiesFolder == QDir::cleanPath(t.folder);
+        if (!answered &&
+            ctx.prompt.message(folderQuestion(t.folder, o, t.file, keeps, false), QString(), MsgIcon::Question,
+                               MsgButton::Yes | MsgButton::No, MsgButton::No) != MsgButton::Yes) {
+            ctx.prompt.message(folderKeptText(t.folder, o, KeptBy::Save), QString(), MsgIcon::Information,
+                               MsgButton::Ok);
             return false;
         }
         t.takenOver = o.recorded;
@@ -241,24 +283,19 @@ bool checkOwnership(AppContext &ctx, SaveTarget &t)
     refuseForeignFolder(t, o);
     if (o.owner != Ownership::NoRecord)
         return true;
-    const ProjectState &p = ctx.shared.project;
     QString sameName;  // this project's file of the same name elsewhere
-    for (const QString &own : {p.openedProjectPath, p.projectFilePath}) {
-        if (own.isEmpty())
-            continue;
-        // The same file, also where one of the two names is a link to it.
-        if (fullPath(own) == fullPath(t.chosen) || sameFile(own, t.file))
-            return true;
-        if (QFileInfo(own).fileName() == t.fileName)
-            sameName = own;
-    }
+    if (writesOwnFile(p, t, &sameName))
+        return true;
     if (!holdsOthers(t.folder))
         return true;
+    // Reached through a link of another name in the photo root, the folder is that name's.
+    const QString realName = QFileInfo(t.realFolder).fileName();
+    const bool linkedSibling = files::folderOf(t.realFolder) == QDir::cleanPath(QFileInfo(t.folder).absolutePath());
     const QString text =
         sameName.isEmpty()
             ? QStringLiteral("Der Fotoordner \"%1\" gehört zu einer anderen Projektdatei mit dem Namen \"%2\". "
                              "Seine Fotos würden durch die Fotos dieses Projekts ersetzt.")
-                  .arg(shown(t.folder), t.fileName)
+                  .arg(shown(t.folder), linkedSibling ? realName : t.fileName)
             : QStringLiteral("Der Fotoordner \"%1\" gehört zur Projektdatei \"%2\". Beide Projektdateien würden "
                              "sich dann diesen einen Fotoordner teilen, und seine Fotos würden durch die Fotos dieses "
                              "Projekts ersetzt.")

@@ -59,6 +59,14 @@ struct ProjectState {
     QString fullCopiesFolder;       // the project folder that holds them
     FileFingerprint projectFileSeen;  // empty path: none read or written yet
     QStringList earlierLeftoversNamed;  // named once in this run
+    // The open's answer where the photo folder's record named another project
+    // file that exists but is not the one saved last with its photos: a save
+    // of the project opened follows it instead of asking again.
+    struct FolderAnswer {
+        QString opened;    // the project file opened, as openedProjectPath holds it
+        QString recorded;  // the project file the record named
+        bool keep = false; // "Ja": the photos stay with the project opened
+    } folderAnswer;
     // Tests stand in for the file system here: asked with every path a save is
     // about to write or rename to; a non-empty answer fails that step with it
     // as the reason.

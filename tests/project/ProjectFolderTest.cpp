@@ -776,7 +776,9 @@ TEST(ProjectFolder, TheImportsRecordTakesTheGroupRightsOfItsFolder)
 
 // Whatever stands under the record's name that is no file, the save refuses
 // before it writes anything, naming the entry, what it is, whose where
-// another user's, and what to do; the open shows the photos all the same.
+// another user's, and who may move it: this user where he may write the
+// folder, only its owner or an administrator in a folder with the sticky bit
+// that is not this user's. The open shows the photos all the same.
 TEST(ProjectFolder, AnEntryUnderTheRecordsNameRefusesTheSaveBeforeItWrites)
 {
     struct Row {
@@ -784,6 +786,12 @@ TEST(ProjectFolder, AnEntryUnderTheRecordsNameRefusesTheSaveBeforeItWrites)
         QString kind;
         bool anotherUsers;
         std::function<void(const QString &record, const QString &tmp)> make;
+        bool sticky = false;
+    };
+    const auto othersFolder = [](const QString &record, const QString &) {
+        ASSERT_TRUE(QDir().mkdir(record));
+        ASSERT_EQ(::chown(QFile::encodeName(record).constData(), test::UserB.uid, test::UserB.gid), 0);
+        chmodTo(record, 0755);
     };
     const std::vector<Row> rows = {
         {"a folder", "ein Ordner", false,
@@ -793,12 +801,15 @@ TEST(ProjectFolder, AnEntryUnderTheRecordsNameRefusesTheSaveBeforeItWrites)
              write(tmp + "/Ziel.txt", "meins");
              ASSERT_TRUE(QFile::link(tmp + "/Ziel.txt", record));
          }},
-        {"another user's folder", "ein Ordner", true,
-         [](const QString &record, const QString &) {
-             ASSERT_TRUE(QDir().mkdir(record));
-             ASSERT_EQ(::chown(QFile::encodeName(record).constData(), test::UserB.uid, test::UserB.gid), 0);
-             chmodTo(record, 0755);
-         }},
+        {"another user's folder", "ein Ordner", true, othersFolder},
+        {"another user's folder in a sticky photo folder of a third's", "ein Ordner", true,
+         [&](const QString &record, const QString &tmp) {
+             othersFolder(record, tmp);
+             const QString folder = QFileInfo(record).path();
+             ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, 0), 0);
+             chmodTo(folder, 01777);
+         },
+         true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -830,15 +841,16 @@ TEST(ProjectFolder, AnEntryUnderTheRecordsNameRefusesTheSaveBeforeItWrites)
             const auto before = test::snapshot(home.path());
             reader.photos()->setPhoto(2, test::colouredPhoto(Qt::blue));
             reader.saveAgain();
-            const QString what = row.anotherUsers
-                                     ? row.kind + "; der Eintrag gehört dem Benutzer mit der Nummer 47002 und wurde "
-                                                  "nicht verändert. Bitte lassen Sie ihn von diesem Benutzer "
-                                                  "verschieben oder löschen"
-                                     : row.kind + "; der Eintrag wurde nicht verändert. Bitte verschieben oder "
-                                                  "löschen Sie ihn";
+            const QString what =
+                row.kind + (row.anotherUsers ? "; der Eintrag gehört dem Benutzer mit der Nummer 47002 und wurde nicht "
+                                               "verändert. "
+                                             : "; der Eintrag wurde nicht verändert. ") +
+                (row.sticky ? "In diesem Fotoordner können nur dieser Benutzer und ein Administrator ihn verschieben "
+                              "oder löschen; danach kann das Projekt gespeichert werden."
+                            : "Bitte verschieben oder löschen Sie ihn, dann kann das Projekt gespeichert werden.");
             EXPECT_EQ(reader.messages(), "Das Projekt wurde nicht gespeichert. An der Stelle der Datei \"" + record +
                                              "\", in der der Fotoordner festhält, zu welcher Projektdatei er gehört, "
-                                             "steht " + what + ", dann kann das Projekt gespeichert werden.");
+                                             "steht " + what);
             EXPECT_EQ(test::snapshot(home.path()), before);
         });
     }
@@ -938,5 +950,302 @@ TEST(ProjectLock, AnotherUsersEntryInAStickyPhotoRootNamesItsOwner)
             t.saveAgain();
             EXPECT_EQ(t.messages(), "Das Projekt wurde nicht gespeichert. Datei \"" + lock + "\" " + row.said);
         });
+    }
+}
+
+namespace {
+
+// A record as a group member writes it by hand: a file of the folder's name
+// elsewhere, with a device and inode that are not that file's.
+QByteArray handWrittenRecord(const QString &path) { return "rendal-projektdatei 1\npfad " + path.toUtf8() + "\ngeraet 1\ninode 1\n"; }
+
+// The two photos a saved project holds, as a program shows them.
+std::vector<QByteArray> shownPhotos(test::Inspector &program) { return test::shownPhotos(program, 2); }
+
+} // namespace
+
+// A record naming another file of the folder's name that exists, but is not
+// the file saved last with the photos, proves nothing: before the open
+// withholds the photos it asks, naming the record and that file. "Ja" keeps
+// the photos with this project, and its saves go through unasked from then
+// on; "Nein", also the default, opens without them and says what the user may
+// do, and the save then refuses without a second question.
+TEST(ProjectFolder, ARecordNamingAnotherFileNotTheOneSavedAsksBeforeThePhotosAreWithheld)
+{
+    struct Row {
+        const char *what;
+        std::optional<MsgButton> answer;
+        bool kept;
+    };
+    const std::vector<Row> rows = {
+        {"Ja", MsgButton::Yes, true},
+        {"Nein", MsgButton::No, false},
+        {"default", std::nullopt, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Saved t;
+        const QString record = t.projectFolder + "/.~rendal-projektdatei";
+        const QString named = t.tmp.filePath("KundeB/Anlage.vrx");
+        write(named, "anderes Projekt");
+        write(record, handWrittenRecord("../../KundeB/Anlage.vrx"));
+        const std::vector<QByteArray> photos = shownPhotos(t);
+        const QByteArray fileBefore = test::content(t.file);
+
+        test::Inspector reader(t.shared().paths.photoRoot);
+        if (row.answer)
+            reader.prompt.answers.push_back(*row.answer);
+        reader.open(t.file);
+        ASSERT_FALSE(reader.prompt.messages.empty());
+        EXPECT_EQ(reader.prompt.messages[0].defaultButton, MsgButton::No);
+        const QString question =
+            "Der Fotoordner \"" + t.projectFolder + "\" gehört laut seiner Datei \"" + record + "\" zur Projektdatei \"" +
+            named + "\". Diese Projektdatei besteht, ist aber nicht die Datei, die zuletzt mit diesen Fotos gespeichert "
+            "wurde: Sie wurde ersetzt oder aus einer Sicherung zurückgeholt, ihr Laufwerk ist jetzt anders "
+            "eingebunden, oder die Datei \"" + record + "\" wurde von Hand geändert.\n\"Ja\": Die Fotos gehören zu "
+            "diesem Projekt und werden geladen; mit dem nächsten Speichern gehört der Fotoordner zur Projektdatei \"" +
+            t.file + "\".\n\"Nein\": Der Fotoordner bleibt der Projektdatei \"" + named + "\" zugeordnet; seine Fotos "
+            "und Anlagen werden nicht geladen.\nSollen die Fotos bei diesem Projekt bleiben?";
+        const QString kept = "Der Fotoordner \"" + t.projectFolder + "\" bleibt laut seiner Datei \"" + record +
+                             "\" der Projektdatei \"" + named + "\" zugeordnet.";
+        if (row.kept) {
+            EXPECT_EQ(reader.messages(), question);
+            EXPECT_EQ(shownPhotos(reader), photos);
+        } else {
+            EXPECT_EQ(reader.messages(), question + "\n---\n" + kept +
+                                             " Seine Fotos und Anlagen wurden nicht geladen; ihre Plätze bleiben leer. "
+                                             "Gehören die Fotos zu diesem Projekt, öffnen Sie es erneut und antworten "
+                                             "Sie \"Ja\"; sonst speichern Sie es mit \"Projekt Speichern unter ...\" "
+                                             "unter einem anderen Dateinamen.");
+            EXPECT_EQ(shownPhotos(reader), std::vector<QByteArray>(2));
+        }
+        const auto folderBefore = test::snapshot(t.projectFolder);
+        reader.prompt.messages.clear();
+        reader.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+        reader.saveAgain();
+        if (!row.kept) {
+            EXPECT_EQ(reader.messages(), "Das Projekt wurde nicht gespeichert. " + kept +
+                                             " Seine Fotos wurden beim Öffnen nicht geladen. Gehören sie zu diesem "
+                                             "Projekt, öffnen Sie es erneut und antworten Sie \"Ja\"; sonst wählen Sie "
+                                             "mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.");
+            EXPECT_EQ(test::snapshot(t.projectFolder), folderBefore);
+            EXPECT_EQ(test::content(t.file), fileBefore);
+            continue;
+        }
+        EXPECT_EQ(reader.messages(), QString());
+        EXPECT_TRUE(test::content(t.file).contains("Neu"));
+        EXPECT_EQ(photoFolderOwner(t.projectFolder, t.file).owner, Ownership::This);
+        test::Inspector again(t.shared().paths.photoRoot);
+        again.open(t.file);
+        EXPECT_EQ(again.messages(), QString());
+        EXPECT_EQ(shownPhotos(again), photos);
+        EXPECT_EQ(test::content(named), "anderes Projekt");
+    }
+}
+
+// A project file put back from a backup at its place is another file by its
+// device and inode, but the record names its path: it keeps its photos, its
+// open and its save ask nothing.
+TEST(ProjectFolder, AProjectFileRestoredAtItsPlaceKeepsItsPhotosUnasked)
+{
+    Saved t;
+    const QString backup = t.tmp.filePath("Sicherung/Anlage.vrx");
+    write(backup, test::content(t.file));
+    const struct stat saved = statOf(t.file);
+    // Made beside it first, so that it cannot take the replaced file's inode.
+    ASSERT_TRUE(QFile::copy(backup, t.file + ".zurück"));
+    ASSERT_EQ(::rename(QFile::encodeName(t.file + ".zurück").constData(), QFile::encodeName(t.file).constData()), 0);
+    ASSERT_NE(statOf(t.file).st_ino, saved.st_ino);
+
+    test::Inspector reader(t.shared().paths.photoRoot);
+    reader.open(t.file);
+    EXPECT_EQ(reader.messages(), QString());
+    EXPECT_EQ(shownPhotos(reader), shownPhotos(t));
+    reader.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+    reader.saveAgain();
+    EXPECT_EQ(reader.messages(), QString());
+    EXPECT_TRUE(test::content(t.file).contains("Neu"));
+    EXPECT_EQ(photoFolderOwner(t.projectFolder, t.file).owner, Ownership::This);
+}
+
+// A record counts where its file's name leads from the photo root to the
+// folder: the folder's own name, or a link's to it. A link of another name
+// ("Neu.vrx" to "Alt.vrx") never lets two project files share one folder
+// unasked, in either direction; a photo folder that is a link to a folder of
+// another name elsewhere keeps its record.
+TEST(ProjectFolder, ALinkOfAnotherNameNeverLetsTwoProjectsShareAFolderUnasked)
+{
+    {
+        SCOPED_TRACE("recorded");
+        test::Inspector alt;
+        alt.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+        const QString altFile = alt.tmp.filePath("Alt.vrx"), root = alt.shared().paths.photoRoot;
+        alt.saveAs(altFile);
+        ASSERT_TRUE(QFile::link("Alt.vrx", root + "Neu.vrx"));
+        const auto before = test::snapshot(root + "Alt.vrx");
+        test::Inspector neu(root);
+        neu.photos()->setPhoto(1, test::colouredPhoto(Qt::blue));
+        neu.saveAs(neu.tmp.filePath("Neu.vrx"));
+        EXPECT_EQ(neu.messages(), "Das Projekt wurde nicht gespeichert. Der Fotoordner \"" + root + "Neu.vrx\" gehört "
+                                  "laut seiner Datei \"" + root + "Alt.vrx/.~rendal-projektdatei\" zur Projektdatei \"" +
+                                  altFile + "\". Bitte wählen Sie mit \"Projekt Speichern unter ...\" einen anderen "
+                                  "Dateinamen.");
+        EXPECT_EQ(test::snapshot(root + "Alt.vrx"), before);
+    }
+    {
+        SCOPED_TRACE("without a record, taken by Ja");
+        test::Inspector alt;
+        alt.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+        const QString altFile = alt.tmp.filePath("Alt.vrx"), root = alt.shared().paths.photoRoot;
+        alt.saveAs(altFile);
+        ASSERT_TRUE(QFile::remove(root + "Alt.vrx/.~rendal-projektdatei"));
+        ASSERT_TRUE(QFile::link("Alt.vrx", root + "Neu.vrx"));
+        test::Inspector neu(root);
+        neu.photos()->setPhoto(1, test::colouredPhoto(Qt::blue));
+        neu.prompt.answers.push_back(MsgButton::Yes);
+        const QString neuFile = neu.tmp.filePath("Neu.vrx");
+        neu.saveAs(neuFile);
+        EXPECT_TRUE(neu.messages().startsWith("Der Fotoordner \"" + root + "Neu.vrx\" gehört zu einer anderen "
+                                              "Projektdatei mit dem Namen \"Alt.vrx\"."))
+            << neu.messages().toStdString();
+        ASSERT_TRUE(QFileInfo::exists(neuFile));
+        // The folder is Neu's now: Alt opens without its photos, says whose they are, and is not saved over them.
+        test::Inspector reader(root);
+        reader.open(altFile);
+        EXPECT_FALSE(reader.photos()->hasPhoto(1));
+        EXPECT_TRUE(reader.messages().startsWith("Der Fotoordner \"" + root + "Alt.vrx\" gehört laut seiner Datei \"" +
+                                                 root + "Alt.vrx/.~rendal-projektdatei\" zur Projektdatei \"" +
+                                                 neuFile + "\"."))
+            << reader.messages().toStdString();
+        const auto taken = test::snapshot(root + "Alt.vrx");
+        reader.prompt.messages.clear();
+        reader.saveAgain();
+        EXPECT_TRUE(reader.messages().startsWith("Das Projekt wurde nicht gespeichert.")) << reader.messages().toStdString();
+        EXPECT_EQ(test::snapshot(root + "Alt.vrx"), taken);
+    }
+    {
+        SCOPED_TRACE("a photo folder that is a link to a folder of another name elsewhere");
+        test::Inspector first;
+        const QString root = first.shared().paths.photoRoot, shelf = first.tmp.filePath("Ablage/Sonstwo");
+        ASSERT_TRUE(QDir().mkpath(shelf));
+        ASSERT_TRUE(QDir().mkpath(root));
+        ASSERT_TRUE(QFile::link(shelf, root + "Anlage.vrx"));
+        first.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+        const QString firstFile = first.tmp.filePath("Anlage.vrx");
+        first.saveAs(firstFile);
+        EXPECT_EQ(photoFolderOwner(root + "Anlage.vrx", firstFile).owner, Ownership::This);
+        const QString otherFile = first.tmp.filePath("KundeB/Anlage.vrx");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(otherFile).path()));
+        const auto before = test::snapshot(shelf);
+        test::Inspector second(root);
+        second.photos()->setPhoto(1, test::colouredPhoto(Qt::blue));
+        second.saveAs(otherFile);
+        EXPECT_TRUE(second.messages().startsWith("Das Projekt wurde nicht gespeichert. Der Fotoordner \"" + root +
+                                                 "Anlage.vrx\" gehört laut seiner Datei"))
+            << second.messages().toStdString();
+        EXPECT_EQ(test::snapshot(shelf), before);
+    }
+}
+
+// A group member plants a record in the user's photo folder naming a file of
+// the folder's name of his own. Rewritten in place (the record is written
+// group-writable; the folder has the sticky bit), naming a file he may read
+// whose device and inode are not the recorded ones: the user's open asks,
+// and "Ja" keeps the photos and saves. Naming a file in a folder of his the
+// user cannot read, or put in place as his own file the user cannot read
+// (without the sticky bit): the open loads the photos, and the save says
+// that the record may be the cause and what the user may do, after which it
+// goes through. The user is never locked out of his project, and no message
+// leaves the record unnamed.
+TEST(ProjectFolder, AGroupMembersRecordNeverLocksAUserOutOfHisProject)
+{
+    if (!test::canPlayTwoUsers())
+        GTEST_SKIP() << "only root can play two users";
+    enum Plant { Readable, InHisFolder, HisOwnUnreadable };
+    const std::vector<std::pair<Plant, const char *>> rows = {
+        {Readable, "rewritten, naming a file he may read"},
+        {InHisFolder, "rewritten, naming a file in a folder the user cannot read"},
+        {HisOwnUnreadable, "his own file the user cannot read"},
+    };
+    for (const auto &[plant, what] : rows) {
+        SCOPED_TRACE(what);
+        QTemporaryDir office;
+        const QString shared = office.filePath("Buero");
+        const QString root = shared + "/Fotos/";
+        const QString file = shared + "/Projekte/Anlage.vrx";
+        const QString folder = root + "Anlage.vrx", record = folder + "/.~rendal-projektdatei";
+        const QString his = shared + "/KundeB/Anlage.vrx";
+        shareOffice(shared, office.path(), true);
+        test::asOrdinaryUser([&] {
+            test::Inspector a(root);
+            a.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+            a.saveAs(file);
+            ASSERT_EQ(a.messages(), QString());
+        }, test::UserA);
+        if (plant != HisOwnUnreadable)
+            chmodTo(folder, (statOf(folder).st_mode & 07777) | S_ISVTX);
+        // His own folder beside the office's.
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(his).path()));
+        ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(his).path()).constData(), test::UserB.uid, test::UserB.gid), 0);
+        test::asOrdinaryUser([&] {
+            write(his, "sein Projekt");
+            if (plant == InHisFolder)
+                chmodTo(QFileInfo(his).path(), 0700);
+            if (plant == HisOwnUnreadable) {
+                write(folder + "/.~rendal-neu", handWrittenRecord("../../KundeB/Anlage.vrx"));
+                chmodTo(folder + "/.~rendal-neu", 0600);
+                ASSERT_TRUE(QFile::remove(record));
+                ASSERT_TRUE(QFile::rename(folder + "/.~rendal-neu", record));
+                return;
+            }
+            QFile f(record);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(handWrittenRecord("../../KundeB/Anlage.vrx"));
+        }, test::UserB);
+        test::asOrdinaryUser([&] {
+            test::Inspector a(root);
+            a.prompt.answers.push_back(MsgButton::Yes);
+            a.open(file);
+            EXPECT_TRUE(a.photos()->hasPhoto(1));
+            if (plant == Readable) {
+                EXPECT_TRUE(a.messages().startsWith("Der Fotoordner \"" + folder + "\" gehört laut seiner Datei \"" +
+                                                    record + "\" zur Projektdatei \"" + his + "\". Diese Projektdatei "
+                                                    "besteht, ist aber nicht die Datei, die zuletzt mit diesen Fotos "
+                                                    "gespeichert wurde"))
+                    << a.messages().toStdString();
+            } else {
+                EXPECT_EQ(a.messages(), QString());
+            }
+            a.prompt.messages.clear();
+            a.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+            a.saveAgain();
+            const QString unsure = "Das Projekt wurde nicht gespeichert. Ob der Fotoordner \"" + folder + "\" zu einer "
+                                   "anderen Projektdatei gehört, lässt sich nicht prüfen: ";
+            const QString remove = "Gehören die Fotos zu diesem Projekt, löschen Sie die Datei; dann kann das Projekt "
+                                   "gespeichert werden. Sonst wählen Sie mit \"Projekt Speichern unter ...\" einen "
+                                   "anderen Dateinamen.";
+            if (plant == InHisFolder) {
+                EXPECT_EQ(a.messages(), unsure + "laut seiner Datei \"" + record + "\" gehört er zur Projektdatei \"" +
+                                            his + "\", und deren Ordner \"" + shared + "/KundeB\" kann nicht gelesen "
+                                            "werden (Zugriff verweigert). Der Ordner gehört dem Benutzer mit der "
+                                            "Nummer 47002; die Datei \"" + record + "\" kann die Ursache sein. " +
+                                            remove);
+            }
+            if (plant == HisOwnUnreadable) {
+                EXPECT_EQ(a.messages(), unsure + "seine Datei \"" + record + "\", die festhält, zu welcher "
+                                            "Projektdatei er gehört, kann nicht gelesen werden (Zugriff verweigert). "
+                                            "Die Datei \"" + record + "\" gehört dem Benutzer mit der Nummer 47002; "
+                                            "sie kann die Ursache sein. " + remove);
+            }
+            if (plant != Readable) {
+                // As the message says: the record removed, the save goes through.
+                ASSERT_TRUE(QFile::remove(record));
+                a.prompt.messages.clear();
+                a.saveAgain();
+            }
+            EXPECT_EQ(a.messages(), QString());
+            EXPECT_TRUE(test::content(file).contains("Neu"));
+            EXPECT_EQ(photoFolderOwner(folder, file).owner, Ownership::This);
+        }, test::UserA);
     }
 }

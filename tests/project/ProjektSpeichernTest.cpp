@@ -5,6 +5,7 @@
 #include "widgets/ProgressDialog.h"
 #include "capture/Bilder.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectFolder.h"
 #include "state/Attachments.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
@@ -263,20 +264,9 @@ struct OneNameTwice {
     {
         test::Inspector reader(first.shared().paths.photoRoot);
         reader.open(file);
-        std::vector<QByteArray> shown;
-        for (int k = 1; k <= 3; ++k)
-            shown.push_back(reader.photos()->hasPhoto(k) ? reader.photos()->photos.at(size_t(k - 1)).encoded
-                                                         : QByteArray());
-        return {shown, reader.messages()};
+        return {photosOf(reader), reader.messages()};
     }
-    static std::vector<QByteArray> photosOf(test::Inspector &program)
-    {
-        std::vector<QByteArray> shown;
-        for (int k = 1; k <= 3; ++k)
-            shown.push_back(program.photos()->hasPhoto(k) ? program.photos()->photos.at(size_t(k - 1)).encoded
-                                                          : QByteArray());
-        return shown;
-    }
+    static std::vector<QByteArray> photosOf(test::Inspector &program) { return test::shownPhotos(program, 3); }
 };
 
 QString askedBeforeSaving(const QString &why, const QString &target)
@@ -286,7 +276,8 @@ QString askedBeforeSaving(const QString &why, const QString &target)
 
 QString belongsTo(const QString &folder, const QString &file)
 {
-    return "Der Fotoordner \"" + folder + "\" gehört zur Projektdatei \"" + file + "\".";
+    return "Der Fotoordner \"" + folder + "\" gehört laut seiner Datei \"" + folder + "/.~rendal-projektdatei\" zur "
+           "Projektdatei \"" + file + "\".";
 }
 
 QString refusedAsOthers(const QString &folder, const QString &file)
@@ -398,6 +389,92 @@ TEST(ProjektSpeichern, TwoProjectsOfOneFileNameNeverShareAPhotoFolder)
     }
 }
 
+// The first project's file replaced at its place (a copy put over it): its
+// record no longer proves whose the folder is. A second project of that name
+// elsewhere stays apart unless the user answers "Ja": its open asks before it
+// withholds the photos, and a "Speichern unter" of another project asks
+// before it takes the folder over and replaces the photos; "Nein", also the
+// default, loads none of them and saves nothing. The replaced file at its
+// place keeps its photos unasked.
+TEST(ProjektSpeichern, ASameNameProjectWhoseFileWasReplacedStaysApartUnlessJa)
+{
+    struct Row {
+        const char *what;
+        bool opened;  // the second file opened, or another project saved under its name
+        std::optional<MsgButton> answer;
+    };
+    const std::vector<Row> rows = {
+        {"opened, default", true, std::nullopt},
+        {"opened, Ja", true, MsgButton::Yes},
+        {"saved under its name, default", false, std::nullopt},
+        {"saved under its name, Nein", false, MsgButton::No},
+        {"saved under its name, Ja", false, MsgButton::Yes},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        OneNameTwice t;
+        const std::vector<QByteArray> firstPhotos = t.photosOf(t.first);
+        const QString record = t.folder + "/.~rendal-projektdatei";
+        // Both made while the saved file stands, so that neither takes its inode.
+        if (row.opened) {
+            ASSERT_TRUE(QFile::copy(t.firstFile, t.secondFile));
+        }
+        ASSERT_TRUE(QFile::copy(t.firstFile, t.firstFile + ".kopie"));
+        ASSERT_EQ(::rename(QFile::encodeName(t.firstFile + ".kopie").constData(),
+                           QFile::encodeName(t.firstFile).constData()), 0);
+        const auto before = test::snapshot(t.folder);
+
+        test::Inspector second(t.first.shared().paths.photoRoot);
+        if (row.answer)
+            second.prompt.answers.push_back(*row.answer);
+        const bool ja = row.answer == MsgButton::Yes;
+        const QString head = "Der Fotoordner \"" + t.folder + "\" gehört laut seiner Datei \"" + record +
+                             "\" zur Projektdatei \"" + t.firstFile + "\". Diese Projektdatei besteht, ist aber nicht "
+                             "die Datei, die zuletzt mit diesen Fotos gespeichert wurde";
+        if (row.opened) {
+            second.open(t.secondFile);
+            const QStringList said = second.messages().split("\n---\n");
+            EXPECT_TRUE(said[0].startsWith(head)) << second.messages().toStdString();
+            EXPECT_EQ(t.photosOf(second), ja ? firstPhotos : std::vector<QByteArray>(3));
+            EXPECT_EQ(said.size(), ja ? 1 : 2) << second.messages().toStdString();
+            second.prompt.messages.clear();
+            second.saveAgain();
+            EXPECT_EQ(second.messages().startsWith("Das Projekt wurde nicht gespeichert."), !ja)
+                << second.messages().toStdString();
+        } else {
+            withPhotos(second, {Qt::yellow, Qt::cyan, Qt::magenta});
+            second.saveAs(t.secondFile);
+            ASSERT_FALSE(second.prompt.messages.empty());
+            EXPECT_EQ(second.prompt.messages[0].text,
+                      head + ": Sie wurde ersetzt oder aus einer Sicherung zurückgeholt, ihr Laufwerk ist jetzt anders "
+                             "eingebunden, oder die Datei \"" + record + "\" wurde von Hand geändert.\n\"Ja\": Der "
+                             "Fotoordner gehört von nun an zur Projektdatei \"" + t.secondFile + "\", und seine Fotos "
+                             "werden durch die Fotos dieses Projekts ersetzt.\n\"Nein\": Der Fotoordner bleibt der "
+                             "Projektdatei \"" + t.firstFile + "\" zugeordnet; es wird nichts gespeichert.\nSoll der "
+                             "Fotoordner zu dieser Projektdatei gehören?");
+            EXPECT_EQ(second.prompt.messages[0].defaultButton, MsgButton::No);
+            if (!ja) {
+                EXPECT_EQ(second.prompt.messages.at(1).text,
+                          "Das Projekt wurde nicht gespeichert. Der Fotoordner \"" + t.folder + "\" bleibt laut seiner "
+                          "Datei \"" + record + "\" der Projektdatei \"" + t.firstFile + "\" zugeordnet. Bitte wählen "
+                          "Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.");
+            }
+            EXPECT_EQ(QFileInfo::exists(t.secondFile), ja);
+        }
+        if (!ja) {
+            EXPECT_EQ(test::snapshot(t.folder), before);
+            // The replaced file at its place keeps its photos, unasked.
+            EXPECT_EQ(t.opened(t.firstFile), std::make_pair(firstPhotos, QString()));
+            continue;
+        }
+        EXPECT_EQ(photoFolderOwner(t.folder, t.secondFile).owner, Ownership::This);
+        // Taken by "Ja": now the first file is the other project, proven by the record.
+        const auto [shown, said] = t.opened(t.firstFile);
+        EXPECT_EQ(shown, std::vector<QByteArray>(3));
+        EXPECT_TRUE(said.startsWith(belongsTo(t.folder, t.secondFile))) << said.toStdString();
+    }
+}
+
 // A save over the recorded project file itself (its replacement confirmed in
 // the file dialog) uses its folder; the copies the new project does not name go.
 TEST(ProjektSpeichern, ASaveOverTheRecordedFileTakesItsFolder)
@@ -459,11 +536,12 @@ void copyFolder(const QString &from, const QString &to)
 
 // A project file and its photo root copied into another layout (a new disk, a
 // backup restored): the folder's record names a file whose folder is found
-// nowhere. The open shows the photos; the save asks, naming the recorded
-// file, whether this project takes the folder over. "Ja" saves with the
-// photos, and the folder is this file's from then on; "Nein", also the
-// default, saves nothing and says so. A recorded folder that cannot be read
-// is no such case: the save refuses, naming the record.
+// nowhere. The open shows the photos; the save asks, naming the record and
+// where the file stood when it was saved (an earlier program's record keeps
+// no place: then none is named), whether the photos stay with this file.
+// "Ja" saves with the photos, and the folder is this file's from then on;
+// "Nein", also the default, saves nothing and says so. A recorded folder
+// that cannot be read is no such case: the save refuses, naming the record.
 TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
 {
     struct Row {
@@ -471,11 +549,14 @@ TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
         std::optional<MsgButton> answer;
         bool saved;
         bool recordedFolderUnreadable = false;
+        bool earlierRecord = false;  // the first four lines alone, as the first programs wrote it
     };
     const std::vector<Row> rows = {
         {"Ja", MsgButton::Yes, true},
         {"Nein", MsgButton::No, false},
         {"default", std::nullopt, false},
+        {"an earlier record, Ja", MsgButton::Yes, true, false, true},
+        {"an earlier record, default", std::nullopt, false, false, true},
         {"the recorded folder cannot be read", MsgButton::Yes, false, true},
     };
     for (const Row &row : rows) {
@@ -494,6 +575,11 @@ TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
             ASSERT_TRUE(QFile::copy(old + "/Kunde/Anlage.vrx", file));
             copyFolder(old + "/Fotos/Anlage.vrx", folder);
             const QString recorded = now + "/Kunde/Anlage.vrx", record = folder + "/.~rendal-projektdatei";
+            if (row.earlierRecord) {
+                const QList<QByteArray> lines = test::content(record).split('\n');
+                ASSERT_TRUE(lines.value(4).startsWith("ort "));
+                test::writeFile(record, lines.mid(0, 4).join('\n') + '\n', QDateTime::currentDateTime());
+            }
             if (row.recordedFolderUnreadable) {
                 ASSERT_TRUE(QDir().mkpath(now + "/Kunde"));
                 ASSERT_EQ(::chmod(QFile::encodeName(now + "/Kunde").constData(), 0), 0);
@@ -511,13 +597,20 @@ TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
             moved.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
             moved.saveAgain();
 
+            // Never the file the record's path leads to from here: it never existed.
+            const QString savedWith = row.earlierRecord
+                                          ? QString("einer Projektdatei an einem anderen Ort gespeichert")
+                                          : "der Projektdatei \"" + old + "/Kunde/Anlage.vrx\" gespeichert";
+            const QString whichFile = row.earlierRecord ? QString("Projektdatei, mit der die Fotos zuletzt gespeichert "
+                                                                  "wurden")
+                                                        : "Projektdatei \"" + old + "/Kunde/Anlage.vrx\"";
             const QString question =
-                "Der Fotoordner \"" + folder + "\" gehört laut seiner Datei \"" + record + "\" zur Projektdatei \"" +
-                recorded + "\". Weder diese Projektdatei noch ihr Ordner \"" + now + "/Kunde\" werden gefunden.\n"
-                "\"Ja\": Das Projekt wurde an einen neuen Ort verschoben oder kopiert; es übernimmt den Fotoordner mit "
-                "seinen Fotos, und der Fotoordner gehört von nun an zur Projektdatei \"" + file + "\".\n\"Nein\": Die "
-                "Projektdatei \"" + recorded + "\" ist nur nicht erreichbar (ein Laufwerk oder eine Netzfreigabe ist "
-                "nicht verbunden); es wird nichts gespeichert.\nSoll dieses Projekt den Fotoordner übernehmen?";
+                "Die Fotos im Fotoordner \"" + folder + "\" wurden laut seiner Datei \"" + record + "\" zuletzt mit " +
+                savedWith + "; sie wird von hier aus nicht gefunden.\n\"Ja\": Das Projekt wurde an einen neuen Ort "
+                "verschoben oder kopiert, und seine Fotos sind hier; sie bleiben bei der Projektdatei \"" + file +
+                "\", und der Fotoordner gehört von nun an zu ihr.\n\"Nein\": Die " + whichFile + " ist nur nicht "
+                "erreichbar (ein Laufwerk oder eine Netzfreigabe ist nicht verbunden); es wird nichts gespeichert.\n"
+                "Sollen die Fotos bei diesem Projekt bleiben?";
             if (row.recordedFolderUnreadable) {
                 EXPECT_EQ(moved.messages(),
                           "Das Projekt wurde nicht gespeichert. Ob der Fotoordner \"" + folder + "\" zu einer anderen "
@@ -530,9 +623,11 @@ TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
                 ASSERT_EQ(moved.prompt.messages.size(), 2u);
                 EXPECT_EQ(moved.prompt.messages[0].defaultButton, MsgButton::No);
                 EXPECT_EQ(moved.messages(), question + "\n---\nDas Projekt wurde nicht gespeichert. Der Fotoordner \"" +
-                                                folder + "\" bleibt der Projektdatei \"" + recorded + "\" zugeordnet. "
-                                                "Bitte speichern Sie erneut, wenn sie erreichbar ist, oder wählen Sie "
-                                                "mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.");
+                                                folder + "\" bleibt laut seiner Datei \"" + record + "\" der " +
+                                                whichFile + " zugeordnet. Ist diese nur nicht erreichbar, speichern Sie "
+                                                "erneut, sobald sie es ist; wurde das Projekt verschoben oder kopiert, "
+                                                "speichern Sie erneut und antworten Sie \"Ja\". Sonst wählen Sie mit "
+                                                "\"Projekt Speichern unter ...\" einen anderen Dateinamen.");
             } else {
                 EXPECT_EQ(moved.messages(), question);
             }

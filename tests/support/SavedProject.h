@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 
 #include <map>
+#include <vector>
 
 namespace rendal::test {
 
@@ -30,6 +31,17 @@ inline Photo colouredPhoto(QColor colour, QSize size = {64, 48})
     picture.fill(colour);
     QString error;
     return decodePhoto(jpegBytes(picture), &error);
+}
+
+// The photos of the first `count` slots as a program shows them: each one's
+// full-size bytes, an empty slot's none.
+inline std::vector<QByteArray> shownPhotos(ProjectProgram &program, int count)
+{
+    std::vector<QByteArray> shown;
+    for (int k = 1; k <= count; ++k)
+        shown.push_back(program.photos()->hasPhoto(k) ? program.photos()->photos.at(size_t(k - 1)).encoded
+                                                      : QByteArray());
+    return shown;
 }
 
 // The project program of a test: every document it wrote is checked as it ends.
