@@ -297,12 +297,6 @@ QString freeName(const QString &name, const QStringList &folders)
     return candidate;
 }
 
-bool existsOrLink(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 QString line(const QString &name, const QString &reason)
 {
     return name + QStringLiteral(": ") + reason;
