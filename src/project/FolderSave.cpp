@@ -747,7 +747,7 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
         if (!writeJournal(journalText(j), reason, where))
             return false;
         projectTemp_ = folderOf(projectFile_) + '/' + j.projectTemp;
-        fd = createOwnFile(projectTemp_, projectFile_, &err);
+        fd = createOwnFile(projectTemp_, projectFile_, &err, Rights::KeepsItsRights);
     }
     if (fd < 0) {
         projectTemp_.clear();

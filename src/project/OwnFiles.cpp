@@ -86,6 +86,11 @@ bool moveEntry(const QString &from, const QString &to)
 
 bool makeOwnFolder(const QString &path, QString *reason)
 {
+    const auto failed = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
     const QByteArray name = QFile::encodeName(path);
     int made = ::mkdir(name.constData(), 0777);
     // A link's target folder may still lack the folders above it.
@@ -94,23 +99,31 @@ bool makeOwnFolder(const QString &path, QString *reason)
             return false;
         made = ::mkdir(name.constData(), 0777);
     }
-    if (made != 0) {
-        if (reason)
-            *reason = germanReason(errno);
-        return false;
+    if (made != 0)
+        return failed(germanReason(errno));
+    // The rights go to the folder made, through a handle of its own: by its
+    // path again, a link another user put in its place meanwhile would hand
+    // them to the folder it leads to. Only a folder of this user's is the one
+    // made; another's is neither changed nor used.
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat mine {}, parent {};
+    if (fd < 0 || ::fstat(fd, &mine) != 0 || mine.st_uid != ::geteuid()) {
+        if (fd >= 0)
+            ::close(fd);
+        return failed(QStringLiteral("an die Stelle des eben angelegten Ordners ist ein anderer Eintrag getreten; "
+                                     "er wurde nicht verändert"));
     }
     // A shared photo root without the setgid bit gives a new folder this
     // user's own group; the folder takes the photo root's, so that the other
     // users of that group may write it too.
-    struct stat mine {}, parent {};
-    if (::lstat(name.constData(), &mine) == 0 && S_ISDIR(mine.st_mode) &&
-        ::stat(QFile::encodeName(folderOf(path)).constData(), &parent) == 0) {
-        if (mine.st_gid != parent.st_gid && ::lchown(name.constData(), uid_t(-1), parent.st_gid) != 0) {
-            // Not a member of the parent's group: the folder keeps this user's.
-        }
+    if (::stat(QFile::encodeName(folderOf(path)).constData(), &parent) == 0) {
+        mode_t mode = (mine.st_mode & 07777) | (parent.st_mode & 070);
+        if (mine.st_gid != parent.st_gid && ::fchown(fd, uid_t(-1), parent.st_gid) != 0)
+            mode = mine.st_mode & 07777;  // not a member: the group rights go with the group
         // After the chown, which may clear the setgid bit the folder inherited.
-        ::chmod(name.constData(), (mine.st_mode & 07777) | (parent.st_mode & 070));
+        ::fchmod(fd, mode);
     }
+    ::close(fd);
     return true;
 }
 
