@@ -82,9 +82,10 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 // Writes a file the program keeps for itself in a folder others may share (the
 // drawing's picture in the template folder): written as writeFileAtomically
 // does, but only where nothing stands under the name yet or a plain file of
-// this user does; that file keeps its rights (NewFileRights). A link (to anything), a
-// folder, a FIFO, a device or another user's file is never written through nor
-// replaced: false, with a German reason that says what stands there.
+// this user does; that file keeps its rights (NewFileRights). A link (to
+// anything), a folder, a FIFO, a device or another user's file is never
+// written through nor replaced: false, with a German reason that says what
+// stands there.
 bool writeOwnFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 // Copies a file the same way (in chunks, so a large file does not fill the
 // memory); only a regular file is copied, a FIFO or device is refused at once.
@@ -152,8 +153,8 @@ QString linkEnd(const QString &path, QString *reason = nullptr, QString *missing
 // permissions of the file found, -1 where there is none yet.
 QString regularFileTarget(const QString &path, QString *reason = nullptr, int *mode = nullptr);
 // Writes a file as writeFileAtomically does, through a link to a regular file
-// and keeping the file's rights (NewFileRights); refuses where regularFileTarget does and
-// where the file may not be written (read-only).
+// and keeping the file's rights (NewFileRights); refuses where
+// regularFileTarget does and where the file may not be written (read-only).
 bool replaceRegularFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 // Writes `size` bytes to an open file whole (a write cut short goes on); 0 or
 // the error number.

@@ -269,7 +269,8 @@ TEST(NewFileRights, TheFolderOrTheReplacedFileGivesTheRightsNeverSetIdBitsNorOth
             const QByteArray old = QFile::encodeName(folder + "/Alt.txt");
             writeFile(folder + "/Alt.txt", "alt");
             // The mode after the group: a change of group clears set-id bits.
-            ASSERT_EQ(::chown(old.constData(), row.oldGroup == others ? test::UserD.uid : test::UserC.uid, row.oldGroup), 0);
+            const uid_t owner = row.oldGroup == others ? test::UserD.uid : test::UserC.uid;
+            ASSERT_EQ(::chown(old.constData(), owner, row.oldGroup), 0);
             ASSERT_EQ(::chmod(old.constData(), mode_t(row.old)), 0);
         }
         folders.push_back(folder);

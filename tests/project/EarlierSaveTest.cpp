@@ -235,6 +235,18 @@ struct EarlierSwitch : test::Inspector {
     }
 };
 
+// Named once at the open; a save after it keeps the photos under their
+// captions, as a fresh program then shows.
+void savedAfterTheOpenKeeps(EarlierSwitch &t, test::Inspector &reader, const Shown &shown)
+{
+    reader.prompt.messages.clear();
+    reader.saveAgain();
+    EXPECT_EQ(reader.messages(), QString());
+    test::Inspector again(t.shared().paths.photoRoot);
+    again.open(t.file);
+    EXPECT_EQ(shownBy(again), shown);
+}
+
 } // namespace
 
 TEST(EarlierSave, ASwitchCutAtAnyStepOpensWithItsPhotosAndLosesNothing)
@@ -311,13 +323,7 @@ TEST(EarlierSave, ASwitchCutAtAnyStepOpensWithItsPhotosAndLosesNothing)
                 EXPECT_EQ(test::content(t.path("beiseite-1") + '/' + name), bytes) << name.toStdString();
         }
 
-        // Named once; a save keeps the photos under their captions.
-        reader.prompt.messages.clear();
-        reader.saveAgain();
-        EXPECT_EQ(reader.messages(), QString());
-        test::Inspector again(t.shared().paths.photoRoot);
-        again.open(t.file);
-        EXPECT_EQ(shownBy(again), side.shown);
+        savedAfterTheOpenKeeps(t, reader, side.shown);
     }
 }
 
@@ -443,11 +449,6 @@ TEST(EarlierSave, AnEntryInTheProjectFoldersPlaceAfterACutBetweenTheFolderRename
             << reader.messages().toStdString();
         EXPECT_FALSE(s.left.contains(aside));
 
-        reader.prompt.messages.clear();
-        reader.saveAgain();
-        EXPECT_EQ(reader.messages(), QString());
-        test::Inspector again(t.shared().paths.photoRoot);
-        again.open(t.file);
-        EXPECT_EQ(shownBy(again), side.shown);
+        savedAfterTheOpenKeeps(t, reader, side.shown);
     }
 }
