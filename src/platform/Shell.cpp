@@ -585,22 +585,20 @@ namespace {
 const QLatin1String TemporaryPrefix(".~rendal-");
 } // namespace
 
-void giveNewFileRights(int fd, const QString &path, const QString &replaces, NewFileRights rights)
+void giveNewFileRights(int fd, const struct stat &folder, const struct stat *replaced, NewFileRights rights)
 {
-    struct stat mine {}, old {}, folder {};
+    struct stat mine {};
     if (::fstat(fd, &mine) != 0)
         return;
-    const bool replacing = ::lstat(QFile::encodeName(replaces).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replacing = replaced && S_ISREG(replaced->st_mode);
     // What the file starts from: the rights of the file it replaces, or this
     // user's usual ones; never set-id bits nor others' write.
-    mode_t mode = (replacing ? old.st_mode : mine.st_mode) & 0775;
-    gid_t group = old.st_gid;
-    if (!replacing || rights != NewFileRights::KeepsItsRights) {
-        if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0)
-            return;
+    mode_t mode = (replacing ? replaced->st_mode : mine.st_mode) & 0775;
+    gid_t group = folder.st_gid;
+    if (replacing && rights == NewFileRights::KeepsItsRights)
+        group = replaced->st_gid;
+    else
         mode = (mode & 0705) | (folder.st_mode & 060);
-        group = folder.st_gid;
-    }
     // The group first: a change of group may clear bits the mode then sets.
     if (mine.st_gid != group && ::fchown(fd, uid_t(-1), group) != 0)
         mode = (mode & ~mode_t(070)) | (mine.st_mode & 070);  // not a member: the group rights go with the group
@@ -620,7 +618,10 @@ int createOwnFile(const QString &path, const QString &replaces, int *err, NewFil
         *err = errno;
         return -1;
     }
-    giveNewFileRights(fd, path, replaces, rights);
+    struct stat folder {}, replaced {};
+    const bool replacing = ::lstat(QFile::encodeName(replaces).constData(), &replaced) == 0;
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0)
+        giveNewFileRights(fd, folder, replacing ? &replaced : nullptr, rights);
     return fd;
 }
 

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace rendal {
 
 class Prompt;
@@ -116,9 +118,10 @@ enum class NewFileRights {
 // the file it is to replace, if any (a link is not followed).
 int createOwnFile(const QString &path, const QString &replaces, int *err,
                   NewFileRights rights = NewFileRights::Shared);
-// Gives the file the program has just made at `path` (open as `fd`) its
-// rights by the rule above, starting from the rights it was made with.
-void giveNewFileRights(int fd, const QString &path, const QString &replaces, NewFileRights rights);
+// Gives a file the program has just made (open as `fd`) its rights by the
+// rule above, starting from the rights it was made with: `folder` is what
+// the folder it stands in is, `replaced` the file it replaces (or null).
+void giveNewFileRights(int fd, const struct stat &folder, const struct stat *replaced, NewFileRights rights);
 // The same under a new temporary name of the program's in `folder` (for the
 // file `forName`, or none), put into `name`: the one way the program makes a
 // temporary.
