@@ -452,7 +452,9 @@ QByteArray temporaryBeside(const QString &path, const std::function<int(int fd)>
 {
     const QFileInfo info(path);
     QString name;
-    const int fd = createTemporary(info.absolutePath(), info.fileName(), info.absoluteFilePath(), &name, &err);
+    // A file replaced keeps its rights: a settings file or template is the user's own.
+    const int fd = createTemporary(info.absolutePath(), info.fileName(), info.absoluteFilePath(), &name, &err,
+                                   NewFileRights::KeepsItsRights);
     if (fd < 0)
         return {};
     const QByteArray temp = QFile::encodeName(info.absolutePath() + '/' + name);
@@ -517,7 +519,6 @@ bool writeOwnFile(const QString &path, const QByteArray &bytes, QString *reason)
     };
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    int mode = -1;
     if (::lstat(name.constData(), &st) == 0) {
         if (S_ISLNK(st.st_mode))
             return refused(QStringLiteral("dort steht eine Verknüpfung auf \"%1\"")
@@ -531,17 +532,13 @@ bool writeOwnFile(const QString &path, const QByteArray &bytes, QString *reason)
         // A file made read-only stays as it is, though its folder would let it be replaced.
         if (::access(name.constData(), W_OK) != 0)
             return refused(germanReason(errno));
-        mode = int(st.st_mode & 07777);
     } else if (errno != ENOENT) {
         return refused(germanReason(errno));
     }
     // The bytes go into a new file of the program's own, which then takes the
-    // name: whatever another user puts there meanwhile is replaced, never written into.
-    return replaceAtomically(path, [&](int fd) {
-        if (mode >= 0)
-            ::fchmod(fd, mode_t(mode));
-        return writeAll(fd, bytes.constData(), bytes.size());
-    }, reason);
+    // name and the rights of the file it replaces: whatever another user puts
+    // there meanwhile is replaced, never written into.
+    return replaceAtomically(path, [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); }, reason);
 }
 
 bool copyFileAtomically(const QString &from, const QString &to, QString *reason)
@@ -600,6 +597,29 @@ namespace {
 const QLatin1String TemporaryPrefix(".~rendal-");
 } // namespace
 
+void giveNewFileRights(int fd, const struct stat &folder, const struct stat *replaced, NewFileRights rights)
+{
+    struct stat mine {};
+    if (::fstat(fd, &mine) != 0)
+        return;
+    const bool replacing = replaced && S_ISREG(replaced->st_mode);
+    // What the file starts from: the rights of the file it replaces, or this
+    // user's usual ones; never set-id bits nor others' write.
+    mode_t mode = (replacing ? replaced->st_mode : mine.st_mode) & 0775;
+    gid_t group = folder.st_gid;
+    if (replacing && rights == NewFileRights::KeepsItsRights)
+        group = replaced->st_gid;
+    else
+        mode = (mode & 0705) | (folder.st_mode & 060);
+    // The group first: a change of group may clear bits the mode then sets.
+    if (mine.st_gid != group && ::fchown(fd, uid_t(-1), group) != 0)
+        mode = (mode & ~mode_t(070)) | (mine.st_mode & 070);  // not a member: the group rights go with the group
+    if (rights == NewFileRights::OwnerWritesOnly)
+        mode &= 0755;
+    if ((mine.st_mode & 07777) != mode)
+        ::fchmod(fd, mode);
+}
+
 int createOwnFile(const QString &path, const QString &replaces, int *err, NewFileRights rights)
 {
     // Never group-writable for a moment where others must not write it: an
@@ -610,19 +630,10 @@ int createOwnFile(const QString &path, const QString &replaces, int *err, NewFil
         *err = errno;
         return -1;
     }
-    struct stat old {}, mine {}, folder {};
-    const mode_t keep = rights == NewFileRights::OwnerWritesOnly ? 07755 : 07777;
-    if (::lstat(QFile::encodeName(replaces).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
-        ::fchmod(fd, old.st_mode & keep);
-        if (::fstat(fd, &mine) == 0 && mine.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
-            // Not a member of that group: the file keeps this user's.
-        }
-    } else if (::fstat(fd, &mine) == 0 && ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0) {
-        ::fchmod(fd, ((mine.st_mode & 0777) | (folder.st_mode & 060)) & keep);
-        if (mine.st_gid != folder.st_gid && ::fchown(fd, uid_t(-1), folder.st_gid) != 0) {
-            // Not a member of the folder's group: the file keeps this user's.
-        }
-    }
+    struct stat folder {}, replaced {};
+    const bool replacing = ::lstat(QFile::encodeName(replaces).constData(), &replaced) == 0;
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0)
+        giveNewFileRights(fd, folder, replacing ? &replaced : nullptr, rights);
     return fd;
 }
 
@@ -778,12 +789,8 @@ bool replaceRegularFile(const QString &path, const QByteArray &bytes, QString *r
             *reason = germanReason(errno);
         return false;
     }
-    return replaceAtomically(target, [&](int fd) {
-        // The file keeps who may read and write it; a new one gets the user's usual rights.
-        if (mode >= 0)
-            ::fchmod(fd, mode_t(mode));
-        return writeAll(fd, bytes.constData(), bytes.size());
-    }, reason);
+    // The file keeps who may read and write it (see temporaryBeside).
+    return replaceAtomically(target, [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); }, reason);
 }
 
 } // namespace rendal

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace rendal {
 
 class Prompt;
@@ -85,9 +87,10 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 // Writes a file the program keeps for itself in a folder others may share (the
 // drawing's picture in the template folder): written as writeFileAtomically
 // does, but only where nothing stands under the name yet or a plain file of
-// this user does; that file keeps its permissions. A link (to anything), a
-// folder, a FIFO, a device or another user's file is never written through nor
-// replaced: false, with a German reason that says what stands there.
+// this user does; that file keeps its rights (NewFileRights). A link (to
+// anything), a folder, a FIFO, a device or another user's file is never
+// written through nor replaced: false, with a German reason that says what
+// stands there.
 bool writeOwnFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 // Copies a file the same way (in chunks, so a large file does not fill the
 // memory); only a regular file is copied, a FIFO or device is refused at once.
@@ -98,18 +101,30 @@ QString writeTemporaryBeside(const QString &path, const QByteArray &bytes, QStri
 // Reads up to `limit` bytes of the open file `fd` (fewer where it ends
 // first) into `bytes`; 0 or the error number.
 int readUpTo(int fd, qint64 limit, QByteArray *bytes);
-// Who may write a new file of the program's own: the users of its folder's
-// group too, or its owner alone (what another user could have written is
-// never trusted).
-enum class NewFileRights { Shared, OwnerWritesOnly };
+// The rights of a new file of the program's own. One rule: a file in a folder
+// the users of its group share (under the photo root) takes that folder's
+// group and group rights, whatever file it replaces, so that another user of
+// the group can read and replace it whatever this user's umask; a file the
+// user keeps elsewhere (the project file, the settings) keeps the group and
+// group rights of the file it replaces. Otherwise a file has the rights of
+// the file it replaces, or this user's usual rights where it replaces none,
+// but never set-id bits and never others' right to write. Where this user may
+// not give a file the group it should have, it keeps this user's group with
+// this user's usual group rights.
+enum class NewFileRights {
+    Shared,           // its folder's group and group rights
+    OwnerWritesOnly,  // the same, but its group only reads: what another user could have written is never trusted
+    KeepsItsRights,   // the replaced file's group and group rights; a new file as Shared
+};
 // A new file of the program's own at `path`, never through whatever stands
-// there; the open file, or -1 with the error number in `err`. It takes the
-// mode and group of `replaces` where that is a file; otherwise this user's
-// usual rights plus the group rights of its folder (and the folder's group
-// where the user may give it), so that another user of a shared folder's
-// group can read and replace it whatever this user's umask.
+// there; the open file, or -1 with the error number in `err`. `replaces` is
+// the file it is to replace, if any (a link is not followed).
 int createOwnFile(const QString &path, const QString &replaces, int *err,
                   NewFileRights rights = NewFileRights::Shared);
+// Gives a file the program has just made (open as `fd`) its rights by the
+// rule above, starting from the rights it was made with: `folder` is what
+// the folder it stands in is, `replaced` the file it replaces (or null).
+void giveNewFileRights(int fd, const struct stat &folder, const struct stat *replaced, NewFileRights rights);
 // The same under a new temporary name of the program's in `folder` (for the
 // file `forName`, or none), put into `name`: the one way the program makes a
 // temporary.
@@ -144,8 +159,8 @@ QString linkEnd(const QString &path, QString *reason = nullptr, QString *missing
 // permissions of the file found, -1 where there is none yet.
 QString regularFileTarget(const QString &path, QString *reason = nullptr, int *mode = nullptr);
 // Writes a file as writeFileAtomically does, through a link to a regular file
-// and keeping the file's permissions; refuses where regularFileTarget does and
-// where the file may not be written (read-only).
+// and keeping the file's rights (NewFileRights); refuses where
+// regularFileTarget does and where the file may not be written (read-only).
 bool replaceRegularFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 // Writes `size` bytes to an open file whole (a write cut short goes on); 0 or
 // the error number.

@@ -209,19 +209,23 @@ EarlierSave settleEarlierSave(const ProjectPlace &place)
                                  inPlace.kind == Note::Committed;
     // The folder that belongs to the project file, where it is not in place:
     // the one whose note holds the file's checksum; otherwise the old folder,
-    // where the folder in place is that version's new one (its checksum
-    // another file's, and never saved into by this version, which leaves its
-    // record) or none stands there, and the old folder holds every copy the
-    // project file names.
+    // where it holds every copy the project file names and the entry in place
+    // is not the project file's: none, that version's new one (its checksum
+    // another file's), or, where that version's new folder still stands noted
+    // beside it (the switch cut between its folder renames), whatever came
+    // there since without the copies the file names. An entry this version
+    // has saved into (it leaves its record) is the project file's and stays.
     QString belongs;
     bool undone = false;
     if (haveFile && !placeIsTheFiles) {
         const Note staged = isRealFolder(parent, stagingName) ? readNote(parent, stagingName) : Note();
-        const bool switchedIn =
-            inPlace.kind == Note::Checksum && !presentIn(OpenFolder(parent, folderName), RecordName);
+        const bool inTheWay = presentIn(parent, folderName) &&
+                              !presentIn(OpenFolder(parent, folderName), RecordName) &&
+                              (inPlace.kind == Note::Checksum ||
+                               (staged.kind == Note::Checksum && !holdsAll(parent, folderName, named)));
         if (staged.kind == Note::Checksum && staged.checksum == sum) {
             belongs = stagingName;
-        } else if (isRealFolder(parent, oldName) && (!presentIn(parent, folderName) || switchedIn) &&
+        } else if (isRealFolder(parent, oldName) && (!presentIn(parent, folderName) || inTheWay) &&
                    holdsAll(parent, oldName, named)) {
             belongs = oldName;
             undone = true;

@@ -31,8 +31,9 @@ struct EarlierSave {
 // and the real project file, links resolved): puts the folder that belongs to the project
 // file in the project folder's place, where one does and is elsewhere. That
 // is the folder whose note holds the project file's checksum (the switch
-// finished), or, where the folder in place is that version's new one and
-// not the project file's (or none stands there), ".Name.vrx.alt" when it
+// finished), or, where the folder in place is not the project file's (none,
+// that version's new one, or any entry without the file's copies while that
+// version's new folder stands noted beside it), ".Name.vrx.alt" when it
 // holds every copy the project file names (the switch undone). Whatever
 // stands in the way goes to a free ".Name.vrx.beiseite-<n>". Then names what
 // that version left, calling removable only what holds nothing the project

@@ -715,7 +715,7 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
         if (!writeJournal(journalText(j), reason, where))
             return false;
         projectTemp_ = j.projectTemp;
-        fd = createOwnFile(beside_.pathOf(projectTemp_), projectFile_, &err);
+        fd = createOwnFile(beside_.pathOf(projectTemp_), projectFile_, &err, Rights::KeepsItsRights);
     }
     if (fd < 0) {
         projectTemp_.clear();

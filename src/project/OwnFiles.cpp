@@ -81,7 +81,18 @@ bool makeOwnFolder(OpenFolder &parent, const QString &name, OpenFolder *made, QS
             *reason = germanReason(errno);
         return false;
     }
+    // The rights go to the folder made, through a handle of its own: by its
+    // path again, a link another user put in its place meanwhile would hand
+    // them to the folder it leads to. Only a folder of this user's is the one
+    // made; another's is neither changed nor used.
     *made = OpenFolder(parent, name);
+    if (made->ok() && made->st().st_uid != ::geteuid()) {
+        *made = OpenFolder();
+        if (reason)
+            *reason = QStringLiteral("an die Stelle des eben angelegten Ordners ist ein anderer Eintrag getreten; "
+                                     "er wurde nicht verändert");
+        return false;
+    }
     if (!made->ok()) {
         if (reason)
             *reason = germanReason(made->error());
@@ -93,11 +104,11 @@ bool makeOwnFolder(OpenFolder &parent, const QString &name, OpenFolder *made, QS
     const struct stat &mine = made->st();
     struct stat above {};
     if (S_ISDIR(mine.st_mode) && ::fstat(parent.fd(), &above) == 0) {
-        if (mine.st_gid != above.st_gid && ::fchown(made->fd(), uid_t(-1), above.st_gid) != 0) {
-            // Not a member of the parent's group: the folder keeps this user's.
-        }
+        mode_t mode = (mine.st_mode & 07777) | (above.st_mode & 070);
+        if (mine.st_gid != above.st_gid && ::fchown(made->fd(), uid_t(-1), above.st_gid) != 0)
+            mode = mine.st_mode & 07777;  // not a member: the group rights go with the group
         // After the chown, which may clear the setgid bit the folder inherited.
-        ::fchmod(made->fd(), (mine.st_mode & 07777) | (above.st_mode & 070));
+        ::fchmod(made->fd(), mode);
     }
     return true;
 }

@@ -105,8 +105,11 @@ ProjectLock::Step ProjectLock::openEntry(int *fd)
             return stop(errno);
         *fd = root_.open(name_, Flags | O_CREAT | O_EXCL, 0644);
         if (*fd >= 0) {
-            // It holds nothing: every user who may read the photo root may
-            // lock it, whatever this user's umask kept back.
+            // It takes the photo root's group as every file there. It holds
+            // nothing: every user who may read the photo root may lock it,
+            // whatever this user's umask or the root's group rights keep
+            // back, and no other user writes it.
+            giveNewFileRights(*fd, root_.st(), nullptr, NewFileRights::OwnerWritesOnly);
             ::fchmod(*fd, 0644);
             return Step::Lock;
         }

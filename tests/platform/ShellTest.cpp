@@ -1,6 +1,7 @@
 #include "platform/ui/ScriptedPrompt.h"
 #include "platform/Shell.h"
 #include "support/Deadline.h"
+#include "support/OrdinaryUser.h"
 #include "support/SpecialFiles.h"
 
 #include <QDateTime>
@@ -11,6 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace rendal;
 
@@ -207,4 +213,93 @@ TEST_F(ShellTest, ACopyToANewNameNeverReplacesWhatStandsThere)
         EXPECT_FALSE(QFileInfo::exists(p("fehlt.pdf")));
     }
     EXPECT_EQ(test::entryState(p("ziel.pdf")), "file:ziel");
+}
+
+// One rule for a new file's rights, played by a user with a group of his own
+// who is also in an office's group, under umask 022. A file of the program's
+// takes its folder's group and group rights whatever file it replaces; a
+// file the user keeps (the project file, a settings file) keeps the group
+// and group rights of the file it replaces. The rest comes from the replaced
+// file, but no file hands on set-id bits or others' right to write.
+TEST(NewFileRights, TheFolderOrTheReplacedFileGivesTheRightsNeverSetIdBitsNorOthersWrite)
+{
+    if (!test::canPlayTwoUsers())
+        GTEST_SKIP() << "only root can give a folder the office's group";
+    enum Folder { SharedSetgid, SharedPlain, Own };
+    const gid_t office = test::SharedGroup, own = test::UserC.gid, others = test::UserD.gid;
+    struct Row {
+        Folder folder;
+        int old;  // the replaced file's mode, -1 where none stands
+        gid_t oldGroup;
+        // The new file's mode and group by each rule.
+        mode_t shared, ownerWrites, keeps;
+        gid_t sharedGroup, keepsGroup;
+    };
+    const std::vector<Row> rows = {
+        {SharedSetgid, 0666, own, 0664, 0644, 0664, office, own},
+        {SharedSetgid, 04755, own, 0765, 0745, 0755, office, own},
+        {SharedSetgid, 02775, own, 0765, 0745, 0775, office, own},
+        {SharedSetgid, 0600, own, 0660, 0640, 0600, office, own},
+        {SharedSetgid, -1, 0, 0664, 0644, 0664, office, office},
+        {SharedPlain, 0666, own, 0664, 0644, 0664, office, own},
+        {SharedPlain, 06775, own, 0765, 0745, 0775, office, own},
+        {SharedPlain, 0600, office, 0660, 0640, 0600, office, office},
+        {SharedPlain, -1, 0, 0664, 0644, 0664, office, office},
+        // A group this user is not in: the file keeps his own, with his usual group rights.
+        {SharedPlain, 0660, others, 0660, 0640, 0640, office, own},
+        {Own, 0666, own, 0644, 0644, 0664, own, own},
+        {Own, 04755, own, 0745, 0745, 0755, own, own},
+        {Own, 02775, own, 0745, 0745, 0775, own, own},
+        {Own, 0600, own, 0640, 0640, 0600, own, own},
+        {Own, -1, 0, 0644, 0644, 0644, own, own},
+    };
+    QTemporaryDir tmp;
+    test::handOver(tmp.path(), test::UserC);
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    std::vector<QString> folders;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row &row = rows[i];
+        const QString folder = tmp.filePath(QString::number(i));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QByteArray name = QFile::encodeName(folder);
+        const bool shared = row.folder != Own;
+        ASSERT_EQ(::chown(name.constData(), shared ? 0 : test::UserC.uid, shared ? office : own), 0);
+        ASSERT_EQ(::chmod(name.constData(), row.folder == SharedSetgid ? 02775 : shared ? 0775 : 0755), 0);
+        if (row.old >= 0) {
+            const QByteArray old = QFile::encodeName(folder + "/Alt.txt");
+            writeFile(folder + "/Alt.txt", "alt");
+            // The mode after the group: a change of group clears set-id bits.
+            const uid_t owner = row.oldGroup == others ? test::UserD.uid : test::UserC.uid;
+            ASSERT_EQ(::chown(old.constData(), owner, row.oldGroup), 0);
+            ASSERT_EQ(::chmod(old.constData(), mode_t(row.old)), 0);
+        }
+        folders.push_back(folder);
+    }
+    test::asOrdinaryUser([&] {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row &row = rows[i];
+            SCOPED_TRACE(testing::Message() << "folder " << row.folder << ", old mode 0" << std::oct << row.old);
+            const QString replaced = folders[i] + "/Alt.txt";
+            const auto made = [&](NewFileRights rights, const char *name) {
+                int err = 0;
+                const int fd = createOwnFile(folders[i] + '/' + name, replaced, &err, rights);
+                EXPECT_GE(fd, 0) << err;
+                struct stat st {};
+                EXPECT_EQ(::fstat(fd, &st), 0);
+                ::close(fd);
+                return std::pair(st.st_mode & 07777, st.st_gid);
+            };
+            EXPECT_EQ(made(NewFileRights::Shared, "Geteilt"), std::pair(row.shared, row.sharedGroup));
+            EXPECT_EQ(made(NewFileRights::OwnerWritesOnly, "Eigen"), std::pair(row.ownerWrites, row.sharedGroup));
+            EXPECT_EQ(made(NewFileRights::KeepsItsRights, "Behalten"), std::pair(row.keeps, row.keepsGroup));
+            // A file the user keeps, written anew in place, the same way.
+            if (row.old >= 0 && row.oldGroup != others) {
+                QString reason;
+                EXPECT_TRUE(replaceRegularFile(replaced, "neu", &reason)) << reason.toStdString();
+                struct stat st {};
+                EXPECT_EQ(::stat(QFile::encodeName(replaced).constData(), &st), 0);
+                EXPECT_EQ(std::pair(st.st_mode & 07777, st.st_gid), std::pair(row.keeps, row.keepsGroup));
+            }
+        }
+    }, test::UserC);
 }

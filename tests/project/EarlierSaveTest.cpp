@@ -235,6 +235,18 @@ struct EarlierSwitch : test::Inspector {
     }
 };
 
+// Named once at the open; a save after it keeps the photos under their
+// captions, as a fresh program then shows.
+void savedAfterTheOpenKeeps(EarlierSwitch &t, test::Inspector &reader, const Shown &shown)
+{
+    reader.prompt.messages.clear();
+    reader.saveAgain();
+    EXPECT_EQ(reader.messages(), QString());
+    test::Inspector again(t.shared().paths.photoRoot);
+    again.open(t.file);
+    EXPECT_EQ(shownBy(again), shown);
+}
+
 } // namespace
 
 TEST(EarlierSave, ASwitchCutAtAnyStepOpensWithItsPhotosAndLosesNothing)
@@ -311,13 +323,7 @@ TEST(EarlierSave, ASwitchCutAtAnyStepOpensWithItsPhotosAndLosesNothing)
                 EXPECT_EQ(test::content(t.path("beiseite-1") + '/' + name), bytes) << name.toStdString();
         }
 
-        // Named once; a save keeps the photos under their captions.
-        reader.prompt.messages.clear();
-        reader.saveAgain();
-        EXPECT_EQ(reader.messages(), QString());
-        test::Inspector again(t.shared().paths.photoRoot);
-        again.open(t.file);
-        EXPECT_EQ(shownBy(again), side.shown);
+        savedAfterTheOpenKeeps(t, reader, side.shown);
     }
 }
 
@@ -355,8 +361,16 @@ TEST(EarlierSave, FilesThatDoNotAgreeAreOnlyNamed)
     const std::vector<Row> rows = {
         {"the old folder lacks a copy the project file names", OldAside,
          [](EarlierSwitch &t) { QFile::remove(t.path("alt") + "/Full_0009.jpg"); }},
-        {"a folder made by hand stands in the project folder's place", OldAside,
-         [](EarlierSwitch &t) { QDir().mkpath(t.place); }},
+        {"a folder in the project folder's place holds every copy the project file names", OldAside,
+         [](EarlierSwitch &t) {
+             for (const auto &[name, bytes] : t.newSide.copies)
+                 put(t.place + '/' + name, bytes);
+         }},
+        {"this version has saved into a folder in the project folder's place since", OldAside,
+         [](EarlierSwitch &t) {
+             QDir().mkpath(t.place);
+             ASSERT_TRUE(project::recordProjectFile(t.place, t.file));
+         }},
         {"this version has saved into the folder in place since", NewInPlace,
          [](EarlierSwitch &t) { ASSERT_TRUE(project::recordProjectFile(t.place, t.file)); }},
     };
@@ -380,5 +394,61 @@ TEST(EarlierSave, FilesThatDoNotAgreeAreOnlyNamed)
         EXPECT_TRUE(s.renames.isEmpty()) << reader.messages().toStdString();
         ASSERT_TRUE(s.left.contains(t.path("alt"))) << reader.messages().toStdString();
         EXPECT_FALSE(s.left.at(t.path("alt")));
+    }
+}
+
+// A switch cut between its folder renames, with an entry come in the project
+// folder's place since (a folder made by hand or by a program that found
+// none): the entry goes aside unchanged and is named as that version's new
+// folder is, the folder that belongs to the project file takes its place, the
+// project opens with every photo, and a save after the open keeps every slot.
+TEST(EarlierSave, AnEntryInTheProjectFoldersPlaceAfterACutBetweenTheFolderRenamesGoesAside)
+{
+    struct Row {
+        const char *what;
+        Form form;
+        bool newFileByHand;  // the new project file put in place by hand after the cut
+        std::function<void(const QString &place)> make;
+    };
+    const auto emptyFolder = [](const QString &place) { ASSERT_TRUE(QDir().mkpath(place)); };
+    const auto usersFolder = [](const QString &place) {
+        put(place + "/Notizen/meins.txt", "meins");
+        put(place + "/Full_0001.jpg", "kein Foto des Projekts");
+    };
+    const std::vector<Row> rows = {
+        {"an empty folder", Form::Latest, false, emptyFolder},
+        {"an empty folder", Form::Oldest, false, emptyFolder},
+        {"a folder of the user's, one file under a copy's name", Form::Latest, false, usersFolder},
+        {"a file", Form::Latest, false, [](const QString &place) { put(place, "meins"); }},
+        {"an empty folder", Form::Latest, true, emptyFolder},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.what << (row.form == Form::Oldest ? ", oldest" : ", latest")
+                                        << (row.newFileByHand ? ", new file by hand" : ""));
+        EarlierSwitch t;
+        t.leave(OldAside, row.form);
+        if (row.newFileByHand)
+            rename(t.fileAside, t.file);
+        row.make(t.place);
+        const auto inTheWay = test::snapshot(t.place);
+        const Side &side = row.newFileByHand ? t.newSide : t.oldSide;
+
+        test::Inspector reader(t.shared().paths.photoRoot);
+        reader.open(t.file);
+        EXPECT_EQ(shownBy(reader), side.shown);
+        for (const auto &[name, bytes] : side.copies)
+            EXPECT_EQ(test::content(t.place + '/' + name), bytes) << name.toStdString();
+        const QString aside = t.path("beiseite-1");
+        EXPECT_EQ(test::snapshot(aside), inTheWay);
+        const Said s = said(reader);
+        ASSERT_EQ(s.renames.size(), 2) << reader.messages().toStdString();
+        EXPECT_TRUE(s.renames[0].contains('"' + t.place + '"') && s.renames[0].contains('"' + aside + '"'))
+            << reader.messages().toStdString();
+        const QString back = t.path(row.newFileByHand ? "neu" : "alt");
+        EXPECT_TRUE(s.renames[1].contains('"' + back + '"') && s.renames[1].contains('"' + t.place + '"'))
+            << reader.messages().toStdString();
+        EXPECT_FALSE(s.left.contains(aside));
+
+        savedAfterTheOpenKeeps(t, reader, side.shown);
     }
 }

@@ -756,6 +756,60 @@ TEST(ProjectFolder, UsersOfTheirOwnGroupsShareAPhotoRootThroughAFurtherGroup)
     EXPECT_EQ(test::entriesOf(root), QStringList{"Anlage.vrx"});
 }
 
+// What a save writes anew over a file that stands (a print copy, the record)
+// takes the photo root's group and group rights, whatever the replaced file's
+// rights; the project file keeps the rights its user gave it. Neither hands
+// on set-id bits or others' right to write from the file it replaces.
+TEST(ProjectFolder, ASavesFilesTakeTheRuleNeverTheReplacedFilesSetIdBitsOrOthersWrite)
+{
+    if (!test::canPlayTwoUsers())
+        GTEST_SKIP() << "only root can give a folder the office's group";
+    struct Row {
+        bool setgid;  // the office's folders
+        mode_t old;   // what the files stood with, in this user's own group
+        mode_t copy, projectFile;  // what they then have
+    };
+    const std::vector<Row> rows = {
+        {true, 0666, 0664, 0664}, {true, 04755, 0765, 0755}, {true, 0600, 0660, 0600},
+        {false, 0666, 0664, 0664}, {false, 02775, 0765, 0775}, {false, 0600, 0660, 0600},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << (row.setgid ? "setgid" : "no setgid") << ", old mode 0" << std::oct
+                                        << row.old);
+        QTemporaryDir office;
+        const QString shared = office.filePath("Buero");
+        const QString root = shared + "/Fotos/";
+        const QString file = shared + "/Projekte/Anlage.vrx";
+        const QString folder = root + "Anlage.vrx";
+        const QStringList copies = {folder + "/Print_0001.jpg", folder + "/.~rendal-projektdatei"};
+        shareOffice(shared, office.path(), row.setgid);
+        test::asOrdinaryUser([&] {
+            test::Inspector c(root);
+            c.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+            c.saveAs(file);
+            EXPECT_EQ(c.messages(), QString());
+            for (const QString &path : copies + QStringList{file}) {
+                ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid_t(-1), test::UserC.gid), 0);
+                chmodTo(path, row.old);
+            }
+            test::Inspector again(root);
+            again.open(file);
+            again.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+            again.saveAgain();
+            EXPECT_EQ(again.messages(), QString());
+        }, test::UserC);
+        for (const QString &path : copies) {
+            SCOPED_TRACE(path.toStdString());
+            const struct stat st = statOf(path);
+            EXPECT_EQ(st.st_mode & 07777, row.copy);
+            EXPECT_EQ(st.st_gid, test::SharedGroup);
+        }
+        const struct stat st = statOf(file);
+        EXPECT_EQ(st.st_mode & 07777, row.projectFile);
+        EXPECT_EQ(st.st_gid, test::UserC.gid);
+    }
+}
+
 // The stick import records the file it stores as a save does: the record
 // takes the group rights of its folder, whatever this user's umask.
 TEST(ProjectFolder, TheImportsRecordTakesTheGroupRightsOfItsFolder)
@@ -1247,5 +1301,38 @@ TEST(ProjectFolder, AGroupMembersRecordNeverLocksAUserOutOfHisProject)
             EXPECT_TRUE(test::content(file).contains("Neu"));
             EXPECT_EQ(photoFolderOwner(folder, file).owner, Ownership::This);
         }, test::UserA);
+// The lock file takes the photo root's group, as every file the program
+// makes there, also without the setgid bit and whatever this user's umask;
+// only its owner writes it.
+TEST(ProjectLock, ItsFileTakesThePhotoRootsGroup)
+{
+    if (!test::canPlayTwoUsers())
+        GTEST_SKIP() << "only root can give a folder the office's group";
+    struct Row {
+        const char *what;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    };
+    const std::vector<Row> rows = {
+        {"an office's photo root with the setgid bit", 0, test::SharedGroup, 02775},
+        {"an office's photo root without it", 0, test::SharedGroup, 0775},
+        {"a photo root of the user's own", test::UserC.uid, test::UserC.gid, 0755},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath("Fotos");
+        ASSERT_TRUE(QDir().mkdir(root));
+        ASSERT_EQ(::chown(QFile::encodeName(root).constData(), row.owner, row.group), 0);
+        chmodTo(root, row.mode);
+        chmodTo(tmp.path(), 0755);
+        test::asOrdinaryUser([&] {
+            const ProjectLock lock(root + "/Anlage.vrx", std::chrono::milliseconds(0));
+            ASSERT_TRUE(lock.held()) << lock.reason().toStdString();
+            const struct stat st = statOf(lock.path());
+            EXPECT_EQ(st.st_mode & 07777, 0644u);
+            EXPECT_EQ(st.st_gid, row.group);
+        }, test::UserC, 077);
     }
 }
