@@ -385,8 +385,8 @@ QStringList goneBySave(AppContext &ctx, const SaveTarget &t, const Seen &expecte
     QStringList going;
     for (size_t slot = 0; slot < theirs.photos.size(); ++slot) {
         const QString name = QStringLiteral("Full_") + theirs.photos.at(slot);
-        const FileIdentity &before = expected.photos.at(slot);
-        if (theirs.photos.at(slot).isEmpty() || (known ? c.now.photos.at(slot) == before : keep.contains(name)))
+        const FileIdentity &before = expected.photos.at(slot), &now = c.now.photos.at(slot);
+        if (theirs.photos.at(slot).isEmpty() || now.size < 0 || (known ? now == before : keep.contains(name)))
             continue;
         const QString caption = theirs.captions.at(slot);
         going << QStringLiteral("Foto %1%2 (%3): %4")
@@ -402,10 +402,12 @@ QStringList goneBySave(AppContext &ctx, const SaveTarget &t, const Seen &expecte
             ownCopies << bareFileName(source);
     }
     for (const QString &name : theirs.attachments) {
-        const auto before = expected.attachments.find(name);
-        const bool replaced = known && before != expected.attachments.end() && before->second.size >= 0;
-        if (known ? replaced && c.now.attachments.at(name) == before->second : keep.contains(name))
+        const auto seen = expected.attachments.find(name);
+        const FileIdentity before = seen == expected.attachments.end() ? FileIdentity() : seen->second;
+        const FileIdentity &now = c.now.attachments.at(name);
+        if (now.size < 0 || (known ? now == before : keep.contains(name)))
             continue;
+        const bool replaced = known && before.size >= 0;
         const QString item = QStringLiteral("Anlage \"%1\" (%2): %3").arg(name, what(replaced), shown(t.folder + '/' + name));
         if (keep.contains(name) && ownCopies.contains(name))
             *kept << item;

@@ -214,13 +214,17 @@ TEST(TwoPrograms, TheLaterSaveAsksBeforeReplacingAnothersSave)
 
 // The question after two programs crossed names what "Ja" removes: the
 // photos and attachments the other program's save added, each photo by its
-// number, each attachment by its entry; "Ja" then removes exactly those.
+// number, each attachment by its entry, never one without a copy; "Ja" then
+// removes exactly those.
 TEST(TwoPrograms, TheCrossedSavesQuestionNamesWhatGoes)
 {
     test::Inspector first;
     const QString file = first.tmp.filePath("Anlage.vrx"), folder = first.folder("Anlage.vrx");
     first.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+    // An attachment whose file is gone stays entered; without a copy, nothing of it goes.
+    first.shared().attachments.pipeProtocols[0] = first.tmp.filePath("Eingang/Fehlt.pdf");
     first.saveAs(file);
+    ASSERT_TRUE(test::content(file).contains("Fehlt.pdf"));
     test::Inspector other(first.shared().paths.photoRoot);
     other.open(file);
     ASSERT_EQ(other.messages(), QString());
@@ -228,8 +232,13 @@ TEST(TwoPrograms, TheCrossedSavesQuestionNamesWhatGoes)
     test::writeFile(first.tmp.filePath("Eingang/Plan.pdf"), "%PDF-1.4 Plan", QDateTime::currentDateTime());
     first.shared().attachments.drainagePlanFile = first.tmp.filePath("Eingang/Plan.pdf");
     first.photos()->setPhoto(2, test::colouredPhoto(Qt::blue));
+    first.prompt.messages.clear();
     first.saveAgain();
-    ASSERT_EQ(first.messages(), QString());
+    const auto missing = [&](const QString &entry) {
+        return "Das Projekt wurde gespeichert, aber diese Anlagen konnten nicht in den Projektordner \"" + folder +
+               "\" kopiert werden:\n" + entry + " (nicht vorhanden)";
+    };
+    ASSERT_EQ(first.messages(), missing(first.tmp.filePath("Eingang/Fehlt.pdf")));
     ASSERT_EQ(test::entriesOf(folder), (QStringList{".~rendal-projektdatei", "Full_0001.jpg", "Full_0002.jpg",
                                                     "Plan.pdf", "Print_0001.jpg", "Print_0002.jpg"}));
 
@@ -237,7 +246,8 @@ TEST(TwoPrograms, TheCrossedSavesQuestionNamesWhatGoes)
     other.prompt.messages.clear();
     other.prompt.answers.push_back(MsgButton::Yes);
     other.saveAgain();
-    ASSERT_EQ(other.prompt.messages.size(), 1u);
+    ASSERT_EQ(other.prompt.messages.size(), 2u);
+    EXPECT_EQ(other.prompt.messages[1].text, missing(folder + "/Fehlt.pdf"));
     EXPECT_TRUE(other.prompt.messages[0].text.contains(
         "\"Ja\" speichert dieses Projekt und ersetzt, was das andere Programm gespeichert hat. Dabei werden diese Fotos "
         "und Anlagen, die das andere Programm gespeichert hat, ersetzt oder aus dem Fotoordner entfernt:\nFoto 2 "
