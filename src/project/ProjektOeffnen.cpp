@@ -62,6 +62,7 @@
 #include <QThreadPool>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <cerrno>
 #include <functional>
@@ -221,11 +222,13 @@ PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope 
             pool.start([&r] {
                 QByteArray bytes;
                 // Only a regular file of a photo's size: a FIFO or a device never holds the open up.
-                // The file as it stood when read: only that very file is later kept as unchanged.
-                if (readRegularFile(r.file, MaxPhotoFileBytes, &bytes, &r.error)) {
-                    r.identity = fileIdentity(r.file);
+                if (readRegularFile(r.file, MaxPhotoFileBytes, &bytes, &r.error))
                     r.photo = r.bitmap ? photoFromFile(bytes, &r.error) : decodePhoto(bytes, &r.error);
-                }
+                // The file as it stood when read: only that very file is later
+                // kept as unchanged, and a save that finds another there knows
+                // that another program saved since, also for a copy that could
+                // not be read.
+                r.identity = fileIdentity(r.file);
             });
         }
         pool.waitForDone();
@@ -242,6 +245,8 @@ PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope 
         if (name.isEmpty())
             continue;
         const Read &r = reads.at(slot);
+        if (!r.bitmap)
+            p.fullCopyFiles.at(slot) = r.identity;
         const QString file = r.file.isEmpty() ? folder + QStringLiteral("Full_") + name : r.file;
         if (r.bitmap)
             dialog->setText(QStringLiteral("Fotos BMP werden importiert"));
@@ -256,7 +261,6 @@ PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope 
             result.oldBitmaps.push_back(file);
         } else {
             p.fullCopies.at(slot) = photos->photos.at(slot).encoded;
-            p.fullCopyFiles.at(slot) = r.identity;
         }
     }
     p.fullCopiesFolder = QDir::cleanPath(folder);
@@ -476,6 +480,8 @@ void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes,
             progress.advance(15);
             firstPass(ctx, checked, progress);
             photos = importPhotos(ctx, dialog, progress);
+            // Still under the lock: the attachments' copies as this program read them.
+            p.attachmentCopyFiles = foreign ? std::map<QString, FileIdentity>() : attachmentCopyFiles(folder, bytes);
             lock.reset();
             dialog->setText(QStringLiteral("Daten werden übertragen"));
             secondPass(ctx, checked, progress);

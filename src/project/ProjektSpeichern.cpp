@@ -11,6 +11,7 @@
 #include "platform/System.h"
 #include "project/ProjectBinding.h"
 #include "project/OwnFiles.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectFolder.h"
 #include "state/Attachments.h"
 #include "state/Paths.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <optional>
 #include <utility>
 #include <sys/stat.h>
@@ -306,56 +308,175 @@ bool checkOwnership(AppContext &ctx, SaveTarget &t)
                               MsgButton::No) == MsgButton::Yes;
 }
 
-// The project file as it stands now, where it is another than `expected`
-// (another program saved it since this one opened or saved it). Only the
-// file this program read or wrote is compared, and only its bytes count.
-std::optional<FileFingerprint> changedSince(const FileFingerprint &expected, const SaveTarget &t)
+// A project file's copies in the project folder: the name and caption of
+// each photo slot's photo, the attached files' names.
+struct NamedCopies {
+    std::array<QString, TBilderForm::SlotCount> photos, captions;
+    QStringList attachments;
+};
+
+NamedCopies copiesNamedBy(const QByteArray &projectFile)
 {
-    if (expected.path.isEmpty() || expected.path != t.file)
-        return std::nullopt;
-    QByteArray bytes;
-    if (!readRegularFile(t.file, 256LL * 1024 * 1024, &bytes))
-        return std::nullopt;
-    FileFingerprint now = fingerprintOf(t.file, bytes);
-    if (now.sha256 == expected.sha256)
-        return std::nullopt;
-    return now;
+    NamedCopies named;
+    const ParsedFile parsed = parse(projectFile);
+    // Slots 1-9: their file names and captions stand in the value lines,
+    // counted from 0 as the file's lines are.
+    for (size_t slot = 0; slot < 9; ++slot) {
+        named.photos.at(slot) = parsed.lines.at(180 + slot).value_or(QString());
+        named.captions.at(slot) = parsed.lines.at(242 + slot).value_or(QString());
+    }
+    if (parsed.hasSections) {
+        const Sections sections = decodeSections(parsed.sections);
+        if (sections.photos)
+            for (size_t i = 0; i < PhotoSlotsInSections; ++i) {
+                named.photos.at(9 + i) = sections.photos->names.at(i);
+                named.captions.at(9 + i) = sections.photos->captions.at(i);
+            }
+        QStringList entries;
+        for (const auto &list : sections.attachments)
+            if (list)
+                entries << *list;
+        if (sections.drainagePlan)
+            entries << *sections.drainagePlan;
+        for (const QString &entry : std::as_const(entries)) {
+            const QString name = bareFileName(entry);
+            if (!name.isEmpty() && isBareFileName(name) && !named.attachments.contains(name))
+                named.attachments << name;
+        }
+    }
+    for (QString &photo : named.photos)
+        if (!isBareFileName(photo))
+            photo.clear();
+    return named;
 }
 
-// The copies in the project folder that the project file as it stands now
-// names and a save of `content` would remove: the other program's photos and
-// attachments, each photo by its full-size copy.
-QStringList removedBySave(const SaveTarget &t, const QByteArray &content)
+std::map<QString, FileIdentity> copyFiles(const QString &folder, const QStringList &attachments)
 {
-    QByteArray theirs;
-    if (!readRegularFile(t.file, 256LL * 1024 * 1024, &theirs))
-        return {};
+    std::map<QString, FileIdentity> files;
+    for (const QString &name : attachments)
+        files[name] = fileIdentity(folder + '/' + name);
+    return files;
+}
+
+// What this program last read or wrote of the project: the project file by
+// its bytes, each full-size photo copy and each attachment copy as the very
+// file it was. The print copies and the folder's record, which every save
+// writes anew, do not count.
+struct Seen {
+    FileFingerprint file;
+    QString folder;  // the project folder that holds the copies
+    std::array<FileIdentity, TBilderForm::SlotCount> photos;
+    std::map<QString, FileIdentity> attachments;
+};
+
+Seen seenBy(const ProjectState &p)
+{
+    return {p.projectFileSeen, p.fullCopiesFolder, p.fullCopyFiles, p.attachmentCopyFiles};
+}
+
+// Another program's save found where this program expected its own last read or written state.
+struct Crossing {
+    Seen now;           // the project and its copies as they stand
+    QByteArray theirs;  // the project file's bytes as it stands
+};
+
+// The project as it stands now, where another program saved it since
+// `expected`: the project file by its bytes, the copies by their files. Only
+// the project file this program read or wrote is compared.
+std::optional<Crossing> crossedSince(const Seen &expected, const SaveTarget &t)
+{
+    if (expected.file.path.isEmpty() || expected.file.path != t.file)
+        return std::nullopt;
+    Crossing c;
+    if (!readRegularFile(t.file, 256LL * 1024 * 1024, &c.theirs))
+        return std::nullopt;
+    c.now.file = fingerprintOf(t.file, c.theirs);
+    c.now.folder = QDir::cleanPath(t.folder);
+    const NamedCopies named = copiesNamedBy(c.theirs);
+    for (size_t slot = 0; slot < named.photos.size(); ++slot)
+        if (!named.photos.at(slot).isEmpty())
+            c.now.photos.at(slot) = fileIdentity(t.folder + QStringLiteral("/Full_") + named.photos.at(slot));
+    c.now.attachments = copyFiles(t.folder, named.attachments);
+    if (c.now.file.sha256 == expected.file.sha256 &&
+        (expected.folder != c.now.folder ||
+         (c.now.photos == expected.photos && c.now.attachments == expected.attachments)))
+        return std::nullopt;
+    return c;
+}
+
+// The photos and attachments of the other program's save that a save of this
+// program's state removes or replaces, as the inspector knows them: a copy
+// that is still the very file this program read or wrote is its own and not
+// named. Attachments whose copy this program's entry is itself stay as the
+// other program saved them: `kept` names those.
+QStringList goneBySave(AppContext &ctx, const SaveTarget &t, const Seen &expected, const Crossing &c,
+                       const QByteArray &content, QStringList *kept)
+{
+    const bool known = expected.folder == c.now.folder;
     const QStringList keep = filesNamedBy(content);
+    const NamedCopies theirs = copiesNamedBy(c.theirs);
+    const auto what = [](bool replaced) {
+        return replaced ? QStringLiteral("vom anderen Programm ersetzt")
+                        : QStringLiteral("nur im anderen Programm gespeichert");
+    };
     QStringList going;
-    for (const QString &name : filesNamedBy(theirs))
-        if (!keep.contains(name) && !isProgramsOwn(name) &&
-            !(name.startsWith(QLatin1String("Print_")) && !keep.contains(QStringLiteral("Full_") + name.mid(6))))
-            going << shown(t.folder + '/' + name);
+    for (size_t slot = 0; slot < theirs.photos.size(); ++slot) {
+        const QString name = QStringLiteral("Full_") + theirs.photos.at(slot);
+        const FileIdentity &before = expected.photos.at(slot), &now = c.now.photos.at(slot);
+        if (theirs.photos.at(slot).isEmpty() || now.size < 0 || (known ? now == before : keep.contains(name)))
+            continue;
+        const QString caption = theirs.captions.at(slot);
+        going << QStringLiteral("Foto %1%2 (%3): %4")
+                     .arg(slot + 1)
+                     .arg(caption.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(caption),
+                          what(known && before.size >= 0), shown(t.folder + '/' + name));
+    }
+    // The copies this program's entries are themselves: the save keeps them as they stand.
+    QStringList ownCopies;
+    for (QString *entry : attachmentEntries(ctx.shared.attachments)) {
+        const QString source = attachmentPath(*entry, ctx.shared.paths.photoRoot, ctx.shared.project.projectFileName);
+        if (!source.isEmpty() && sameFile(source, t.folder + '/' + bareFileName(source)))
+            ownCopies << bareFileName(source);
+    }
+    for (const QString &name : theirs.attachments) {
+        const auto seen = expected.attachments.find(name);
+        const FileIdentity before = seen == expected.attachments.end() ? FileIdentity() : seen->second;
+        const FileIdentity &now = c.now.attachments.at(name);
+        if (now.size < 0 || (known ? now == before : keep.contains(name)))
+            continue;
+        const bool replaced = known && before.size >= 0;
+        const QString item = QStringLiteral("Anlage \"%1\" (%2): %3").arg(name, what(replaced), shown(t.folder + '/' + name));
+        if (keep.contains(name) && ownCopies.contains(name))
+            *kept << item;
+        else
+            going << item;
+    }
     return going;
 }
 
 // Asks whether this program's state replaces what another program saved,
 // naming the photos and attachments of the other's save that would go.
-bool replaceOthersSave(AppContext &ctx, const SaveTarget &t, const FileFingerprint &now, const QByteArray &content)
+bool replaceOthersSave(AppContext &ctx, const SaveTarget &t, const Seen &expected, const Crossing &c,
+                       const QByteArray &content)
 {
-    const QString when = QDateTime::fromMSecsSinceEpoch(now.modifiedNs / 1000000).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    const QStringList going = removedBySave(t, content);
-    const QString removed =
-        going.isEmpty() ? QStringLiteral(" ")
-                        : QStringLiteral(" Dabei werden diese Fotos und Anlagen, die nur das andere Programm "
-                                         "gespeichert hat, aus dem Fotoordner entfernt:\n%1\n")
-                              .arg(going.join('\n'));
+    const QString when =
+        QDateTime::fromMSecsSinceEpoch(c.now.file.modifiedNs / 1000000).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    QStringList kept;
+    const QStringList going = goneBySave(ctx, t, expected, c, content, &kept);
+    QString named = QStringLiteral(" ");
+    if (!going.isEmpty())
+        named = QStringLiteral(" Dabei werden diese Fotos und Anlagen, die das andere Programm gespeichert hat, "
+                               "ersetzt oder aus dem Fotoordner entfernt:\n%1\n")
+                    .arg(going.join('\n'));
+    if (!kept.isEmpty())
+        named += QStringLiteral("Diese Anlagen bleiben, wie das andere Programm sie gespeichert hat:\n%1\n")
+                     .arg(kept.join('\n'));
     const QString text =
         QStringLiteral("Die Projektdatei \"%1\" wurde am %2 von einem anderen Programm gespeichert, nachdem dieses "
                        "Programm sie geöffnet oder gespeichert hat.\n\"Ja\" speichert dieses Projekt und ersetzt, was "
                        "das andere Programm gespeichert hat.%3\"Nein\" speichert nichts. Mit \"Projekt Speichern unter "
                        "...\" können Sie beide behalten.\nSoll das Projekt trotzdem gespeichert werden?")
-            .arg(shown(t.chosen), when, removed);
+            .arg(shown(t.chosen), when, named);
     return ctx.prompt.message(text, QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No) ==
            MsgButton::Yes;
 }
@@ -376,6 +497,7 @@ struct Written {
     QStringList notInPlace;  // the folder's files a step after the commit could not place
     FileFingerprint fingerprint;
     std::array<FileIdentity, TBilderForm::SlotCount> fullFiles;  // the "Full_" files as they stand after the commit
+    std::map<QString, FileIdentity> attachmentFiles;             // the attachments' copies, the same
 };
 
 // A failure before the commit: what was written goes, the project file and
@@ -478,9 +600,9 @@ QByteArray composeWithout(AppContext &ctx, const std::array<QString, ValueLineCo
 }
 
 // The project file and folder written under the project's lock. Returns the
-// project file as it stands now where another program saved it since
-// `expected`; then nothing is written.
-std::optional<FileFingerprint> writeProject(AppContext &ctx, const SaveTarget &t, const FileFingerprint &expected,
+// project as it stands now where another program saved it since `expected`;
+// then nothing is written.
+std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const Seen &expected,
                                             const std::array<QString, ValueLineCount> &lines,
                                             ProgressScope &progress, Written &w)
 {
@@ -503,8 +625,8 @@ std::optional<FileFingerprint> writeProject(AppContext &ctx, const SaveTarget &t
     w.earlier = repaired.earlier;
     // Looked at again under the lock; a record that is no file refuses before anything is written.
     refuseForeignFolder(t, photoFolderOwner(t.folder, t.file));
-    if (auto now = changedSince(expected, t))
-        return now;
+    if (auto crossing = crossedSince(expected, t))
+        return crossing;
     // The copies the file being replaced names and the new one does not go with it.
     QByteArray previous;
     if (QFileInfo::exists(t.file) && !readRegularFile(t.file, 256LL * 1024 * 1024, &previous, &reason))
@@ -538,9 +660,9 @@ std::optional<FileFingerprint> writeProject(AppContext &ctx, const SaveTarget &t
         abandon(save, text);
     }
     // Looked at once more right before the file is replaced.
-    if (auto now = changedSince(expected, t)) {
+    if (auto crossing = crossedSince(expected, t)) {
         save.discard();
-        return now;
+        return crossing;
     }
     if (!save.commit(&reason)) {
         save.discard();
@@ -554,6 +676,7 @@ std::optional<FileFingerprint> writeProject(AppContext &ctx, const SaveTarget &t
         if (photos->hasPhoto(k))
             w.fullFiles.at(size_t(k - 1)) =
                 fileIdentity(t.folder + QStringLiteral("/Full_") + photos->photoFileNames.at(size_t(k - 1)));
+    w.attachmentFiles = copyFiles(t.folder, copiesNamedBy(content).attachments);
     return std::nullopt;
 }
 
@@ -569,6 +692,7 @@ void report(AppContext &ctx, const SaveTarget &t, const Written &w)
         p.fullCopies.at(slot) = photos->hasPhoto(k) ? photos->photos.at(slot).encoded : QByteArray();
         p.fullCopyFiles.at(slot) = w.fullFiles.at(slot);
     }
+    p.attachmentCopyFiles = w.attachmentFiles;
     p.fullCopiesFolder = QDir::cleanPath(t.folder);
     p.projectFileSeen = w.fingerprint;
     p.projectFileName = t.fileName;
@@ -666,30 +790,35 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
     if (target.chosen.isEmpty() || !checkOwnership(ctx, target))
         return false;
 
-    FileFingerprint expected = p.projectFileSeen;
+    Seen expected = seenBy(p);
     Written written;
     for (;;) {
         ProgressDialog *progressDialog = ctx.forms.Drucken2->JvProgressDialog3;
         ProgressScope progress(progressDialog);
         progressDialog->setText(QStringLiteral("Fotos werden gespeichert"));
         progress.advance(15);
-        const auto changed = writeProject(ctx, target, expected, lines, progress, written);
-        if (!changed)
+        const auto crossing = writeProject(ctx, target, expected, lines, progress, written);
+        if (!crossing)
             break;
-        // Asked with the lock let go; "Ja" starts again from the file as it is now.
+        // Asked with the lock let go; "Ja" starts again from the project as it is now.
         progressDialog->hideProgress();
-        if (!replaceOthersSave(ctx, target, *changed, compose(lines, gatherSections(ctx)))) {
+        if (!replaceOthersSave(ctx, target, expected, *crossing, compose(lines, gatherSections(ctx)))) {
             ctx.prompt.message(QStringLiteral("Das Projekt wurde nicht gespeichert. Die Projektdatei \"%1\" bleibt, "
                                               "wie das andere Programm sie gespeichert hat.")
                                    .arg(shown(target.chosen)),
                                QString(), MsgIcon::Information, MsgButton::Ok);
             return false;
         }
-        expected = *changed;
+        expected = crossing->now;
         written = Written();
     }
     report(ctx, target, written);
     return true;
+}
+
+std::map<QString, FileIdentity> attachmentCopyFiles(const QString &folder, const QByteArray &projectFile)
+{
+    return copyFiles(folder, copiesNamedBy(projectFile).attachments);
 }
 
 } // namespace rendal::project

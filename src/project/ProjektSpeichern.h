@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QString>
 
+#include <map>
+
 #include "state/ProjectState.h"
 
 namespace rendal {
@@ -40,6 +42,10 @@ FileFingerprint fingerprintOf(const QString &path, const QByteArray &bytes);
 // What the regular file at `path` is now (a link is not followed); an empty
 // identity where no regular file stands there.
 FileIdentity fileIdentity(const QString &path);
+
+// The copies in the project folder `folder` of the attached files the project
+// file `projectFile` names, each as it stands now, by file name.
+std::map<QString, FileIdentity> attachmentCopyFiles(const QString &folder, const QByteArray &projectFile);
 
 // Sets the main window's caption to the program's name and the project file name.
 void showProjectCaption(AppContext &ctx);

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QComboBox;
@@ -56,6 +57,12 @@ struct ProjectState {
     // The "Full_" file each of them was read from or written to: only that
     // very file counts as unchanged, never one another program put there.
     std::array<FileIdentity, 20> fullCopyFiles;
+    // The attached files' copies in the project folder, by file name, as this
+    // program last read or wrote them: a save that finds one of them or of
+    // the "Full_" files above another knows that another program saved
+    // photos or attachments since, even where the project file's bytes are
+    // the same.
+    std::map<QString, FileIdentity> attachmentCopyFiles;
     QString fullCopiesFolder;       // the project folder that holds them
     FileFingerprint projectFileSeen;  // empty path: none read or written yet
     QStringList earlierLeftoversNamed;  // named once in this run

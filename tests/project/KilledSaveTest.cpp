@@ -124,6 +124,32 @@ void copyTree(const QString &from, const QString &to)
         ::chmod(QFile::encodeName(folder).constData(), mode);
 }
 
+// The tree's very files under `to` by hard links, its folders made anew with
+// their rights: a program that wrote them knows them still for its own.
+void linkTree(const QString &from, const QString &to)
+{
+    ASSERT_TRUE(QDir().mkpath(to));
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    std::vector<std::pair<QString, mode_t>> folders;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + '/' + QDir(from).relativeFilePath(path);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+        if (S_ISDIR(st.st_mode)) {
+            ASSERT_TRUE(QDir().mkpath(target));
+            folders.emplace_back(target, st.st_mode & 07777);
+        } else {
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()), 0)
+                << target.toStdString();
+        }
+    }
+    for (const auto &[folder, mode] : folders)
+        ::chmod(QFile::encodeName(folder).constData(), mode);
+}
+
 void removeTree(const QString &path) { QDir(path).removeRecursively(); }
 
 QStringList sorted(QStringList names)
@@ -199,7 +225,7 @@ struct Scene {
         EXPECT_EQ(saver.messages(), QString());
         oldFile = test::content(file);
         oldView = viewOf(saver);
-        copyTree(tree, pristine);
+        linkTree(tree, pristine);
 
         photos->setPhoto(1, test::colouredPhoto(Qt::yellow));
         photos->slotEdit(1)->setText(QStringLiteral("Zulauf erneuert"));
@@ -211,11 +237,12 @@ struct Scene {
         EXPECT_TRUE(oldView != newView);
     }
 
-    // The tree as the first save left it.
+    // The tree as the first save left it, its very files: the program here
+    // knows them for its own, and no other program's save stands between.
     void restore()
     {
         removeTree(tree);
-        copyTree(pristine, tree);
+        linkTree(pristine, tree);
     }
     // The save of the changed project in place, or under `target`, in a
     // child killed at its n-th file step (0: none).

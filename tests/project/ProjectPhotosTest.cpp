@@ -308,12 +308,23 @@ TEST(ProjectPhotos, ASaveFailingAtTheTenthPhotoKeepsTheOldProject)
 TEST(ProjectPhotos, ASaveKilledAtAnyStepLeavesOneConsistentProject)
 {
     TwoSaves t;
+    // The first save's very files are kept aside and put back by links: the
+    // program knows them as the ones it wrote, as after that save, and no
+    // other program's save stands between.
     const QString backup = t.tmp.filePath("Sicherung");
+    const auto link = [](const QString &from, const QString &to) {
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        ASSERT_EQ(::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0) << to.toStdString();
+    };
+    for (const auto &[name, bytes] : t.oldFolder)
+        link(t.folder("Anlage.vrx") + '/' + name, backup + "/Fotoordner/" + name);
+    link(t.file, backup + "/Anlage.vrx");
     const auto restoreOld = [&] {
         QDir(t.folder("Anlage.vrx")).removeRecursively();
         for (const auto &[name, bytes] : t.oldFolder)
-            test::writeFile(t.folder("Anlage.vrx") + '/' + name, bytes, QDateTime::currentDateTime());
-        test::writeFile(t.file, t.oldFile, QDateTime::currentDateTime());
+            link(backup + "/Fotoordner/" + name, t.folder("Anlage.vrx") + '/' + name);
+        QFile::remove(t.file);
+        link(backup + "/Anlage.vrx", t.file);
     };
     std::vector<std::map<QString, QByteArray>> afterKill;
     Program reader(t.shared().paths.photoRoot);

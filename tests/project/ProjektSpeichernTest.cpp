@@ -696,7 +696,8 @@ TEST(ProjektSpeichern, AUsersFileUnderAnAttachmentsNameStaysAndIsNamed)
 
 // A full-size copy counts as unchanged only where it is the very file this
 // program read or wrote: one that another program put in its place, of
-// exactly the same size and modification time, is written over.
+// exactly the same size and modification time, is that program's save; the
+// save names it, and "Ja" writes over it.
 TEST(ProjektSpeichern, APhotoReplacedByOneOfTheSameSizeIsNotKeptAsUnchanged)
 {
     for (const bool opened : {false, true}) {
@@ -724,8 +725,13 @@ TEST(ProjektSpeichern, APhotoReplacedByOneOfTheSameSizeIsNotKeptAsUnchanged)
         ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(full).constData()), 0);
 
         saver.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+        saver.prompt.messages.clear();
+        saver.prompt.answers.push_back(MsgButton::Yes);
         saver.saveAgain();
-        EXPECT_EQ(saver.messages(), QString());
+        ASSERT_EQ(saver.prompt.messages.size(), 1u) << saver.messages().toStdString();
+        EXPECT_TRUE(saver.prompt.messages[0].text.contains("\nFoto 1 \"Lage der Anlage\" (vom anderen Programm "
+                                                           "ersetzt): " + full + "\n"))
+            << saver.prompt.messages[0].text.toStdString();
         EXPECT_EQ(test::content(full), mine);
     }
 }

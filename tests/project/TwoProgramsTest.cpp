@@ -5,6 +5,7 @@
 #include "project/ProjectFolder.h"
 #include "project/ProjektSpeichern.h"
 #include "project/Transfer.h"
+#include "capture/Wartung.h"
 #include "support/SavedProject.h"
 #include "support/TestFiles.h"
 
@@ -212,14 +213,18 @@ TEST(TwoPrograms, TheLaterSaveAsksBeforeReplacingAnothersSave)
 }
 
 // The question after two programs crossed names what "Ja" removes: the
-// photos and attachments the other program's save added, as its file names
-// them now; "Ja" then removes exactly those.
+// photos and attachments the other program's save added, each photo by its
+// number, each attachment by its entry, never one without a copy; "Ja" then
+// removes exactly those.
 TEST(TwoPrograms, TheCrossedSavesQuestionNamesWhatGoes)
 {
     test::Inspector first;
     const QString file = first.tmp.filePath("Anlage.vrx"), folder = first.folder("Anlage.vrx");
     first.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+    // An attachment whose file is gone stays entered; without a copy, nothing of it goes.
+    first.shared().attachments.pipeProtocols[0] = first.tmp.filePath("Eingang/Fehlt.pdf");
     first.saveAs(file);
+    ASSERT_TRUE(test::content(file).contains("Fehlt.pdf"));
     test::Inspector other(first.shared().paths.photoRoot);
     other.open(file);
     ASSERT_EQ(other.messages(), QString());
@@ -227,8 +232,13 @@ TEST(TwoPrograms, TheCrossedSavesQuestionNamesWhatGoes)
     test::writeFile(first.tmp.filePath("Eingang/Plan.pdf"), "%PDF-1.4 Plan", QDateTime::currentDateTime());
     first.shared().attachments.drainagePlanFile = first.tmp.filePath("Eingang/Plan.pdf");
     first.photos()->setPhoto(2, test::colouredPhoto(Qt::blue));
+    first.prompt.messages.clear();
     first.saveAgain();
-    ASSERT_EQ(first.messages(), QString());
+    const auto missing = [&](const QString &entry) {
+        return "Das Projekt wurde gespeichert, aber diese Anlagen konnten nicht in den Projektordner \"" + folder +
+               "\" kopiert werden:\n" + entry + " (nicht vorhanden)";
+    };
+    ASSERT_EQ(first.messages(), missing(first.tmp.filePath("Eingang/Fehlt.pdf")));
     ASSERT_EQ(test::entriesOf(folder), (QStringList{".~rendal-projektdatei", "Full_0001.jpg", "Full_0002.jpg",
                                                     "Plan.pdf", "Print_0001.jpg", "Print_0002.jpg"}));
 
@@ -236,11 +246,205 @@ TEST(TwoPrograms, TheCrossedSavesQuestionNamesWhatGoes)
     other.prompt.messages.clear();
     other.prompt.answers.push_back(MsgButton::Yes);
     other.saveAgain();
-    ASSERT_EQ(other.prompt.messages.size(), 1u);
+    ASSERT_EQ(other.prompt.messages.size(), 2u);
+    EXPECT_EQ(other.prompt.messages[1].text, missing(folder + "/Fehlt.pdf"));
     EXPECT_TRUE(other.prompt.messages[0].text.contains(
         "\"Ja\" speichert dieses Projekt und ersetzt, was das andere Programm gespeichert hat. Dabei werden diese Fotos "
-        "und Anlagen, die nur das andere Programm gespeichert hat, aus dem Fotoordner entfernt:\n" +
-        folder + "/Plan.pdf\n" + folder + "/Full_0002.jpg\n\"Nein\" speichert nichts."))
+        "und Anlagen, die das andere Programm gespeichert hat, ersetzt oder aus dem Fotoordner entfernt:\nFoto 2 "
+        "\"Beschreibung\" (nur im anderen Programm gespeichert): " +
+        folder + "/Full_0002.jpg\nAnlage \"Plan.pdf\" (nur im anderen Programm gespeichert): " + folder +
+        "/Plan.pdf\n\"Nein\" speichert nichts."))
         << other.prompt.messages[0].text.toStdString();
     EXPECT_EQ(test::entriesOf(folder), (QStringList{".~rendal-projektdatei", "Full_0001.jpg", "Print_0001.jpg"}));
+}
+
+namespace {
+
+// A project of photos 3 and 12 with their captions and one attached protocol,
+// saved by the first program and opened by the other.
+struct TwoOpen {
+    test::Inspector first;
+    test::Inspector other{first.shared().paths.photoRoot};
+    QString file = first.tmp.filePath(QStringLiteral("Anlage.vrx"));
+    QString folder = first.folder(QStringLiteral("Anlage.vrx"));
+
+    TwoOpen()
+    {
+        first.photos()->setPhoto(3, test::colouredPhoto(Qt::red));
+        first.photos()->slotEdit(3)->setText(QStringLiteral("Abscheider innen"));
+        first.photos()->setPhoto(12, test::colouredPhoto(Qt::blue));
+        first.photos()->slotEdit(12)->setText(QStringLiteral("Probenahmeschacht"));
+        first.shared().attachments.pipeProtocols[0] = protocol(QStringLiteral("Eingang"), "erste Fassung");
+        // The maintenance window answered: the open gives every value as saved.
+        first.forms().Wartungform->RadioGroup1->setCurrentIndex(0);
+        first.saveAs(file);
+        other.open(file);
+        EXPECT_EQ(first.messages() + other.messages(), QString());
+    }
+    // A protocol of the project's name in `inbox`, to be attached.
+    QString protocol(const QString &inbox, const QByteArray &text)
+    {
+        const QString path = first.tmp.filePath(inbox + QStringLiteral("/Druckprüfung.pdf"));
+        test::writeFile(path, "%PDF-1.4 " + text, QDateTime::currentDateTime());
+        return path;
+    }
+};
+
+} // namespace
+
+// The other program saves a change of photos or attachments alone, often
+// with the project file's bytes unchanged; the later save asks all the same,
+// naming each photo by its number and its caption in the other's file, and
+// each attachment. "Nein", the default, leaves the other's save byte for
+// byte; "Ja" puts this program's photos in place of the other's and keeps an
+// attachment whose entry is the folder's copy itself. The same whichever of
+// the two saves later: the one that saved last or the one that opened.
+TEST(TwoPrograms, TheLaterSaveAsksWhereTheOtherChangedOnlyPhotosOrAttachments)
+{
+    enum class Change { Photo, PhotoAndCaption, SectionPhoto, AddedPhoto, Attachment, AttachmentOnBothSides };
+    struct Row {
+        const char *what;
+        Change change;
+        bool sameProjectFile;  // the other's save left the project file's bytes as they were
+        const char *named;     // the question's line for it; %1 the project folder
+        bool keptAttachment;   // "Ja" keeps the other's attachment
+    } rows[] = {
+        {"Foto", Change::Photo, true,
+         "Foto 3 \"Abscheider innen\" (vom anderen Programm ersetzt): %1/Full_0003.jpg", false},
+        {"Foto und Unterschrift", Change::PhotoAndCaption, false,
+         "Foto 3 \"Abscheider außen\" (vom anderen Programm ersetzt): %1/Full_0003.jpg", false},
+        {"Foto 12", Change::SectionPhoto, true,
+         "Foto 12 \"Probenahmeschacht\" (vom anderen Programm ersetzt): %1/Full_0012.jpg", false},
+        {"neues Foto", Change::AddedPhoto, false,
+         "Foto 4 \"Zulauf\" (nur im anderen Programm gespeichert): %1/Full_0004.jpg", false},
+        {"Anlage", Change::Attachment, true,
+         "Anlage \"Druckprüfung.pdf\" (vom anderen Programm ersetzt): %1/Druckprüfung.pdf", true},
+        {"Anlage auf beiden Seiten", Change::AttachmentOnBothSides, true,
+         "Anlage \"Druckprüfung.pdf\" (vom anderen Programm ersetzt): %1/Druckprüfung.pdf", false},
+    };
+    for (const Row &row : rows)
+        for (const bool openedLater : {false, true})
+            for (const bool yes : {false, true}) {
+                SCOPED_TRACE(testing::Message() << row.what << (openedLater ? ", geöffnet" : ", gespeichert")
+                                                << (yes ? ", Ja" : ", Nein"));
+                TwoOpen t;
+                test::Inspector &earlier = openedLater ? t.first : t.other;
+                test::Inspector &later = openedLater ? t.other : t.first;
+                const QByteArray projectBefore = test::content(t.file);
+                switch (row.change) {
+                case Change::Photo:
+                    earlier.photos()->setPhoto(3, test::colouredPhoto(Qt::green));
+                    break;
+                case Change::PhotoAndCaption:
+                    earlier.photos()->setPhoto(3, test::colouredPhoto(Qt::green));
+                    earlier.photos()->slotEdit(3)->setText(QStringLiteral("Abscheider außen"));
+                    break;
+                case Change::SectionPhoto:
+                    earlier.photos()->setPhoto(12, test::colouredPhoto(Qt::green));
+                    break;
+                case Change::AddedPhoto:
+                    earlier.photos()->setPhoto(4, test::colouredPhoto(Qt::green));
+                    earlier.photos()->slotEdit(4)->setText(QStringLiteral("Zulauf"));
+                    break;
+                case Change::AttachmentOnBothSides:
+                    later.shared().attachments.pipeProtocols[0] = t.protocol("Eingang3", "dritte Fassung");
+                    [[fallthrough]];
+                case Change::Attachment:
+                    earlier.shared().attachments.pipeProtocols[0] = t.protocol("Eingang2", "zweite Fassung");
+                    break;
+                }
+                earlier.saveAgain();
+                ASSERT_EQ(earlier.messages(), QString());
+                EXPECT_EQ(test::content(t.file) == projectBefore, row.sameProjectFile);
+                const QByteArray theirFile = test::content(t.file);
+                const auto theirFolder = test::snapshot(t.folder);
+
+                later.main()->AuftraggeberOrtEdit->setText(QStringLiteral("Neustadt"));
+                later.prompt.messages.clear();
+                if (yes)
+                    later.prompt.answers.push_back(MsgButton::Yes);
+                later.saveAgain();
+                ASSERT_FALSE(later.prompt.messages.empty());
+                const auto &question = later.prompt.messages.front();
+                EXPECT_TRUE(question.text.startsWith("Die Projektdatei \"" + t.file + "\" wurde am "));
+                EXPECT_EQ(question.buttons, MsgButton::Yes | MsgButton::No);
+                EXPECT_EQ(question.defaultButton, MsgButton::No);
+                const QString named = QString::fromUtf8(row.named).arg(t.folder);
+                const QString list =
+                    row.keptAttachment
+                        ? "hat. Diese Anlagen bleiben, wie das andere Programm sie gespeichert hat:\n" + named + "\n"
+                        : "ersetzt oder aus dem Fotoordner entfernt:\n" + named + "\n\"Nein\" speichert nichts.";
+                EXPECT_TRUE(question.text.contains(list)) << question.text.toStdString();
+
+                if (!yes) {
+                    ASSERT_EQ(later.prompt.messages.size(), 2u);
+                    EXPECT_TRUE(later.prompt.messages.back().text.startsWith("Das Projekt wurde nicht gespeichert."));
+                    EXPECT_EQ(test::content(t.file), theirFile);
+                    EXPECT_EQ(test::snapshot(t.folder), theirFolder);
+                    continue;
+                }
+                EXPECT_EQ(later.prompt.messages.size(), 1u);
+                EXPECT_TRUE(test::content(t.file).contains("Neustadt"));
+                EXPECT_EQ(test::entriesOf(t.folder), test::namedByProject(test::content(t.file), {"Druckprüfung.pdf"}));
+                EXPECT_EQ(test::content(t.folder + "/Full_0003.jpg"), later.photos()->photos.at(2).encoded);
+                EXPECT_EQ(test::content(t.folder + "/Full_0012.jpg"), later.photos()->photos.at(11).encoded);
+                EXPECT_FALSE(QFileInfo::exists(t.folder + "/Full_0004.jpg"));
+                const char *protocol = row.change == Change::Attachment              ? "zweite Fassung"
+                                       : row.change == Change::AttachmentOnBothSides ? "dritte Fassung"
+                                                                                     : "erste Fassung";
+                EXPECT_TRUE(test::content(t.folder + "/Druckprüfung.pdf").endsWith(protocol));
+                // Saved from the project as it is now: the next save asks nothing.
+                later.prompt.messages.clear();
+                later.saveAgain();
+                EXPECT_EQ(later.messages(), QString());
+            }
+}
+
+// No question where no other program changed anything since this program's
+// open or save: neither after the other's save of an unchanged project, nor
+// at this program's second save in a row after it replaced a photo and an
+// attachment, nor for a photo copy the open could not read.
+TEST(TwoPrograms, NoQuestionWhereNoOtherProgramChangedTheProject)
+{
+    enum class Before { OthersUnchangedSave, OwnSave, UnreadablePhoto };
+    const struct Row {
+        const char *what;
+        Before before;
+        bool openedLater;  // the program that saves last opened the project rather than saved it
+    } rows[] = {
+        {"unverändert gespeichert, dann gespeichert", Before::OthersUnchangedSave, false},
+        {"unverändert gespeichert, dann geöffnet", Before::OthersUnchangedSave, true},
+        {"eigenes Speichern nach dem Speichern", Before::OwnSave, false},
+        {"eigenes Speichern nach dem Öffnen", Before::OwnSave, true},
+        {"unlesbares Foto beim Öffnen", Before::UnreadablePhoto, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        TwoOpen t;
+        test::Inspector &earlier = row.openedLater ? t.first : t.other;
+        test::Inspector &later = row.openedLater ? t.other : t.first;
+        switch (row.before) {
+        case Before::OthersUnchangedSave:
+            earlier.saveAgain();
+            ASSERT_EQ(earlier.messages(), QString());
+            break;
+        case Before::OwnSave:
+            later.photos()->setPhoto(3, test::colouredPhoto(Qt::green));
+            later.shared().attachments.pipeProtocols[0] = t.protocol("Eingang2", "zweite Fassung");
+            later.saveAgain();
+            ASSERT_EQ(later.messages(), QString());
+            break;
+        case Before::UnreadablePhoto:
+            test::writeFile(t.folder + "/Full_0003.jpg", "kein Foto", QDateTime::currentDateTime());
+            later.prompt.messages.clear();
+            later.open(t.file);
+            ASSERT_TRUE(later.messages().contains("Full_0003.jpg")) << later.messages().toStdString();
+            break;
+        }
+        later.main()->AuftraggeberOrtEdit->setText(QStringLiteral("Neustadt"));
+        later.prompt.messages.clear();
+        later.saveAgain();
+        EXPECT_EQ(later.messages(), QString());
+        EXPECT_TRUE(test::content(t.file).contains("Neustadt"));
+    }
 }
