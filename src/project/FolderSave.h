@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace rendal::project {
 
 // Tests stand in for the file system here: asked with every path a save is
@@ -102,6 +104,7 @@ private:
     bool writeJournal(const QByteArray &text, QString *reason, QString *where);
 
     QString folder_, projectFile_, projectTemp_, journalTemp_;
+    struct stat journalFile_ {};        // the journal this save wrote, as written
     QByteArray content_;               // the new project file, once prepared
     std::unique_ptr<Journal> journal_;  // what prepare() wrote into the journal
     std::vector<std::pair<QString, QString>> renames_;  // temporary -> name in the folder
