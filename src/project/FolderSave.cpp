@@ -778,11 +778,12 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
     if (::stat(QFile::encodeName(folderOf(projectFile_)).constData(), &besideSt) == 0 &&
         ::lstat(QFile::encodeName(projectFile_).constData(), &st) == 0 && !mayReplace(besideSt, st, me)) {
         if (reason)
-            *reason = QStringLiteral("Die Projektdatei gehört %1, der Ordner %2; in ihm können nur der Besitzer einer "
-                                     "Datei, der Besitzer des Ordners und ein Administrator Dateien ersetzen oder "
-                                     "löschen. Es wurde nichts verändert. Bitte lassen Sie das Projekt von einem "
-                                     "dieser Benutzer speichern, oder wählen Sie mit \"Projekt Speichern unter ...\" "
-                                     "einen anderen Dateinamen.")
+            *reason = QStringLiteral("Das Speichern müsste die Projektdatei eines anderen Benutzers ersetzen: Sie "
+                                     "gehört %1, der Ordner %2; in ihm können nur der Besitzer einer Datei, der "
+                                     "Besitzer des Ordners und ein Administrator Dateien ersetzen oder löschen. Es "
+                                     "wurde nichts verändert. Bitte lassen Sie das Projekt von einem dieser Benutzer "
+                                     "speichern, oder wählen Sie mit \"Projekt Speichern unter ...\" einen anderen "
+                                     "Dateinamen.")
                           .arg(ownerInWords(st.st_uid), ownerInWords(besideSt.st_uid));
         *where = folderOf(projectFile_);
         return false;

@@ -391,6 +391,27 @@ QStringList withNote(QStringList names)
     return names;
 }
 
+// A save of the office's that must write nothing: the project file, its
+// photo folder and the photo root as they were, nothing beside the file.
+void writesNothing(const Office &o, const QString &file, const QString &folder, const std::function<void()> &save)
+{
+    const QByteArray fileBefore = test::content(file);
+    const auto folderBefore = test::snapshot(folder);
+    const QStringList projectsBefore = test::entriesOf(o.projects);
+    save();
+    EXPECT_EQ(test::content(file), fileBefore);
+    EXPECT_EQ(test::snapshot(folder), folderBefore);
+    EXPECT_EQ(test::entriesOf(o.projects), projectsBefore);
+    EXPECT_EQ(hiddenIn(o.root), QStringList());
+}
+
+void changeAndSave(test::Inspector &p, const QString &firm)
+{
+    p.main()->AuftraggeberFirmaEdit->setText(firm);
+    p.prompt.messages.clear();
+    p.saveAgain();
+}
+
 } // namespace
 
 // In a photo folder with the sticky bit only a file's owner, the folder's
@@ -420,27 +441,9 @@ TEST(SaveJournal, InAStickyPhotoFolderASaveIsWholeOrWritesNothingAndHindersNoLat
             EXPECT_FALSE(said.contains(Journal)) << said.toStdString();
         };
     };
-    // A save that must write nothing: the project file, its folder and the
-    // photo root as they were, nothing beside the project file.
-    const auto writesNothing = [&](const QString &file, const QString &folder, const std::function<void()> &save) {
-        const QByteArray fileBefore = test::content(file);
-        const auto folderBefore = test::snapshot(folder);
-        const QStringList projectsBefore = test::entriesOf(o.projects);
-        save();
-        EXPECT_EQ(test::content(file), fileBefore);
-        EXPECT_EQ(test::snapshot(folder), folderBefore);
-        EXPECT_EQ(test::entriesOf(o.projects), projectsBefore);
-        EXPECT_EQ(hiddenIn(o.root), QStringList());
-    };
-    const auto changeAndSave = [](test::Inspector &p, const QString &firm) {
-        p.main()->AuftraggeberFirmaEdit->setText(firm);
-        p.prompt.messages.clear();
-        p.saveAgain();
-    };
-
     // B replaces photo 1 and drops photo 2 of A's project: every file that
     // save would replace or remove is A's.
-    writesNothing(o.file, o.folder, [&] {
+    writesNothing(o, o.file, o.folder, [&] {
         test::asOrdinaryUser([&] {
             test::Inspector b(o.root);
             b.open(o.file);
@@ -471,7 +474,7 @@ TEST(SaveJournal, InAStickyPhotoFolderASaveIsWholeOrWritesNothingAndHindersNoLat
         EXPECT_TRUE(test::content(o.file).contains("Firma A"));
     }, test::UserA);
     EXPECT_EQ(test::entriesOf(o.folder), withNote(test::namedByProject(test::content(o.file), {})));
-    writesNothing(neu, neuFolder, [&] {
+    writesNothing(o, neu, neuFolder, [&] {
         test::asOrdinaryUser([&] {
             test::Inspector a(o.root);
             a.open(neu);
@@ -481,7 +484,7 @@ TEST(SaveJournal, InAStickyPhotoFolderASaveIsWholeOrWritesNothingAndHindersNoLat
     });
 
     // B's next saves: his own project goes through, A's is refused as before.
-    writesNothing(o.file, o.folder, [&] {
+    writesNothing(o, o.file, o.folder, [&] {
         test::asOrdinaryUser([&] {
             test::Inspector b(o.root);
             b.open(neu);
@@ -512,6 +515,29 @@ TEST(SaveJournal, InAStickyPhotoFolderASaveIsWholeOrWritesNothingAndHindersNoLat
     }, test::UserA);
     EXPECT_TRUE(test::content(o.file).contains("Firma A2"));
     EXPECT_EQ(test::entriesOf(o.folder), withNote(test::namedByProject(test::content(o.file), {})));
+}
+
+// Where the project file's own folder has the sticky bit and the file is
+// another user's, the save says so before it writes anything.
+TEST(SaveJournal, InAStickyProjectsFolderAnotherUsersProjectFileIsNamedBeforeAnythingIsWritten)
+{
+    Office o(false);
+    ASSERT_EQ(::chmod(QFile::encodeName(o.projects).constData(), 03775), 0);
+    writesNothing(o, o.file, o.folder, [&] {
+        test::asOrdinaryUser([&] {
+            test::Inspector b(o.root);
+            b.open(o.file);
+            changeAndSave(b, "Firma B");
+            EXPECT_EQ(b.messages(),
+                      "Das Projekt wurde nicht gespeichert. Im Ordner \"" + o.projects + "\" kann die Projektdatei "
+                      "\"Anlage.vrx\" nicht geschrieben werden. Das Speichern müsste die Projektdatei eines anderen "
+                      "Benutzers ersetzen: Sie gehört dem Benutzer mit der Nummer 47001, der Ordner dem Benutzer "
+                      "\"root\"; in ihm können nur der Besitzer einer Datei, der Besitzer des Ordners und ein "
+                      "Administrator Dateien ersetzen oder löschen. Es wurde nichts verändert. Bitte lassen Sie das "
+                      "Projekt von einem dieser Benutzer speichern, oder wählen Sie mit \"Projekt Speichern unter "
+                      "...\" einen anderen Dateinamen.");
+        }, test::UserB);
+    });
 }
 
 // The project file's temporary a journal names is read, for its checksum,
