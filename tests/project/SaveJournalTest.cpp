@@ -517,6 +517,40 @@ TEST(SaveJournal, InAStickyPhotoFolderASaveIsWholeOrWritesNothingAndHindersNoLat
     EXPECT_EQ(test::entriesOf(o.folder), withNote(test::namedByProject(test::content(o.file), {})));
 }
 
+// An entry under a name the save needs (here the journal's) that the saver
+// may not move in a photo folder with the sticky bit: the message names whose
+// it is and who may move it, instead of asking the saver to.
+TEST(SaveJournal, AnEntryInTheWayThatOnlyItsOwnerMayMoveNamesItsOwner)
+{
+    Office o(true);
+    test::asOrdinaryUser([&] { ASSERT_TRUE(QDir().mkdir(o.folder + '/' + Journal)); }, test::UserA);
+    const QString said = "Das Projekt wurde nicht gespeichert. In den Fotoordner \"" + o.folder + "\" kann \"" +
+                         Journal + "\" nicht geschrieben werden. Der Name ist belegt: An dieser Stelle steht ein Ordner; "
+                         "der Eintrag wurde nicht verändert. ";
+    struct Row {
+        const char *who;
+        test::OrdinaryUser user;
+        QString then;
+    };
+    const std::vector<Row> rows = {
+        {"A, whose folder it is", test::UserA, "Bitte verschieben oder umbenennen Sie ihn."},
+        {"B", test::UserB,
+         "Der Eintrag gehört dem Benutzer mit der Nummer 47001; in diesem Fotoordner können nur dieser Benutzer, "
+         "der Besitzer des Ordners und ein Administrator ihn verschieben oder löschen."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.who);
+        writesNothing(o, o.file, o.folder, [&] {
+            test::asOrdinaryUser([&] {
+                test::Inspector p(o.root);
+                p.open(o.file);
+                changeAndSave(p, "Firma");
+                EXPECT_EQ(p.messages(), said + row.then);
+            }, row.user);
+        });
+    }
+}
+
 // Where the project file's own folder has the sticky bit and the file is
 // another user's, the save says so before it writes anything.
 TEST(SaveJournal, InAStickyProjectsFolderAnotherUsersProjectFileIsNamedBeforeAnythingIsWritten)
