@@ -83,9 +83,12 @@ public:
     // the very file prepare() saw.
     void remove(const QStringList &names) { removals_ << names; }
     // Everything up to the commit: every name the save renames onto looked
-    // at, the project file's temporary, the record, all temporaries on the
-    // device, the journal. False with a German reason and the path that
-    // failed (or stands in the way) in `where`.
+    // at, and every file it replaces or removes (the project file too) one
+    // this user may change (in a folder with the sticky bit, only its owner,
+    // the folder's owner and an administrator may), the project file's
+    // temporary, the record, all temporaries on the device, the journal.
+    // False with a German reason and the path that failed (or stands in the
+    // way; the folder itself where several do) in `where`.
     bool prepare(const QByteArray &content, QString *reason, QString *where);
     // The project file renamed into place, then the folder's files. False
     // (everything discarded) where the project file's rename fails.
