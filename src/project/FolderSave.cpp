@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <map>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,6 +45,14 @@ bool sameFile(const FileId &id, const struct stat &st)
 bool unchanged(const FileId &id, const struct stat &st)
 {
     return sameFile(id, st) && qint64(st.st_size) == id.size && modifiedNs(st) == id.modifiedNs;
+}
+
+// Whether `uid` may replace or remove the entry `target` of `folder`: where
+// the folder has the sticky bit, only the entry's owner, the folder's owner
+// and an administrator may.
+bool mayReplace(const struct stat &folder, const struct stat &target, uid_t uid)
+{
+    return !(folder.st_mode & S_ISVTX) || uid == 0 || target.st_uid == uid || folder.st_uid == uid;
 }
 
 // A temporary of the folder's: the prefix, 16 random characters, nothing else.
@@ -184,8 +194,9 @@ QByteArray readIn(const OpenFolder &folder, const QString &name)
 
 // The steps of one repair, each first put to the seam and only where whoever
 // may have written the journal may do it himself: in a folder with the
-// sticky bit, only on files of the journal's owner (or in his own folder),
-// and only for a journal nobody else may write.
+// sticky bit, only on what the journal's owner may replace there (see
+// mayReplace), and only for a journal nobody else may write. A save's own
+// steps after its commit are taken by the same rule, for its own journal.
 class Steps {
 public:
     Steps(const FileSeam &seam, const struct stat *journal) : seam_(seam), journal_(journal) {}
@@ -197,8 +208,7 @@ public:
             return !folder.sticky() || target.st_uid == ::geteuid();
         }
         if (folder.sticky())
-            return (journal_->st_mode & 022) == 0 &&
-                   (target.st_uid == journal_->st_uid || folder.st().st_uid == journal_->st_uid);
+            return (journal_->st_mode & 022) == 0 && mayReplace(folder.st(), target, journal_->st_uid);
         // Without the sticky bit whoever may write the folder may do this himself;
         // a journal others may write counts only where they may write the folder too.
         if ((journal_->st_mode & 002) && !(folder.st().st_mode & 002))
@@ -359,7 +369,10 @@ bool saveTemporaryStands(const OpenFolder &beside, const Journal &j, const QStri
         return false;
     if (j.checksum.isEmpty())
         return true;
-    return unchanged(j.after, st) || checksum(readIn(beside, j.projectTemp)) == j.checksum;
+    // Read only where its size is the one the save wrote: a large file under
+    // that name would otherwise be read whole at every open and save.
+    return unchanged(j.after, st) ||
+           (qint64(st.st_size) == j.after.size && checksum(readIn(beside, j.projectTemp)) == j.checksum);
 }
 
 void removeJournal(const OpenFolder &folder, Steps &steps)
@@ -647,7 +660,7 @@ bool FolderSave::writeJournal(const QByteArray &text, QString *reason, QString *
     const int fd = createTemporary(folder_, QString(), QString(), &journalTemp_, &err, Rights::OwnerWritesOnly);
     if (fd >= 0) {
         err = writeAll(fd, text.constData(), text.size());
-        if (err == 0 && ::fsync(fd) != 0)
+        if (err == 0 && (::fsync(fd) != 0 || ::fstat(fd, &journalFile_) != 0))
             err = errno;
         if (::close(fd) != 0 && err == 0)
             err = errno;
@@ -680,22 +693,67 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
         *where = path;
         return false;
     };
+    // Where a step of this save needs what another user owns in a folder
+    // with the sticky bit, only that user, the folder's owner and an
+    // administrator may change it: the save then writes nothing.
+    const uid_t me = ::geteuid();
+    struct stat st {};
     const auto blocked = [&](const QString &path, const QString &what) {
         if (reason)
             *reason = QStringLiteral("Der Name ist belegt: An dieser Stelle steht %1; der Eintrag wurde nicht "
-                                     "verändert. Bitte verschieben oder umbenennen Sie ihn.")
-                          .arg(what);
+                                     "verändert. %2")
+                          .arg(what, !mayReplace(dir_.st(), st, me)
+                                         ? QStringLiteral("Der Eintrag gehört %1; in diesem Fotoordner können nur "
+                                                          "dieser Benutzer, der Besitzer des Ordners und ein "
+                                                          "Administrator ihn verschieben oder löschen.")
+                                               .arg(ownerInWords(st.st_uid))
+                                         : QStringLiteral("Bitte verschieben oder umbenennen Sie ihn."));
         *where = path;
         return false;
     };
     // Nothing stands in the way of a rename after the commit, nor under the journal's name.
-    struct stat st {};
     QStringList targets{JournalName, RecordName};
     for (const auto &[temp, name] : renames_)
         targets << name;
     for (const QString &name : std::as_const(targets))
         if (dir_.look(name, &st) && (!S_ISREG(st.st_mode) || name == JournalName))
             return blocked(folder_ + '/' + name, S_ISREG(st.st_mode) ? QStringLiteral("eine Datei") : entryKind(st, folder_ + '/' + name));
+    // Every file the save replaces or removes in the folder, and the project file, it may change.
+    std::map<uid_t, QStringList> others;
+    for (const QString &name : targets + removals_)
+        if (dir_.look(name, &st) && S_ISREG(st.st_mode) && !mayReplace(dir_.st(), st, me) &&
+            !others[st.st_uid].contains(name))
+            others[st.st_uid] << name;
+    if (!others.empty()) {
+        QStringList owned;
+        for (const auto &[uid, names] : others)
+            owned << QStringLiteral("%1 (%2 %3)")
+                         .arg(names.join(QStringLiteral(", ")),
+                              names.size() == 1 ? QStringLiteral("gehört") : QStringLiteral("gehören"),
+                              ownerInWords(uid));
+        if (reason)
+            *reason = QStringLiteral("Das Speichern müsste Dateien eines anderen Benutzers ersetzen oder löschen: %1. "
+                                     "Der Fotoordner gehört %2; in ihm können nur der Besitzer einer Datei, der "
+                                     "Besitzer des Ordners und ein Administrator Dateien ersetzen oder löschen. Es "
+                                     "wurde nichts verändert. Bitte lassen Sie das Projekt vom Besitzer des Ordners "
+                                     "speichern, oder wählen Sie mit \"Projekt Speichern unter ...\" einen anderen "
+                                     "Dateinamen.")
+                          .arg(owned.join(QStringLiteral("; ")), ownerInWords(dir_.st().st_uid));
+        *where = folder_;
+        return false;
+    }
+    if (beside_.look(fileName_, &st) && !mayReplace(beside_.st(), st, me)) {
+        if (reason)
+            *reason = QStringLiteral("Das Speichern müsste die Projektdatei eines anderen Benutzers ersetzen: Sie "
+                                     "gehört %1, der Ordner %2; in ihm können nur der Besitzer einer Datei, der "
+                                     "Besitzer des Ordners und ein Administrator Dateien ersetzen oder löschen. Es "
+                                     "wurde nichts verändert. Bitte lassen Sie das Projekt von einem dieser Benutzer "
+                                     "speichern, oder wählen Sie mit \"Projekt Speichern unter ...\" einen anderen "
+                                     "Dateinamen.")
+                          .arg(ownerInWords(st.st_uid), ownerInWords(beside_.st().st_uid));
+        *where = folderOf(projectFile_);
+        return false;
+    }
     // Each copy the save drops, as the very file it is now.
     Journal j;
     for (const QString &name : std::as_const(removals_))
@@ -760,7 +818,7 @@ bool FolderSave::commit(QString *reason)
     committed_ = true;
     beside_.sync();
     // A step that fails here stays for the next repair, which finishes it from the journal.
-    Steps steps(seam_, nullptr);
+    Steps steps(seam_, &journalFile_);
     QStringList odd;
     completeSteps(dir_, *journal_, content_, steps, &odd, &notInPlace_, nullptr);
     if (odd.isEmpty())

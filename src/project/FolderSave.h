@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace rendal::project {
 
 // Tests stand in for the file system here: asked with every path a save is
@@ -84,9 +86,12 @@ public:
     // the very file prepare() saw.
     void remove(const QStringList &names) { removals_ << names; }
     // Everything up to the commit: every name the save renames onto looked
-    // at, the project file's temporary, the record, all temporaries on the
-    // device, the journal. False with a German reason and the path that
-    // failed (or stands in the way) in `where`.
+    // at, and every file it replaces or removes (the project file too) one
+    // this user may change (in a folder with the sticky bit, only its owner,
+    // the folder's owner and an administrator may), the project file's
+    // temporary, the record, all temporaries on the device, the journal.
+    // False with a German reason and the path that failed (or stands in the
+    // way; the folder itself where several do) in `where`.
     bool prepare(const QByteArray &content, QString *reason, QString *where);
     // The project file renamed into place, then the folder's files. False
     // (everything discarded) where the project file's rename fails.
@@ -107,6 +112,7 @@ private:
     QString folder_, projectFile_, folderName_, fileName_;
     QString projectTemp_, journalTemp_;  // names, beside the project file and in the folder
     OpenFolder parent_, beside_, dir_;
+    struct stat journalFile_ {};        // the journal this save wrote, as written
     QByteArray content_;               // the new project file, once prepared
     std::unique_ptr<Journal> journal_;  // what prepare() wrote into the journal
     std::vector<std::pair<QString, QString>> renames_;  // temporary -> name in the folder

@@ -652,7 +652,11 @@ std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const
 
     QString where;
     if (!save.prepare(content, &reason, &where)) {
-        const QString text = where == save.folder() || where.startsWith(save.folder() + '/')
+        // The folder itself where the save names no one file of it.
+        const QString text = where == save.folder()
+                                 ? QStringLiteral("In den Fotoordner \"%1\" kann nicht geschrieben werden. %2")
+                                       .arg(shown(t.folder), asSentence(reason))
+                             : where.startsWith(save.folder() + '/')
                                  ? notWrittenText(t.folder, QFileInfo(where).fileName(), reason)
                                  : QStringLiteral("Im Ordner \"%1\" kann die Projektdatei \"%2\" nicht geschrieben "
                                                   "werden. %3")

@@ -304,6 +304,7 @@ enum class Meanwhile {
     RenameCustomerFolder,  // "KundeA" -> "KundeB"
     MoveTree,              // the parent of photo root and customer folders renamed
     CopyTree,              // the whole tree copied elsewhere; the copy opened
+    OwnFileUnderDroppedName,  // after the commit, a file of the user's under a name the save drops
 };
 
 const char *nameOf(Meanwhile m)
@@ -313,6 +314,7 @@ const char *nameOf(Meanwhile m)
     case Meanwhile::RenameCustomerFolder: return "CustomerFolderRenamed";
     case Meanwhile::MoveTree: return "TreeMoved";
     case Meanwhile::CopyTree: return "TreeCopied";
+    case Meanwhile::OwnFileUnderDroppedName: return "OwnFileUnderDroppedName";
     }
     return "?";
 }
@@ -331,7 +333,7 @@ TEST_P(KilledSaveInPlace, TheNextOpenShowsTheOldOrTheNewProjectWhole)
 {
     Scene s;
     const int steps = s.countSteps();
-    int olds = 0, news = 0;
+    int olds = 0, news = 0, ownFiles = 0;
     for (int n = 1; n <= steps + 1; ++n) {
         SCOPED_TRACE(s.step(n));
         s.restore();
@@ -341,6 +343,9 @@ TEST_P(KilledSaveInPlace, TheNextOpenShowsTheOldOrTheNewProjectWhole)
 
         QString top = s.tree, file = s.file;
         std::map<QString, QByteArray> original;
+        const QString dropped = s.projectFolder() + "/Full_0003.jpg";
+        const QByteArray usersFile = "Skizze des Benutzers";
+        bool ownFileWritten = false;
         switch (GetParam()) {
         case Meanwhile::Nothing: break;
         case Meanwhile::RenameCustomerFolder:
@@ -358,6 +363,15 @@ TEST_P(KilledSaveInPlace, TheNextOpenShowsTheOldOrTheNewProjectWhole)
             file = Scene::project(top, QStringLiteral("KundeA"));
             original = test::snapshot(s.tree);
             break;
+        case Meanwhile::OwnFileUnderDroppedName:
+            // Where the save committed and its copy still stands: a file the
+            // user puts under that name is his, no longer the copy the save dropped.
+            ownFileWritten = replaced && QFileInfo::exists(dropped);
+            if (ownFileWritten) {
+                test::writeFile(dropped, usersFile, QDateTime::currentDateTime());
+                ++ownFiles;
+            }
+            break;
         }
         const Scene::Side side = s.openWhole(Scene::root(top), file);
         olds += side == Scene::Side::Old;
@@ -370,7 +384,11 @@ TEST_P(KilledSaveInPlace, TheNextOpenShowsTheOldOrTheNewProjectWhole)
         // it dropped is no longer provably that copy and stays (it costs room only).
         expectNothingLeft(Scene::root(top), file,
                           GetParam() == Meanwhile::CopyTree ? QStringList{"Print_0003.jpg", "Full_0003.jpg"}
+                          : ownFileWritten                  ? QStringList{"Full_0003.jpg"}
                                                             : QStringList());
+        if (ownFileWritten) {
+            EXPECT_EQ(test::content(dropped), usersFile) << "the user's file under a dropped copy's name";
+        }
         if (GetParam() == Meanwhile::CopyTree) {
             EXPECT_TRUE(test::snapshot(s.tree) == original)
                 << "the copy's open changed the original tree: " << differing(test::snapshot(s.tree), original).toStdString();
@@ -380,11 +398,14 @@ TEST_P(KilledSaveInPlace, TheNextOpenShowsTheOldOrTheNewProjectWhole)
     }
     EXPECT_GT(olds, 0);
     EXPECT_GT(news, 0);
+    if (GetParam() == Meanwhile::OwnFileUnderDroppedName) {
+        EXPECT_GT(ownFiles, 0) << "no kill left the dropped copy standing after the commit";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Meanwhile, KilledSaveInPlace,
                          testing::Values(Meanwhile::Nothing, Meanwhile::RenameCustomerFolder, Meanwhile::MoveTree,
-                                         Meanwhile::CopyTree),
+                                         Meanwhile::CopyTree, Meanwhile::OwnFileUnderDroppedName),
                          [](const testing::TestParamInfo<Meanwhile> &info) { return std::string(nameOf(info.param)); });
 
 // "Speichern unter" a new name beside the project, killed at each step. Cut

@@ -9,6 +9,7 @@
 #include "support/TestFiles.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <functional>
 
 #include <grp.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,7 +165,8 @@ struct Attack {
     bool afterCommit;
     // What B puts into the folder first, as B.
     std::function<void(const Office &)> prepare;
-    // The journal as B leaves it, from A's genuine one (empty where A's save went through).
+    // The journal as B leaves it, from A's genuine one (empty where A's save
+    // went through); none where B does not replace it.
     std::function<QByteArray(const Office &, const QByteArray &genuine)> edit;
     bool journalStays;  // the journal asks for more than the save would do
 };
@@ -229,6 +232,15 @@ TEST(SaveJournal, WhatAnotherUserWritesIntoItActsOnTheSavesOwnFilesAlone)
                              "entfernen " + field(QFile::encodeName(o.rootOnly)) + ' ' + idOf(o.rootOnly));
          },
          true},
+        {"removal of A's note written into A's own journal", false, true,
+         [](const Office &o) {
+             // The journal is A's alone: B cannot write into it, where it
+             // would stay A's and count as A's word.
+             QFile journal(o.folder + '/' + Journal);
+             if (journal.open(QIODevice::WriteOnly | QIODevice::Append))
+                 journal.write("entfernen notiz.txt " + idOf(o.folder + "/notiz.txt") + '\n');
+         },
+         nullptr, false},
         {"a sticky folder: B's journal against A's copies", true, true,
          [](const Office &o) { write(o.folder + "/.~rendal-dddddddddddddddd.tmp", "B's Foto"); },
          [](const Office &o, const QByteArray &) {
@@ -246,7 +258,8 @@ TEST(SaveJournal, WhatAnotherUserWritesIntoItActsOnTheSavesOwnFilesAlone)
             const QByteArray genuine = test::content(o.folder + '/' + Journal);
             if (attack.prepare)
                 test::asOrdinaryUser([&] { attack.prepare(o); }, test::UserB);
-            journalOfB(o.folder, attack.edit(o, genuine));
+            if (attack.edit)
+                journalOfB(o.folder, attack.edit(o, genuine));
             const auto before = o.untouchable();
             const QByteArray projectBefore = test::content(o.file);
             const auto meet = [&] {
@@ -362,4 +375,252 @@ TEST(SaveJournal, AStepAfterTheCommitThatFailsIsNamedAndDoneByTheNextOpen)
     ASSERT_TRUE(reader.photos()->hasPhoto(3));
     EXPECT_EQ(reader.photos()->photos.at(2).encoded, t.photos()->photos.at(2).encoded);
     EXPECT_EQ(test::entriesOf(t.projectFolder), test::namedByProject(test::content(t.file), {}));
+}
+
+namespace {
+
+// The entries a save leaves beside a project file and in the photo root,
+// hidden ones too (a temporary, a lock file).
+QStringList hiddenIn(const QString &folder) { return test::entriesOf(folder).filter(QRegularExpression("^\\.")); }
+
+// A project folder's entries with A's note beside the project's files.
+QStringList withNote(QStringList names)
+{
+    names << "notiz.txt";
+    names.sort();
+    return names;
+}
+
+// A save of the office's that must write nothing: the project file, its
+// photo folder and the photo root as they were, nothing beside the file.
+void writesNothing(const Office &o, const QString &file, const QString &folder, const std::function<void()> &save)
+{
+    const QByteArray fileBefore = test::content(file);
+    const auto folderBefore = test::snapshot(folder);
+    const QStringList projectsBefore = test::entriesOf(o.projects);
+    save();
+    EXPECT_EQ(test::content(file), fileBefore);
+    EXPECT_EQ(test::snapshot(folder), folderBefore);
+    EXPECT_EQ(test::entriesOf(o.projects), projectsBefore);
+    EXPECT_EQ(hiddenIn(o.root), QStringList());
+}
+
+void changeAndSave(test::Inspector &p, const QString &firm)
+{
+    p.main()->AuftraggeberFirmaEdit->setText(firm);
+    p.prompt.messages.clear();
+    p.saveAgain();
+}
+
+} // namespace
+
+// In a photo folder with the sticky bit only a file's owner, the folder's
+// owner and an administrator may replace or remove a file. A save that would
+// have to change another user's file there writes nothing, says whose the
+// files are and who may change them, and leaves nothing that stands in the
+// way of the next save, of either user.
+TEST(SaveJournal, InAStickyPhotoFolderASaveIsWholeOrWritesNothingAndHindersNoLaterSave)
+{
+    Office o(true);  // A's "Anlage.vrx", its photo folder A's, with the sticky bit
+    const QString neu = o.projects + "/Neu.vrx";
+    const QString neuFolder = o.root + "Neu.vrx";
+    const auto refusedBy = [](const QString &folder, const QString &owner, const QStringList &names) {
+        return [=](const QString &said) {
+            EXPECT_TRUE(said.startsWith("Das Projekt wurde nicht gespeichert. In den Fotoordner \"" + folder +
+                                        "\" kann nicht geschrieben werden. Das Speichern müsste Dateien eines "
+                                        "anderen Benutzers ersetzen oder löschen: "))
+                << said.toStdString();
+            for (const QString &name : names)
+                EXPECT_TRUE(said.contains(name)) << name.toStdString() << " in " << said.toStdString();
+            EXPECT_TRUE(said.contains("dem Benutzer mit der Nummer " + owner + "). Der Fotoordner gehört dem "
+                                      "Benutzer mit der Nummer " + owner + "; in ihm können nur der Besitzer einer "
+                                      "Datei, der Besitzer des Ordners und ein Administrator Dateien ersetzen oder "
+                                      "löschen. Es wurde nichts verändert."))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains("\"Projekt Speichern unter ...\"")) << said.toStdString();
+            EXPECT_FALSE(said.contains(Journal)) << said.toStdString();
+        };
+    };
+    // B replaces photo 1 and drops photo 2 of A's project: every file that
+    // save would replace or remove is A's.
+    writesNothing(o, o.file, o.folder, [&] {
+        test::asOrdinaryUser([&] {
+            test::Inspector b(o.root);
+            b.open(o.file);
+            b.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
+            b.photos()->RemoveClick(2);
+            changeAndSave(b, "Firma B");
+            refusedBy(o.folder, "47001",
+                      {".~rendal-projektdatei", "Print_0001.jpg", "Full_0001.jpg", "Print_0002.jpg",
+                       "Full_0002.jpg"})(b.messages());
+        }, test::UserB);
+    });
+    // Under a name of B's own the project saves whole, into a folder of B's.
+    test::asOrdinaryUser([&] {
+        test::Inspector b(o.root);
+        b.open(o.file);
+        b.saveAs(neu);
+        EXPECT_EQ(b.messages(), QString());
+        ASSERT_EQ(::chmod(QFile::encodeName(neuFolder).constData(), 03775), 0);
+    }, test::UserB);
+    EXPECT_EQ(test::entriesOf(neuFolder), test::namedByProject(test::content(neu), {}));
+
+    // A's next save of his project is not hindered; his save of B's is refused.
+    test::asOrdinaryUser([&] {
+        test::Inspector a(o.root);
+        a.open(o.file);
+        changeAndSave(a, "Firma A");
+        EXPECT_EQ(a.messages(), QString());
+        EXPECT_TRUE(test::content(o.file).contains("Firma A"));
+    }, test::UserA);
+    EXPECT_EQ(test::entriesOf(o.folder), withNote(test::namedByProject(test::content(o.file), {})));
+    writesNothing(o, neu, neuFolder, [&] {
+        test::asOrdinaryUser([&] {
+            test::Inspector a(o.root);
+            a.open(neu);
+            changeAndSave(a, "Firma A");
+            refusedBy(neuFolder, "47002", {".~rendal-projektdatei", "Print_0001.jpg"})(a.messages());
+        }, test::UserA);
+    });
+
+    // B's next saves: his own project goes through, A's is refused as before.
+    writesNothing(o, o.file, o.folder, [&] {
+        test::asOrdinaryUser([&] {
+            test::Inspector b(o.root);
+            b.open(neu);
+            changeAndSave(b, "Firma B2");
+            EXPECT_EQ(b.messages(), QString());
+            b.open(o.file);
+            changeAndSave(b, "Firma B3");
+            refusedBy(o.folder, "47001", {".~rendal-projektdatei", "Print_0001.jpg"})(b.messages());
+        }, test::UserB);
+    });
+    EXPECT_TRUE(test::content(neu).contains("Firma B2"));
+
+    // An administrator may change every file: root's save goes through whole,
+    // and A, whose folder it is, saves after it.
+    {
+        test::Inspector admin(o.root);
+        admin.open(o.file);
+        admin.photos()->setPhoto(1, test::colouredPhoto(Qt::yellow));
+        changeAndSave(admin, "Firma Admin");
+        EXPECT_EQ(admin.messages(), QString());
+    }
+    EXPECT_EQ(test::entriesOf(o.folder), withNote(test::namedByProject(test::content(o.file), {})));
+    test::asOrdinaryUser([&] {
+        test::Inspector a(o.root);
+        a.open(o.file);
+        changeAndSave(a, "Firma A2");
+        EXPECT_EQ(a.messages(), QString());
+    }, test::UserA);
+    EXPECT_TRUE(test::content(o.file).contains("Firma A2"));
+    EXPECT_EQ(test::entriesOf(o.folder), withNote(test::namedByProject(test::content(o.file), {})));
+}
+
+// An entry under a name the save needs (here the journal's) that the saver
+// may not move in a photo folder with the sticky bit: the message names whose
+// it is and who may move it, instead of asking the saver to.
+TEST(SaveJournal, AnEntryInTheWayThatOnlyItsOwnerMayMoveNamesItsOwner)
+{
+    Office o(true);
+    test::asOrdinaryUser([&] { ASSERT_TRUE(QDir().mkdir(o.folder + '/' + Journal)); }, test::UserA);
+    const QString said = "Das Projekt wurde nicht gespeichert. In den Fotoordner \"" + o.folder + "\" kann \"" +
+                         Journal + "\" nicht geschrieben werden. Der Name ist belegt: An dieser Stelle steht ein Ordner; "
+                         "der Eintrag wurde nicht verändert. ";
+    struct Row {
+        const char *who;
+        test::OrdinaryUser user;
+        QString then;
+    };
+    const std::vector<Row> rows = {
+        {"A, whose folder it is", test::UserA, "Bitte verschieben oder umbenennen Sie ihn."},
+        {"B", test::UserB,
+         "Der Eintrag gehört dem Benutzer mit der Nummer 47001; in diesem Fotoordner können nur dieser Benutzer, "
+         "der Besitzer des Ordners und ein Administrator ihn verschieben oder löschen."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.who);
+        writesNothing(o, o.file, o.folder, [&] {
+            test::asOrdinaryUser([&] {
+                test::Inspector p(o.root);
+                p.open(o.file);
+                changeAndSave(p, "Firma");
+                EXPECT_EQ(p.messages(), said + row.then);
+            }, row.user);
+        });
+    }
+}
+
+// Where the project file's own folder has the sticky bit and the file is
+// another user's, the save says so before it writes anything.
+TEST(SaveJournal, InAStickyProjectsFolderAnotherUsersProjectFileIsNamedBeforeAnythingIsWritten)
+{
+    Office o(false);
+    ASSERT_EQ(::chmod(QFile::encodeName(o.projects).constData(), 03775), 0);
+    writesNothing(o, o.file, o.folder, [&] {
+        test::asOrdinaryUser([&] {
+            test::Inspector b(o.root);
+            b.open(o.file);
+            changeAndSave(b, "Firma B");
+            EXPECT_EQ(b.messages(),
+                      "Das Projekt wurde nicht gespeichert. Im Ordner \"" + o.projects + "\" kann die Projektdatei "
+                      "\"Anlage.vrx\" nicht geschrieben werden. Das Speichern müsste die Projektdatei eines anderen "
+                      "Benutzers ersetzen: Sie gehört dem Benutzer mit der Nummer 47001, der Ordner dem Benutzer "
+                      "\"root\"; in ihm können nur der Besitzer einer Datei, der Besitzer des Ordners und ein "
+                      "Administrator Dateien ersetzen oder löschen. Es wurde nichts verändert. Bitte lassen Sie das "
+                      "Projekt von einem dieser Benutzer speichern, oder wählen Sie mit \"Projekt Speichern unter "
+                      "...\" einen anderen Dateinamen.");
+        }, test::UserB);
+    });
+}
+
+// The project file's temporary a journal names is read, for its checksum,
+// only where its size is the one the journal gives: a large file under that
+// name is not read whole at every open.
+TEST(SaveJournal, TheProjectTemporaryIsReadOnlyWhereItsSizeIsTheJournals)
+{
+    struct Row {
+        const char *what;
+        QByteArray added;  // to the bytes the save wrote
+        bool read;
+    };
+    const std::vector<Row> rows = {
+        {"the journal's size, the file written anew", "", true},
+        {"another size", QByteArray(4096, 'x'), false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Office o(false);
+        o.cutSave(false);  // killed at its commit: the journal names the temporary and its checksum
+        const QStringList temps = test::entriesOf(o.projects).filter(".~rendal-Anlage.vrx-");
+        ASSERT_EQ(temps.size(), 1);
+        const QString temp = o.projects + '/' + temps.first();
+        const QByteArray bytes = test::content(temp) + row.added;
+        ASSERT_TRUE(QFile::remove(temp));
+        write(temp, bytes);
+        const QByteArray projectBefore = test::content(o.file);
+
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(temp).constData(), IN_OPEN | IN_ACCESS), 0);
+        {
+            test::Inspector reader(o.root);
+            reader.open(o.file);
+            EXPECT_EQ(reader.messages(), QString());
+        }
+        bool read = false;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(events + at);
+                read = read || (e->mask & (IN_OPEN | IN_ACCESS));
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        ::close(watch);
+        EXPECT_EQ(read, row.read);
+        // Either way the cut save is undone: the project stays as it was.
+        EXPECT_EQ(test::content(o.file), projectBefore);
+        EXPECT_FALSE(QFileInfo::exists(o.folder + '/' + Journal));
+        EXPECT_EQ(test::entriesOf(o.projects).filter(".~rendal-"), QStringList());
+    }
 }
