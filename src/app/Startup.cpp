@@ -157,7 +157,7 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
     setUpTemplates(ctx);
     copyProductData(ctx);
     // Saves a killed program left before their commit go before anything is opened.
-    project::settleCutSaves(s.paths.photoRoot, QString(), s.project.fileSeam);
+    project::settleCutSaves(project::OpenFolder(s.paths.photoRoot), QString(), s.project.fileSeam);
 
     TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;
     t->JvFileListBox1->setDirectory(s.paths.templateFolder + QStringLiteral("/Skizzen"));

@@ -34,17 +34,29 @@ struct Note {
     QStringList own;
 };
 
-bool isRealFolder(const QString &path)
+bool isRealFolder(const OpenFolder &parent, const QString &name)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return parent.look(name, &st) && S_ISDIR(st.st_mode);
 }
 
-Note readNote(const QString &folder)
+bool isPlainFileIn(const OpenFolder &folder, const QString &name)
 {
-    const QString path = folder + '/' + NoteName;
+    struct stat st {};
+    return folder.look(name, &st) && S_ISREG(st.st_mode);
+}
+
+bool presentIn(const OpenFolder &folder, const QString &name)
+{
+    struct stat st {};
+    return folder.look(name, &st);
+}
+
+Note readNote(const OpenFolder &parent, const QString &name)
+{
+    const OpenFolder folder(parent, name);
     QByteArray bytes;
-    if (!isPlainFile(path) || !readRegularFile(path, 1024 * 1024, &bytes))
+    if (!folder.ok() || !isPlainFileIn(folder, NoteName) || !folder.read(NoteName, 1024 * 1024, &bytes))
         return {};
     Note note;
     if (bytes.trimmed().isEmpty()) {
@@ -129,35 +141,29 @@ void lacking(const QString &top, const QString &from, const QString &to, const Q
 }
 
 // Whether a folder holds, as regular files, every copy a project file names.
-bool holdsAll(const QString &folder, const QStringList &named)
+bool holdsAll(const OpenFolder &parent, const QString &folderName, const QStringList &named)
 {
+    const OpenFolder folder(parent, folderName);
     for (const QString &name : named)
-        if (!isPlainFile(folder + '/' + name))
+        if (!isPlainFileIn(folder, name))
             return false;
-    return true;
+    return folder.ok();
 }
 
-// Renames without ever replacing what stands under the new name (a plain
-// rename would replace an empty folder there).
-int moveWithoutReplacing(const QString &from, const QString &to)
+// Renames in `parent` without ever replacing what stands under the new name
+// (a plain rename would replace an empty folder there); 0 or the error number.
+int moveWithoutReplacing(const OpenFolder &parent, const QString &from, const QString &to)
 {
-    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // A file system that cannot rename so: under the project's lock, looked at first.
-    if (present(to))
-        return EEXIST;
-    return moveEntry(from, to) ? 0 : errno;
+    return parent.renameWithoutReplacing(from, to) ? 0 : errno;
 }
 
-QString asideName(const QString &folder)
+// A free name ".<folder>.beiseite-<n>" beside the folder `name` in `parent`.
+QString asideName(const OpenFolder &parent, const QString &name)
 {
     for (int n = 1;; ++n) {
-        const QString name = sibling(folder, QStringLiteral(".beiseite-%1").arg(n).toUtf8().constData());
-        if (!present(name))
-            return name;
+        const QString aside = QStringLiteral(".%1.beiseite-%2").arg(name).arg(n);
+        if (!presentIn(parent, aside))
+            return aside;
     }
 }
 
@@ -184,16 +190,21 @@ QString folderSentence(const QString &entry, const QString &folder, const QStrin
 
 } // namespace
 
-EarlierSave settleEarlierSave(const QString &folder, const QString &projectFile)
+EarlierSave settleEarlierSave(const ProjectPlace &place)
 {
     EarlierSave result;
-    const QString staging = sibling(folder, ".neu"), old = sibling(folder, ".alt");
+    const OpenFolder &parent = place.folderParent;
+    const QString folder = place.folderPath(), projectFile = place.filePath();
+    const QString &folderName = place.folderName;
+    const QString stagingName = QStringLiteral(".%1.neu").arg(folderName), oldName = QStringLiteral(".%1.alt").arg(folderName);
+    const QString old = parent.pathOf(oldName);
     QByteArray content;
-    const bool haveFile = isPlainFile(projectFile) && readRegularFile(projectFile, MaxProjectFileBytes, &content);
+    const bool haveFile = isPlainFileIn(place.beside, place.fileName) &&
+                          place.beside.read(place.fileName, MaxProjectFileBytes, &content);
     const QByteArray sum = checksum(content);
     const QStringList named = haveFile ? filesNamedBy(content) : QStringList();
 
-    const Note inPlace = isRealFolder(folder) ? readNote(folder) : Note();
+    const Note inPlace = isRealFolder(parent, folderName) ? readNote(parent, folderName) : Note();
     const bool placeIsTheFiles = (inPlace.kind == Note::Checksum && inPlace.checksum == sum) ||
                                  inPlace.kind == Note::Committed;
     // The folder that belongs to the project file, where it is not in place:
@@ -205,39 +216,43 @@ EarlierSave settleEarlierSave(const QString &folder, const QString &projectFile)
     QString belongs;
     bool undone = false;
     if (haveFile && !placeIsTheFiles) {
-        const Note staged = isRealFolder(staging) ? readNote(staging) : Note();
-        const bool switchedIn = inPlace.kind == Note::Checksum && !present(folder + '/' + RecordName);
+        const Note staged = isRealFolder(parent, stagingName) ? readNote(parent, stagingName) : Note();
+        const bool switchedIn =
+            inPlace.kind == Note::Checksum && !presentIn(OpenFolder(parent, folderName), RecordName);
         if (staged.kind == Note::Checksum && staged.checksum == sum) {
-            belongs = staging;
-        } else if (isRealFolder(old) && (!present(folder) || switchedIn) && holdsAll(old, named)) {
-            belongs = old;
+            belongs = stagingName;
+        } else if (isRealFolder(parent, oldName) && (!presentIn(parent, folderName) || switchedIn) &&
+                   holdsAll(parent, oldName, named)) {
+            belongs = oldName;
             undone = true;
         }
     }
     if (!belongs.isEmpty()) {
-        QString aside;
+        QString asideEntry;
         bool asideStays = false;
         int err = 0;
-        if (present(folder)) {
-            aside = asideName(folder);
-            err = moveWithoutReplacing(folder, aside);
+        if (presentIn(parent, folderName)) {
+            asideEntry = asideName(parent, folderName);
+            err = moveWithoutReplacing(parent, folderName, asideEntry);
             asideStays = err == 0;
         }
         if (err == 0) {
-            err = moveWithoutReplacing(belongs, folder);
-            if (err != 0 && asideStays && moveWithoutReplacing(aside, folder) == 0)
+            err = moveWithoutReplacing(parent, belongs, folderName);
+            if (err != 0 && asideStays && moveWithoutReplacing(parent, asideEntry, folderName) == 0)
                 asideStays = false;
         }
-        syncFolder(folderOf(folder));
+        parent.sync();
+        const QString aside = parent.pathOf(asideEntry);
         if (asideStays)
             result.done << QStringLiteral("%1 \"%2\" gehört nicht zur Projektdatei; er wurde unverändert in "
                                           "\"%3\" umbenannt.")
-                               .arg(isRealFolder(aside) ? QStringLiteral("Der Ordner") : QStringLiteral("Der Eintrag"),
+                               .arg(isRealFolder(parent, asideEntry) ? QStringLiteral("Der Ordner")
+                                                                     : QStringLiteral("Der Eintrag"),
                                     shown(folder), shown(aside));
         if (err != 0)
             result.done << QStringLiteral("Der Ordner \"%1\" gehört zur Projektdatei, kann aber nicht an die Stelle "
                                           "des Projektordners \"%2\" treten: %3.%4")
-                               .arg(shown(belongs), shown(folder), germanReason(err),
+                               .arg(shown(parent.pathOf(belongs)), shown(folder), germanReason(err),
                                     asideStays ? QString() : QStringLiteral(" Es wurde nichts umbenannt."));
         else
             result.done << (undone ? QStringLiteral("Der Ordner \"%1\" enthält die Fotos und Anlagen, die die "
@@ -245,20 +260,21 @@ EarlierSave settleEarlierSave(const QString &folder, const QString &projectFile)
                                                     "umbenannt.")
                                    : QStringLiteral("Der Ordner \"%1\" gehört zur Projektdatei; er wurde in den "
                                                     "Projektordner \"%2\" umbenannt."))
-                               .arg(shown(belongs), shown(folder));
+                               .arg(shown(parent.pathOf(belongs)), shown(folder));
     }
     // The copies that save wrote itself stand anew in the project folder; the
     // old folder's of those names are what they replaced.
     QStringList ownReplaced;
-    const Note settled = isRealFolder(folder) ? readNote(folder) : Note();
+    const Note settled = isRealFolder(parent, folderName) ? readNote(parent, folderName) : Note();
     if ((settled.kind == Note::Checksum && settled.checksum == sum) || settled.kind == Note::Committed)
         ownReplaced = settled.own;
 
     // What that version left, as it stands now.
-    for (const QString &entry : {staging, old}) {
-        if (!present(entry))
+    for (const QString &entryName : {stagingName, oldName}) {
+        const QString entry = parent.pathOf(entryName);
+        if (!presentIn(parent, entryName))
             continue;
-        if (!isRealFolder(entry)) {
+        if (!isRealFolder(parent, entryName)) {
             result.left << QStringLiteral("\"%1\" wurde nicht verändert.").arg(shown(entry));
             continue;
         }
@@ -268,17 +284,17 @@ EarlierSave settleEarlierSave(const QString &folder, const QString &projectFile)
         result.left << folderSentence(entry, folder, skip, named);
     }
     const QString note = folder + '/' + NoteName;
-    if (present(note))
-        result.left << (readNote(folder).kind != Note::None
+    if (presentIn(OpenFolder(parent, folderName), NoteName))
+        result.left << (readNote(parent, folderName).kind != Note::None
                             ? QStringLiteral("\"%1\": das Projekt braucht nichts daraus; Sie können es entfernen.")
                             : QStringLiteral("\"%1\" wurde nicht verändert."))
                            .arg(shown(note));
     // The new project file written aside, never renamed into place.
-    const QString name = QFileInfo(projectFile).fileName();
+    const QString &name = place.fileName;
     const QRegularExpression aside(QStringLiteral("^\\.%1\\.[0-9]+-[0-9]+\\.tmp$").arg(QRegularExpression::escape(name)));
     QStringList names;
     int err = 0;
-    if (!name.isEmpty() && namesIn(folderOf(projectFile), &names, &err))
+    if (!name.isEmpty() && place.beside.names(&names, &err))
         for (const QString &entry : std::as_const(names))
             if (aside.match(entry).hasMatch())
                 result.left << QStringLiteral("\"%1\": das Projekt braucht nichts daraus; Sie können es entfernen.")

@@ -13,6 +13,8 @@
 // under the old captions. Such a switch is settled here by renames alone,
 // where that version's own files say which folder belongs to the project
 // file as it stands; nothing is ever deleted.
+#include "project/OpenFolder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +27,8 @@ struct EarlierSave {
     QStringList left;  // each entry left, and whether the project needs anything of it
 };
 
-// Under the project's lock, with the real project folder (a link resolved)
-// and the real project file: puts the folder that belongs to the project
+// Under the project's lock, in the place as opened (the real project folder
+// and the real project file, links resolved): puts the folder that belongs to the project
 // file in the project folder's place, where one does and is elsewhere. That
 // is the folder whose note holds the project file's checksum (the switch
 // finished), or, where the folder in place is that version's new one and
@@ -35,7 +37,7 @@ struct EarlierSave {
 // stands in the way goes to a free ".Name.vrx.beiseite-<n>". Then names what
 // that version left, calling removable only what holds nothing the project
 // folder lacks.
-EarlierSave settleEarlierSave(const QString &folder, const QString &projectFile);
+EarlierSave settleEarlierSave(const ProjectPlace &place);
 
 // One message of the sentences above.
 QString earlierSaveText(const QStringList &sentences);

@@ -186,42 +186,13 @@ JournalFound readJournal(int dirfd, Journal *j, struct stat *st)
 
 // --- The repair's file steps ------------------------------------------------------
 
-// A folder the repair acts in, opened once: its steps never follow a link
-// that is put in its place meanwhile.
-struct OpenFolder {
-    QString path;
-    int fd = -1;
-    struct stat st {};
-    explicit OpenFolder(const QString &p) : path(p)
-    {
-        fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0 && ::fstat(fd, &st) != 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    ~OpenFolder()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    OpenFolder(const OpenFolder &) = delete;
-    OpenFolder &operator=(const OpenFolder &) = delete;
-    bool ok() const { return fd >= 0; }
-    bool sticky() const { return (st.st_mode & S_ISVTX) != 0; }
-    // What stands under `name`, without following a link.
-    bool look(const QString &name, struct stat *out) const
-    {
-        return ok() && ::fstatat(fd, QFile::encodeName(name).constData(), out, AT_SYMLINK_NOFOLLOW) == 0;
-    }
-    QByteArray read(const QString &name) const
-    {
-        QByteArray bytes;
-        if (!readRegularFile(path + '/' + name, MaxProjectFileBytes, &bytes))
-            bytes.clear();
-        return bytes;
-    }
-};
+// A file of an opened folder, as the repair reads it; empty where it is none.
+QByteArray readIn(const OpenFolder &folder, const QString &name)
+{
+    QByteArray bytes;
+    folder.read(name, MaxProjectFileBytes, &bytes);
+    return bytes;
+}
 
 // The steps of one repair, each first put to the seam and only where whoever
 // may have written the journal may do it himself: in a folder with the
@@ -239,26 +210,26 @@ public:
         }
         if (folder.sticky())
             return (journal_->st_mode & 022) == 0 &&
-                   (target.st_uid == journal_->st_uid || folder.st.st_uid == journal_->st_uid);
+                   (target.st_uid == journal_->st_uid || folder.st().st_uid == journal_->st_uid);
         // Without the sticky bit whoever may write the folder may do this himself;
         // a journal others may write counts only where they may write the folder too.
-        if ((journal_->st_mode & 002) && !(folder.st.st_mode & 002))
+        if ((journal_->st_mode & 002) && !(folder.st().st_mode & 002))
             return false;
-        if ((journal_->st_mode & 020) && !(folder.st.st_mode & 022))
+        if ((journal_->st_mode & 020) && !(folder.st().st_mode & 022))
             return false;
         return true;
     }
     bool remove(const OpenFolder &folder, const QString &name)
     {
-        if (!ask(folder.path + '/' + name))
+        if (!ask(folder.pathOf(name)))
             return false;
-        return ::unlinkat(folder.fd, QFile::encodeName(name).constData(), 0) == 0 || errno == ENOENT;
+        return folder.remove(name) || errno == ENOENT;
     }
     bool rename(const OpenFolder &folder, const QString &from, const QString &to, QString *why)
     {
-        if (!ask(folder.path + '/' + to, why))
+        if (!ask(folder.pathOf(to), why))
             return false;
-        if (::renameat(folder.fd, QFile::encodeName(from).constData(), folder.fd, QFile::encodeName(to).constData()) == 0)
+        if (folder.rename(from, to))
             return true;
         *why = germanReason(errno);
         return false;
@@ -284,7 +255,7 @@ void sweep(const OpenFolder &folder, const std::function<bool(const QString &)> 
 {
     QStringList names;
     int err = 0;
-    if (!folder.ok() || !namesIn(folder.path, &names, &err))
+    if (!folder.ok() || !folder.names(&names, &err))
         return;
     struct stat st {};
     for (const QString &name : std::as_const(names))
@@ -337,7 +308,7 @@ void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray 
         if (!S_ISREG(ts.st_mode)) {
             why = QStringLiteral("die Zwischendatei ist keine gewöhnliche Datei");
         } else if (standing && !S_ISREG(ns.st_mode)) {
-            why = QStringLiteral("an ihrer Stelle steht %1").arg(entryKind(ns, folder.path + '/' + name));
+            why = QStringLiteral("an ihrer Stelle steht %1").arg(entryKind(ns, folder.pathOf(name)));
         } else if (!steps.mayTouch(folder, ts) || (standing && !steps.mayTouch(folder, ns))) {
             why = QStringLiteral("die Datei gehört einem anderen Benutzer");
         } else if (steps.rename(folder, temp, name, &why)) {
@@ -400,46 +371,47 @@ bool saveTemporaryStands(const OpenFolder &beside, const Journal &j, const QStri
         return false;
     if (j.checksum.isEmpty())
         return true;
-    return unchanged(j.after, st) || checksum(beside.read(j.projectTemp)) == j.checksum;
+    return unchanged(j.after, st) || checksum(readIn(beside, j.projectTemp)) == j.checksum;
 }
 
 void removeJournal(const OpenFolder &folder, Steps &steps)
 {
     if (steps.remove(folder, JournalName))
-        syncFolder(folder.path);
+        folder.sync();
 }
 
-QStringList earlierLeftovers(const QString &folder, const QString &projectFile)
+QStringList earlierLeftovers(const ProjectPlace &place)
 {
-    const EarlierSave settled = settleEarlierSave(folder, projectFile);
+    const EarlierSave settled = settleEarlierSave(place);
     return settled.done + settled.left;
 }
 
-// Removes the folder a cut save made, where nothing stands in it.
-void removeIfEmpty(const QString &folder, Steps &steps)
+// Removes the folder `name` of `parent` a cut save made, where nothing stands in it.
+void removeIfEmpty(const OpenFolder &parent, const QString &name, const OpenFolder &folder, Steps &steps)
 {
     QStringList names;
     int err = 0;
-    if (namesIn(folder, &names, &err) && names.isEmpty() && steps.ask(folder))
-        ::rmdir(QFile::encodeName(folder).constData());
+    if (folder.names(&names, &err) && names.isEmpty() && steps.ask(parent.pathOf(name)))
+        parent.removeFolder(name);
 }
 
 // Settles one project folder of the photo root whose save a killed program
 // left, under that project's lock, where it certainly did not reach its commit.
-void settleCutSave(const QString &folder, const FileSeam &seam)
+void settleCutSave(const OpenFolder &parent, const QString &name, const FileSeam &seam)
 {
-    const OpenFolder dir(folder);
+    const OpenFolder dir(parent, name);
+    const QString folder = dir.path();
     if (!dir.ok())
         return;
     Journal j;
     struct stat journalSt {};
-    const JournalFound found = readJournal(dir.fd, &j, &journalSt);
+    const JournalFound found = readJournal(dir.fd(), &j, &journalSt);
     if (found == JournalFound::Foreign)
         return;
     if (found == JournalFound::None) {
         Steps steps(seam, nullptr);
         sweepFolder(dir, {}, steps);
-        removeIfEmpty(folder, steps);
+        removeIfEmpty(parent, name, dir, steps);
         return;
     }
     // Only the journal can say where its project file stands.
@@ -461,29 +433,28 @@ void settleCutSave(const QString &folder, const FileSeam &seam)
     if (tempIsTheSaves)
         discardProjectTemporary(beside, j, steps);
     sweepFolder(dir, {}, steps);
-    removeIfEmpty(folder, steps);
+    removeIfEmpty(parent, name, dir, steps);
 }
 
 } // namespace
 
-RepairOutcome repairInterruptedSave(const QString &folderAsNamed, const QString &projectFileAsNamed, const FileSeam &seam)
+RepairOutcome repairInterruptedSave(const ProjectPlace &place, const FileSeam &seam)
 {
     RepairOutcome outcome;
-    const QString folder = realProjectFolder(folderAsNamed);
-    const QString behind = projectFileBehind(projectFileAsNamed, nullptr);
-    const QString projectFile = behind.isEmpty() ? QFileInfo(projectFileAsNamed).absoluteFilePath() : behind;
-    const QString fileName = QFileInfo(projectFile).fileName();
-    const OpenFolder dir(folder);
-    const OpenFolder beside(folderOf(projectFile));
+    const OpenFolder dir(place.folderParent, place.folderName);
+    const OpenFolder &beside = place.beside;
+    const QString folder = place.folderPath();
+    const QString projectFile = place.filePath();
+    const QString &fileName = place.fileName;
     Journal j;
     struct stat journalSt {};
-    const JournalFound found = dir.ok() ? readJournal(dir.fd, &j, &journalSt) : JournalFound::None;
+    const JournalFound found = dir.ok() ? readJournal(dir.fd(), &j, &journalSt) : JournalFound::None;
     QStringList keep;
     QString keepBeside;
     if (found == JournalFound::Read) {
         struct stat now {};
         const bool present = beside.look(fileName, &now) && S_ISREG(now.st_mode);
-        const QByteArray bytes = present ? beside.read(fileName) : QByteArray();
+        const QByteArray bytes = present ? readIn(beside, fileName) : QByteArray();
         const bool tempStands = saveTemporaryStands(beside, j, fileName);
         // The project file's rename decides: the new file finishes the save,
         // the old one (or the save's temporary still beside it) undoes it.
@@ -535,7 +506,7 @@ RepairOutcome repairInterruptedSave(const QString &folderAsNamed, const QString 
         // Not the program's: the save names it where it needs the name.
         int err = 0;
         QStringList names;
-        if (dir.ok() && namesIn(folder, &names, &err))
+        if (dir.names(&names, &err))
             for (const QString &name : std::as_const(names))
                 if (isFolderTemporary(name))
                     keep << name;
@@ -543,27 +514,34 @@ RepairOutcome repairInterruptedSave(const QString &folderAsNamed, const QString 
     Steps steps(seam, nullptr);
     sweepFolder(dir, keep, steps);
     sweepBeside(beside, fileName, keepBeside, steps);
-    outcome.earlier = earlierLeftovers(folder, projectFile);
+    outcome.earlier = earlierLeftovers(place);
     return outcome;
 }
 
-void settleCutSaves(const QString &photoRoot, const QString &except, const FileSeam &seam)
+void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam)
 {
     static const QRegularExpression lockName(QStringLiteral("^\\.(.+)\\.~sperre$"));
     QStringList names;
     int err = 0;
-    if (photoRoot.isEmpty() || !namesIn(photoRoot, &names, &err))
+    if (!photoRoot.names(&names, &err))
         return;
     const QString own = QFileInfo(except).fileName();
     for (const QString &name : std::as_const(names)) {
         const QRegularExpressionMatch m = lockName.match(name);
         if (!m.hasMatch() || m.captured(1) == own || !isBareName(m.captured(1)))
             continue;
-        const QString folder = QDir(photoRoot).filePath(m.captured(1));
+        const QString folderName = m.captured(1);
         // A lock held means a save is running: leave it.
-        ProjectLock lock(folder, std::chrono::milliseconds(0));
-        if (lock.held() && !lock.foreign())
-            settleCutSave(realProjectFolder(folder), seam);
+        ProjectLock lock(photoRoot, folderName, std::chrono::milliseconds(0));
+        if (!lock.held() || lock.foreign())
+            continue;
+        struct stat st {};
+        if (!photoRoot.look(folderName, &st) || !S_ISLNK(st.st_mode)) {
+            settleCutSave(photoRoot, folderName, seam);
+            continue;
+        }
+        const QString real = realProjectFolder(photoRoot.pathOf(folderName));
+        settleCutSave(OpenFolder(folderOf(real)), QFileInfo(real).fileName(), seam);
     }
 }
 
@@ -572,8 +550,10 @@ QString earlierLeftoversText(const QStringList &entries)
     return earlierSaveText(entries);
 }
 
-FolderSave::FolderSave(const QString &folder, const QString &projectFile, FileSeam seam)
-    : folder_(folder), projectFile_(projectFile), seam_(std::move(seam))
+FolderSave::FolderSave(const ProjectPlace &place, FileSeam seam)
+    : folder_(place.folderPath()), projectFile_(place.filePath()), folderName_(place.folderName),
+      fileName_(place.fileName), parent_(place.folderParent.again()), beside_(place.beside.again()),
+      seam_(std::move(seam))
 {
 }
 
@@ -592,16 +572,19 @@ bool FolderSave::ask(const QString &path, QString *reason) const
 bool FolderSave::start(QString *reason)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(folder_).constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return true;
+    if (parent_.look(folderName_, &st)) {
+        if (S_ISDIR(st.st_mode)) {
+            dir_ = OpenFolder(parent_, folderName_);
+            if (dir_.ok())
+                return true;
+        }
         if (reason)
-            *reason = germanReason(ENOTDIR);
+            *reason = germanReason(S_ISDIR(st.st_mode) ? dir_.error() : ENOTDIR);
         return false;
     }
     // A new folder takes the group and group rights of the photo root, as its
     // files do: in an office's shared photo root the other users may write it too.
-    return ask(folder_, reason) && makeOwnFolder(folder_, reason);
+    return ask(folder_, reason) && makeOwnFolder(parent_, folderName_, &dir_, reason);
 }
 
 bool FolderSave::writeTemp(const QString &name, const std::function<int(int fd)> &fill, QString *reason)
@@ -620,7 +603,7 @@ bool FolderSave::writeTemp(const QString &name, const std::function<int(int fd)>
         if (::close(fd) != 0 && err == 0)
             err = errno;
         if (err != 0)
-            removeFile(folder_ + '/' + temp);
+            dir_.remove(temp);
     }
     if (err != 0) {
         if (reason)
@@ -680,14 +663,13 @@ bool FolderSave::writeJournal(const QByteArray &text, QString *reason, QString *
             err = errno;
         if (::close(fd) != 0 && err == 0)
             err = errno;
-        journalTemp_ = folder_ + '/' + journalTemp_;
-        if (err == 0 && !moveEntry(journalTemp_, folder_ + '/' + JournalName))
+        if (err == 0 && !dir_.rename(journalTemp_, JournalName))
             err = errno;
         if (err != 0)
-            removeFile(journalTemp_);
+            dir_.remove(journalTemp_);
         journalTemp_.clear();
     }
-    if (err == 0 && !syncFolder(folder_))
+    if (err == 0 && !dir_.sync())
         err = errno;
     if (err != 0) {
         if (reason)
@@ -724,17 +706,15 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
     for (const auto &[temp, name] : renames_)
         targets << name;
     for (const QString &name : std::as_const(targets))
-        if (::lstat(QFile::encodeName(folder_ + '/' + name).constData(), &st) == 0 &&
-            (!S_ISREG(st.st_mode) || name == JournalName))
+        if (dir_.look(name, &st) && (!S_ISREG(st.st_mode) || name == JournalName))
             return blocked(folder_ + '/' + name, S_ISREG(st.st_mode) ? QStringLiteral("eine Datei") : entryKind(st, folder_ + '/' + name));
     // Each copy the save drops, as the very file it is now.
     Journal j;
     for (const QString &name : std::as_const(removals_))
-        if (::lstat(QFile::encodeName(folder_ + '/' + name).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        if (dir_.look(name, &st) && S_ISREG(st.st_mode))
             j.removals.emplace_back(name, idOf(st));
     j.projectFile = QDir(folder_).relativeFilePath(projectFile_);
-    const QString fileName = QFileInfo(projectFile_).fileName();
-    if (::stat(QFile::encodeName(projectFile_).constData(), &st) == 0 && S_ISREG(st.st_mode))
+    if (beside_.look(fileName_, &st) && S_ISREG(st.st_mode))
         j.before = idOf(st);
 
     // The project file's temporary is named in the journal before it is
@@ -743,11 +723,11 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
         return fail(projectFile_, 0);
     int err = EEXIST, fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0 && err == EEXIST; ++attempt) {
-        j.projectTemp = temporaryName(fileName);
+        j.projectTemp = temporaryName(fileName_);
         if (!writeJournal(journalText(j), reason, where))
             return false;
-        projectTemp_ = folderOf(projectFile_) + '/' + j.projectTemp;
-        fd = createOwnFile(projectTemp_, projectFile_, &err);
+        projectTemp_ = j.projectTemp;
+        fd = createOwnFile(beside_.pathOf(projectTemp_), projectFile_, &err);
     }
     if (fd < 0) {
         projectTemp_.clear();
@@ -784,20 +764,19 @@ bool FolderSave::commit(QString *reason)
     // The moment that decides: from the project file's rename on, the save is done.
     if (!ask(projectFile_, reason))
         return false;
-    if (!moveEntry(projectTemp_, projectFile_)) {
+    if (!beside_.rename(projectTemp_, fileName_)) {
         if (reason)
             *reason = germanReason(errno);
         return false;
     }
     committed_ = true;
-    syncFolder(folderOf(projectFile_));
+    beside_.sync();
     // A step that fails here stays for the next repair, which finishes it from the journal.
-    const OpenFolder dir(folder_);
     Steps steps(seam_, nullptr);
     QStringList odd;
-    completeSteps(dir, *journal_, content_, steps, &odd, &notInPlace_, nullptr);
+    completeSteps(dir_, *journal_, content_, steps, &odd, &notInPlace_, nullptr);
     if (odd.isEmpty())
-        removeJournal(dir, steps);
+        removeJournal(dir_, steps);
     return true;
 }
 
@@ -806,18 +785,18 @@ void FolderSave::discard()
     if (committed_)
         return;
     for (const auto &[temp, name] : renames_)
-        removeFile(folder_ + '/' + temp);
+        dir_.remove(temp);
     renames_.clear();
     if (!projectTemp_.isEmpty())
-        removeFile(projectTemp_);
+        beside_.remove(projectTemp_);
     if (!journalTemp_.isEmpty())
-        removeFile(journalTemp_);
+        dir_.remove(journalTemp_);
     // The journal is this save's: the lock kept every other save out.
     if (journaled_)
-        removeFile(folder_ + '/' + JournalName);
+        dir_.remove(JournalName);
     journaled_ = false;
     projectTemp_.clear();
-    syncFolder(folder_);
+    dir_.sync();
 }
 
 } // namespace rendal::project

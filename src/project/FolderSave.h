@@ -8,6 +8,8 @@
 // or undone from its journal at the next open, save or export. Whatever else
 // stands in the folder (the users' files, folders, links) the save neither
 // reads nor moves.
+#include "project/OpenFolder.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -39,14 +41,14 @@ struct RepairOutcome {
     QString unsettled;     // German: the journal that stays, why, and what the user may do
 };
 
-// Finishes or undoes a save of `folder` that was cut short, from its journal,
-// and removes the program's temporaries no journal names (in the folder and,
-// for `projectFile`, beside the project file). Runs under the project's lock.
-// The folder and the project file are the caller's (already resolved), never
+// Finishes or undoes a save of the place's project folder that was cut short,
+// from its journal, and removes the program's temporaries no journal names (in
+// the folder and, for the project file, beside it). Runs under the project's
+// lock. The folder and the project file are the caller's (opened), never
 // the journal's: the journal only says which of the caller's files are the
 // save's, and a step it asks for is done only where the caller's files agree.
 // Every file step is first put to `seam`.
-RepairOutcome repairInterruptedSave(const QString &folder, const QString &projectFile, const FileSeam &seam = {});
+RepairOutcome repairInterruptedSave(const ProjectPlace &place, const FileSeam &seam = {});
 
 // Settles the saves of other projects in `photoRoot` that a killed program
 // left before their commit (a lock file of theirs still stands): their
@@ -54,7 +56,7 @@ RepairOutcome repairInterruptedSave(const QString &folder, const QString &projec
 // else stands in it. A project whose lock is held, or whose save may have
 // committed, is left for its own open. `except` is the project folder the
 // caller is about to lock itself.
-void settleCutSaves(const QString &photoRoot, const QString &except, const FileSeam &seam = {});
+void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam = {});
 
 // What the open and the save say about what an earlier version left.
 QString earlierLeftoversText(const QStringList &entries);
@@ -65,8 +67,9 @@ struct Journal;
 // journaled (see above). Discarded on destruction unless committed.
 class FolderSave {
 public:
-    // `folder` and `projectFile` as the save resolved them (links followed).
-    FolderSave(const QString &folder, const QString &projectFile, FileSeam seam);
+    // The place as the save opened it (links followed); the folders are held
+    // on to, the project folder once start() found or made it.
+    FolderSave(const ProjectPlace &place, FileSeam seam);
     ~FolderSave();
     FolderSave(const FolderSave &) = delete;
     FolderSave &operator=(const FolderSave &) = delete;
@@ -101,7 +104,9 @@ private:
     bool writeTemp(const QString &name, const std::function<int(int fd)> &fill, QString *reason);
     bool writeJournal(const QByteArray &text, QString *reason, QString *where);
 
-    QString folder_, projectFile_, projectTemp_, journalTemp_;
+    QString folder_, projectFile_, folderName_, fileName_;
+    QString projectTemp_, journalTemp_;  // names, beside the project file and in the folder
+    OpenFolder parent_, beside_, dir_;
     QByteArray content_;               // the new project file, once prepared
     std::unique_ptr<Journal> journal_;  // what prepare() wrote into the journal
     std::vector<std::pair<QString, QString>> renames_;  // temporary -> name in the folder

@@ -58,23 +58,7 @@ bool isBareName(const QString &name)
 // The names in a folder, or false with the error number.
 bool namesIn(const QString &folder, QStringList *names, int *err)
 {
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) {
-        *err = errno;
-        return false;
-    }
-    names->clear();
-    errno = 0;
-    while (const dirent *d = ::readdir(dir)) {
-        const QString name = QFile::decodeName(d->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String(".."))
-            *names << name;
-        errno = 0;
-    }
-    *err = errno;
-    ::closedir(dir);
-    names->sort();
-    return *err == 0;
+    return OpenFolder(folder).names(names, err);
 }
 
 bool removeFile(const QString &path) { return ::unlink(QFile::encodeName(path).constData()) == 0; }
@@ -84,32 +68,36 @@ bool moveEntry(const QString &from, const QString &to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-bool makeOwnFolder(const QString &path, QString *reason)
+bool makeOwnFolder(OpenFolder &parent, const QString &name, OpenFolder *made, QString *reason)
 {
-    const QByteArray name = QFile::encodeName(path);
-    int made = ::mkdir(name.constData(), 0777);
     // A link's target folder may still lack the folders above it.
-    if (made != 0 && errno == ENOENT) {
-        if (!makeFolder(folderOf(path), reason))
+    if (!parent.ok() && parent.error() == ENOENT) {
+        if (!makeFolder(parent.path(), reason))
             return false;
-        made = ::mkdir(name.constData(), 0777);
+        parent = OpenFolder(parent.path());
     }
-    if (made != 0) {
+    if (!parent.makeFolder(name, 0777)) {
         if (reason)
             *reason = germanReason(errno);
+        return false;
+    }
+    *made = OpenFolder(parent, name);
+    if (!made->ok()) {
+        if (reason)
+            *reason = germanReason(made->error());
         return false;
     }
     // A shared photo root without the setgid bit gives a new folder this
     // user's own group; the folder takes the photo root's, so that the other
     // users of that group may write it too.
-    struct stat mine {}, parent {};
-    if (::lstat(name.constData(), &mine) == 0 && S_ISDIR(mine.st_mode) &&
-        ::stat(QFile::encodeName(folderOf(path)).constData(), &parent) == 0) {
-        if (mine.st_gid != parent.st_gid && ::lchown(name.constData(), uid_t(-1), parent.st_gid) != 0) {
+    const struct stat &mine = made->st();
+    struct stat above {};
+    if (S_ISDIR(mine.st_mode) && ::fstat(parent.fd(), &above) == 0) {
+        if (mine.st_gid != above.st_gid && ::fchown(made->fd(), uid_t(-1), above.st_gid) != 0) {
             // Not a member of the parent's group: the folder keeps this user's.
         }
         // After the chown, which may clear the setgid bit the folder inherited.
-        ::chmod(name.constData(), (mine.st_mode & 07777) | (parent.st_mode & 070));
+        ::fchmod(made->fd(), (mine.st_mode & 07777) | (above.st_mode & 070));
     }
     return true;
 }

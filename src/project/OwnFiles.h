@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "platform/Shell.h"
+#include "project/OpenFolder.h"
 
 #include <sys/stat.h>
 
@@ -36,11 +37,12 @@ bool moveEntry(const QString &from, const QString &to);
 using Rights = NewFileRights;
 using rendal::createOwnFile;
 using rendal::createTemporary;
-// A new folder of the program's own at `path` (its parent must stand), by the
-// same rule: this user's usual rights plus the group rights of the folder it
-// stands in, and that folder's group where the user may give it. False with
-// a German reason.
-bool makeOwnFolder(const QString &path, QString *reason);
+// A new folder of the program's own, `name` in `parent` (made first where it
+// is missing, `parent` then opened anew), by the same rule: this user's usual
+// rights plus the group rights of the folder it stands in, and that folder's
+// group where the user may give it; opened into `made`. False with a German
+// reason.
+bool makeOwnFolder(OpenFolder &parent, const QString &name, OpenFolder *made, QString *reason);
 // What stands at `path` where the program expects a plain file ("ein Ordner",
 // "eine Verknüpfung", ...); empty for a regular file. `st` is its lstat.
 QString entryKind(const struct stat &st, const QString &path);

@@ -88,6 +88,13 @@ QString realProjectFolder(const QString &folder)
     return !end.isEmpty() ? end : !missing.isEmpty() ? missing : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
+ProjectPlace projectPlace(const OpenFolder &photoRoot, const QString &name, const QString &path)
+{
+    const QString behind = projectFileBehind(path, nullptr);
+    const QString file = behind.isEmpty() ? QFileInfo(path).absoluteFilePath() : behind;
+    return openProjectPlace(photoRoot, name, file, realProjectFolder(photoRoot.pathOf(name)));
+}
+
 bool isProgramsOwn(const QString &fileName)
 {
     return fileName == RecordName || fileName == JournalName || isProgramTemporary(fileName);

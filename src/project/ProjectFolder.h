@@ -28,6 +28,10 @@ QString realProjectFolder(const QString &folder);
 // nothing, a loop, a folder or anything else that is no regular file.
 QString projectFileBehind(const QString &path, QString *reason);
 
+// Where the project file `path` (as named: a link stays a link) and its
+// project folder `name` in the opened photo root are, links followed once, opened.
+ProjectPlace projectPlace(const OpenFolder &photoRoot, const QString &name, const QString &path);
+
 // Which project file a project folder belongs to, by its record. A record is
 // the program's only where it names a file of the folder's own name: any
 // other (written by hand, copied from elsewhere) counts as none, and the

@@ -23,19 +23,10 @@ using files::sibling;
 // Beside the project folder; no user names a file so.
 const char *const LockEnding = ".~sperre";
 
-// Whether the open file is still the one standing under `name`: a lock
-// holder removes its lock file as it lets go.
-bool standsUnder(int fd, const QByteArray &name)
-{
-    struct stat mine {}, now {};
-    return ::fstat(fd, &mine) == 0 && ::lstat(name.constData(), &now) == 0 && mine.st_dev == now.st_dev &&
-           mine.st_ino == now.st_ino;
-}
-
 // What stands under the lock's name where it is no regular file; empty for one.
-QString notALockFile(const struct stat &st, const QByteArray &name)
+QString notALockFile(const struct stat &st, const QString &path)
 {
-    const QString what = files::entryKind(st, QFile::decodeName(name));
+    const QString what = files::entryKind(st, path);
     if (what.isEmpty())
         return QString();
     return QStringLiteral("An dieser Stelle steht %1 statt einer Sperrdatei; der Eintrag wurde nicht verändert.")
@@ -45,13 +36,12 @@ QString notALockFile(const struct stat &st, const QByteArray &name)
 // Where another user's entry stands in a photo root with the sticky bit,
 // only they (or an administrator) may move or remove it: says whose it is.
 // Empty where this user may do it.
-QString onlyItsOwner(const struct stat &st, const QByteArray &name)
+QString onlyItsOwner(const struct stat &st, const OpenFolder &photoRoot)
 {
     struct stat root {};
     const uid_t me = ::geteuid();
-    if (me == 0 || st.st_uid == me ||
-        ::stat(QFile::encodeName(files::folderOf(QFile::decodeName(name))).constData(), &root) != 0 ||
-        !(root.st_mode & S_ISVTX) || root.st_uid == me)
+    if (me == 0 || st.st_uid == me || ::fstat(photoRoot.fd(), &root) != 0 || !(root.st_mode & S_ISVTX) ||
+        root.st_uid == me)
         return QString();
     return QStringLiteral("Der Eintrag gehört %1; in diesem Fotoordner können nur dieser Benutzer und ein "
                           "Administrator ihn verschieben oder löschen.")
@@ -60,16 +50,35 @@ QString onlyItsOwner(const struct stat &st, const QByteArray &name)
 
 } // namespace
 
-ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
-    : path_(sibling(QFileInfo(folder).absoluteFilePath(), LockEnding))
+ProjectLock::ProjectLock(const OpenFolder &photoRoot, const QString &folderName, std::chrono::milliseconds wait)
+    : root_(photoRoot.again()), name_(QStringLiteral(".") + folderName + QLatin1String(LockEnding)),
+      path_(sibling(QFileInfo(photoRoot.pathOf(folderName)).absoluteFilePath(), LockEnding))
 {
-    const QByteArray name = QFile::encodeName(path_);
+    take(wait);
+}
+
+ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
+    : root_(QFileInfo(folder).absolutePath()), name_(QStringLiteral(".") + QFileInfo(folder).fileName() + QLatin1String(LockEnding)),
+      path_(sibling(QFileInfo(folder).absoluteFilePath(), LockEnding))
+{
+    take(wait);
+}
+
+bool ProjectLock::standsUnder(int fd) const
+{
+    struct stat mine {}, now {};
+    return ::fstat(fd, &mine) == 0 && root_.look(name_, &now) && mine.st_dev == now.st_dev &&
+           mine.st_ino == now.st_ino;
+}
+
+void ProjectLock::take(std::chrono::milliseconds wait)
+{
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         int fd = -1;
-        Step step = openEntry(name, &fd);
+        Step step = openEntry(&fd);
         if (step == Step::Lock)
-            step = lockOpened(name, fd);
+            step = lockOpened(fd);
         if (step == Step::Done)
             return;
         // Another holder took or removed the file meanwhile: tried again within the wait.
@@ -81,7 +90,7 @@ ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
     }
 }
 
-ProjectLock::Step ProjectLock::openEntry(const QByteArray &name, int *fd)
+ProjectLock::Step ProjectLock::openEntry(int *fd)
 {
     // Never opened without O_NONBLOCK: a FIFO put in the file's place between
     // the look and the open would wait for a writer for good.
@@ -91,10 +100,12 @@ ProjectLock::Step ProjectLock::openEntry(const QByteArray &name, int *fd)
         reason_ = germanReason(err);
         return Step::Done;
     };
-    if (::lstat(name.constData(), &st) != 0) {
+    if (!root_.ok())
+        return stop(root_.error());
+    if (!root_.look(name_, &st)) {
         if (errno != ENOENT)
             return stop(errno);
-        *fd = ::open(name.constData(), Flags | O_CREAT | O_EXCL, 0644);
+        *fd = root_.open(name_, Flags | O_CREAT | O_EXCL, 0644);
         if (*fd >= 0) {
             // It holds nothing: every user who may read the photo root may
             // lock it, whatever this user's umask kept back.
@@ -103,15 +114,15 @@ ProjectLock::Step ProjectLock::openEntry(const QByteArray &name, int *fd)
         }
         return errno == EEXIST || errno == EINTR ? Step::Again : stop(errno);
     }
-    reason_ = notALockFile(st, name);
+    reason_ = notALockFile(st, path_);
     if (!reason_.isEmpty()) {
-        const QString owner = onlyItsOwner(st, name);
+        const QString owner = onlyItsOwner(st, root_);
         reason_ += ' ' + (owner.isEmpty() ? QStringLiteral("Bitte verschieben oder umbenennen Sie ihn.") : owner);
         foreign_ = true;
         return Step::Done;
     }
     // Read-only is enough for flock, and opens a lock file another user made.
-    *fd = ::open(name.constData(), Flags);
+    *fd = root_.open(name_, Flags);
     if (*fd >= 0)
         return Step::Lock;
     const int err = errno;
@@ -120,7 +131,7 @@ ProjectLock::Step ProjectLock::openEntry(const QByteArray &name, int *fd)
     existingUnopened_ = true;
     reason_ = germanReason(err);
     if (err == EACCES || err == EPERM) {
-        const QString owner = onlyItsOwner(st, name);
+        const QString owner = onlyItsOwner(st, root_);
         reason_ += owner.isEmpty()
                        ? QStringLiteral(". Die Datei kann gelöscht werden, wenn kein Programm das Projekt geöffnet hat.")
                        : QStringLiteral(". ") + owner +
@@ -130,7 +141,7 @@ ProjectLock::Step ProjectLock::openEntry(const QByteArray &name, int *fd)
     return Step::Done;
 }
 
-ProjectLock::Step ProjectLock::lockOpened(const QByteArray &name, int fd)
+ProjectLock::Step ProjectLock::lockOpened(int fd)
 {
     // The file opened is still a regular one, and still the one under the
     // name: the holder before removes it as it lets go.
@@ -138,7 +149,7 @@ ProjectLock::Step ProjectLock::lockOpened(const QByteArray &name, int fd)
     const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
     const int locked = regular ? ::flock(fd, LOCK_EX | LOCK_NB) : -1;
     const int err = errno;
-    if (locked == 0 && standsUnder(fd, name)) {
+    if (locked == 0 && standsUnder(fd)) {
         fd_ = fd;
         state_ = State::Held;
         if (opened.st_size > 0) {
@@ -172,10 +183,9 @@ void ProjectLock::release()
     // Removed while still held, so the photo root keeps no trace of it; one
     // waiting on this file then finds the name gone and takes a new one. A
     // file with content is not the program's and stays.
-    const QByteArray name = QFile::encodeName(path_);
     struct stat st {};
-    if (standsUnder(fd_, name) && ::fstat(fd_, &st) == 0 && st.st_size == 0)
-        ::unlink(name.constData());
+    if (standsUnder(fd_) && ::fstat(fd_, &st) == 0 && st.st_size == 0)
+        root_.remove(name_);
     ::close(fd_);
     fd_ = -1;
     state_ = State::Unavailable;

@@ -1,4 +1,6 @@
 #pragma once
+#include "project/OpenFolder.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,7 +24,10 @@ namespace rendal::project {
 class ProjectLock {
 public:
     enum class State { Held, Busy, Unavailable };
-    // Waits up to `wait` for the lock of `folder` (photo root + project file name).
+    // Waits up to `wait` for the lock of the project folder `folderName` in
+    // the opened photo root; every step on the lock file is taken relative to it.
+    ProjectLock(const OpenFolder &photoRoot, const QString &folderName, std::chrono::milliseconds wait);
+    // The same for `folder` (photo root + project file name), its photo root opened here.
     ProjectLock(const QString &folder, std::chrono::milliseconds wait);
     ~ProjectLock();
     ProjectLock(const ProjectLock &) = delete;
@@ -48,10 +53,16 @@ private:
     // Looks at what stands under the lock's name and opens it, or makes the
     // lock file where nothing stands: Lock with the file in `fd`, Again where
     // another holder took or removed it meanwhile, Done where it cannot be had.
-    Step openEntry(const QByteArray &name, int *fd);
+    Step openEntry(int *fd);
     // Takes the lock on the file opened: Done once held or where it cannot be.
-    Step lockOpened(const QByteArray &name, int fd);
+    Step lockOpened(int fd);
+    void take(std::chrono::milliseconds wait);
+    // Whether the open file is still the one standing under the lock's name:
+    // a lock holder removes its lock file as it lets go.
+    bool standsUnder(int fd) const;
 
+    OpenFolder root_;
+    QString name_;  // the lock file's name in root_
     QString path_, reason_;
     State state_ = State::Unavailable;
     bool foreign_ = false;

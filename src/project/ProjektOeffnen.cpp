@@ -393,15 +393,22 @@ QString realProjectFile(const QString &path)
 // read, so that it never reads a folder another program is switching. Where
 // the lock file cannot be made (a read-only photo root) the open goes on
 // without it and repairs nothing.
-std::unique_ptr<ProjectLock> lockProject(AppContext &ctx, const QString &path)
+struct HeldProject {
+    ProjectPlace place;  // opened once: the lock, the repair
+    std::unique_ptr<ProjectLock> lock;
+};
+
+HeldProject lockProject(AppContext &ctx, const QString &path)
 {
-    const QString fileName = QFileInfo(realProjectFile(path)).fileName();
+    const QString name = QFileInfo(realProjectFile(path)).fileName();
+    HeldProject held{projectPlace(OpenFolder(ctx.shared.paths.photoRoot), name, path), nullptr};
+    const QString &fileName = held.place.name;
     // Other projects' saves that a killed program left before their commit go first.
-    settleCutSaves(ctx.shared.paths.photoRoot, ctx.shared.paths.photoRoot + fileName, ctx.shared.project.fileSeam);
-    auto lock = std::make_unique<ProjectLock>(ctx.shared.paths.photoRoot + fileName, ctx.shared.project.lockWait);
-    if (lock->state() == ProjectLock::State::Busy)
+    settleCutSaves(held.place.photoRoot, ctx.shared.paths.photoRoot + fileName, ctx.shared.project.fileSeam);
+    held.lock = std::make_unique<ProjectLock>(held.place.photoRoot, fileName, ctx.shared.project.lockWait);
+    if (held.lock->state() == ProjectLock::State::Busy)
         throw RendalError(projectBusyMessage(fileName));
-    return lock;
+    return held;
 }
 
 // A photo folder that records another project file that exists is that
@@ -421,8 +428,9 @@ Checked withoutFolder(Checked checked)
 }
 
 void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes, const Checked &read,
-                  std::unique_ptr<ProjectLock> lock)
+                  HeldProject held)
 {
+    std::unique_ptr<ProjectLock> &lock = held.lock;
     // A project file that is a link is the file it points to: that file
     // names the project and its photo folder.
     const QString file = realProjectFile(path);
@@ -439,7 +447,7 @@ void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes,
     // A save of this project cut short is finished or undone before its photos are read.
     const QString folder = ctx.shared.paths.photoRoot + fileName;
     const RepairOutcome repaired =
-        lock->held() ? repairInterruptedSave(folder, file, p.fileSeam) : RepairOutcome();
+        lock->held() ? repairInterruptedSave(held.place, p.fileSeam) : RepairOutcome();
     const QStringList &earlier = repaired.earlier;
     const Ownership owner = photoFolderOwner(folder, file);
     const bool foreign = owner.owner == Ownership::Other;

@@ -452,14 +452,15 @@ std::optional<FileFingerprint> writeProject(AppContext &ctx, const SaveTarget &t
     if (!makeFolder(ctx.shared.paths.photoRoot, &reason))
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
     // Other projects' saves that a killed program left before their commit go first.
-    settleCutSaves(ctx.shared.paths.photoRoot, t.folder, p.fileSeam);
-    ProjectLock lock(t.folder, p.lockWait);
+    const ProjectPlace place = openProjectPlace(OpenFolder(ctx.shared.paths.photoRoot), t.fileName, t.file, t.realFolder);
+    settleCutSaves(place.photoRoot, t.folder, p.fileSeam);
+    ProjectLock lock(place.photoRoot, place.name, p.lockWait);
     if (lock.state() == ProjectLock::State::Busy)
         throw RendalError(projectBusyMessage(t.fileName));
     if (!lock.held())
         refuse(lock.failure());
     // Whatever a save cut short left is settled first.
-    const RepairOutcome repaired = repairInterruptedSave(t.realFolder, t.file, p.fileSeam);
+    const RepairOutcome repaired = repairInterruptedSave(place, p.fileSeam);
     if (!repaired.unsettled.isEmpty())
         refuse(repaired.unsettled);
     w.earlier = repaired.earlier;
@@ -472,7 +473,7 @@ std::optional<FileFingerprint> writeProject(AppContext &ctx, const SaveTarget &t
     if (QFileInfo::exists(t.file) && !readRegularFile(t.file, 256LL * 1024 * 1024, &previous, &reason))
         cannotCreate(t.file, reason);
 
-    FolderSave save(t.realFolder, t.file, p.fileSeam);
+    FolderSave save(place, p.fileSeam);
     if (!save.start(&reason))
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
     writePhotos(ctx, t, save, progress);

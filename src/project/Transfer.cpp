@@ -19,11 +19,13 @@ const QString Busy = QStringLiteral("das Projekt wird gerade von einem anderen P
 // first, so that the stick gets one consistent project. Where the lock file
 // cannot be made (a read-only photo root) nothing is repaired and the copy
 // goes on without it.
-std::unique_ptr<project::ProjectLock> settle(const QString &folder, const QString &file, std::chrono::milliseconds wait)
+std::unique_ptr<project::ProjectLock> settle(const project::OpenFolder &photoRoot, const QString &name,
+                                             const QString &file, std::chrono::milliseconds wait)
 {
-    auto lock = std::make_unique<project::ProjectLock>(folder, wait);
+    const project::ProjectPlace place = project::projectPlace(photoRoot, name, file);
+    auto lock = std::make_unique<project::ProjectLock>(photoRoot, name, wait);
     if (lock->held())
-        project::repairInterruptedSave(folder, file);
+        project::repairInterruptedSave(place);
     return lock;
 }
 
@@ -145,6 +147,7 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
     QList<Item> items;
     QSet<QString> takenFiles, takenNames;
     qint64 total = 0;
+    const project::OpenFolder openRoot(photoRoot);
     for (const QString &file : projectFiles) {
         const QFileInfo info(file);
         const QString name = info.fileName();
@@ -163,7 +166,7 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
             reason = QStringLiteral("der Name enthält ein Zeichen, das auf dem Datenträger nicht zulässig ist");
         else if (!info.isFile())
             reason = QStringLiteral("die Projektdatei ist nicht vorhanden");
-        else if (busy(*settle(folder, file, lockWait)))
+        else if (busy(*settle(openRoot, name, file, lockWait)))
             reason = Busy;
         else if (!QFileInfo(folder).isDir())
             reason = QStringLiteral("kein Projektordner im Fotoordner (%1)").arg(QDir::toNativeSeparators(folder));
@@ -206,7 +209,7 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
             continue;
         }
         // No save switches the folder or commits the file while they are copied.
-        const auto lock = settle(item.folder, item.file, lockWait);
+        const auto lock = settle(openRoot, item.name, item.file, lockWait);
         if (busy(*lock)) {
             result.notTransferred << line(item.name, Busy);
             continue;
@@ -292,6 +295,7 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
     }
 
     Copier copier(progress, total);
+    project::OpenFolder openRoot(photoRoot);
     auto readOne = [&](const Item &item) {
         const QString shown = item.file.isEmpty() ? QStringLiteral("Fotos/") + item.name : item.name;
         if (result.cancelled || copier.cancelled()) {
@@ -305,7 +309,9 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
         const QString name = freeName(item.name, places);
         // Every writer of a project's files holds its lock: the settling of
         // another program's cut save never takes these copies for its own.
-        const project::ProjectLock lock(QDir(photoRoot).filePath(name), DefaultLockWait);
+        if (!openRoot.ok())
+            openRoot = project::OpenFolder(photoRoot);  // made by a copy before
+        const project::ProjectLock lock(openRoot, name, DefaultLockWait);
         if (busy(lock)) {
             result.notRead << line(shown, Busy);
             return;
