@@ -77,7 +77,8 @@ public:
     // the file system goes with the last one.
     int device() const { return device_; }
     QString mountPoint() const { return dir_.path(); }
-    // How often a program asked the file system whether it is ready.
+    // How often this process or a child of it asked the file system whether
+    // it is ready; tests running beside it in other processes may ask too.
     int statfsAsked() const
     {
         std::lock_guard lock(mutex_);
@@ -96,6 +97,20 @@ private:
         if (size)
             std::memcpy(out.data() + sizeof header, body, size);
         (void)!::write(device_, out.data(), out.size());
+    }
+
+    // Whether the thread `tid` (still waiting for its answer) belongs to this
+    // process or to a child of it.
+    static bool askedByThisTest(pid_t tid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(tid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray self = QByteArray::number(::getpid());
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if ((line.startsWith("Tgid:") || line.startsWith("PPid:")) && line.mid(5).trimmed() == self)
+                return true;
+        return false;
     }
 
     void serve()
@@ -141,7 +156,7 @@ private:
                 break;
             }
             case FUSE_STATFS: {
-                {
+                if (askedByThisTest(pid_t(in.pid))) {
                     std::lock_guard lock(mutex_);
                     ++statfsAsked_;
                 }
