@@ -27,10 +27,12 @@ bool isDeficient(const QComboBox *list)
 }
 
 // Sets a documentation answer from its parent's. On the inspector's own change
-// of the parent it follows; otherwise only an unanswered one is filled.
-void couple(QComboBox *child, int answer, bool follow)
+// of the parent it follows; otherwise only an unanswered one is filled, and
+// only from an answered parent: a question nobody answered gives no answer, so
+// that a project reads the same before a save and after its open.
+void couple(QComboBox *child, const QComboBox *parent, int answer, bool follow)
 {
-    if (follow || child->currentIndex() < 0)
+    if (follow || (child->currentIndex() < 0 && parent->currentIndex() >= 0))
         child->setCurrentIndex(answer);
 }
 
@@ -165,7 +167,7 @@ void TWartungform::selfMonitoringChanged(Coupling c)
     const bool notDone = WartungRadioGroup->currentIndex() == Nein;
     sComboBox1->setVisible(notDone);
     sComboBox1Label->setVisible(notDone);
-    couple(RadioGroup1, notDone ? Nein : Ja, c == Coupling::Follow);
+    couple(RadioGroup1, WartungRadioGroup, notDone ? Nein : Ja, c == Coupling::Follow);
     rateSlot(0, notDone && sComboBox1->currentIndex() != Ja ? Minor : Rating{}, Label2);
     RadioGroup1Click();
 }
@@ -189,7 +191,7 @@ void TWartungform::RadioGroup2Click()
 void TWartungform::maintenanceChanged(Coupling c)
 {
     const bool notDone = RadioGroup2->currentIndex() == Nein;
-    couple(RadioGroup3, notDone ? Nein : Ja, c == Coupling::Follow);
+    couple(RadioGroup3, RadioGroup2, notDone ? Nein : Ja, c == Coupling::Follow);
     rateSlot(3, notDone ? Minor : Rating{}, Label7);
     RadioGroup3Click();
 }

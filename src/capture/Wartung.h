@@ -39,7 +39,8 @@ public:
     // Rating handlers. The parents' handlers set their documentation answer
     // (RadioGroup1, RadioGroup3) from the parent on the inspector's own
     // change; on showing and while a project is being opened they only fill a
-    // documentation answer that has none, so a stored answer stays.
+    // documentation answer that has none from a parent that has one, so a
+    // stored answer stays and an unanswered pair stays unanswered.
     void WartungRadioGroupClick();
     void RadioGroup1Click();
     void CheckBox1Click();

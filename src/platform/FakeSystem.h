@@ -4,6 +4,7 @@
 
 #include <QMap>
 
+#include <functional>
 #include <vector>
 
 namespace rendal {
@@ -68,8 +69,15 @@ public:
     }
     QString programFolder() const override { return program; }
     QDateTime now() const override { return clock; }
-    QList<Volume> volumes;  // what the machine has mounted
-    QList<Volume> transferVolumes() const override { return volumes; }
+    QList<Volume> volumes;            // what the machine has mounted
+    mutable int volumeLookups = 0;    // questions for the transfer volumes
+    // Where set, asked in place of `volumes`: a real machine's volumes.
+    std::function<QList<Volume>()> volumesOfMachine;
+    QList<Volume> transferVolumes() const override
+    {
+        ++volumeLookups;
+        return volumesOfMachine ? volumesOfMachine() : volumes;
+    }
 };
 
 } // namespace rendal

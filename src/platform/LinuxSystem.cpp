@@ -8,10 +8,19 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <QSysInfo>
 
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+
 #include <grp.h>
+#include <linux/close_range.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace rendal {
@@ -195,28 +204,204 @@ bool isRemovableDevice(const QByteArray &device)
     return false;
 }
 
+// A field of the mount table with the kernel's octal escapes ("\040" for a
+// space) undone.
+QByteArray unescapedField(const QByteArray &field)
+{
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const QByteArray digits = field.mid(i + 1, 3);
+            bool ok = digits.size() == 3;
+            for (char c : digits)
+                ok = ok && c >= '0' && c <= '7';
+            if (ok) {
+                out += char(digits.toInt(nullptr, 8));
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return out;
+}
+
+// Volume labels by the device they name, from the links udev keeps; the
+// names carry "\x20" for a space. Reading them touches no mounted volume.
+QHash<QString, QString> labelsByDevice()
+{
+    QHash<QString, QString> labels;
+    const QFileInfoList links = QDir(QStringLiteral("/dev/disk/by-label"))
+                                    .entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &link : links) {
+        const QByteArray name = QFile::encodeName(link.fileName());
+        QByteArray label;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            bool ok = false;
+            if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x') {
+                const int c = name.mid(i + 2, 2).toInt(&ok, 16);
+                if (ok) {
+                    label += char(c);
+                    i += 3;
+                }
+            }
+            if (!ok)
+                label += name[i];
+        }
+        const QString device = link.canonicalFilePath();
+        if (!device.isEmpty())
+            labels.insert(device, QString::fromUtf8(label));
+    }
+    return labels;
+}
+
+// The answer of one volume's file system to statfs, given on a thread of its
+// own: a volume that does not answer (a share whose server is down, a
+// FUSE file system that hangs) holds that thread and nothing else.
+struct Answer {
+    bool given = false;
+    bool ready = false;
+    bool readOnly = false;
+};
+
+// The questions still without an answer, one per mount point, so that a
+// volume that hangs holds one thread however often it is asked. Made once and
+// never destroyed: a thread may still be waiting at the program's end, and the
+// program ends without waiting for it.
+struct OpenQuestions {
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::map<std::string, std::shared_ptr<Answer>> pending;
+};
+
+OpenQuestions &openQuestions()
+{
+    static OpenQuestions *questions = new OpenQuestions;
+    return *questions;
+}
+
+// Asks the volume at `mountPoint` on a detached thread; the answer comes in
+// `answer` under the questions' lock. False when no thread could be started.
+bool ask(const std::string &mountPoint, const std::shared_ptr<Answer> &answer)
+{
+    OpenQuestions *questions = &openQuestions();
+    try {
+        // The thread takes plain copies only: it may outlive every object of the program.
+        std::thread([questions, answer, mountPoint] {
+            // A question a file system has taken and never answers cannot be
+            // broken off, not even at the program's end. So the thread first
+            // lets go of the program's open files, its window's connection
+            // among them: they close when the program ends, whatever the
+            // volume does.
+            ::close_range(0, ~0U, CLOSE_RANGE_UNSHARE);
+            struct statvfs st {};
+            const bool ready = ::statvfs(mountPoint.c_str(), &st) == 0;
+            std::lock_guard lock(questions->mutex);
+            answer->given = true;
+            answer->ready = ready;
+            answer->readOnly = ready && (st.f_flag & ST_RDONLY);
+            if (auto it = questions->pending.find(mountPoint); it != questions->pending.end() && it->second == answer)
+                questions->pending.erase(it);
+            questions->answered.notify_all();
+        }).detach();
+        return true;
+    } catch (const std::system_error &) {
+        return false;
+    }
+}
+
 } // namespace
 
-QList<Volume> LinuxSystem::transferVolumes() const
+QList<MountEntry> mountTable(const QByteArray &mountInfo)
 {
+    // Each line: id, parent, device number, root, mount point, options,
+    // optional fields up to "-", then type, source and the file system's options.
+    QList<MountEntry> mounts;
+    for (const QByteArray &line : mountInfo.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype dash = fields.indexOf("-", 6);
+        if (fields.size() < 6 || dash < 0 || dash + 2 >= fields.size())
+            continue;
+        MountEntry m;
+        m.mountPoint = unescapedField(fields[4]);
+        m.type = unescapedField(fields[dash + 1]);
+        m.source = unescapedField(fields[dash + 2]);
+        const QList<QByteArray> options =
+            fields[5].split(',') + (dash + 3 < fields.size() ? fields[dash + 3].split(',') : QList<QByteArray>{});
+        m.readOnly = options.contains("ro");
+        // A mount over another one hides it: the later entry is what the folder shows.
+        mounts.removeIf([&m](const MountEntry &earlier) { return earlier.mountPoint == m.mountPoint; });
+        mounts << m;
+    }
+    return mounts;
+}
+
+QList<Volume> transferVolumesOf(const QList<MountEntry> &mounts, std::chrono::milliseconds wait)
+{
+    struct Candidate {
+        MountEntry mount;
+        bool network;
+        std::shared_ptr<Answer> answer;
+    };
+    QList<Candidate> candidates;
+    for (const MountEntry &m : mounts) {
+        // An automount point mounts its share when asked: the share, once
+        // mounted, has its own entry.
+        if (m.type == "autofs")
+            continue;
+        const bool network = isNetworkFileSystem(m.type);
+        const bool removable = m.mountPoint.startsWith("/media/") || m.mountPoint.startsWith("/run/media/")
+                               || m.mountPoint.startsWith("/mnt/") || isRemovableDevice(m.source);
+        if (network || removable)
+            candidates.append({m, network, nullptr});
+    }
+    const QHash<QString, QString> labels = candidates.isEmpty() ? QHash<QString, QString>() : labelsByDevice();
+    OpenQuestions &questions = openQuestions();
+    std::unique_lock lock(questions.mutex);
+    QList<std::shared_ptr<Answer>> fresh;
+    for (Candidate &c : candidates) {
+        const std::string mountPoint = c.mount.mountPoint.toStdString();
+        // A volume still holding an earlier question is not asked again, nor waited for.
+        if (auto it = questions.pending.find(mountPoint); it != questions.pending.end()) {
+            c.answer = it->second;
+            continue;
+        }
+        c.answer = std::make_shared<Answer>();
+        questions.pending[mountPoint] = c.answer;
+        if (!ask(mountPoint, c.answer)) {
+            questions.pending.erase(mountPoint);
+            continue;  // unasked: counted as not answering
+        }
+        fresh << c.answer;
+    }
+    questions.answered.wait_for(lock, wait, [&fresh] {
+        return std::all_of(fresh.begin(), fresh.end(), [](const auto &a) { return a->given; });
+    });
     QList<Volume> volumes;
-    for (const QStorageInfo &s : QStorageInfo::mountedVolumes()) {
-        if (!s.isValid() || !s.isReady())
-            continue;
-        const QString root = s.rootPath();
-        const bool network = isNetworkFileSystem(s.fileSystemType());
-        const bool removable = root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/"))
-                               || root.startsWith(QLatin1String("/mnt/")) || isRemovableDevice(s.device());
-        if (!network && !removable)
-            continue;
+    for (const Candidate &c : candidates) {
+        const bool given = c.answer->given;
+        if (given && !c.answer->ready)
+            continue;  // a volume that answers that it is not ready, as one not mounted
         Volume v;
-        v.displayName = s.name();
-        v.mountPoint = root;
-        v.writable = !s.isReadOnly();
-        v.network = network;
+        v.mountPoint = QFile::decodeName(c.mount.mountPoint);
+        if (c.mount.source.startsWith("/dev/"))
+            v.displayName = labels.value(QFileInfo(QFile::decodeName(c.mount.source)).canonicalFilePath());
+        v.writable = !c.mount.readOnly && !(given && c.answer->readOnly);
+        v.network = c.network;
+        v.answering = given;
         volumes << v;
     }
     return volumes;
+}
+
+QList<Volume> LinuxSystem::transferVolumes() const
+{
+    // The kernel's table of mounts is read without asking any file system.
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    return transferVolumesOf(mountTable(table.readAll()), VolumeAnswerWait);
 }
 
 } // namespace rendal

@@ -1,10 +1,35 @@
 #pragma once
 #include "platform/System.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <chrono>
 #include <mutex>
 
 namespace rendal {
+
+// A mount as the kernel's mount table lists it.
+struct MountEntry {
+    QByteArray mountPoint;
+    QByteArray type;    // "vfat", "nfs4", "fuse.sshfs"
+    QByteArray source;  // the device ("/dev/sdb1") or the share ("server:/export")
+    bool readOnly = false;
+};
+
+// The mounts of a table in the form of /proc/self/mountinfo, a mount over
+// another one in its place.
+QList<MountEntry> mountTable(const QByteArray &mountInfo);
+
+// How long the listing of the transfer volumes waits for a volume's answer
+// before it shows the volume as not answering.
+inline constexpr std::chrono::milliseconds VolumeAnswerWait{500};
+
+// The removable and network volumes among `mounts`, each asked whether it is
+// ready on a thread of its own that nobody waits for longer than `wait`: a
+// volume that has not answered by then is listed as not answering, and one
+// still not answering an earlier question is not asked again nor waited for.
+// One that answers that it is not ready is left out.
+QList<Volume> transferVolumesOf(const QList<MountEntry> &mounts, std::chrono::milliseconds wait);
 
 // The running Linux desktop. It counts as a supported system of the newest kind.
 class LinuxSystem : public System {
@@ -19,6 +44,7 @@ public:
     bool startProgram(const QString &program, const QStringList &arguments, const QString &workingFolder) override;
     QString programFolder() const override;
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    // From the kernel's mount table; see transferVolumesOf.
     QList<Volume> transferVolumes() const override;
 
 private:

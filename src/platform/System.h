@@ -23,6 +23,9 @@ struct Volume {
     QString mountPoint;   // its root folder
     bool writable = false;
     bool network = false;
+    // False where the volume did not answer in a moment when asked (a share
+    // whose server is down): it is listed, but nothing can be done with it.
+    bool answering = true;
     // How messages name it: the label, else the mount point.
     QString shownName() const { return displayName.isEmpty() ? mountPoint : displayName; }
 };
@@ -51,7 +54,8 @@ public:
     // Folder of the program file, ending with "/".
     virtual QString programFolder() const = 0;
     virtual QDateTime now() const = 0;
-    // The ready removable and network volumes, asked afresh at each call.
+    // The ready removable and network volumes, asked afresh at each call, and
+    // those that did not answer in a moment. Never waits longer than that moment.
     virtual QList<Volume> transferVolumes() const = 0;
     QDate today() const { return now().date(); }
 };

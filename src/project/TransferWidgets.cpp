@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -24,7 +25,9 @@ VolumeCombo::VolumeCombo(System &system, Prompt &prompt, bool writableOnly, QWid
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(30);
     connect(this, &QComboBox::activated, this, [this](int index) { choose(index); });
-    refresh();
+    // The volumes are asked for when the window opens, not while the program
+    // starts: a share that does not answer must not hold the start.
+    fill();
 }
 
 void VolumeCombo::refresh()
@@ -35,30 +38,46 @@ void VolumeCombo::refresh()
             volumes_ << v;
     if (!folder_.isEmpty() && QFileInfo(folder_).isDir())
         volumes_.append({QString(), folder_, QFileInfo(folder_).isWritable(), false});
+    fill();
+}
+
+void VolumeCombo::fill()
+{
     QSignalBlocker block(this);
     clear();
     const QIcon removable = QIcon::fromTheme(QStringLiteral("drive-removable-media"),
                                              style()->standardIcon(QStyle::SP_DriveHDIcon));
     const QIcon network = QIcon::fromTheme(QStringLiteral("network-server"), style()->standardIcon(QStyle::SP_DriveNetIcon));
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
-    int current = -1;
+    int current = -1, first = -1;
     for (const Volume &v : volumes_) {
         const bool isFolder = !folder_.isEmpty() && v.mountPoint == folder_ && v.displayName.isEmpty();
-        const QString text = v.displayName.isEmpty()
-                                 ? QDir::toNativeSeparators(v.mountPoint)
-                                 : QStringLiteral("%1 (%2)").arg(v.displayName, QDir::toNativeSeparators(v.mountPoint));
+        QString text = v.displayName.isEmpty()
+                           ? QDir::toNativeSeparators(v.mountPoint)
+                           : QStringLiteral("%1 (%2)").arg(v.displayName, QDir::toNativeSeparators(v.mountPoint));
+        if (!v.answering)
+            text += NotAnswering;
         addItem(isFolder ? folder : v.network ? network : removable, text);
+        // A volume that does not answer is shown, so that the user knows
+        // where it went, but cannot be chosen.
+        if (!v.answering) {
+            if (auto *items = qobject_cast<QStandardItemModel *>(model()))
+                items->item(count() - 1)->setEnabled(false);
+            continue;
+        }
+        if (first < 0)
+            first = count() - 1;
         if (v.mountPoint == last_)
             current = count() - 1;
     }
     addItem(folder, OtherFolder);
-    setCurrentIndex(current >= 0 ? current : volumes_.isEmpty() ? -1 : 0);
+    setCurrentIndex(current >= 0 ? current : first);
 }
 
 bool VolumeCombo::chosen(Volume &volume) const
 {
     const int i = currentIndex();
-    if (i < 0 || i >= volumes_.size())
+    if (i < 0 || i >= volumes_.size() || !volumes_[i].answering)
         return false;
     volume = volumes_[i];
     return true;
@@ -68,7 +87,7 @@ void VolumeCombo::choose(int index)
 {
     if (index == count() - 1)
         chooseOtherFolder();
-    else if (index >= 0 && index < volumes_.size())
+    else if (index >= 0 && index < volumes_.size() && volumes_[index].answering)
         last_ = volumes_[index].mountPoint;
 }
 

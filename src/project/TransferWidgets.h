@@ -18,8 +18,11 @@ public:
     VolumeCombo(System &system, Prompt &prompt, bool writableOnly, QWidget *parent = nullptr);
 
     inline static const QString OtherFolder = QStringLiteral("Anderer Ordner ...");
+    // Follows the entry of a volume that did not answer when asked.
+    inline static const QString NotAnswering = QStringLiteral(" – antwortet nicht");
 
-    // Asks the system afresh; the last choice stays while it is mounted.
+    // Asks the system afresh; the last choice stays while it is mounted. The
+    // windows ask when they open: until then the list holds only "Anderer Ordner ...".
     void refresh();
     // The chosen volume; false when none is chosen.
     bool chosen(Volume &volume) const;
@@ -27,6 +30,8 @@ public:
     void chooseOtherFolder();
 
 private:
+    // The entries of volumes_ and the choice, without asking the system.
+    void fill();
     void choose(int index);
     System &system_;
     Prompt &prompt_;

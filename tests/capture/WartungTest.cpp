@@ -1,10 +1,18 @@
 #include "capture/Wartung.h"
 #include "CaptureTestSupport.h"
+#include "report/Berichtsfelder.h"
+#include "report/ReportSections.h"
+#include "report/ReportTestSupport.h"
 #include "state/ProjectState.h"
+#include "support/TestFiles.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace rendal;
 using test::userChooses;
@@ -58,11 +66,11 @@ TEST_F(Wartung, StartState)
     EXPECT_EQ(f->Label1->text(), "Klassifizierung und Frist zur Mängelbehebung");
 }
 
-TEST_F(Wartung, FirstShowingPresetsTheDocumentationAnswers)
+TEST_F(Wartung, FirstShowingLeavesTheDocumentationOfUnansweredQuestionsOpen)
 {
     f->show();
-    EXPECT_EQ(f->RadioGroup1->currentText(), "Ja");
-    EXPECT_EQ(f->RadioGroup3->currentText(), "Ja");
+    EXPECT_EQ(f->RadioGroup1->currentIndex(), -1);
+    EXPECT_EQ(f->RadioGroup3->currentIndex(), -1);
     for (int s : {0, 1, 3, 4, 6})
         EXPECT_EQ(slot[s], Rating{}) << s;
     for (QLabel *label : {f->Label2, f->Label3, f->Label7, f->Label6, f->Label8})
@@ -181,6 +189,30 @@ TEST_F(Wartung, ShowingAndReplayKeepStoredDocumentationAnswers)
     EXPECT_EQ(f->Label6->text(), "geringfügiger Mangel, 3 Monate Frist");
 }
 
+// On an open and on showing, a documentation answer is filled from its
+// question only where the question is answered and the documentation is not.
+TEST_F(Wartung, ReplayAndShowingFillTheDocumentationOnlyFromAnAnsweredQuestion)
+{
+    const struct {
+        int question, documentation, then;
+    } cases[] = {{-1, -1, -1}, {-1, 2, 2}, {-1, 0, 0}, {0, -1, 0}, {1, -1, 1}, {0, 2, 2}, {1, 0, 0}};
+    const struct {
+        const char *what;
+        std::function<void()> run;
+    } ways[] = {{"replay", [this] { replay(); }}, {"showing", [this] { f->show(); f->hide(); }}};
+    for (const auto &way : ways)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(way.what) + " " + std::to_string(c.question) + " " + std::to_string(c.documentation));
+            f->WartungRadioGroup->setCurrentIndex(c.question);
+            f->RadioGroup1->setCurrentIndex(c.documentation);
+            f->RadioGroup2->setCurrentIndex(c.question);
+            f->RadioGroup3->setCurrentIndex(c.documentation);
+            way.run();
+            EXPECT_EQ(f->RadioGroup1->currentIndex(), c.then);
+            EXPECT_EQ(f->RadioGroup3->currentIndex(), c.then);
+        }
+}
+
 TEST_F(Wartung, ReplayStillShowsTheMonthlyEmptyingAndEnablesCollectiveDisposal)
 {
     f->show();
@@ -281,4 +313,56 @@ TEST_F(Wartung, TabOrderRunsTopToBottom)
                                "EntsorgungsnachweisRadioGroup", "EntsorgungsTurnusRadioGroup", "LabeledEdit1",
                                "OKButton", "AbbrechenButton"};
     EXPECT_EQ(test::tabOrder(f->WartungRadioGroup, order), order);
+}
+
+// The boxes of the report's maintenance and disposal section a run ticked.
+QStringList tickedIn(const test::Report &r)
+{
+    QStringList out;
+    for (const ReportField &f : reportFields())
+        if (f.section == ReportSection::WartungEntsorgung && r.word->checks.value(f.qname()))
+            out << f.qname();
+    return out;
+}
+
+// A project whose maintenance window nobody answered reads the same after a
+// save and an open: its file and the boxes of the report's maintenance
+// section, also once the window has been shown after the open.
+TEST(WartungProject, AWindowNobodyAnsweredStaysUnansweredThroughASaveAndAnOpen)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("Anlage.vrx");
+    const QString photoRoot = folder.filePath("Fotos/");
+    const auto save = [](test::Report &r, const QString &as) {
+        r.t.prompt.fileAnswers.push_back(as);
+        r.t.forms().Form1->menuItem("Speichern1")->trigger();
+    };
+
+    test::Report before;
+    before.t.shared().paths.photoRoot = photoRoot;
+    before.run();
+    const QStringList ticked = tickedIn(before);
+    ASSERT_FALSE(ticked.isEmpty());
+    save(before, file);
+    const QByteArray saved = test::content(file);
+    ASSERT_FALSE(saved.isEmpty());
+
+    test::Report after;
+    after.t.shared().paths.photoRoot = photoRoot;
+    after.t.prompt.fileAnswers.push_back(file);
+    after.t.forms().Form1->menuItem("Laden1")->trigger();
+    TWartungform *w = after.t.forms().Wartungform;
+    EXPECT_EQ(w->RadioGroup1->currentIndex(), -1);
+    EXPECT_EQ(w->RadioGroup3->currentIndex(), -1);
+    after.run();
+    EXPECT_EQ(tickedIn(after), ticked);
+    w->show();
+    w->hide();
+    after.run();
+    EXPECT_EQ(tickedIn(after), ticked);
+    after.t.forms().Form1->Neu1->trigger();
+    const QList<QByteArray> was = saved.split('\n'), now = test::content(file).split('\n');
+    ASSERT_EQ(now.size(), was.size());
+    for (qsizetype i = 0; i < was.size(); ++i)
+        EXPECT_EQ(now[i], was[i]) << "line " << i;
 }

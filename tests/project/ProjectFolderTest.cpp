@@ -105,7 +105,7 @@ QByteArray described(const QString &path)
 } // namespace
 
 // Whatever stands under the lock's name, the open, the save and the export
-// end within the lock's wait, and nothing there is removed but an empty file,
+// wait neither on it nor for the lock, and nothing there is removed but an empty file,
 // the program's own. Where it is no regular file the save refuses, saying
 // what stands there; the open and the export go on without the lock.
 TEST(ProjectLock, NothingUnderItsNameIsWaitedOnOrRemoved)
@@ -147,18 +147,19 @@ TEST(ProjectLock, NothingUnderItsNameIsWaitedOnOrRemoved)
         const auto folder = test::snapshot(t.projectFolder);
         const QByteArray file = test::content(t.file);
         const QString shownLock = QDir::toNativeSeparators(lock);
+        // Nothing there is waited on: no step is found reading the entry when
+        // the guard against a hang lets it go, and none waits for the lock,
+        // whose wait is longer than the guard lets a step take.
+        const auto lockWait = std::chrono::hours(1);
         const auto within = [&](const char *step, const std::function<void()> &run) {
             SCOPED_TRACE(step);
-            QElapsedTimer took;
-            took.start();
-            {
-                const test::Deadline deadline(std::chrono::milliseconds(3000), {lock});
-                run();
-            }
-            EXPECT_LT(took.elapsed(), 3000);
+            test::Deadline deadline(std::chrono::seconds(60), {lock});
+            run();
+            EXPECT_FALSE(deadline.releasedAReader());
         };
 
         test::Inspector reader(t.shared().paths.photoRoot);
+        reader.shared().project.lockWait = lockWait;
         within("open", [&] { reader.open(t.file); });
         EXPECT_TRUE(reader.photos()->hasPhoto(1));
         EXPECT_TRUE(reader.photos()->hasPhoto(2));
@@ -189,7 +190,7 @@ TEST(ProjectLock, NothingUnderItsNameIsWaitedOnOrRemoved)
         QDir().mkpath(stick + "/Fotos");
         QDir().mkpath(stick + "/Projekte");
         ExportResult exported;
-        within("export", [&] { exported = exportProjects({t.file}, t.shared().paths.photoRoot, stick, {}, std::chrono::milliseconds(50)); });
+        within("export", [&] { exported = exportProjects({t.file}, t.shared().paths.photoRoot, stick, {}, lockWait); });
         EXPECT_EQ(exported.count, 1) << exported.notTransferred.join('\n').toStdString();
         EXPECT_EQ(test::entriesOf(stick + "/Fotos"), QStringList{"Anlage.vrx"});
         EXPECT_EQ(described(lock), row.removed ? "<missing>" : before);

@@ -35,8 +35,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QRegularExpression>
-#include <QFontMetricsF>
-#include <QFont>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <gtest/gtest.h>
@@ -511,7 +509,9 @@ TEST_F(BetriebstagebuchDocx, CoverPhotoOfEveryShapeStaysInItsRoom)
 // The room is what the shipped cover leaves: the heading and the lines above
 // the photo, the photo at the room's height with its line's descent and space
 // after, and the page break's small paragraph stay within the page's text
-// height, in the line heights of the template's font.
+// height, in the line heights of the template's font, Arial, by its own
+// metrics: whatever font answers to its name on the machine running the test
+// may have others.
 TEST_F(BetriebstagebuchDocx, CoverPhotoRoomIsWhatTheCoverLeaves)
 {
     pugi::xml_document xml;
@@ -524,11 +524,13 @@ TEST_F(BetriebstagebuchDocx, CoverPhotoRoomIsWhatTheCoverLeaves)
                                - page.child("w:pgMar").attribute("w:bottom").as_int()) * twipMm;
     EXPECT_NEAR(textHeight, 257, 0.1);
     EXPECT_EQ(QString::fromUtf8(page.child("w:pgSz").attribute("w:w").value()), "11906");
-    // Line height and descent of the font, a share of its size.
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(1000);
-    const QFontMetricsF metrics(font);
-    const double line = metrics.lineSpacing() / 1000, descent = metrics.descent() / 1000;
+    pugi::xml_document styles;
+    word::parseXml(styles, package.part("word/styles.xml"), "word/styles.xml");
+    EXPECT_STREQ(styles.select_node("//w:docDefaults/w:rPrDefault/w:rPr/w:rFonts").node().attribute("w:ascii").value(),
+                 "Arial");
+    // Line height and descent of Arial, a share of its size: its ascent 1854,
+    // descent 434 and line gap 67 in 2048 units to the em.
+    const double line = (1854.0 + 434 + 67) / 2048, descent = 434.0 / 2048;
     double above = 0;
     bool reached = false;
     for (pugi::xml_node p = body.child("w:p"); p && !reached; p = p.next_sibling("w:p")) {

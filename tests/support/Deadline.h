@@ -33,8 +33,10 @@ public:
                 return;
             for (int tries = 0; !done_.wait_for(lock, std::chrono::milliseconds(20), [this] { return over_; }); ++tries) {
                 for (const QByteArray &name : names)
-                    if (const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
+                    if (const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+                        released_ = true;  // a FIFO opens for writing only where a reader has it open
                         ::close(fd);
+                    }
                 if (tries == 500) {
                     std::fprintf(stderr, "Ein Schritt hängt nach %lld ms.\n", static_cast<long long>(limit.count()));
                     std::_Exit(1);
@@ -51,6 +53,13 @@ public:
         done_.notify_all();
         watch_.join();
     }
+    // Whether a step was found reading one of the FIFOs past the limit and
+    // let go: it was waiting on it.
+    bool releasedAReader()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return released_;
+    }
     Deadline(const Deadline &) = delete;
     Deadline &operator=(const Deadline &) = delete;
 
@@ -58,6 +67,7 @@ private:
     std::mutex mutex_;
     std::condition_variable done_;
     bool over_ = false;
+    bool released_ = false;
     std::thread watch_;
 };
 

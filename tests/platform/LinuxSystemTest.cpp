@@ -1,0 +1,137 @@
+#include "platform/LinuxSystem.h"
+
+#include "support/Deadline.h"
+#include "support/SilentMount.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace rendal;
+
+namespace {
+
+// The volume listed at `mountPoint`; a volume with an empty mount point where there is none.
+Volume listed(const QList<Volume> &volumes, const QString &mountPoint)
+{
+    for (const Volume &v : volumes)
+        if (v.mountPoint == mountPoint)
+            return v;
+    return {};
+}
+
+} // namespace
+
+TEST(MountTable, ReadsEachMountAsTheKernelListsIt)
+{
+    const struct {
+        const char *what;
+        QByteArray line;
+        QByteArray mountPoint, type, source;
+        bool readOnly;
+    } cases[] = {
+        {"a stick with optional fields", "36 35 8:17 / /media/anna/USB\\040STICK rw,nosuid shared:1 master:2 - vfat /dev/sdb1 rw,fmask=0022",
+         "/media/anna/USB STICK", "vfat", "/dev/sdb1", false},
+        {"read-only by the mount", "40 35 0:52 / /mnt/cd ro,relatime - iso9660 /dev/sr0 rw", "/mnt/cd", "iso9660", "/dev/sr0", true},
+        {"read-only by the file system", "41 35 0:53 / /mnt/k rw - ext4 /dev/sdc1 ro,errors=remount-ro", "/mnt/k", "ext4",
+         "/dev/sdc1", true},
+        {"a share with a backslash and a tab", "42 35 0:54 / /mnt/a\\134b\\011c rw - nfs4 server:/export rw", "/mnt/a\\b\tc",
+         "nfs4", "server:/export", false},
+    };
+    for (const auto &c : cases) {
+        const QList<MountEntry> mounts = mountTable(c.line + "\nunreadable line\n");
+        ASSERT_EQ(mounts.size(), 1) << c.what;
+        EXPECT_EQ(mounts[0].mountPoint, c.mountPoint) << c.what;
+        EXPECT_EQ(mounts[0].type, c.type) << c.what;
+        EXPECT_EQ(mounts[0].source, c.source) << c.what;
+        EXPECT_EQ(mounts[0].readOnly, c.readOnly) << c.what;
+    }
+}
+
+TEST(MountTable, AMountOverAnotherTakesItsPlace)
+{
+    const QList<MountEntry> mounts = mountTable("36 35 8:17 / /media/stick rw - vfat /dev/sdb1 rw\n"
+                                                "37 35 0:40 / /mnt/share rw - nfs server:/x rw\n"
+                                                "38 36 8:33 / /media/stick ro - ext4 /dev/sdc1 rw\n");
+    ASSERT_EQ(mounts.size(), 2);
+    EXPECT_EQ(mounts[0].mountPoint, "/mnt/share");
+    EXPECT_EQ(mounts[1].source, "/dev/sdc1");
+    EXPECT_TRUE(mounts[1].readOnly);
+}
+
+TEST(LinuxSystem, TransferVolumesTellSharesThatAnswerFromOnesThatDoNot)
+{
+    const struct {
+        const char *what;
+        bool answering, readOnly;
+    } cases[] = {
+        {"a share that answers", true, false},
+        {"a read-only share that answers", true, true},
+        {"a share that does not answer", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::SilentMount share(c.answering, c.readOnly);
+        ASSERT_TRUE(share.mounted());
+        const test::Deadline deadline(std::chrono::seconds(20));
+        const Volume v = listed(LinuxSystem().transferVolumes(), share.mountPoint());
+        EXPECT_EQ(v.mountPoint, share.mountPoint());
+        EXPECT_TRUE(v.network);
+        EXPECT_EQ(v.answering, c.answering);
+        EXPECT_EQ(v.writable, !c.readOnly);
+        EXPECT_EQ(share.statfsAsked(), 1);
+    }
+}
+
+TEST(LinuxSystem, AShareThatDoesNotAnswerIsAskedOnceHoweverOftenTheListIsMade)
+{
+    test::SilentMount share;
+    ASSERT_TRUE(share.mounted());
+    const test::Deadline deadline(std::chrono::seconds(20));
+    for (int i = 0; i < 3; ++i) {
+        const Volume v = listed(LinuxSystem().transferVolumes(), share.mountPoint());
+        EXPECT_EQ(v.mountPoint, share.mountPoint()) << i;
+        EXPECT_FALSE(v.answering) << i;
+    }
+    EXPECT_EQ(share.statfsAsked(), 1);
+}
+
+// The program ends the ordinary way while its question to a share is still
+// open: its files close (its window's connection among them), and its last
+// thread ends once the share is taken away.
+TEST(LinuxSystem, TheProgramEndsWhileAShareDoesNotAnswer)
+{
+    const test::Deadline deadline(std::chrono::seconds(30));
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    pid_t child = -1;
+    {
+        test::SilentMount share;
+        ASSERT_TRUE(share.mounted());
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ends[0]);
+            ::close(share.device());
+            const Volume v = listed(LinuxSystem().transferVolumes(), share.mountPoint());
+            std::exit(v.mountPoint == share.mountPoint() && !v.answering ? 0 : 2);
+        }
+        ::close(ends[1]);
+        // The other end reads the end of the pipe once the program's files are closed.
+        char byte;
+        while (::read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::close(ends[0]);
+        EXPECT_EQ(share.statfsAsked(), 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
