@@ -90,10 +90,13 @@ struct Office {
     {
         const QString folder = root + name;
         EXPECT_TRUE(QDir().mkdir(folder));
+        // As the program makes it: with the photo root's group rights.
+        ::chmod(QFile::encodeName(folder).constData(), 02775);
         write(folder + "/.~rendal-bbbbbbbbbbbbbbbb.tmp", "B's Foto");
         write(root + '.' + name + ".~sperre", QByteArray());
+        const QByteArray fileName = QByteArray::fromPercentEncoding(projectFile).split('/').last();
         write(folder + "/.~rendal-speichern",
-              "rendal-speichern 2\nprojekt " + projectFile + " .~rendal-" + QFile::encodeName(name) +
+              "rendal-speichern 2\nprojekt " + projectFile + " .~rendal-" + fileName +
                   "-aaaaaaaaaaaaaaaa.tmp\nalt -\numbenennen .~rendal-bbbbbbbbbbbbbbbb.tmp Full_0001.jpg\n");
     }
 };
