@@ -10,9 +10,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 
 #include <cerrno>
+#include <grp.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -192,11 +195,37 @@ QByteArray readIn(const OpenFolder &folder, const QString &name)
     return bytes;
 }
 
+// Whether `uid` may write `folder` by its owner, group and mode: his own
+// groups as the system lists them for his name; a uid without an account
+// counts with the journal's group alone, which its writer made it with.
+bool mayWrite(uid_t uid, gid_t fileGroup, const struct stat &folder)
+{
+    if (uid == 0)
+        return true;
+    if (folder.st_uid == uid)
+        return (folder.st_mode & S_IWUSR) != 0;
+    bool member = false;
+    if (const passwd *pw = ::getpwuid(uid)) {
+        std::vector<gid_t> groups(64);
+        int count = int(groups.size());
+        if (::getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &count) < 0) {
+            groups.resize(count);
+            ::getgrouplist(pw->pw_name, pw->pw_gid, groups.data(), &count);
+        }
+        groups.resize(std::max(count, 0));
+        member = std::find(groups.begin(), groups.end(), folder.st_gid) != groups.end();
+    } else {
+        member = fileGroup == folder.st_gid;
+    }
+    return (folder.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
+}
+
 // The steps of one repair, each first put to the seam and only where whoever
-// may have written the journal may do it himself: in a folder with the
-// sticky bit, only on what the journal's owner may replace there (see
-// mayReplace), and only for a journal nobody else may write. A save's own
-// steps after its commit are taken by the same rule, for its own journal.
+// may have written the journal may do it himself: he may write the folder,
+// in a folder with the sticky bit only on what the journal's owner may
+// replace there (see mayReplace), and only for a journal nobody else may
+// write. A save's own steps after its commit are taken by the same rule, for
+// its own journal.
 class Steps {
 public:
     Steps(const FileSeam &seam, const struct stat *journal) : seam_(seam), journal_(journal) {}
@@ -207,13 +236,16 @@ public:
             // Without a journal only the program's own leftovers of this user go.
             return !folder.sticky() || target.st_uid == ::geteuid();
         }
-        if (folder.sticky())
-            return (journal_->st_mode & 022) == 0 && mayReplace(folder.st(), target, journal_->st_uid);
-        // Without the sticky bit whoever may write the folder may do this himself;
-        // a journal others may write counts only where they may write the folder too.
-        if ((journal_->st_mode & 002) && !(folder.st().st_mode & 002))
+        const struct stat &dir = folder.st();
+        if (!mayWrite(journal_->st_uid, journal_->st_gid, dir))
             return false;
-        if ((journal_->st_mode & 020) && !(folder.st().st_mode & 022))
+        if (folder.sticky())
+            return (journal_->st_mode & 022) == 0 && mayReplace(dir, target, journal_->st_uid);
+        // A journal others may write counts only where they may write the folder too.
+        if ((journal_->st_mode & 002) && !(dir.st_mode & 002))
+            return false;
+        if ((journal_->st_mode & 020) && !(dir.st_mode & 002) &&
+            !(dir.st_gid == journal_->st_gid && (dir.st_mode & 020)))
             return false;
         return true;
     }
@@ -249,22 +281,27 @@ private:
 
 // Removes the program's temporaries in the folder that `take` picks: what a
 // save cut short before its journal left, or the journal's own temporary.
-void sweep(const OpenFolder &folder, const std::function<bool(const QString &)> &take, Steps &steps)
+// Whether one was removed.
+bool sweep(const OpenFolder &folder, const std::function<bool(const QString &)> &take, Steps &steps)
 {
     QStringList names;
     int err = 0;
     if (!folder.ok() || !folder.names(&names, &err))
-        return;
+        return false;
     struct stat st {};
+    bool removed = false;
     for (const QString &name : std::as_const(names))
-        if (take(name) && folder.look(name, &st) && S_ISREG(st.st_mode) && steps.mayTouch(folder, st))
-            steps.remove(folder, name);
+        if (take(name) && folder.look(name, &st) && S_ISREG(st.st_mode) && steps.mayTouch(folder, st) &&
+            steps.remove(folder, name))
+            removed = true;
+    return removed;
 }
 
-// The folder's temporaries but those `keep` names.
-void sweepFolder(const OpenFolder &folder, const QStringList &keep, Steps &steps)
+// The folder's temporaries but those `keep` names; whether one was removed.
+bool sweepFolder(const OpenFolder &folder, const QStringList &keep, Steps &steps)
 {
-    sweep(folder, [&](const QString &name) { return isFolderTemporary(name) && !keep.contains(name); }, steps);
+    return sweep(folder, [&](const QString &name) { return isFolderTemporary(name) && !keep.contains(name); },
+                 steps);
 }
 
 // Beside a project file only its own temporaries: another file's may be written right now.
@@ -392,15 +429,23 @@ void removeIfEmpty(const OpenFolder &parent, const QString &name, const OpenFold
 {
     QStringList names;
     int err = 0;
-    if (folder.names(&names, &err) && names.isEmpty() && steps.ask(parent.pathOf(name)))
+    if (folder.names(&names, &err) && names.isEmpty() && steps.mayTouch(parent, folder.st()) &&
+        steps.ask(parent.pathOf(name)))
         parent.removeFolder(name);
 }
 
-// Settles one project folder of the photo root whose save a killed program
-// left, under that project's lock, where it certainly did not reach its commit.
-void settleCutSave(const OpenFolder &parent, const QString &name, const FileSeam &seam)
+// Settles the project folder `name` standing in the photo root (never a link,
+// never what one leads to) whose save a killed program left, under that
+// project's lock, where it certainly did not reach its commit. Only what a
+// cut save of this folder leaves goes: the program's temporaries and the
+// journal in it, the project file's temporary the journal names beside a
+// project file of the folder's own name, and the folder where it is then
+// empty; the folder only where such leftovers were found in it, or where
+// it was made while the lock file `lock` stood, by its maker (a save cut
+// right after it made the folder).
+void settleCutSave(const OpenFolder &photoRoot, const QString &name, const struct stat &lock, const FileSeam &seam)
 {
-    const OpenFolder dir(parent, name);
+    const OpenFolder dir(photoRoot, name);
     const QString folder = dir.path();
     if (!dir.ok())
         return;
@@ -411,13 +456,21 @@ void settleCutSave(const OpenFolder &parent, const QString &name, const FileSeam
         return;
     if (found == JournalFound::None) {
         Steps steps(seam, nullptr);
-        sweepFolder(dir, {}, steps);
-        removeIfEmpty(parent, name, dir, steps);
+        const struct stat &made = dir.st();
+        const bool madeUnderLock = made.st_uid == lock.st_uid &&
+                                   (made.st_ctim.tv_sec > lock.st_mtim.tv_sec ||
+                                    (made.st_ctim.tv_sec == lock.st_mtim.tv_sec &&
+                                     made.st_ctim.tv_nsec >= lock.st_mtim.tv_nsec));
+        if (sweepFolder(dir, {}, steps) || madeUnderLock)
+            removeIfEmpty(photoRoot, name, dir, steps);
         return;
     }
-    // Only the journal can say where its project file stands.
+    // Only the journal can say where its project file stands: a file of the
+    // folder's own name, and its temporary by the name the save gives it.
     const QString projectFile = QDir::cleanPath(QDir(folder).absoluteFilePath(j.projectFile));
     const QString fileName = QFileInfo(projectFile).fileName();
+    if (j.projectFile.contains(QChar(0)) || fileName != name || !isProjectTemporary(j.projectTemp, name))
+        return;
     const OpenFolder beside(folderOf(projectFile));
     struct stat st {};
     if (!j.odd.isEmpty() || !beside.ok() || beside.look(fileName, &st))
@@ -434,7 +487,7 @@ void settleCutSave(const OpenFolder &parent, const QString &name, const FileSeam
     if (tempIsTheSaves)
         discardProjectTemporary(beside, j, steps);
     sweepFolder(dir, {}, steps);
-    removeIfEmpty(parent, name, dir, steps);
+    removeIfEmpty(photoRoot, name, dir, steps);
 }
 
 } // namespace
@@ -532,17 +585,17 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
         if (!m.hasMatch() || m.captured(1) == own || !isBareName(m.captured(1)))
             continue;
         const QString folderName = m.captured(1);
+        // Only a real folder standing in the photo root is settled; a link,
+        // and whatever it leads to, is another project's or a user's.
+        struct stat st {};
+        if (photoRoot.look(folderName, &st) && !S_ISDIR(st.st_mode))
+            continue;
         // A lock held means a save is running: leave it.
         ProjectLock lock(photoRoot, folderName, std::chrono::milliseconds(0));
-        if (!lock.held() || lock.foreign())
+        struct stat lockSt {};
+        if (!lock.held() || lock.foreign() || !lock.file(&lockSt))
             continue;
-        struct stat st {};
-        if (!photoRoot.look(folderName, &st) || !S_ISLNK(st.st_mode)) {
-            settleCutSave(photoRoot, folderName, seam);
-            continue;
-        }
-        const QString real = realProjectFolder(photoRoot.pathOf(folderName));
-        settleCutSave(OpenFolder(folderOf(real)), QFileInfo(real).fileName(), seam);
+        settleCutSave(photoRoot, folderName, lockSt, seam);
     }
 }
 

@@ -18,6 +18,7 @@
 namespace rendal::project {
 namespace {
 
+using files::isBareName;
 using files::sibling;
 
 // Beside the project folder; no user names a file so.
@@ -46,20 +47,76 @@ QString onlyItsOwner(const struct stat &st, const OpenFolder &photoRoot)
         .arg(files::ownerInWords(st.st_uid));
 }
 
+// The name in the photo root that `name` leads to through links that stay
+// in the photo root ("Y.vrx" -> "Anlage.vrx", also by a path that names the
+// photo root again); the last such name where a link leads out of it.
+QString nameInRoot(const OpenFolder &root, QString name)
+{
+    for (int hops = 0; hops < 16; ++hops) {
+        struct stat st {};
+        if (!root.look(name, &st) || !S_ISLNK(st.st_mode))
+            return name;
+        char target[4096];
+        const ssize_t n = ::readlinkat(root.fd(), QFile::encodeName(name).constData(), target, sizeof target);
+        if (n <= 0 || n >= ssize_t(sizeof target))
+            return name;
+        const QString to = QFile::decodeName(QByteArray(target, n));
+        const qsizetype slash = to.lastIndexOf('/');
+        const QString last = to.mid(slash + 1);
+        if (!isBareName(last))
+            return name;
+        if (slash >= 0) {
+            // Its folder is the photo root where it is the same folder.
+            const QString dir = slash == 0 ? QStringLiteral("/") : to.left(slash);
+            const int fd = root.open(dir, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+            struct stat there {};
+            const bool same = fd >= 0 && ::fstat(fd, &there) == 0 && there.st_dev == root.st().st_dev &&
+                              there.st_ino == root.st().st_ino;
+            if (fd >= 0)
+                ::close(fd);
+            if (!same)
+                return name;
+        }
+        name = last;
+    }
+    return name;
+}
+
 } // namespace
 
 ProjectLock::ProjectLock(const OpenFolder &photoRoot, const QString &folderName, std::chrono::milliseconds wait)
-    : root_(photoRoot.again()), name_(QStringLiteral(".") + folderName + QLatin1String(LockEnding)),
-      path_(sibling(QFileInfo(photoRoot.pathOf(folderName)).absoluteFilePath(), LockEnding))
+    : root_(photoRoot.again()), folder_(nameInRoot(root_, folderName)),
+      name_(QStringLiteral(".") + folder_ + QLatin1String(LockEnding)),
+      path_(sibling(QFileInfo(photoRoot.pathOf(folder_)).absoluteFilePath(), LockEnding))
 {
     take(wait);
 }
 
 ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
-    : root_(QFileInfo(folder).absolutePath()), name_(QStringLiteral(".") + QFileInfo(folder).fileName() + QLatin1String(LockEnding)),
-      path_(sibling(QFileInfo(folder).absoluteFilePath(), LockEnding))
+    : root_(QFileInfo(folder).absolutePath()), folder_(nameInRoot(root_, QFileInfo(folder).fileName())),
+      name_(QStringLiteral(".") + folder_ + QLatin1String(LockEnding)),
+      path_(sibling(QFileInfo(root_.pathOf(folder_)).absoluteFilePath(), LockEnding))
 {
     take(wait);
+}
+
+bool ProjectLock::lockFolder()
+{
+    // The folder the name leads to, wherever it stands: two links to one
+    // folder elsewhere take this one lock. Where it does not stand yet, or the
+    // file system keeps no lock on a folder, the lock file alone keeps turns.
+    if (folderFd_ < 0) {
+        folderFd_ = root_.open(folder_, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+        if (folderFd_ < 0)
+            return true;
+    }
+    if (::flock(folderFd_, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    if (errno == EWOULDBLOCK || errno == EINTR)
+        return false;
+    ::close(folderFd_);
+    folderFd_ = -1;
+    return true;
 }
 
 bool ProjectLock::standsUnder(int fd) const
@@ -77,8 +134,15 @@ void ProjectLock::take(std::chrono::milliseconds wait)
         Step step = openEntry(&fd);
         if (step == Step::Lock)
             step = lockOpened(fd);
-        if (step == Step::Done)
+        // The lock file first, then the folder: every holder takes them in this order.
+        if (step == Step::Done && (state_ != State::Held || lockFolder()))
             return;
+        if (state_ == State::Held) {
+            // The folder is another name's: its lock file is let go while waiting.
+            release();
+            foreign_ = false;
+            reason_.clear();
+        }
         // Another holder took or removed the file meanwhile: tried again within the wait.
         if (std::chrono::steady_clock::now() >= deadline) {
             state_ = State::Busy;
@@ -175,7 +239,12 @@ QString ProjectLock::failure() const
     return text.arg(QDir::toNativeSeparators(path_), asSentence(reason_));
 }
 
-ProjectLock::~ProjectLock() { release(); }
+ProjectLock::~ProjectLock()
+{
+    release();
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+}
 
 void ProjectLock::release()
 {
@@ -189,6 +258,9 @@ void ProjectLock::release()
         root_.remove(name_);
     ::close(fd_);
     fd_ = -1;
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+    folderFd_ = -1;
     state_ = State::Unavailable;
 }
 

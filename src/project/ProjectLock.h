@@ -6,11 +6,16 @@
 
 #include <chrono>
 
+#include <sys/stat.h>
+
 namespace rendal::project {
 
 // Saves, opens, exports and repairs of one project folder take turns: each
 // holds an flock on its own open file ".Name.vrx.~sperre" beside the project
-// folder in the photo root (also beside a project folder that is a link).
+// folder in the photo root (also beside a project folder that is a link), and
+// one on the folder itself where it stands. A link of another name in the
+// photo root ("Y.vrx" -> "Anlage.vrx") takes the lock file of the name it
+// leads to; two links to one folder elsewhere meet at the folder's lock.
 // Being tied to the open file, it keeps out a second save inside the same
 // program too, and the system lets go of it when a program dies, so a killed
 // save leaves no stale lock. Hold it only around file-system steps, never
@@ -47,6 +52,8 @@ public:
     // otherwise "kann nicht erstellt werden").
     QString failure() const;
     void release();
+    // What the lock file held is (its maker, when it was made); false where none is held.
+    bool file(struct stat *st) const { return fd_ >= 0 && ::fstat(fd_, st) == 0; }
 
 private:
     enum class Step { Lock, Again, Done };
@@ -60,14 +67,19 @@ private:
     // Whether the open file is still the one standing under the lock's name:
     // a lock holder removes its lock file as it lets go.
     bool standsUnder(int fd) const;
+    // Takes the flock on the folder itself once the lock file is held: false
+    // where another holder has it.
+    bool lockFolder();
 
     OpenFolder root_;
-    QString name_;  // the lock file's name in root_
+    QString folder_;  // the project folder's name in root_ that the name given leads to
+    QString name_;    // the lock file's name in root_
     QString path_, reason_;
     State state_ = State::Unavailable;
     bool foreign_ = false;
     bool existingUnopened_ = false;  // a file stands there that cannot be opened
     int fd_ = -1;
+    int folderFd_ = -1;  // the folder, locked too while fd_ is held
 };
 
 // What an open says about a lock file that is not the program's own; empty

@@ -1,0 +1,336 @@
+// What a killed program's save left in the shared photo root is settled by
+// the next open, save or start of any project; another user of the office
+// group may put links, lock files and journals there. The sweep settles only
+// real project folders standing in the photo root, and of each only what a cut
+// save of it left; one lock keeps turns for a folder whatever name led there.
+#include "project/FolderSave.h"
+#include "project/ProjectFolder.h"
+#include "support/OrdinaryUser.h"
+#include "support/SavedProject.h"
+#include "support/TestFiles.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace rendal;
+using namespace std::chrono_literals;
+
+namespace {
+
+void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes, QDateTime::currentDateTime()); }
+
+void link(const QString &target, const QString &at)
+{
+    EXPECT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0) << at.toStdString();
+}
+
+// An office: a photo root and projects shared by the group, A's project
+// "Anlage.vrx" saved there, A's own folder that nobody else may write, and
+// a folder only root may enter.
+struct Office {
+    QTemporaryDir dir;
+    QString shared = dir.filePath("Buero");
+    QString root = shared + "/Fotos/";
+    QString projects = shared + "/Projekte";
+    QString file = projects + "/Anlage.vrx";
+    QString privat = dir.filePath("HeimA/Privat");
+    QString open = projects + "/Offen";  // the group may write here
+    QString rootOnly = dir.filePath("NurRoot");
+
+    Office()
+    {
+        for (const QString &f : {shared, shared + "/Fotos", projects}) {
+            EXPECT_TRUE(QDir().mkpath(f));
+            test::shareWithGroup(f, dir.path());
+        }
+        EXPECT_TRUE(QDir().mkpath(open));
+        test::shareWithGroup(open);
+        QDir().mkpath(privat + "/leer");
+        // Files named as the program names its own, and what A keeps beside them.
+        for (const QString &name : {QStringLiteral("wichtig.txt"), QStringLiteral(".~rendal-aaaaaaaaaaaaaaaa.tmp"),
+                                    QStringLiteral(".~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp")})
+            write(privat + '/' + name, "A's " + name.toUtf8());
+        write(open + "/.~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp", "A's Zwischendatei");
+        test::handOver(dir.filePath("HeimA"), test::UserA);
+        ::chmod(QFile::encodeName(privat).constData(), 0755);
+        QDir().mkpath(rootOnly);
+        write(rootOnly + "/.~rendal-Wurzel.vrx-aaaaaaaaaaaaaaaa.tmp", "root's");
+        ::chmod(QFile::encodeName(rootOnly).constData(), 0700);
+        test::asOrdinaryUser([&] {
+            test::Inspector a(root);
+            a.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+            a.saveAs(projects + "/Zweit.vrx");
+            a.saveAs(file);
+            EXPECT_EQ(a.messages(), QString());
+        }, test::UserA);
+    }
+
+    // What no sweep may change: everything outside the photo root's own
+    // leftovers of cut saves, each entry by its path.
+    std::map<QString, QByteArray> untouchable() const
+    {
+        std::map<QString, QByteArray> all;
+        for (const QString &path : {dir.filePath("HeimA"), open, rootOnly})
+            for (const auto &[entry, bytes] : test::snapshot(path))
+                all[path + '/' + entry] = bytes;
+        return all;
+    }
+
+    // A cut save of the folder `name` in the photo root, as its maker may
+    // leave one himself: a temporary, the lock file and a journal naming
+    // `projectFile` (relative to the folder, as the journal keeps it).
+    void cutSaveOf(const QString &name, const QByteArray &projectFile) const
+    {
+        const QString folder = root + name;
+        EXPECT_TRUE(QDir().mkdir(folder));
+        // As the program makes it: with the photo root's group rights.
+        ::chmod(QFile::encodeName(folder).constData(), 02775);
+        write(folder + "/.~rendal-bbbbbbbbbbbbbbbb.tmp", "B's Foto");
+        write(root + '.' + name + ".~sperre", QByteArray());
+        const QByteArray fileName = QByteArray::fromPercentEncoding(projectFile).split('/').last();
+        write(folder + "/.~rendal-speichern",
+              "rendal-speichern 2\nprojekt " + projectFile + " .~rendal-" + fileName +
+                  "-aaaaaaaaaaaaaaaa.tmp\nalt -\numbenennen .~rendal-bbbbbbbbbbbbbbbb.tmp Full_0001.jpg\n");
+    }
+};
+
+struct Planted {
+    const char *name;
+    // What B puts into the photo root, as B.
+    std::function<void(const Office &)> asB;
+};
+
+enum class Meets { Open, Save, Start, RootsStart, RootsOpen };
+
+const char *nameOf(Meets m)
+{
+    switch (m) {
+    case Meets::Open: return "A's open";
+    case Meets::Save: return "A's save";
+    case Meets::Start: return "A's start";
+    case Meets::RootsStart: return "root's start";
+    case Meets::RootsOpen: return "root's open";
+    }
+    return "";
+}
+
+// The entries that went, came or changed between two looks.
+std::vector<std::string> changed(const std::map<QString, QByteArray> &before, const std::map<QString, QByteArray> &after)
+{
+    std::vector<std::string> paths;
+    for (const auto &[path, bytes] : before)
+        if (!after.count(path) || after.at(path) != bytes)
+            paths.push_back(path.toStdString());
+    for (const auto &[path, bytes] : after)
+        if (!before.count(path))
+            paths.push_back(path.toStdString());
+    return paths;
+}
+
+// The open, save or start of `file`'s program (the start settles what it
+// finds before anything is opened).
+void meet(const Office &o, Meets m)
+{
+    const auto run = [&] {
+        if (m == Meets::Start || m == Meets::RootsStart) {
+            project::settleCutSaves(project::OpenFolder(o.root), QString());
+            return;
+        }
+        test::Inspector a(o.root);
+        a.open(o.file);
+        if (m == Meets::Save)
+            a.saveAgain();
+        EXPECT_EQ(a.messages(), QString());
+    };
+    if (m == Meets::RootsStart || m == Meets::RootsOpen)
+        run();
+    else
+        test::asOrdinaryUser(run, test::UserA);
+}
+
+} // namespace
+
+TEST(CutSaveSweep, NothingOutsideACutSavesOwnFilesChanges)
+{
+    const std::vector<Planted> planted = {
+        {"a link to A's folder beside a lock file",
+         [](const Office &o) {
+             write(o.root + ".X.vrx.~sperre", QByteArray());
+             link(o.privat, o.root + "X.vrx");
+         }},
+        {"a link to A's empty folder beside a lock file",
+         [](const Office &o) {
+             write(o.root + ".Y.vrx.~sperre", QByteArray());
+             link(o.privat + "/leer", o.root + "Y.vrx");
+         }},
+        {"a journal whose project file is above the photo root in A's folder",
+         [](const Office &o) { o.cutSaveOf("Neu.vrx", "..%2F..%2F..%2FHeimA%2FPrivat%2FNeu.vrx"); }},
+        {"a journal whose project file is behind a link to A's folder",
+         [](const Office &o) {
+             o.cutSaveOf("Neu.vrx", "L%2FNeu.vrx");
+             link(o.privat, o.root + "Neu.vrx/L");
+         }},
+        {"a journal whose project file's folder ends at a NUL",
+         [](const Office &o) { o.cutSaveOf("Neu.vrx", "..%2F..%2F..%2FHeimA%2FPrivat%00%2Fx%2FNeu.vrx"); }},
+        {"a journal naming a project file of another name in a folder B may write",
+         [](const Office &o) { o.cutSaveOf("X.vrx", "..%2F..%2FProjekte%2FOffen%2FNeu.vrx"); }},
+        {"a journal naming root's folder only root may write",
+         [](const Office &o) { o.cutSaveOf("Wurzel.vrx", "..%2F..%2F..%2FNurRoot%2FWurzel.vrx"); }},
+    };
+    for (const Planted &p : planted)
+        for (const Meets m : {Meets::Open, Meets::Save, Meets::Start, Meets::RootsStart, Meets::RootsOpen}) {
+            SCOPED_TRACE(std::string(p.name) + ", " + nameOf(m));
+            Office o;
+            test::asOrdinaryUser([&] { p.asB(o); }, test::UserB);
+            const auto before = o.untouchable();
+            meet(o, m);
+            EXPECT_EQ(changed(before, o.untouchable()), std::vector<std::string>());
+        }
+}
+
+// A's empty folder in the photo root, made before B put a lock file of its
+// name there: no cut save made it, and it stays.
+TEST(CutSaveSweep, AnEmptyFolderOfTheUsersBesideAPlantedLockFileStays)
+{
+    for (const Meets m : {Meets::Start, Meets::RootsStart, Meets::Open}) {
+        SCOPED_TRACE(nameOf(m));
+        Office o;
+        test::asOrdinaryUser([&] { EXPECT_TRUE(QDir().mkdir(o.root + "Leer.vrx")); }, test::UserA);
+        test::asOrdinaryUser([&] { write(o.root + ".Leer.vrx.~sperre", QByteArray()); }, test::UserB);
+        meet(o, m);
+        EXPECT_TRUE(QFileInfo(o.root + "Leer.vrx").isDir());
+    }
+}
+
+// The guards of the sweep, each against a cut save it must leave: a row that
+// passes with the guard taken out would not guard it. The first row is what
+// the sweep is for.
+TEST(CutSaveSweep, LeavesASaveThatMayHaveCommittedAndOneUnderAHeldLock)
+{
+    struct Row {
+        const char *name;
+        bool projectFileStands;  // the save may have committed
+        bool lockHeld;           // the save is running
+        bool settled;
+    };
+    const Row rows[] = {
+        {"a save cut before its commit", false, false, true},
+        {"a save that may have committed", true, false, false},
+        {"a save running under its lock", false, true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Office o;
+        test::asOrdinaryUser([&] {
+            o.cutSaveOf("Neu.vrx", "..%2F..%2FProjekte%2FOffen%2FNeu.vrx");
+            if (row.projectFileStands)
+                write(o.open + "/Neu.vrx", "A's Projekt");
+        }, test::UserA);
+        const auto before = test::snapshot(o.root + "Neu.vrx");
+        const auto beside = test::snapshot(o.open);
+        std::unique_ptr<project::ProjectLock> running;
+        if (row.lockHeld) {
+            running = std::make_unique<project::ProjectLock>(project::OpenFolder(o.root), "Neu.vrx", 0ms);
+            ASSERT_TRUE(running->held());
+        }
+        test::asOrdinaryUser([&] { project::settleCutSaves(project::OpenFolder(o.root), QString()); }, test::UserA);
+        if (row.settled) {
+            EXPECT_FALSE(QFileInfo::exists(o.root + "Neu.vrx"));
+            EXPECT_FALSE(QFileInfo::exists(o.open + "/.~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp"));
+        } else {
+            EXPECT_EQ(test::snapshot(o.root + "Neu.vrx"), before);
+            EXPECT_EQ(test::snapshot(o.open), beside);
+        }
+    }
+}
+
+// A save of "Anlage.vrx" runs; a link "Y.vrx" to its folder stands beside a
+// lock file of that name. Another program's start and open meet the save
+// with its temporaries written: they keep off, and the save completes.
+TEST(CutSaveSweep, ASaveRunningBehindALinkOfAnotherNameCompletes)
+{
+    for (const bool asRoot : {false, true}) {
+        SCOPED_TRACE(asRoot ? "root" : "A");
+        Office o;
+        test::asOrdinaryUser([&] {
+            write(o.root + ".Y.vrx.~sperre", QByteArray());
+            link("Anlage.vrx", o.root + "Y.vrx");
+        }, test::UserB);
+        const auto run = [&] {
+            test::Inspector a(o.root);
+            a.open(o.file);
+            a.photos()->setPhoto(2, test::colouredPhoto(Qt::blue));
+            bool met = false;
+            a.shared().project.fileSeam = [&](const QString &) -> QString {
+                const QStringList temps = QDir(o.root + "Anlage.vrx")
+                                              .entryList({".~rendal-*.tmp"}, QDir::Files | QDir::Hidden);
+                if (met || temps.isEmpty())
+                    return {};
+                met = true;
+                EXPECT_EQ(project::ProjectLock(project::OpenFolder(o.root), "Y.vrx", 0ms).state(),
+                          project::ProjectLock::State::Busy);
+                project::settleCutSaves(project::OpenFolder(o.root), QString());
+                test::Inspector other(o.root);
+                other.open(o.projects + "/Zweit.vrx");
+                for (const QString &temp : temps)
+                    EXPECT_TRUE(QFileInfo::exists(o.root + "Anlage.vrx/" + temp)) << temp.toStdString();
+                return {};
+            };
+            a.saveAgain();
+            EXPECT_TRUE(met);
+            EXPECT_EQ(a.messages(), QString());
+            test::Inspector check(o.root);
+            check.open(o.file);
+            EXPECT_TRUE(QFileInfo::exists(o.root + "Anlage.vrx/Full_0002.jpg"));
+        };
+        if (asRoot)
+            run();
+        else
+            test::asOrdinaryUser(run, test::UserA);
+    }
+}
+
+// Two names that lead to one folder give one lock: a link of another name in
+// the photo root, by a bare name or a path through the photo root, and two
+// links to one folder elsewhere.
+TEST(ProjectLock, TwoNamesOfOneFolderShareItsLock)
+{
+    struct Row {
+        const char *name;
+        std::function<void(const QString &root, const QString &elsewhere)> make;
+        const char *first, *second;
+    };
+    const Row rows[] = {
+        {"a link by its bare name", [](const QString &r, const QString &) { link("Anlage.vrx", r + "Y.vrx"); },
+         "Anlage.vrx", "Y.vrx"},
+        {"a link by a path through the photo root",
+         [](const QString &r, const QString &) { link(r + "./Anlage.vrx", r + "Y.vrx"); }, "Y.vrx", "Anlage.vrx"},
+        {"two links to a folder elsewhere",
+         [](const QString &r, const QString &e) {
+             link(e, r + "Y.vrx");
+             link(e, r + "Z.vrx");
+         },
+         "Y.vrx", "Z.vrx"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath("Fotos/"), elsewhere = tmp.filePath("Woanders");
+        QDir().mkpath(root + "Anlage.vrx");
+        QDir().mkpath(elsewhere);
+        row.make(root, elsewhere);
+        const project::OpenFolder photoRoot(root);
+        auto first = std::make_unique<project::ProjectLock>(photoRoot, row.first, 0ms);
+        ASSERT_TRUE(first->held());
+        EXPECT_EQ(project::ProjectLock(photoRoot, row.second, 0ms).state(), project::ProjectLock::State::Busy);
+        first.reset();
+        EXPECT_TRUE(project::ProjectLock(photoRoot, row.second, 0ms).held());
+    }
+}
