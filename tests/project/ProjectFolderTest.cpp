@@ -1302,6 +1302,9 @@ TEST(ProjectFolder, AGroupMembersRecordNeverLocksAUserOutOfHisProject)
             EXPECT_TRUE(test::content(file).contains("Neu"));
             EXPECT_EQ(photoFolderOwner(folder, file).owner, Ownership::This);
         }, test::UserA);
+    }
+}
+
 // The lock file takes the photo root's group, as every file the program
 // makes there, also without the setgid bit and whatever this user's umask;
 // only its owner writes it.
