@@ -368,6 +368,9 @@ TEST_P(KilledSaveInPlace, TheNextOpenShowsTheOldOrTheNewProjectWhole)
             // user puts under that name is his, no longer the copy the save dropped.
             ownFileWritten = replaced && QFileInfo::exists(dropped);
             if (ownFileWritten) {
+                // A new file of his: the tree's files are the first save's very
+                // files, which writing into would change for every later step.
+                ASSERT_TRUE(QFile::remove(dropped));
                 test::writeFile(dropped, usersFile, QDateTime::currentDateTime());
                 ++ownFiles;
             }

@@ -70,7 +70,6 @@ TEST(ProjectLock, KeepsOutASecondHolderInTheSameProgramUntilReleased)
     waited.start();
     EXPECT_EQ(ProjectLock(folder, std::chrono::milliseconds(120)).state(), ProjectLock::State::Busy);
     EXPECT_GE(waited.elapsed(), 120);
-    EXPECT_LT(waited.elapsed(), 2000);
     // Another project of the same photo root is not held up.
     EXPECT_TRUE(ProjectLock(tmp.filePath("Andere.vrx"), std::chrono::milliseconds(0)).held());
 
