@@ -338,34 +338,51 @@ QString folderKeptText(const QString &folder, const Ownership &o, KeptBy by)
     return QStringLiteral("Das Projekt wurde nicht gespeichert. ") + kept + QStringLiteral(" Bitte ") + otherName;
 }
 
-QStringList filesNamedBy(const QByteArray &projectFile)
+NamedCopies copiesNamedBy(const QByteArray &projectFile)
 {
+    NamedCopies named;
     const ParsedFile parsed = parse(projectFile);
-    QStringList photos, names;
-    // The value lines of slots 1-9, counted from 0 as the file's lines are.
-    for (size_t line = 180; line <= 188; ++line)
-        if (const auto &raw = parsed.lines.at(line))
-            photos << *raw;
+    // Slots 1-9: their file names and captions stand in the value lines,
+    // counted from 0 as the file's lines are.
+    for (size_t slot = 0; slot < 9; ++slot) {
+        named.photos.at(slot) = parsed.lines.at(180 + slot).value_or(QString());
+        named.captions.at(slot) = parsed.lines.at(242 + slot).value_or(QString());
+    }
     if (parsed.hasSections) {
         const Sections sections = decodeSections(parsed.sections);
         if (sections.photos)
-            for (const QString &name : sections.photos->names)
-                photos << name;
+            for (size_t i = 0; i < size_t(PhotoSlotsInSections); ++i) {
+                named.photos.at(9 + i) = sections.photos->names.at(i);
+                named.captions.at(9 + i) = sections.photos->captions.at(i);
+            }
+        QStringList entries;
         for (const auto &list : sections.attachments)
             if (list)
-                for (const QString &entry : *list)
-                    names << bareFileName(entry);
+                entries << *list;
         if (sections.drainagePlan)
-            names << bareFileName(*sections.drainagePlan);
+            entries << *sections.drainagePlan;
+        for (const QString &entry : std::as_const(entries)) {
+            const QString name = bareFileName(entry);
+            if (!name.isEmpty() && isBareFileName(name) && !named.attachments.contains(name))
+                named.attachments << name;
+        }
     }
+    for (QString &photo : named.photos)
+        if (!isBareFileName(photo))
+            photo.clear();
+    return named;
+}
+
+QStringList filesNamedBy(const QByteArray &projectFile)
+{
+    const NamedCopies copies = copiesNamedBy(projectFile);
+    QStringList named = copies.attachments;
     // An empty slot names nothing.
-    for (const QString &photo : std::as_const(photos))
-        if (!photo.isEmpty() && isBareFileName(photo))
-            names << QStringLiteral("Print_") + photo << QStringLiteral("Full_") + photo;
-    QStringList named;
-    for (const QString &name : std::as_const(names))
-        if (!name.isEmpty() && isBareFileName(name) && !named.contains(name))
-            named << name;
+    for (const QString &photo : copies.photos)
+        if (!photo.isEmpty())
+            for (const QString &name : {QStringLiteral("Print_") + photo, QStringLiteral("Full_") + photo})
+                if (!named.contains(name))
+                    named << name;
     return named;
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 #include "project/FolderSave.h"
 #include "project/ProjectLock.h"
 
@@ -93,6 +95,16 @@ enum class KeptBy {
     OpensAnswer   // a save of a project whose open answered "Nein"
 };
 QString folderKeptText(const QString &folder, const Ownership &o, KeptBy by);
+
+// A project file's copies in the project folder: the name and caption of
+// each photo slot's photo (slots 1-9 from the value lines, 10-20 from the
+// sections), the attached files' names; a name that is no bare file name
+// counts as none.
+struct NamedCopies {
+    std::array<QString, 20> photos, captions;
+    QStringList attachments;
+};
+NamedCopies copiesNamedBy(const QByteArray &projectFile);
 
 // The copies in the project folder that a project file's bytes name: the
 // print and full-size copy of each photo, each attachment.

@@ -308,48 +308,6 @@ bool checkOwnership(AppContext &ctx, SaveTarget &t)
                               MsgButton::No) == MsgButton::Yes;
 }
 
-// A project file's copies in the project folder: the name and caption of
-// each photo slot's photo, the attached files' names.
-struct NamedCopies {
-    std::array<QString, TBilderForm::SlotCount> photos, captions;
-    QStringList attachments;
-};
-
-NamedCopies copiesNamedBy(const QByteArray &projectFile)
-{
-    NamedCopies named;
-    const ParsedFile parsed = parse(projectFile);
-    // Slots 1-9: their file names and captions stand in the value lines,
-    // counted from 0 as the file's lines are.
-    for (size_t slot = 0; slot < 9; ++slot) {
-        named.photos.at(slot) = parsed.lines.at(180 + slot).value_or(QString());
-        named.captions.at(slot) = parsed.lines.at(242 + slot).value_or(QString());
-    }
-    if (parsed.hasSections) {
-        const Sections sections = decodeSections(parsed.sections);
-        if (sections.photos)
-            for (size_t i = 0; i < PhotoSlotsInSections; ++i) {
-                named.photos.at(9 + i) = sections.photos->names.at(i);
-                named.captions.at(9 + i) = sections.photos->captions.at(i);
-            }
-        QStringList entries;
-        for (const auto &list : sections.attachments)
-            if (list)
-                entries << *list;
-        if (sections.drainagePlan)
-            entries << *sections.drainagePlan;
-        for (const QString &entry : std::as_const(entries)) {
-            const QString name = bareFileName(entry);
-            if (!name.isEmpty() && isBareFileName(name) && !named.attachments.contains(name))
-                named.attachments << name;
-        }
-    }
-    for (QString &photo : named.photos)
-        if (!isBareFileName(photo))
-            photo.clear();
-    return named;
-}
-
 std::map<QString, FileIdentity> copyFiles(const QString &folder, const QStringList &attachments)
 {
     std::map<QString, FileIdentity> files;
