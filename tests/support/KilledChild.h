@@ -61,8 +61,10 @@ inline bool poolThreadsGone()
 // program the work runs in, as the child sees it) counts the questions and
 // kills the child at the `killAt`-th; with 0 it only counts. The child's exit
 // code is what `work` answers (4 where it threw). A child that neither ends
-// nor is killed within two minutes is killed and fails the test.
-inline ChildEnd runKilledAt(std::function<QString(const QString &)> &seam, int killAt, const std::function<int()> &work)
+// nor is killed within two minutes is killed: it fails the test, or, where it
+// asked for no step yet, sets `hungBeforeAStep`.
+inline ChildEnd runKilledOnce(std::function<QString(const QString &)> &seam, int killAt, const std::function<int()> &work,
+                              bool *hungBeforeAStep)
 {
     ChildEnd end;
     int channel[2];
@@ -124,8 +126,11 @@ inline ChildEnd runKilledAt(std::function<QString(const QString &)> &seam, int k
                 said.append(buffer, n);
         }
         if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "the child did not end; killed";
             ::kill(child, SIGKILL);
+            if (said.isEmpty())
+                *hungBeforeAStep = true;
+            else
+                ADD_FAILURE() << "the child did not end; killed";
             break;
         }
     }
@@ -138,6 +143,22 @@ inline ChildEnd runKilledAt(std::function<QString(const QString &)> &seam, int k
             end.asked << QFile::decodeName(line);
     end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return end;
+}
+
+// As runKilledOnce, once more where the child hung before it asked for any
+// step: a lock some other thread of the test process held as it was copied
+// stays held in the child for ever, and the disk is then as it was.
+inline ChildEnd runKilledAt(std::function<QString(const QString &)> &seam, int killAt, const std::function<int()> &work)
+{
+    bool hung = false;
+    ChildEnd end = runKilledOnce(seam, killAt, work, &hung);
+    if (hung) {
+        hung = false;
+        end = runKilledOnce(seam, killAt, work, &hung);
+        if (hung)
+            ADD_FAILURE() << "the child did not end twice before its first step; killed";
+    }
     return end;
 }
 
