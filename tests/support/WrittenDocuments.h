@@ -15,7 +15,7 @@ namespace rendal::test {
 
 // DocxWord in place of the test double. Whatever the test held of the
 // double is gone with it.
-inline void writeDocuments(TestContext &t)
+inline void writeDocuments(ProgramContext &t)
 {
     t.ctx->word = std::make_unique<word::DocxWord>(t.system, t.prompt);
     t.word = nullptr;

@@ -1,0 +1,524 @@
+// An inspection made through the program's own windows and menu, saved
+// (file 1) and reported (report 1) with the real Word layer; opened the next
+// day in a new program, saved (file 2) and reported (report 2); opened in a
+// third program and saved (file 3). The three files hold the same lines and
+// the two reports the same fields: what the user chose stays, nothing he did
+// not choose appears.
+#include "app/Hauptfenster.h"
+#include "capture/Abscheideranlage.h"
+#include "capture/AbscheiderTeil.h"
+#include "capture/Bilder.h"
+#include "capture/Probenahme.h"
+#include "capture/Wartung.h"
+#include "capture/Zustand.h"
+#include "program/MenuWindows.h"
+#include "project/ProjectFile.h"
+#include "report/Druck2.h"
+#include "support/SavedProject.h"
+#include "support/TestFiles.h"
+#include "support/WrittenDocuments.h"
+#include "word/DocxContents.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+
+using namespace rendal;
+using test::MenuWindow;
+using test::WayOut;
+
+namespace {
+
+// Runs that fail today, each for one of five faults being mended beside this
+// test: a chosen sampling finding that the open turns into "Mängelfrei", a
+// typed float density the open loses, a typed cleaner temperature that falls
+// back to its list's item, a sizing nobody made that the open rates, and a
+// recirculation nobody answered that the open rates. They run as disabled
+// tests until those fixes are in; then remove their names here.
+const std::set<std::string> KnownFaults = {
+};
+
+// The report's fields that say when it was made; every other field is compared.
+const QStringList MadeWhenFields = {
+};
+
+// The first program's day and the next day's, when the project is opened again.
+const QDate FirstDay(2026, 12, 12);
+
+struct Program : test::Inspector {
+    Program(const QString &photoRoot, int day) : Inspector(photoRoot)
+    {
+        test::writeDocuments(*this);
+        shared().paths.photoRoot = photoRoot;
+        system.programs[QStringLiteral(".docx")] = QStringLiteral("Textverarbeitung");
+        system.clock = QDateTime(FirstDay.addDays(day), QTime(9, 30));
+    }
+};
+
+// A report as the user makes it: "Gi-Prüfbericht erzeugen", then "Prüfbericht
+// erzeugen" in the report options; read back from the document written.
+word::DocxContents makeReport(Program &p)
+{
+    const QStringList before = QDir(p.documentFolder()).entryList({QStringLiteral("*.docx")}, QDir::Files);
+    p.prompt.onModal = [&p](QDialog *dialog) {
+        if (dialog == p.forms().Drucken2) {
+            dialog->show();
+            p.forms().Drucken2->Button1->click();
+            dialog->hide();
+        }
+        return int(QDialog::Rejected);
+    };
+    p.main()->menuItem("Drucken1")->trigger();
+    p.prompt.onModal = nullptr;
+    QStringList made = QDir(p.documentFolder()).entryList({QStringLiteral("*.docx")}, QDir::Files);
+    for (const QString &old : before)
+        made.removeAll(old);
+    if (made.size() != 1) {
+        ADD_FAILURE() << "kein Bericht geschrieben: " << p.prompt.texts().join('\n').toStdString();
+        return {};
+    }
+    return word::readDocxContents(p.documentFolder() + '/' + made.first());
+}
+
+struct RoundTrip {
+    QByteArray files[3];
+    word::DocxContents reports[2];
+};
+
+// What the user did in the first program, through its windows.
+using Inspection = std::function<void(Program &)>;
+
+// The whole round trip, or only its first program's file and report.
+RoundTrip roundTrip(const Inspection &inspect, bool whole = true)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Fotos/")), file = dir.filePath(QStringLiteral("Anlage.vrx"));
+    RoundTrip r;
+    {
+        Program first(root, 0);
+        if (inspect)
+            inspect(first);
+        first.saveAs(file);
+        r.files[0] = test::content(file);
+        r.reports[0] = makeReport(first);
+    }
+    if (!whole)
+        return r;
+    {
+        Program second(root, 1);
+        second.open(file);
+        second.saveAgain();
+        r.files[1] = test::content(file);
+        r.reports[1] = makeReport(second);
+    }
+    {
+        Program third(root, 2);
+        third.open(file);
+        third.saveAgain();
+        r.files[2] = test::content(file);
+    }
+    return r;
+}
+
+QString shown(const QByteArray &line) { return QString::fromLatin1(line); }
+
+// Every line in which two project files differ: a value line by its number
+// (from 1) and what it holds, a line of the sections below by its number.
+QStringList fileDifferences(const QByteArray &a, const QByteArray &b, const QString &nameA, const QString &nameB,
+                            const std::set<int> &allowed = {})
+{
+    const QList<QByteArray> la = a.split('\n'), lb = b.split('\n');
+    QStringList out;
+    for (qsizetype i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        const QByteArray x = i < la.size() ? la[i].trimmed() : QByteArray("<fehlt>");
+        const QByteArray y = i < lb.size() ? lb[i].trimmed() : QByteArray("<fehlt>");
+        if (x == y || allowed.count(int(i) + 1))
+            continue;
+        const QString what = i < project::ValueLineCount
+                                 ? QString::fromLatin1(project::lineTable()[size_t(i)].source)
+                                 : QStringLiteral("Abschnitte");
+        out << QStringLiteral("Zeile %1 (%2): %3 \"%4\", %5 \"%6\"")
+                   .arg(i + 1)
+                   .arg(what, nameA, shown(x), nameB, shown(y));
+    }
+    return out;
+}
+
+// Every form field and check box, by name, in which two reports differ.
+QStringList reportDifferences(const word::DocxContents &a, const word::DocxContents &b, const QString &nameA,
+                              const QString &nameB, const QStringList &allowed = {})
+{
+    QStringList out;
+    QStringList names = a.texts.keys() + b.texts.keys() + a.checks.keys() + b.checks.keys();
+    names.removeDuplicates();
+    names.sort();
+    for (const QString &name : names) {
+        if (MadeWhenFields.contains(name) || allowed.contains(name))
+            continue;
+        const auto value = [&name](const word::DocxContents &r) {
+            if (r.texts.contains(name))
+                return QStringLiteral("\"%1\"").arg(r.texts.value(name));
+            if (r.checks.contains(name))
+                return r.checks.value(name) ? QStringLiteral("angekreuzt") : QStringLiteral("leer");
+            return QStringLiteral("<fehlt>");
+        };
+        const QString x = value(a), y = value(b);
+        if (x != y)
+            out << QStringLiteral("Feld %1: %2 %3, %4 %5").arg(name, nameA, x, nameB, y);
+    }
+    return out;
+}
+
+void expectNone(const QStringList &differences, const char *what)
+{
+    EXPECT_TRUE(differences.isEmpty()) << what << ":\n" << differences.join('\n').toStdString();
+}
+
+// File 1 = file 2 = file 3 line by line, report 1 = report 2 field by field.
+void expectSameAfterOpens(const RoundTrip &r)
+{
+    expectNone(fileDifferences(r.files[0], r.files[1], "Datei 1", "Datei 2"), "Datei 1 und Datei 2");
+    expectNone(fileDifferences(r.files[1], r.files[2], "Datei 2", "Datei 3"), "Datei 2 und Datei 3");
+    expectNone(reportDifferences(r.reports[0], r.reports[1], "Bericht 1", "Bericht 2"), "Bericht 1 und Bericht 2");
+}
+
+// The runs of a table that fail today for a known fault, or those that do not:
+// the former are instantiated under a "DISABLED_" name, which keeps them
+// listed but not run.
+template <class Run>
+std::vector<Run> select(const std::vector<Run> &all, bool knownFault)
+{
+    std::vector<Run> out;
+    for (const Run &run : all)
+        if (bool(KnownFaults.count(run.name())) == knownFault)
+            out.push_back(run);
+    return out;
+}
+
+template <class Run>
+std::string runName(const testing::TestParamInfo<Run> &info)
+{
+    return info.param.name();
+}
+
+#define INSTANTIATE_RUNS(Suite, all)                                                                        \
+    GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Suite);                                                   \
+    INSTANTIATE_TEST_SUITE_P(SaveOpenRoundTrip, Suite, testing::ValuesIn(select(all, false)), runName<Suite::ParamType>); \
+    INSTANTIATE_TEST_SUITE_P(DISABLED_SaveOpenRoundTrip, Suite, testing::ValuesIn(select(all, true)), runName<Suite::ParamType>)
+
+// ---------------------------------------------------------------------------
+// Inspections through the windows.
+
+void answerWindow(Program &p, const MenuWindow &w, WayOut way = WayOut::Ok, std::mt19937 *random = nullptr)
+{
+    test::Answering how{random};
+    EXPECT_TRUE(test::throughMenu(p, w, [&how](QDialog &d) { test::answerControls(d, how); }, way)) << w.name;
+}
+
+void leaveUntouched(Program &p, const MenuWindow &w, WayOut way)
+{
+    EXPECT_TRUE(test::throughMenu(p, w, {}, way)) << w.name;
+}
+
+// The cover of the main window, typed as the user types it.
+void typeCover(Program &p)
+{
+    TForm1 &m = *p.main();
+    test::typeInto(m.AuftraggeberFirmaEdit, QStringLiteral("Stadtwerke Musterstadt"));
+    test::typeInto(m.AuftraggeberOrtEdit, QStringLiteral("Kassel"));
+    test::typeInto(m.BetreiberFirmaEdit, QStringLiteral("Autohaus Müller GmbH"));
+    test::typeInto(m.Standortedit, QStringLiteral("Waschplatz hinter Halle 2"));
+    test::typeInto(m.Berichtnummeredit, QStringLiteral("-12"));
+}
+
+// Two photos with their captions, through the photo window's slots.
+void takePhotos(Program &p)
+{
+    const MenuWindow &w = test::menuWindow("Fotodokumentation");
+    EXPECT_TRUE(test::throughMenu(p, w, [&p](QDialog &) {
+        for (int k : {1, 3}) {
+            const QString jpeg = p.tmp.filePath(QStringLiteral("foto%1.jpg").arg(k));
+            QImage picture(64, 48, QImage::Format_RGB32);
+            picture.fill(QColor::fromHsv(k * 40, 200, 200));
+            picture.save(jpeg, "JPEG");
+            p.prompt.fileAnswers.push_back(jpeg);
+            p.photos()->ImageClick(k);
+            p.photos()->waitForImports();
+            test::typeInto(p.photos()->slotEdit(k), k == 1 ? QStringLiteral("Zulauf") : QStringLiteral("Abscheider innen"));
+        }
+    }, WayOut::Ok));
+}
+
+
+
+// The new project's first file and report, made once, to compare with.
+const RoundTrip &newProject()
+{
+    static const RoundTrip r = roundTrip({}, false);
+    return r;
+}
+
+
+// Each window answered alone, with a complete answer, and left with "OK".
+struct Answered {
+    MenuWindow window;
+    std::string name() const { return std::string("Beantwortet_") + window.name; }
+};
+
+std::vector<Answered> answeredRuns()
+{
+    std::vector<Answered> runs;
+    for (const MenuWindow &w : test::menuWindows())
+        runs.push_back({w});
+    return runs;
+}
+
+class AnsweredAlone : public testing::TestWithParam<Answered> {};
+
+TEST_P(AnsweredAlone, StaysAsAnswered)
+{
+    expectSameAfterOpens(roundTrip([](Program &p) { answerWindow(p, GetParam().window); }));
+}
+
+INSTANTIATE_RUNS(AnsweredAlone, answeredRuns());
+
+// ---------------------------------------------------------------------------
+// Each window left untouched: the project is the new project's, and stays so.
+
+struct Untouched {
+    MenuWindow window;
+    WayOut way;
+    std::string name() const { return std::string("Unberuehrt_") + window.name + "_" + test::wayName(way); }
+};
+
+// What an untouched window's way out rightly changes: the tank condition
+// windows' "OK" rates the design value "Mängelfrei" they show.
+struct ExpectedChange {
+    const char *window;
+    WayOut way;
+    std::set<int> lines;  // value lines, numbered from 1
+    QStringList fields;
+};
+const std::vector<ExpectedChange> &expectedChanges()
+{
+    static const std::vector<ExpectedChange> table = {
+    };
+    return table;
+}
+
+
+class LeftUntouched : public testing::TestWithParam<Untouched> {};
+
+TEST_P(LeftUntouched, ChangesNothing)
+{
+    const Untouched &u = GetParam();
+    const RoundTrip r = roundTrip([&u](Program &p) { leaveUntouched(p, u.window, u.way); });
+    expectSameAfterOpens(r);
+    std::set<int> lines;
+    QStringList fields;
+    for (const ExpectedChange &c : expectedChanges())
+        if (qstrcmp(c.window, u.window.name) == 0 && c.way == u.way) {
+            lines = c.lines;
+            fields = c.fields;
+        }
+    const RoundTrip &untouched = newProject();
+    expectNone(fileDifferences(untouched.files[0], r.files[0], "neues Projekt", "Datei 1", lines),
+               "neues Projekt und Datei 1");
+    expectNone(reportDifferences(untouched.reports[0], r.reports[0], "neues Projekt", "Bericht 1", fields),
+               "neues Projekt und Bericht 1");
+}
+
+std::vector<Untouched> untouchedRuns()
+{
+    std::vector<Untouched> runs;
+    // The sizing windows' "OK" are cases of their own, below.
+    const QStringList sizing = {"Regenwasseranfall", "Schmutzwasseranfall", "Schlammanfall", "Dichtefaktor"};
+    for (const MenuWindow &w : test::menuWindows())
+        for (WayOut way : test::WaysOut)
+            if (way != WayOut::Ok || !sizing.contains(QLatin1String(w.name)))
+                runs.push_back({w, way});
+    return runs;
+}
+
+INSTANTIATE_RUNS(LeftUntouched, untouchedRuns());
+
+// ---------------------------------------------------------------------------
+// Random mixtures: windows drawn, answered with drawn items and left by a
+// drawn way, from a fixed seed each.
+
+struct Seed {
+    unsigned seed;
+    std::string name() const { return "Mischung_Saat" + std::to_string(seed); }
+};
+
+std::vector<Seed> mixtureRuns()
+{
+    std::vector<Seed> runs;
+    for (unsigned seed = 1; seed <= 24; ++seed)
+        runs.push_back({seed});
+    return runs;
+}
+
+class Mixture : public testing::TestWithParam<Seed> {};
+
+TEST_P(Mixture, StaysAsMade)
+{
+    const unsigned seed = GetParam().seed;
+    SCOPED_TRACE(testing::Message() << "Saat " << seed);
+    std::mt19937 random(seed);
+    const auto &windows = test::menuWindows();
+    const RoundTrip r = roundTrip([&](Program &p) {
+        if (random() % 2)
+            typeCover(p);
+        const int count = int(random() % 8) + 2;
+        for (int i = 0; i < count; ++i) {
+            const MenuWindow &w = windows[random() % windows.size()];
+            const WayOut way = test::WaysOut[random() % 4];
+            if (qstrcmp(w.name, "Fotodokumentation") == 0)
+                takePhotos(p);
+            else
+                answerWindow(p, w, way, &random);
+        }
+    });
+    expectSameAfterOpens(r);
+}
+
+INSTANTIATE_RUNS(Mixture, mixtureRuns());
+
+// ---------------------------------------------------------------------------
+// The cases a user met.
+
+struct Case {
+    const char *what;
+    Inspection inspect;
+    bool againstNewProject = false;  // also compared with the untouched project
+    std::string name() const { return std::string("Fall_") + what; }
+};
+
+void chooseIn(Program &p, const char *window, const std::function<void(QDialog &)> &work)
+{
+    EXPECT_TRUE(test::throughMenu(p, test::menuWindow(window), work, WayOut::Ok)) << window;
+}
+
+// "Probenahmemöglichkeit fehlt" in the sampling facility's condition.
+void samplingMissing(Program &p)
+{
+    chooseIn(p, "ZustandProbenahmeschacht",
+             [&p](QDialog &) { test::choose(p.forms().ZustandForm->sfeinbauedit1, 1); });
+}
+
+// The sampling question answered (0 "Ja", 1 "Nein"), with the kind of sampling for "Ja".
+void samplingAnswered(Program &p, int answer)
+{
+    chooseIn(p, "Probenahmeschacht", [&p, answer](QDialog &) {
+        TPForm &f = *p.forms().PForm;
+        test::choose(f.RadioGroup1, answer);
+        if (answer == 0)
+            test::choose(f.ProbenahmeArtRadioGroup, 0);
+    });
+}
+
+// "0,95" typed into "Eigendichte:" of a separator part's window, answered otherwise.
+Inspection ownDensity(const char *window)
+{
+    return [window](Program &p) {
+        chooseIn(p, window, [](QDialog &d) {
+            test::Answering how;
+            test::answerControls(d, how);
+            test::typeInto(static_cast<TAbscheiderTeilForm &>(d).sEdit1, QStringLiteral("0,95"));
+        });
+    };
+}
+
+// A value typed into one of the cleaners' editable lists.
+Inspection typedCleanerValue(QComboBox *TAbscheideranlageForm::*list, const char *text)
+{
+    return [list, text](Program &p) {
+        chooseIn(p, "Anlagendaten", [&p, list, text](QDialog &d) {
+            test::Answering how;
+            test::answerControls(d, how);
+            test::typeInto((p.forms().AbscheideranlageForm->*list)->lineEdit(), QString::fromUtf8(text));
+        });
+    };
+}
+
+const std::vector<Case> &cases()
+{
+    static const std::vector<Case> table = {
+        {"NeuesProjekt", {}},
+        {"NurAnlagendaten",
+         [](Program &p) {
+             typeCover(p);
+             answerWindow(p, test::menuWindow("Anlagendaten"));
+         }},
+        {"NurFotos", takePhotos},
+        {"ProbenahmeFehlt_FrageOffen", samplingMissing},
+        {"ProbenahmeFehlt_Ja", [](Program &p) { samplingAnswered(p, 0); samplingMissing(p); }},
+        {"ProbenahmeFehlt_Nein", [](Program &p) { samplingAnswered(p, 1); samplingMissing(p); }},
+        {"Eigendichte_KlasseI", ownDensity("KlasseIDaten")},
+        {"Eigendichte_KlasseII", ownDensity("KlasseIIDaten")},
+        {"Eigendichte_Kompaktanlage", ownDensity("KompaktanlageDaten")},
+        {"Reiniger_Celsius1_75", typedCleanerValue(&TAbscheideranlageForm::Celsius1Combo, "75°C")},
+        {"Reiniger_Celsius2_75", typedCleanerValue(&TAbscheideranlageForm::Celsius2Combo, "75°C")},
+        {"Reiniger_Celsius3_75", typedCleanerValue(&TAbscheideranlageForm::Celsius3Combo, "75°C")},
+        {"Reiniger_Bar1_80", typedCleanerValue(&TAbscheideranlageForm::Bar1Combo, "80 bar")},
+        {"Reiniger_Bar2_80", typedCleanerValue(&TAbscheideranlageForm::Bar2Combo, "80 bar")},
+        {"Reiniger_Bar3_80", typedCleanerValue(&TAbscheideranlageForm::Bar3Combo, "80 bar")},
+        // The plant answered, its sizing never made.
+        {"BemessungNieGemacht", [](Program &p) { answerWindow(p, test::menuWindow("Anlagendaten")); }},
+        // Rain and wastewater entered, the sizing window never completed.
+        {"BemessungseingabenOhneBemessung",
+         [](Program &p) {
+             answerWindow(p, test::menuWindow("Anlagendaten"));
+             answerWindow(p, test::menuWindow("Regenwasseranfall"));
+             answerWindow(p, test::menuWindow("Schmutzwasseranfall"));
+         }},
+        {"Regenwasseranfall_OK_unberuehrt",
+         [](Program &p) { leaveUntouched(p, test::menuWindow("Regenwasseranfall"), WayOut::Ok); }, true},
+        {"Schmutzwasseranfall_OK_unberuehrt",
+         [](Program &p) { leaveUntouched(p, test::menuWindow("Schmutzwasseranfall"), WayOut::Ok); }, true},
+        {"Schlammanfall_OK_unberuehrt",
+         [](Program &p) { leaveUntouched(p, test::menuWindow("Schlammanfall"), WayOut::Ok); }, true},
+        {"Dichtefaktor_OK_unberuehrt",
+         [](Program &p) { leaveUntouched(p, test::menuWindow("Dichtefaktor"), WayOut::Ok); }, true},
+        // Everything of the connection data answered but the recirculation.
+        {"WasserkreislaufNieBeantwortet",
+         [](Program &p) {
+             answerWindow(p, test::menuWindow("Anlagendaten"));
+             answerWindow(p, test::menuWindow("Abwasseranfallstellen"));
+         }},
+        // Disposal answered, self-monitoring and its documentation left open.
+        {"WartungUnbeantwortet",
+         [](Program &p) {
+             chooseIn(p, "Wartung", [&p](QDialog &) {
+                 TWartungform &f = *p.forms().Wartungform;
+                 test::choose(f.EntsorgungRadioGroup, 0);
+             });
+         }},
+    };
+    return table;
+}
+
+class Cases : public testing::TestWithParam<Case> {};
+
+TEST_P(Cases, StayAsMade)
+{
+    const RoundTrip r = roundTrip(GetParam().inspect);
+    expectSameAfterOpens(r);
+    if (GetParam().againstNewProject) {
+        expectNone(fileDifferences(newProject().files[0], r.files[0], "neues Projekt", "Datei 1"),
+                   "neues Projekt und Datei 1");
+        expectNone(reportDifferences(newProject().reports[0], r.reports[0], "neues Projekt", "Bericht 1"),
+                   "neues Projekt und Bericht 1");
+    }
+}
+
+INSTANTIATE_RUNS(Cases, cases());
+
+} // namespace
