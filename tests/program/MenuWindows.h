@@ -159,7 +159,13 @@ inline void typeInto(QWidget *edit, const QString &text, bool replace = true)
         else
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     }
-    QTest::keyClicks(edit, text);
+    // Characters without a key of their own (umlauts) come as the text of a key event.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(edit, &out);
 }

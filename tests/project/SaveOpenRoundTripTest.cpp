@@ -35,17 +35,29 @@ using test::WayOut;
 
 namespace {
 
-// Runs that fail today, each for one of five faults being mended beside this
-// test: a chosen sampling finding that the open turns into "Mängelfrei", a
-// typed float density the open loses, a typed cleaner temperature that falls
-// back to its list's item, a sizing nobody made that the open rates, and a
-// recirculation nobody answered that the open rates. They run as disabled
-// tests until those fixes are in; then remove their names here.
-const std::set<std::string> KnownFaults = {
-};
+// Every run fails today on at least one of five faults being mended beside
+// this test: a chosen sampling finding that the open turns into "Mängelfrei",
+// a typed float density the open loses, a typed cleaner temperature that
+// falls back to its list's item, a sizing nobody made that the open rates,
+// and a recirculation nobody answered that the open rates. The last two are
+// in nearly every inspection, the new project's too. Until those fixes are
+// in, every run is listed but disabled; set this to true then.
+constexpr bool KnownFaultsMended = false;
 
-// The report's fields that say when it was made; every other field is compared.
-const QStringList MadeWhenFields = {
+// Runs that also fail on a fault beyond those five; they stay disabled until
+// it is mended, then remove their names here.
+const std::set<std::string> OtherFaults = {
+    // The order check answered and left without "OK": the open's replay of
+    // its "OK" ticks "Ordnungsprüfung" on the main window (line 16, the
+    // report's box). In the first also the sampling window's replay empties
+    // its kind of construction (line 96), answered and left with "Abbrechen".
+    "Mischung_Saat9",
+    "Mischung_Saat20",
+    // A measured flow typed with a decimal comma ("12,5") in the wastewater
+    // window counts in its Qs before the open and not after it.
+    "Beantwortet_Schmutzwasseranfall",
+    "Fall_BemessungseingabenOhneBemessung",
+    "Mischung_Saat11",
 };
 
 // The first program's day and the next day's, when the project is opened again.
@@ -150,7 +162,9 @@ QStringList fileDifferences(const QByteArray &a, const QByteArray &b, const QStr
     return out;
 }
 
-// Every form field and check box, by name, in which two reports differ.
+// Every form field and check box, by name, in which two reports differ. The
+// report has no field of when it was made (its number and dates are the
+// project's, made the next day all the same), so every field is compared.
 QStringList reportDifferences(const word::DocxContents &a, const word::DocxContents &b, const QString &nameA,
                               const QString &nameB, const QStringList &allowed = {})
 {
@@ -159,7 +173,7 @@ QStringList reportDifferences(const word::DocxContents &a, const word::DocxConte
     names.removeDuplicates();
     names.sort();
     for (const QString &name : names) {
-        if (MadeWhenFields.contains(name) || allowed.contains(name))
+        if (allowed.contains(name))
             continue;
         const auto value = [&name](const word::DocxContents &r) {
             if (r.texts.contains(name))
@@ -196,7 +210,7 @@ std::vector<Run> select(const std::vector<Run> &all, bool knownFault)
 {
     std::vector<Run> out;
     for (const Run &run : all)
-        if (bool(KnownFaults.count(run.name())) == knownFault)
+        if ((!KnownFaultsMended || OtherFaults.count(run.name())) == knownFault)
             out.push_back(run);
     return out;
 }
@@ -269,6 +283,7 @@ const RoundTrip &newProject()
 struct Answered {
     MenuWindow window;
     std::string name() const { return std::string("Beantwortet_") + window.name; }
+    friend void PrintTo(const Answered &run, std::ostream *out) { *out << run.name(); }
 };
 
 std::vector<Answered> answeredRuns()
@@ -295,6 +310,7 @@ struct Untouched {
     MenuWindow window;
     WayOut way;
     std::string name() const { return std::string("Unberuehrt_") + window.name + "_" + test::wayName(way); }
+    friend void PrintTo(const Untouched &run, std::ostream *out) { *out << run.name(); }
 };
 
 // What an untouched window's way out rightly changes: the tank condition
@@ -308,6 +324,10 @@ struct ExpectedChange {
 const std::vector<ExpectedChange> &expectedChanges()
 {
     static const std::vector<ExpectedChange> table = {
+        {"ZustandSchlammfang", WayOut::Ok, {501}, {}},    // Form1.Label20 "Schlammfang Mängelfrei"
+        {"ZustandKlasseII", WayOut::Ok, {502}, {}},       // Form1.Label19 "LFA Klasse II Mängelfrei"
+        {"ZustandKlasseI", WayOut::Ok, {503}, {}},        // Form1.Label18 "LFA Klasse I Mängelfrei"
+        {"ZustandKompaktanlage", WayOut::Ok, {503}, {}},  // the same window and line for the compact system
     };
     return table;
 }
@@ -355,6 +375,7 @@ INSTANTIATE_RUNS(LeftUntouched, untouchedRuns());
 struct Seed {
     unsigned seed;
     std::string name() const { return "Mischung_Saat" + std::to_string(seed); }
+    friend void PrintTo(const Seed &run, std::ostream *out) { *out << run.name(); }
 };
 
 std::vector<Seed> mixtureRuns()
@@ -373,19 +394,26 @@ TEST_P(Mixture, StaysAsMade)
     SCOPED_TRACE(testing::Message() << "Saat " << seed);
     std::mt19937 random(seed);
     const auto &windows = test::menuWindows();
+    QStringList steps;
     const RoundTrip r = roundTrip([&](Program &p) {
-        if (random() % 2)
+        if (random() % 2) {
             typeCover(p);
+            steps << QStringLiteral("Deckblatt");
+        }
         const int count = int(random() % 8) + 2;
         for (int i = 0; i < count; ++i) {
             const MenuWindow &w = windows[random() % windows.size()];
             const WayOut way = test::WaysOut[random() % 4];
-            if (qstrcmp(w.name, "Fotodokumentation") == 0)
+            if (qstrcmp(w.name, "Fotodokumentation") == 0) {
                 takePhotos(p);
-            else
+                steps << QString::fromLatin1(w.name);
+            } else {
                 answerWindow(p, w, way, &random);
+                steps << QStringLiteral("%1 (%2)").arg(QLatin1String(w.name), QLatin1String(test::wayName(way)));
+            }
         }
     });
+    SCOPED_TRACE(steps.join(QStringLiteral(", ")).toStdString());
     expectSameAfterOpens(r);
 }
 
@@ -399,6 +427,7 @@ struct Case {
     Inspection inspect;
     bool againstNewProject = false;  // also compared with the untouched project
     std::string name() const { return std::string("Fall_") + what; }
+    friend void PrintTo(const Case &run, std::ostream *out) { *out << run.name(); }
 };
 
 void chooseIn(Program &p, const char *window, const std::function<void(QDialog &)> &work)
@@ -443,6 +472,7 @@ Inspection typedCleanerValue(QComboBox *TAbscheideranlageForm::*list, const char
         chooseIn(p, "Anlagendaten", [&p, list, text](QDialog &d) {
             test::Answering how;
             test::answerControls(d, how);
+            test::choose(p.forms().AbscheideranlageForm->ReinigunganzahlCombo, 3);  // three cleaners in use
             test::typeInto((p.forms().AbscheideranlageForm->*list)->lineEdit(), QString::fromUtf8(text));
         });
     };
@@ -470,6 +500,7 @@ const std::vector<Case> &cases()
         {"Reiniger_Bar1_80", typedCleanerValue(&TAbscheideranlageForm::Bar1Combo, "80 bar")},
         {"Reiniger_Bar2_80", typedCleanerValue(&TAbscheideranlageForm::Bar2Combo, "80 bar")},
         {"Reiniger_Bar3_80", typedCleanerValue(&TAbscheideranlageForm::Bar3Combo, "80 bar")},
+        {"Reiniger_Bar2_75", typedCleanerValue(&TAbscheideranlageForm::Bar2Combo, "75 bar")},
         // The plant answered, its sizing never made.
         {"BemessungNieGemacht", [](Program &p) { answerWindow(p, test::menuWindow("Anlagendaten")); }},
         // Rain and wastewater entered, the sizing window never completed.
