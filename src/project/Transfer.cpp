@@ -281,7 +281,10 @@ bool settleCutRun(const project::OpenFolder &files, const project::OpenFolder &f
         const project::OpenFolder placed(folders, name);
         struct stat file {};
         runs = placed.ok() && !files.look(name, &file) && transfer::readMark(placed, entry, &says) && says.complete;
-        if (runs && mayStep(seam, folders.pathOf(name)))
+        // The temporary stays while its folder is not settled: a later run finds that folder through it.
+        if (runs && !mayStep(seam, folders.pathOf(name)))
+            return true;
+        if (runs)
             transfer::clearMarked(folders, name, entry, says, true, stays);
     }
     if (runs && mayStep(seam, files.pathOf(entry)))
