@@ -4,6 +4,7 @@
 #include "project/OpenFolder.h"
 #include "project/OwnFiles.h"
 #include "project/ProjectFolder.h"
+#include "project/TransferMark.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +38,52 @@ std::unique_ptr<project::ProjectLock> settle(const project::OpenFolder &photoRoo
     return lock;
 }
 
+QString line(const QString &name, const QString &reason)
+{
+    return name + QStringLiteral(": ") + reason;
+}
+
 bool busy(const project::ProjectLock &lock) { return lock.state() == project::ProjectLock::State::Busy; }
+
+const QString StickBusy = QStringLiteral("auf den Datenträger überträgt gerade ein anderes Programm Projekte; bitte "
+                                         "versuchen Sie es erneut, wenn es fertig ist");
+
+// Why a project's folder does not go onto the stick with its file, read from
+// the folder's record as the open and the save read it: where the record
+// gives the folder to another project file, the open of this file loads none
+// of its photos, so the stick never pairs them; where it cannot tell, or
+// names a file that is not the one saved last with the photos, the user
+// decides by an open and a save first. Empty where the folder goes with it.
+QString foreignFolder(const QString &folder, const QString &file)
+{
+    const QString behind = project::projectFileBehind(file, nullptr);
+    const project::Ownership o = project::photoFolderOwner(folder, behind.isEmpty() ? file : behind);
+    const QString shownFolder = QDir::toNativeSeparators(folder), record = QDir::toNativeSeparators(o.record);
+    const QString recorded = project::files::shownName(QDir::toNativeSeparators(o.recorded));
+    switch (o.owner) {
+    case project::Ownership::Other:
+        return project::otherProjectsFolderText(folder, o) +
+               QStringLiteral(" Seine Fotos und Anlagen gehören nicht zu diesem Projekt; es wurde darum nicht "
+                              "übertragen. Bitte wählen Sie mit \"Projekt Speichern unter ...\" einen anderen "
+                              "Dateinamen; dann kann es übertragen werden.");
+    case project::Ownership::Unconfirmed:
+        return QStringLiteral("Der Fotoordner \"%1\" gehört laut seiner Datei \"%2\" zur Projektdatei \"%3\". Diese "
+                              "Projektdatei besteht, ist aber nicht die Datei, die zuletzt mit diesen Fotos gespeichert "
+                              "wurde; das Projekt wurde darum nicht übertragen. Gehören die Fotos zu diesem Projekt, "
+                              "öffnen Sie es, antworten Sie \"Ja\" und speichern Sie es; dann kann es mit seinen Fotos "
+                              "übertragen werden. Sonst wählen Sie mit \"Projekt Speichern unter ...\" einen anderen "
+                              "Dateinamen.")
+            .arg(shownFolder, record, recorded);
+    case project::Ownership::Unknown:
+        return QStringLiteral("Ob der Fotoordner \"%1\" zu einer anderen Projektdatei gehört, lässt sich nicht prüfen: "
+                              "%2; das Projekt wurde darum nicht übertragen. Bitte versuchen Sie es erneut, wenn %3 "
+                              "gelesen werden kann, oder wählen Sie mit \"Projekt Speichern unter ...\" einen anderen "
+                              "Dateinamen.")
+            .arg(shownFolder, o.reason, o.recorded.isEmpty() ? QStringLiteral("sie") : QStringLiteral("der Ordner"));
+    default:
+        return QString();
+    }
+}
 
 // The transfer's own temporaries: a project's file or folder while it is
 // copied, hidden under a name no user gives, and put in place whole at the
@@ -68,15 +114,6 @@ bool mayStep(const project::FileSeam &seam, const QString &path, QString *reason
     return refused.isEmpty();
 }
 
-QStringList namesOf(const QString &folder)
-{
-    QStringList names;
-    int err = 0;
-    project::files::namesIn(folder, &names, &err);
-    names.sort();
-    return names;
-}
-
 // Adds up the bytes of all copies of one transfer for its progress bar.
 class Copier {
 public:
@@ -100,11 +137,16 @@ public:
             if (progress_.bytes)
                 progress_.bytes(done_, total_);
         };
-        options.before = [this](const QString &path) { return seam_ ? seam_(path) : QString(); };
+        options.before = [this](const QString &path) {
+            written_ << path;
+            return seam_ ? seam_(path) : QString();
+        };
         TreeCopyResult r = copyTree(from, to, options);
         r.error.replace(to, shownAs);
         return r;
     }
+    // Every file and folder the copies made, for a flush of them alone.
+    QStringList takeWritten() { return std::exchange(written_, {}); }
     void startProject(const QString &name) const
     {
         if (progress_.project)
@@ -117,6 +159,7 @@ private:
     qint64 total_;
     const project::FileSeam &seam_;
     qint64 done_ = 0;
+    QStringList written_;
 };
 
 // Renames `from` to `to` beside it, never over what stands there; false with errno.
@@ -129,22 +172,20 @@ bool moveBeside(const QString &from, const QString &to)
 // Puts the copies made under temporaries (temporary, name) in place, in
 // order, each only where nothing stands under its name; the last one, the
 // project file, makes the project whole for a reader. What was written
-// reaches the device first, so that a pulled stick or a power cut never
-// shows a project whose files are not all there. On a failure the ones
-// already in place go back to their temporaries. Empty, or what failed.
-QString putInPlace(const QList<std::pair<QString, QString>> &moves, const project::FileSeam &seam)
+// reaches the device first (`flush`, empty or what failed), so that a pulled
+// stick or a power cut never shows a project whose files are not all there.
+// On a failure the ones already in place go back to their temporaries.
+// Empty, or what failed.
+QString putInPlace(const QList<std::pair<QString, QString>> &moves, const project::FileSeam &seam,
+                   const std::function<QString()> &flush)
 {
+    QString reason = flush();
+    if (!reason.isEmpty())
+        return reason;
     QSet<QString> folders;
-    QString reason;
-    for (const auto &[temp, name] : moves) {
-        const QString folder = project::files::folderOf(name);
-        if (!folders.contains(folder) && !flushFileSystem(folder, &reason))
-            return QStringLiteral("\"%1\" konnte nicht auf den Datenträger geschrieben werden: %2")
-                .arg(QDir::toNativeSeparators(folder), reason);
-        folders.insert(folder);
-    }
     for (qsizetype i = 0; i < moves.size(); ++i) {
         const auto &[temp, name] = moves[i];
+        folders.insert(project::files::folderOf(name));
         if (mayStep(seam, name, &reason) && !moveBeside(temp, name))
             reason = QStringLiteral("\"%1\" konnte nicht angelegt werden: %2")
                          .arg(QDir::toNativeSeparators(name), germanReason(errno));
@@ -157,6 +198,32 @@ QString putInPlace(const QList<std::pair<QString, QString>> &moves, const projec
     for (const QString &folder : std::as_const(folders))
         syncFolder(folder);
     return {};
+}
+
+// The flush of a stick: the whole file system, which the stick is; it is
+// pulled next.
+std::function<QString()> flushingStick(const QString &transferRoot)
+{
+    return [transferRoot] {
+        QString reason;
+        if (flushFileSystem(transferRoot, &reason))
+            return QString();
+        return QStringLiteral("\"%1\" konnte nicht auf den Datenträger geschrieben werden: %2")
+            .arg(QDir::toNativeSeparators(transferRoot), reason);
+    };
+}
+
+// The flush of the user's disk: the files and folders written, each, as the
+// save does; never all that waits for that disk.
+std::function<QString()> flushingFiles(const QStringList &paths, const QString &shown)
+{
+    return [paths, shown] {
+        const int err = project::files::syncAll(paths);
+        if (err == 0)
+            return QString();
+        return QStringLiteral("\"%1\" konnte nicht auf den Datenträger geschrieben werden: %2")
+            .arg(QDir::toNativeSeparators(shown), germanReason(err));
+    };
 }
 
 // What stands on the stick under a project's two names already, in words;
@@ -186,72 +253,157 @@ QString standingOnStick(const QDir &root, const QString &name)
         .arg(found.join(QStringLiteral(" und ")));
 }
 
-// What a cut export left in the transfer folder: its temporaries, and a
-// project folder it had put in place before its project file (whose
-// temporary then still stands). Nothing else is touched.
-void settleCutExport(const QDir &root, const project::FileSeam &seam)
-{
-    const QString fotos = root.filePath(QStringLiteral("Fotos"));
-    const QString projekte = root.filePath(QStringLiteral("Projekte"));
-    QString name;
-    for (const QString &entry : namesOf(projekte)) {
-        if (!isTransferTemporary(entry, &name))
-            continue;
-        const QString folder = fotos + '/' + name;
-        struct stat st {};
-        if (!project::files::present(projekte + '/' + name) &&
-            ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && mayStep(seam, folder))
-            deleteDir(folder);
-        if (mayStep(seam, projekte + '/' + entry))
-            deleteDir(projekte + '/' + entry);
-    }
-    for (const QString &entry : namesOf(fotos))
-        if (isTransferTemporary(entry, &name) && mayStep(seam, fotos + '/' + entry))
-            deleteDir(fotos + '/' + entry);
-}
-
-// This user's own entry (never a link), a folder where `folder`.
-bool ownEntry(const QString &path, bool folder)
+// Whether an entry is this user's regular file with one link: no other
+// user made it, and no second name of it stands elsewhere.
+bool ownSingleFile(const project::OpenFolder &folder, const QString &entry)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == ::geteuid() &&
-           (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+    return folder.look(entry, &st) && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
 }
 
-// What a cut import of this user left, each under its project's lock, so
-// that a running import keeps its own: its temporaries in the photo root and
-// in the target folder, and a project folder it had put in place before its
-// project file, where that folder's record names the project file's
-// temporary still standing in the target folder.
-void settleCutImport(const QString &photoRoot, const QString &targetFolder, const project::FileSeam &seam)
+// What a cut run left of one project: `entry`, its project file's temporary
+// in `files` (for the project `name`), and its folder in `folders`, still
+// under the same temporary name or put in place under `name` already. The
+// temporary is the run's only where it is this user's file with one link
+// and the run's mark in that folder names it; a folder put in place goes by
+// that mark, and only while its project file is not in place. True where
+// the temporary was the run's (it is removed then); what stays of the folder
+// goes into `stays`, relative to `folders`.
+bool settleCutRun(const project::OpenFolder &files, const project::OpenFolder &folders, const QString &entry,
+                  const QString &name, const project::FileSeam &seam, QStringList *stays)
 {
-    const project::OpenFolder root(photoRoot);
-    const auto locked = [&](const QString &name) {
-        return std::make_unique<project::ProjectLock>(root, name, std::chrono::milliseconds(0));
-    };
+    if (!ownSingleFile(files, entry))
+        return false;
+    transfer::MarkSays says;
+    const project::OpenFolder unplaced(folders, entry);
+    bool runs = unplaced.ok() && transfer::readMark(unplaced, entry, &says);
+    if (!runs) {
+        const project::OpenFolder placed(folders, name);
+        struct stat file {};
+        runs = placed.ok() && !files.look(name, &file) && transfer::readMark(placed, entry, &says) && says.complete;
+        // The temporary stays while its folder is not settled: a later run finds that folder through it.
+        if (runs && !mayStep(seam, folders.pathOf(name)))
+            return true;
+        if (runs)
+            transfer::clearMarked(folders, name, entry, says, true, stays);
+    }
+    if (runs && mayStep(seam, files.pathOf(entry)))
+        files.remove(entry);
+    return runs;
+}
+
+// A cut run's folder still under its temporary name goes where it holds
+// that run's mark; false where it does not.
+bool settleUnplaced(const project::OpenFolder &folders, const QString &entry, const project::FileSeam &seam,
+                    QStringList *stays)
+{
+    transfer::MarkSays says;
+    const project::OpenFolder unplaced(folders, entry);
+    if (!unplaced.ok() || unplaced.st().st_uid != ::geteuid() || !transfer::readMark(unplaced, entry, &says))
+        return false;
+    if (mayStep(seam, unplaced.path()))
+        transfer::clearMarked(folders, entry, entry, says, false, stays);
+    return true;
+}
+
+// A project a run put in place whole, cut before it took its mark out of
+// the folder: the mark alone goes.
+void dropLeftMark(const project::OpenFolder &folders, const project::OpenFolder &files, const QString &name,
+                  const project::FileSeam &seam)
+{
+    struct stat st {};
+    if (!files.look(name, &st))
+        return;
+    const project::OpenFolder placed(folders, name);
+    QStringList names;
+    int err = 0;
+    if (!placed.ok() || !placed.names(&names, &err))
+        return;
+    for (const QString &entry : std::as_const(names)) {
+        QString forName;
+        transfer::MarkSays says;
+        if (isTransferTemporary(entry, &forName) && forName == name && !files.look(entry, &st) &&
+            transfer::readMark(placed, entry, &says) && says.complete && mayStep(seam, placed.pathOf(entry)))
+            placed.remove(entry);
+    }
+}
+
+const QString NotTheRuns = QStringLiteral("trägt den Namen einer Zwischendatei dieses Programms, stammt aber nicht "
+                                          "sicher von einem abgebrochenen Transfer; nicht entfernt");
+
+// What a cut export left in the transfer folder, by the marks it wrote:
+// its temporaries, and a project folder it had put in place before its
+// project file (whose temporary then still stands), as far as the mark lists
+// what is in it. Nothing else is touched; `left` names what stays.
+void settleCutExport(const QDir &root, const project::FileSeam &seam, QStringList *left)
+{
+    const project::OpenFolder fotos(root.filePath(QStringLiteral("Fotos")));
+    const project::OpenFolder projekte(root.filePath(QStringLiteral("Projekte")));
+    QStringList names, stays;
+    int err = 0;
     QString name;
-    for (const QString &entry : namesOf(targetFolder)) {
-        const QString temp = QDir(targetFolder).filePath(entry);
-        if (!isTransferTemporary(entry, &name) || !ownEntry(temp, false))
-            continue;
-        const auto lock = locked(name);
+    projekte.names(&names, &err);
+    for (const QString &entry : std::as_const(names))
+        if (isTransferTemporary(entry, &name) && !settleCutRun(projekte, fotos, entry, name, seam, &stays))
+            *left << line(QStringLiteral("Projekte/") + entry, NotTheRuns);
+    fotos.names(&names, &err);
+    for (const QString &entry : std::as_const(names)) {
+        if (!isTransferTemporary(entry, &name))
+            dropLeftMark(fotos, projekte, entry, seam);
+        else if (!settleUnplaced(fotos, entry, seam, &stays))
+            *left << line(QStringLiteral("Fotos/") + entry, NotTheRuns);
+    }
+    for (const QString &entry : std::as_const(stays))
+        *left << line(QStringLiteral("Fotos/") + entry,
+                      QStringLiteral("nicht von dem abgebrochenen Transfer geschrieben; nicht entfernt"));
+}
+
+// What a cut import of this user left, by its marks, each under its
+// project's lock, so that a running import keeps its own: its temporaries in
+// the photo root and in the target folder, and a project folder it had put
+// in place before its project file, as far as the mark lists what is in it;
+// the mark in a project it had put in place whole, looked for under the
+// names of the stick's projects. Another user's entries, and files with a
+// second name, are never taken. `left` names what stays of a folder settled.
+void settleCutImport(const project::OpenFolder &root, const QString &targetFolder, const QStringList &stickNames,
+                     const project::FileSeam &seam, QStringList *left)
+{
+    const project::OpenFolder target(targetFolder);
+    const auto locked = [&](const QString &name) {
+        auto lock = std::make_unique<project::ProjectLock>(root, name, std::chrono::milliseconds(0));
         if (!lock->held() || lock->foreign())
-            continue;
-        const QString folder = QDir(photoRoot).filePath(name);
-        if (!project::files::present(QDir(targetFolder).filePath(name)) && ownEntry(folder, true) &&
-            project::photoFolderOwner(folder, temp).owner == project::Ownership::This && mayStep(seam, folder))
-            deleteDir(folder);
-        if (mayStep(seam, temp))
-            deleteDir(temp);
-    }
-    for (const QString &entry : namesOf(photoRoot)) {
-        const QString temp = QDir(photoRoot).filePath(entry);
-        if (!isTransferTemporary(entry, &name) || !(ownEntry(temp, true) || ownEntry(temp, false)))
+            lock.reset();
+        return lock;
+    };
+    QStringList names, stays;
+    int err = 0;
+    QString name;
+    target.names(&names, &err);
+    for (const QString &entry : std::as_const(names))
+        if (isTransferTemporary(entry, &name))
+            if (const auto lock = locked(name))
+                settleCutRun(target, root, entry, name, seam, &stays);
+    root.names(&names, &err);
+    for (const QString &entry : std::as_const(names)) {
+        if (!isTransferTemporary(entry, &name))
             continue;
         const auto lock = locked(name);
-        if (lock->held() && !lock->foreign() && mayStep(seam, temp))
-            deleteDir(temp);
+        if (!lock)
+            continue;
+        // Another file of the stick's "Fotos" goes alone, under a temporary without a mark.
+        if (ownSingleFile(root, entry)) {
+            if (mayStep(seam, root.pathOf(entry)))
+                root.remove(entry);
+        } else {
+            settleUnplaced(root, entry, seam, &stays);
+        }
     }
+    for (const QString &stickName : stickNames)
+        if (const auto lock = locked(stickName))
+            dropLeftMark(root, target, stickName, seam);
+    for (const QString &entry : std::as_const(stays))
+        *left << line(QDir::toNativeSeparators(root.pathOf(entry)),
+                      QStringLiteral("nicht von dem abgebrochenen Lesen geschrieben; nicht entfernt"));
 }
 
 // Why an entry on a stick is not read, or empty when it can be.
@@ -297,11 +449,6 @@ QString freeName(const QString &name, const QStringList &folders)
     return candidate;
 }
 
-QString line(const QString &name, const QString &reason)
-{
-    return name + QStringLiteral(": ") + reason;
-}
-
 void listSkipped(QStringList &list, const QStringList &skipped)
 {
     for (const QString &s : skipped)
@@ -319,12 +466,31 @@ bool nameFitsStick(const QString &name)
     return !name.isEmpty() && !name.endsWith('.') && !name.endsWith(' ');
 }
 
+TransferTurn::TransferTurn(const QString &folder, std::chrono::milliseconds wait)
+    : lock_(std::make_unique<project::ProjectLock>(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()), wait))
+{
+}
+
+TransferTurn::~TransferTurn() = default;
+
+bool TransferTurn::busy() const { return lock_->state() == project::ProjectLock::State::Busy; }
+
 ExportResult exportProjects(const QStringList &projectFiles, const QString &photoRoot, const QString &transferRoot,
                             const TransferProgress &progress, std::chrono::milliseconds lockWait,
-                            const project::FileSeam &seam)
+                            const project::FileSeam &seam, const TransferTurn *turn)
 {
     ExportResult result;
     const QDir root(transferRoot);
+    // Two exports to one stick at once would take each other's copies for
+    // the leftovers of a cut one.
+    std::unique_ptr<TransferTurn> ownTurn;
+    if (!turn)
+        turn = (ownTurn = std::make_unique<TransferTurn>(transferRoot, lockWait)).get();
+    if (turn->busy()) {
+        for (const QString &file : projectFiles)
+            result.notTransferred << line(QFileInfo(file).fileName(), StickBusy);
+        return result;
+    }
     struct Item {
         QString file, name, folder;
         QString source;  // the folder itself, or the folder a linked one points to
@@ -376,8 +542,9 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
             return result;
         }
     }
-    settleCutExport(root, seam);
+    settleCutExport(root, seam, &result.leftAlone);
 
+    const project::OpenFolder fotos(root.filePath(QStringLiteral("Fotos")));
     Copier copier(progress, total, seam);
     for (const Item &item : items) {
         if (result.cancelled || copier.cancelled()) {
@@ -401,21 +568,44 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
             result.notTransferred << line(item.name, unsettled.isEmpty() ? Busy : unsettled);
             continue;
         }
-        const QString folderTemp = root.filePath(QStringLiteral("Fotos/") + transferTemporary(item.name));
-        const QString fileTemp = root.filePath(QStringLiteral("Projekte/") + transferTemporary(item.name));
-        TreeCopyResult r = copier.copy(item.source, folderTemp, folderCopy);
+        // The folder goes with the file only where the open would load it.
+        if (const QString foreign = foreignFolder(item.folder, item.file); !foreign.isEmpty()) {
+            result.notTransferred << line(item.name, foreign);
+            continue;
+        }
+        // Folder and file under one temporary name each, which the folder's mark bears.
+        const QString temp = transferTemporary(item.name);
+        const QString folderTemp = root.filePath(QStringLiteral("Fotos/") + temp);
+        const QString fileTemp = root.filePath(QStringLiteral("Projekte/") + temp);
+        transfer::Mark mark;
+        QString placed;
+        TreeCopyResult r;
+        if (mayStep(seam, folderTemp, &placed) && !mark.begin(fotos, temp, temp))
+            placed = QStringLiteral("\"%1\" konnte nicht angelegt werden: %2")
+                         .arg(QDir::toNativeSeparators(folderCopy), germanReason(errno));
+        if (placed.isEmpty())
+            r = copier.copy(item.source, folderTemp, folderCopy);
         const QStringList skipped = r.skipped;
-        if (r.ok && !r.cancelled)
+        if (placed.isEmpty() && r.ok && !r.cancelled)
             r = copier.copy(item.file, fileTemp, fileCopy);
-        const QString placed = r.ok && !r.cancelled ? putInPlace({{folderTemp, folderCopy}, {fileTemp, fileCopy}}, seam)
-                                                    : QString();
-        if (!r.ok || r.cancelled || !placed.isEmpty()) {
+        if (placed.isEmpty() && r.ok && !r.cancelled && !mark.finish())
+            placed = QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2")
+                         .arg(QDir::toNativeSeparators(folderCopy + '/' + temp), germanReason(errno));
+        if (placed.isEmpty() && r.ok && !r.cancelled)
+            placed = putInPlace({{folderTemp, folderCopy}, {fileTemp, fileCopy}}, seam, flushingStick(transferRoot));
+        if (!placed.isEmpty() || !r.ok || r.cancelled) {
             // a project cut short leaves nothing on the stick
             deleteDir(folderTemp);
             deleteDir(fileTemp);
             result.cancelled = result.cancelled || r.cancelled;
             result.notTransferred << line(item.name, !placed.isEmpty() ? placed : r.ok ? Aborted : r.error);
             continue;
+        }
+        // The project is whole: its folder is no run's leftover any more.
+        if (mayStep(seam, folderCopy + '/' + temp)) {
+            const project::OpenFolder done(fotos, item.name);
+            done.remove(temp);
+            done.sync();
         }
         listSkipped(result.notTransferred, skipped);
         ++result.count;
@@ -441,7 +631,14 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
             result.notRead << line(shown, QStringLiteral("der Ordner ist eine Verknüpfung, nichts gelesen"));
     if (!result.notRead.isEmpty())
         return result;
-    settleCutImport(photoRoot, targetFolder, seam);
+    // Two imports into one folder at once would both take the first free name.
+    const TransferTurn turn(targetFolder, DefaultLockWait);
+    if (turn.busy()) {
+        result.notRead << line(QDir::toNativeSeparators(targetFolder),
+                               QStringLiteral("in diesen Ordner liest gerade ein anderes Programm Projekte ein; es "
+                                              "wurde nichts gelesen. Bitte versuchen Sie es erneut, wenn es fertig ist"));
+        return result;
+    }
 
     struct Item {
         QString name;
@@ -493,6 +690,13 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
         others.append({e.fileName(), {}, e.absoluteFilePath()});
         total += treeBytes(e.absoluteFilePath());
     }
+    {
+        const project::OpenFolder root(photoRoot);
+        QStringList stickNames;
+        for (const Item &item : std::as_const(projects))
+            stickNames << item.name;
+        settleCutImport(root, targetFolder, stickNames, seam, &result.leftAlone);
+    }
 
     Copier copier(progress, total, seam);
     project::OpenFolder openRoot(photoRoot);
@@ -516,29 +720,57 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
             result.notRead << line(shown, Busy);
             return;
         }
+        // Folder and file under one temporary name each, which the folder's mark bears.
+        const QString temp = transferTemporary(name);
         const QString folderCopy = QDir(photoRoot).filePath(name);
-        const QString folderTemp = QDir(photoRoot).filePath(transferTemporary(name));
+        const QString folderTemp = QDir(photoRoot).filePath(temp);
         const QString fileCopy = item.file.isEmpty() ? QString() : QDir(targetFolder).filePath(name);
-        const QString fileTemp = item.file.isEmpty() ? QString() : QDir(targetFolder).filePath(transferTemporary(name));
+        const QString fileTemp = item.file.isEmpty() ? QString() : QDir(targetFolder).filePath(temp);
         QList<std::pair<QString, QString>> moves{{folderTemp, folderCopy}};
-        TreeCopyResult r = copier.copy(item.folder, folderTemp, folderCopy);
+        transfer::Mark mark;
+        QString placed;
+        if (!item.file.isEmpty() && mayStep(seam, folderTemp, &placed) && !mark.begin(openRoot, temp, temp))
+            placed = QStringLiteral("\"%1\" konnte nicht angelegt werden: %2")
+                         .arg(QDir::toNativeSeparators(folderCopy), germanReason(errno));
+        TreeCopyResult r;
+        if (placed.isEmpty())
+            r = copier.copy(item.folder, folderTemp, folderCopy);
         const QStringList skipped = r.skipped;
-        if (r.ok && !r.cancelled && !fileCopy.isEmpty()) {
+        if (placed.isEmpty() && r.ok && !r.cancelled && !fileCopy.isEmpty()) {
             r = copier.copy(item.file, fileTemp, fileCopy);
             moves.append({fileTemp, fileCopy});
             // Written before either goes in place: the folder is never in
             // place without saying which file it belongs to.
-            if (r.ok && !r.cancelled && mayStep(seam, folderTemp + '/' + project::files::RecordName))
-                project::recordProjectFile(folderCopy, fileCopy, folderTemp, fileTemp);
+            const QString record = folderTemp + '/' + project::files::RecordName;
+            errno = 0;
+            if (r.ok && !r.cancelled && mayStep(seam, record, &placed) &&
+                !project::recordProjectFile(folderCopy, fileCopy, folderTemp, fileTemp))
+                placed = QStringLiteral("die Datei \"%1\", in der der Fotoordner festhält, zu welcher Projektdatei er "
+                                        "gehört, konnte nicht geschrieben werden: %2")
+                             .arg(QDir::toNativeSeparators(folderCopy + '/' + project::files::RecordName),
+                                  germanReason(errno ? errno : EIO));
+            if (placed.isEmpty() && r.ok && !r.cancelled && !mark.finish())
+                placed = QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2")
+                             .arg(QDir::toNativeSeparators(folderCopy + '/' + temp), germanReason(errno));
         }
-        const QString placed = r.ok && !r.cancelled ? putInPlace(moves, seam) : QString();
-        if (!r.ok || r.cancelled || !placed.isEmpty()) {
+        // What the run wrote: another file of "Fotos" alone, or the folder (its mark lists it) and the file.
+        const QStringList copied = copier.takeWritten();
+        const QStringList written = item.file.isEmpty() ? copied : mark.written() + QStringList{fileTemp};
+        if (placed.isEmpty() && r.ok && !r.cancelled)
+            placed = putInPlace(moves, seam, flushingFiles(written, folderCopy));
+        if (!placed.isEmpty() || !r.ok || r.cancelled) {
             deleteDir(folderTemp);
             if (!fileTemp.isEmpty())
                 deleteDir(fileTemp);
             result.cancelled = result.cancelled || r.cancelled;
             result.notRead << line(shown, !placed.isEmpty() ? placed : r.ok ? Aborted : r.error);
             return;
+        }
+        // The project is whole: its folder is no run's leftover any more.
+        if (!item.file.isEmpty() && mayStep(seam, folderCopy + '/' + temp)) {
+            const project::OpenFolder done(openRoot, name);
+            done.remove(temp);
+            done.sync();
         }
         listSkipped(result.notRead, skipped);
         if (name != item.name)

@@ -12,8 +12,13 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace rendal {
+
+namespace project {
+class ProjectLock;
+}
 
 inline const QString TransferFolderName = QStringLiteral("RendalTransfer");
 
@@ -27,11 +32,32 @@ struct TransferProgress {
 struct ExportResult {
     int count = 0;                // projects whose folder and file both arrived
     QStringList notTransferred;   // "Name: Grund"
+    QStringList leftAlone;        // "Eintrag: Grund": what the settling of a cut export did not take for its own
     bool cancelled = false;
+};
+
+// One transfer at a time per stick (its transfer folder) and per folder an
+// import reads project files into: held while it lives, after waiting up to
+// `wait` for another program's. Its lock file stands beside the folder
+// (".RendalTransfer.~sperre"). Where none can be made (a read-only stick) the
+// turn is not busy: the project locks still keep each project apart.
+class TransferTurn {
+public:
+    TransferTurn(const QString &folder, std::chrono::milliseconds wait);
+    ~TransferTurn();
+    TransferTurn(const TransferTurn &) = delete;
+    TransferTurn &operator=(const TransferTurn &) = delete;
+    bool busy() const;
+
+private:
+    std::unique_ptr<project::ProjectLock> lock_;
 };
 
 // Copies each project file (full paths, in order) to transferRoot/Projekte and its
 // folder photoRoot + file name to transferRoot/Fotos; both subfolders exist.
+// Runs in the stick's turn, `turn` where the caller holds it already.
+// A project whose folder its record gives to another project file, or
+// whose record cannot tell, is listed with what the user may do.
 // A file chosen twice is taken once; another file of a taken name is listed.
 // Each project is copied under its lock, after a save of it cut short was
 // finished or undone; one that another program holds longer than `lockWait`
@@ -39,18 +65,20 @@ struct ExportResult {
 // words. Folder and file are copied under temporaries of the program's own
 // and put in place at the end, the project file last, so that a cut export
 // never leaves a project a reader takes for whole; what a cut export left is
-// settled first. Nothing else standing on the stick is replaced or merged
-// into. Flushes what it wrote before it returns. Every file step is first put
-// to `seam`.
+// settled first, by the mark it wrote into each folder it copied (see
+// TransferMark.h). Nothing else standing on the stick is replaced, merged
+// into or removed. Flushes the stick before it puts a project in place and
+// before it returns. Every file step is first put to `seam`.
 ExportResult exportProjects(const QStringList &projectFiles, const QString &photoRoot, const QString &transferRoot,
                             const TransferProgress &progress,
                             std::chrono::milliseconds lockWait = DefaultLockWait,
-                            const project::FileSeam &seam = {});
+                            const project::FileSeam &seam = {}, const TransferTurn *turn = nullptr);
 
 struct ImportResult {
     int read = 0;               // projects and other entries that arrived
     QStringList renamed;        // "Alt als Neu"
     QStringList notRead;        // "Name: Grund"
+    QStringList leftAlone;      // "Eintrag: Grund": what the settling of a cut import did not take for its own
     bool cancelled = false;
 };
 
@@ -60,8 +88,11 @@ struct ImportResult {
 // without its file (a cut export), is listed, not read. Nothing is replaced:
 // a name taken in either place gives file and folder together the first name
 // free in both ("Muster (2).vrx"). Both are copied under temporaries of the
-// program's own and put in place at the end, the project file last; what a
-// cut import left in the photo root and in targetFolder is settled first.
+// program's own and put in place at the end, the project file last, after
+// what was written reached the device; what a cut import of this user left
+// in the photo root and in targetFolder is settled first, by its marks (see
+// TransferMark.h). Runs in targetFolder's turn. A project whose folder
+// cannot say which file it belongs to (its record not written) is not read.
 // Every file step is first put to `seam`.
 ImportResult importTransfer(const QString &transferRoot, const QString &photoRoot, const QString &targetFolder,
                             const TransferProgress &progress, const project::FileSeam &seam = {});

@@ -117,12 +117,24 @@ void TTransfersdiskerstellenForm::Button1Click()
     const QString transfer = QDir(volume.mountPoint).filePath(TransferFolderName);
     const QFileInfo existing(transfer);
     QString reason;
-    if (existing.exists() || existing.isSymLink()) {
-        if (ctx.prompt.message(QStringLiteral("Es sind bereits Rendal Transferdaten auf dem Datenträger. Diese müssen "
-                                              "vor dem erneuten Erstellen eines Transferdatenträger gelöscht werden. "
-                                              "Daten löschen?"),
-                               QString(), MsgIcon::Warning, MsgButton::Yes | MsgButton::No) != MsgButton::Yes)
-            return;
+    const bool clear = existing.exists() || existing.isSymLink();
+    if (clear && ctx.prompt.message(QStringLiteral("Es sind bereits Rendal Transferdaten auf dem Datenträger. Diese "
+                                                   "müssen vor dem erneuten Erstellen eines Transferdatenträger "
+                                                   "gelöscht werden. Daten löschen?"),
+                                    QString(), MsgIcon::Warning, MsgButton::Yes | MsgButton::No) != MsgButton::Yes)
+        return;
+    // Taken after the question, never while it waits: from here to the end
+    // no other program writes to or clears this stick's transfer data.
+    const auto lockWait = ctx.shared.project.lockWait;
+    const TransferTurn turn(transfer, lockWait);
+    if (turn.busy()) {
+        ctx.prompt.message(QStringLiteral("Auf den Datenträger %1 überträgt gerade ein anderes Programm Projekte. Es "
+                                          "wurde nichts geändert. Bitte versuchen Sie es erneut, wenn es fertig ist.")
+                               .arg(name),
+                           QString(), MsgIcon::Warning, MsgButton::Ok);
+        return;
+    }
+    if (clear) {
         if (!deleteDir(transfer, &reason)) {
             ctx.prompt.message(QStringLiteral("Die Rendal Transferdaten auf dem Datenträger %1 konnten nicht gelöscht "
                                               "werden: %2.").arg(name, reason),
@@ -141,15 +153,15 @@ void TTransfersdiskerstellenForm::Button1Click()
     }
     ExportResult result;
     const QString photoRoot = ctx.shared.paths.photoRoot;
-    const auto lockWait = ctx.shared.project.lockWait;
     const project::FileSeam seam = ctx.shared.project.fileSeam;
     runTransfer(this, windowTitle(), [&](const TransferProgress &progress) {
-        result = exportProjects(files, photoRoot, transfer, progress, lockWait, seam);
+        result = exportProjects(files, photoRoot, transfer, progress, lockWait, seam, &turn);
     });
     const QString text = QStringLiteral("Es wurden %1 Projekte auf Laufwerk %2 übertragen.").arg(result.count).arg(name)
-                         + listedBelow(QStringLiteral("Nicht übertragen:"), result.notTransferred);
-    ctx.prompt.message(text, QString(), result.notTransferred.isEmpty() ? MsgIcon::None : MsgIcon::Warning,
-                       MsgButton::Ok);
+                         + listedBelow(QStringLiteral("Nicht übertragen:"), result.notTransferred)
+                         + listedBelow(QStringLiteral("Auf dem Datenträger belassen:"), result.leftAlone);
+    const bool clean = result.notTransferred.isEmpty() && result.leftAlone.isEmpty();
+    ctx.prompt.message(text, QString(), clean ? MsgIcon::None : MsgIcon::Warning, MsgButton::Ok);
     accept();
 }
 

@@ -114,8 +114,10 @@ void TTransferdisklesenForm::Button1Click()
                              ? QStringLiteral("Transferdisk gelesen.")
                              : QStringLiteral("Vom Datenträger %1 wurde nichts gelesen.").arg(name);
     const QString text = head + listedBelow(QStringLiteral("Unter neuem Namen gelesen:"), result.renamed)
-                         + listedBelow(QStringLiteral("Nicht gelesen:"), result.notRead);
-    ctx.prompt.message(text, QString(), result.notRead.isEmpty() ? MsgIcon::None : MsgIcon::Warning, MsgButton::Ok);
+                         + listedBelow(QStringLiteral("Nicht gelesen:"), result.notRead)
+                         + listedBelow(QStringLiteral("Im Fotoordner belassen:"), result.leftAlone);
+    const bool clean = result.notRead.isEmpty() && result.leftAlone.isEmpty();
+    ctx.prompt.message(text, QString(), clean ? MsgIcon::None : MsgIcon::Warning, MsgButton::Ok);
     accept();
 }
 

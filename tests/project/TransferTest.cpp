@@ -1,5 +1,6 @@
 #include "widgets/FileControls.h"
 #include "app/Hauptfenster.h"
+#include "platform/Shell.h"
 #include "project/ProjectFolder.h"
 #include "project/Transfer.h"
 #include "project/TransferWidgets.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -562,9 +564,17 @@ TEST_F(Transfer, AnExportKilledAtEachStepRunsAgainAndNeverShowsHalf)
             EXPECT_EQ(tree(readRoot + "/Anlage.vrx"), WholeFolder);
         }
 
+        // Cut after its project file was in place, the run left the project
+        // whole, with its mark still in the folder: the mark goes, the
+        // project stays as it is.
+        const bool whole = read.read > 0;
         const ExportResult again = exportProjects(files, photoRoot, transfer, {});
-        EXPECT_EQ(again.count, 1);
-        EXPECT_EQ(again.notTransferred, QStringList{});
+        EXPECT_EQ(again.count, whole ? 0 : 1);
+        EXPECT_EQ(again.notTransferred,
+                  whole ? QStringList{"Anlage.vrx: auf dem Datenträger steht bereits ein Projekt dieses Namens "
+                                      "(\"Projekte/Anlage.vrx\" und \"Fotos/Anlage.vrx\"); es wurde nicht ersetzt"}
+                        : QStringList{});
+        EXPECT_EQ(again.leftAlone, QStringList{});
         EXPECT_EQ(entries(transfer), (QStringList{"Fotos", "Fotos/Anlage.vrx", "Fotos/Anlage.vrx/Foto1.jpg",
                                                   "Fotos/Anlage.vrx/Print_0001.jpg", "Fotos/Anlage.vrx/Skizzen",
                                                   "Fotos/Anlage.vrx/Skizzen/a.png", "Projekte", "Projekte/Anlage.vrx"}));
@@ -592,7 +602,10 @@ TEST_F(Transfer, AnImportKilledAtEachStepRunsAgainAndNeverShowsHalf)
         const bool committed = !visible(target).isEmpty();
         if (committed) {
             EXPECT_EQ(visible(target), QStringList{"Anlage.vrx"});
-            EXPECT_EQ(tree(photoRoot + "Anlage.vrx"), WholeFolder);
+            // The run's mark may still stand, under a name every copy leaves out.
+            QStringList folder = tree(photoRoot + "Anlage.vrx");
+            folder.removeIf([](const QString &f) { return isProgramTemporary(f.section('=', 0, 0)); });
+            EXPECT_EQ(folder, WholeFolder);
         }
 
         const ImportResult again = importTransfer(transfer, photoRoot, target, {});
@@ -639,6 +652,19 @@ TEST_F(Transfer, AProjectWhoseCutSaveStaysUnsettledIsNotExported)
     EXPECT_EQ(readFile(journal), text);
 }
 
+namespace {
+
+// The step of a run (counted as its seam is asked) whose path ends so.
+int stepAt(const QStringList &asked, const QString &ending)
+{
+    for (int n = 1; n <= asked.size(); ++n)
+        if (asked[n - 1].endsWith(ending))
+            return n;
+    return 0;
+}
+
+} // namespace
+
 // In a photo root two users share, an import settles what a cut import of
 // its own user left, never another user's hidden copies, which that user's
 // import may still be writing, even where the group may remove them.
@@ -655,13 +681,363 @@ TEST_F(Transfer, AnImportSettlesOnlyWhatItsOwnUsersCutImportLeft)
         QFile::setPermissions(others, QFileDevice::Permissions(0x7775));
         QFile::setPermissions(others + "/Foto1.jpg", QFileDevice::Permissions(0x6664));
     }, test::UserB);
+    // A's import of another stick, cut at each step from the folder put in
+    // place (without its file) to its file put in place.
+    const QString other = tc.tmp.filePath("anderer Stick/RendalTransfer");
+    writeFile(other + "/Projekte/Alt.vrx", "A's altes Projekt");
+    writeFile(other + "/Fotos/Alt.vrx/Foto1.jpg", "A's abgebrochenes Lesen");
+    test::handOver(tc.tmp.filePath("anderer Stick"));
     test::asOrdinaryUser([&] {
-        writeFile(root + "/.~rendal-Alt.vrx~transfer-aaaaaaaaaaaaaaaa.tmp/Foto1.jpg", "A's abgebrochenes Lesen");
-        writeFile(target + "/.~rendal-Alt.vrx~transfer-cccccccccccccccc.tmp", "A's abgebrochenes Lesen");
-        const ImportResult r = importTransfer(stick + "/RendalTransfer", photoRoot, target, {});
-        EXPECT_EQ(r.read, 1);
-        EXPECT_EQ(all(target), QStringList{"Muster.vrx"});
+        project::FileSeam seam;
+        const auto importAlt = [&] { return importTransfer(other, photoRoot, target, {}, seam).read; };
+        const QStringList steps = test::runKilledAt(seam, 0, importAlt).asked;
+        for (const QString &cutAt : {QString("/Fotos/Alt.vrx"), QString("/Ziel/Alt.vrx")}) {
+            SCOPED_TRACE(cutAt.toStdString());
+            QDir(root + "/Alt.vrx").removeRecursively();
+            QFile::remove(target + "/Alt.vrx");
+            seam = {};
+            ASSERT_TRUE(test::runKilledAt(seam, stepAt(steps, cutAt), importAlt).killed);
+            seam = {};
+            const ImportResult r = importTransfer(stick + "/RendalTransfer", photoRoot, target, {});
+            EXPECT_EQ(r.read, 1);
+            EXPECT_EQ(r.leftAlone, QStringList{});
+            EXPECT_EQ(all(target), QStringList{"Muster.vrx"});
+            QDir(root + "/Muster.vrx").removeRecursively();
+            QFile::remove(target + "/Muster.vrx");
+        }
     });
-    EXPECT_EQ(all(root), (QStringList{".~rendal-Anders.vrx~transfer-bbbbbbbbbbbbbbbb.tmp", "Muster.vrx"}));
+    EXPECT_EQ(all(root), QStringList{".~rendal-Anders.vrx~transfer-bbbbbbbbbbbbbbbb.tmp"});
     EXPECT_EQ(readFile(others + "/Foto1.jpg"), "B liest gerade");
+}
+
+namespace {
+
+// Every file below a folder with its bytes, hidden ones and the record too,
+// and every folder: what "byte for byte" compares.
+QStringList everything(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QFileInfo info(f);
+        out << QDir(folder).relativeFilePath(f) +
+                   (info.isDir() ? QString("/") : "=" + QString::fromLatin1(readFile(f).toBase64()));
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// A cut export leaves its temporaries; the user then puts a folder of his
+// own, or files into the half copy it put in place. The next export of
+// another project takes only what the cut run wrote, by its mark, and names
+// what it leaves.
+TEST_F(Transfer, TheSettlingOfACutExportTakesOnlyWhatItWrote)
+{
+    project("Neu.vrx");
+    writeFile(photoRoot + "Alt.vrx/Foto1.jpg", "altes foto");
+    writeFile(photoRoot + "Alt.vrx/Skizzen/a.png", "skizze");
+    writeFile(QDir(projects).filePath("Alt.vrx"), "datei Alt.vrx");
+    const QString transfer = stick + "/RendalTransfer";
+    project::FileSeam seam;
+    const auto exportAlt = [&] {
+        return exportProjects({QDir(projects).filePath("Alt.vrx")}, photoRoot, transfer, {}, DefaultLockWait, seam).count;
+    };
+    QDir().mkpath(transfer + "/Fotos");
+    QDir().mkpath(transfer + "/Projekte");
+    const QStringList steps = test::runKilledAt(seam, 0, exportAlt).asked;
+    seam = {};
+    struct Case {
+        const char *name;
+        QString cutAt;                                   // the step the export of Alt.vrx is killed at
+        std::function<void()> byHand;                    // what the user does on the stick afterwards
+        QStringList after;                               // Fotos/ and Projekte/ after the next export
+        QStringList leftAlone;
+    };
+    const QString own = "Fotos/Alt.vrx/";
+    const QList<Case> cases = {
+        {"a folder of his own where the cut run had not put its folder yet", "/Fotos/Alt.vrx",
+         [&] {
+             writeFile(transfer + "/Fotos/Alt.vrx/Foto1.jpg", "altes foto");  // what the run would have written
+             writeFile(transfer + "/Fotos/Alt.vrx/Skizzen/a.png", "skizze");
+             writeFile(transfer + "/Fotos/Alt.vrx/notiz.txt", "meine notiz");
+         },
+         {"Fotos/", "Fotos/Alt.vrx/", own + "Foto1.jpg", own + "Skizzen/", own + "Skizzen/a.png", own + "notiz.txt",
+          "Fotos/Neu.vrx/", "Fotos/Neu.vrx/Foto1.jpg", "Projekte/", "Projekte/Neu.vrx"},
+         {}},
+        {"files of his own in the half copy the cut run put in place", "/Projekte/Alt.vrx",
+         [&] {
+             writeFile(transfer + "/Fotos/Alt.vrx/notiz.txt", "meine notiz");
+             writeFile(transfer + "/Fotos/Alt.vrx/Skizzen/b.png", "meine skizze");
+             writeFile(transfer + "/Fotos/Alt.vrx/Foto1.jpg", "von Hand ersetzt");
+         },
+         {"Fotos/", "Fotos/Alt.vrx/", own + "Foto1.jpg", own + "Skizzen/", own + "Skizzen/b.png", own + "notiz.txt",
+          "Fotos/Neu.vrx/", "Fotos/Neu.vrx/Foto1.jpg", "Projekte/", "Projekte/Neu.vrx"},
+         {"Fotos/Alt.vrx/Foto1.jpg: nicht von dem abgebrochenen Transfer geschrieben; nicht entfernt",
+          "Fotos/Alt.vrx/Skizzen/b.png: nicht von dem abgebrochenen Transfer geschrieben; nicht entfernt",
+          "Fotos/Alt.vrx/notiz.txt: nicht von dem abgebrochenen Transfer geschrieben; nicht entfernt"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder(stick);
+        QDir().mkpath(transfer + "/Fotos");
+        QDir().mkpath(transfer + "/Projekte");
+        const int n = stepAt(steps, c.cutAt);
+        ASSERT_GT(n, 0);
+        ASSERT_TRUE(test::runKilledAt(seam, n, exportAlt).killed);
+        seam = {};
+        c.byHand();
+        // The folder he put there by hand is his, byte for byte.
+        const QStringList his = everything(transfer + "/Fotos/Alt.vrx");
+        const ExportResult r = exportProjects({QDir(projects).filePath("Neu.vrx")}, photoRoot, transfer, {});
+        EXPECT_EQ(r.count, 1);
+        EXPECT_EQ(r.leftAlone, c.leftAlone);
+        QStringList shown;
+        for (const QString &e : everything(transfer))
+            shown << e.section('=', 0, 0);
+        EXPECT_EQ(shown, c.after);
+        if (c.leftAlone.isEmpty()) {
+            EXPECT_EQ(everything(transfer + "/Fotos/Alt.vrx"), his);
+        }
+    }
+}
+
+// Entries under the export's temporary names that no export of this program
+// wrote (put there by hand, or by another user of a shared stick) take
+// nothing with them, not even a folder of the project's name without its
+// file, and stay themselves; the export names them.
+TEST_F(Transfer, APlantedTemporaryOnTheStickTakesNothingAway)
+{
+    project("Neu.vrx");
+    const QString transfer = stick + "/RendalTransfer";
+    const QString temp = ".~rendal-Alt.vrx~transfer-aaaaaaaaaaaaaaaa.tmp";
+    for (const bool asFolder : {false, true}) {
+        SCOPED_TRACE(asFolder ? "a folder" : "a file");
+        freshFolder(stick);
+        writeFile(transfer + "/Fotos/Alt.vrx/Foto1.jpg", "nur hier");
+        writeFile(transfer + "/Fotos/Alt.vrx/" + temp, "rendal-transfer 1\ntemporaer " + temp.toUtf8() + "\nende\n");
+        writeFile(transfer + "/Projekte/" + temp + (asFolder ? "/inhalt" : ""), "gepflanzt");
+        // Another user's mark would not count either: this one is this user's, but not written by the program alone.
+        QFile::setPermissions(transfer + "/Fotos/Alt.vrx/" + temp,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::WriteGroup);
+        const QStringList before = everything(transfer);
+        const ExportResult r = exportProjects({QDir(projects).filePath("Neu.vrx")}, photoRoot, transfer, {});
+        EXPECT_EQ(r.count, 1);
+        EXPECT_EQ(r.leftAlone, QStringList{"Projekte/" + temp + ": trägt den Namen einer Zwischendatei dieses Programms, "
+                                           "stammt aber nicht sicher von einem abgebrochenen Transfer; nicht entfernt"});
+        QStringList after = everything(transfer);
+        after.removeAll("Fotos/Neu.vrx/");
+        after.removeAll("Fotos/Neu.vrx/Foto1.jpg=" + QString::fromLatin1(QByteArray("foto Neu.vrx").toBase64()));
+        after.removeAll("Projekte/Neu.vrx=" + QString::fromLatin1(QByteArray("datei Neu.vrx").toBase64()));
+        EXPECT_EQ(after, before);
+    }
+}
+
+// In a photo root and a target folder two users share, user B puts a hard
+// link under a transfer temporary's name into the target folder: of A's
+// project file, or of A's photo after rewriting A's record to name it. A's
+// next import of any stick leaves A's photo folder as it was.
+TEST_F(Transfer, AnImportTakesNoFolderOnAnotherUsersWord)
+{
+    stickProject(*this, "Muster.vrx");
+    const QString root = QDir::cleanPath(photoRoot), target = tc.tmp.filePath("Ziel"), kunde = tc.tmp.filePath("KundeA");
+    QDir().mkpath(target);
+    QDir().mkpath(kunde);
+    test::shareWithGroup(root, tc.tmp.path());
+    test::shareWithGroup(target, tc.tmp.path());
+    test::shareWithGroup(kunde, tc.tmp.path());
+    const QString temp = "/.~rendal-Anlage.vrx~transfer-aaaaaaaaaaaaaaaa.tmp";
+    for (const bool photo : {false, true}) {
+        SCOPED_TRACE(photo ? "A's photo" : "A's project file");
+        for (const QString &f : {root + "/Anlage.vrx", root + "/Muster.vrx"})
+            QDir(f).removeRecursively();
+        for (const QString &f : {target + temp, kunde + "/Anlage.vrx", target + "/Muster.vrx"})
+            QFile::remove(f);
+        test::asOrdinaryUser([&] {
+            writeFile(kunde + "/Anlage.vrx", "A's Projekt");
+            writeFile(root + "/Anlage.vrx/Full_0001.jpg", "A's Foto");
+            writeFile(root + "/Anlage.vrx/Print_0001.jpg", "A's Druck");
+            writeFile(root + "/Anlage.vrx/notiz.txt", "A's Notiz");
+            ASSERT_TRUE(project::recordProjectFile(root + "/Anlage.vrx", kunde + "/Anlage.vrx"));
+            // group-writable, as the rights of a group's folder gave them
+            for (const QString &f : {kunde + "/Anlage.vrx", root + "/Anlage.vrx/Full_0001.jpg",
+                                     root + "/Anlage.vrx/.~rendal-projektdatei"})
+                ::chmod(QFile::encodeName(f).constData(), 0664);
+        }, test::UserA, 002);
+        test::asOrdinaryUser([&] {
+            if (photo) {
+                const QString full = root + "/Anlage.vrx/Full_0001.jpg";
+                struct stat st {};
+                ASSERT_EQ(::stat(QFile::encodeName(full).constData(), &st), 0);
+                QFile record(root + "/Anlage.vrx/.~rendal-projektdatei");
+                ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                // A's own path, the photo's identity: a link of the photo is "this very file".
+                record.write(project::recordText(root + "/Anlage.vrx", kunde + "/Anlage.vrx", st.st_dev, st.st_ino));
+                record.close();
+                ASSERT_EQ(::link(QFile::encodeName(full).constData(), QFile::encodeName(target + temp).constData()), 0);
+            } else {
+                ASSERT_EQ(::link(QFile::encodeName(kunde + "/Anlage.vrx").constData(),
+                                 QFile::encodeName(target + temp).constData()), 0);
+            }
+        }, test::UserB, 002);
+        const QStringList his = everything(root + "/Anlage.vrx");
+        test::asOrdinaryUser([&] {
+            const ImportResult r = importTransfer(stick + "/RendalTransfer", photoRoot, target, {});
+            EXPECT_EQ(r.read, 1);
+        }, test::UserA, 002);
+        EXPECT_EQ(everything(root + "/Anlage.vrx"), his);
+        EXPECT_TRUE(QFileInfo::exists(target + temp));
+    }
+}
+
+// Two project files of one name in two folders: the photo folder's record
+// gives it to one. The export of the other never carries that folder: it
+// is listed with what the user may do, as the save's words say, also where
+// the record names a file that exists but is not the one saved last with
+// the photos (the open would ask).
+TEST_F(Transfer, AnExportNeverPairsAFileWithAnotherFilesFolder)
+{
+    const QString a = tc.tmp.filePath("KundeA/Anlage.vrx"), b = tc.tmp.filePath("KundeB/Anlage.vrx");
+    writeFile(a, "datei A");
+    writeFile(b, "datei B");
+    writeFile(photoRoot + "Anlage.vrx/Full_0001.jpg", "A's Foto");
+    const QString transfer = stick + "/RendalTransfer", record = photoRoot + "Anlage.vrx/.~rendal-projektdatei";
+    struct Case {
+        const char *name;
+        std::function<void()> record;
+        QString words;
+    };
+    const QList<Case> cases = {
+        {"the record names A's file", [&] { ASSERT_TRUE(project::recordProjectFile(photoRoot + "Anlage.vrx", a)); },
+         "Der Fotoordner \"" + photoRoot + "Anlage.vrx\" gehört laut seiner Datei \"" + record +
+             "\" zur Projektdatei \"" + a + "\". Seine Fotos und Anlagen gehören nicht zu diesem Projekt; es wurde "
+             "darum nicht übertragen. Bitte wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen; "
+             "dann kann es übertragen werden."},
+        {"the record names A's file by another identity",
+         [&] { writeFile(record, project::recordText(photoRoot + "Anlage.vrx", a, 1, 1)); },
+         "Der Fotoordner \"" + photoRoot + "Anlage.vrx\" gehört laut seiner Datei \"" + record +
+             "\" zur Projektdatei \"" + a + "\". Diese Projektdatei besteht, ist aber nicht die Datei, die zuletzt "
+             "mit diesen Fotos gespeichert wurde; das Projekt wurde darum nicht übertragen. Gehören die Fotos zu "
+             "diesem Projekt, öffnen Sie es, antworten Sie \"Ja\" und speichern Sie es; dann kann es mit seinen "
+             "Fotos übertragen werden. Sonst wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder(stick);
+        QDir().mkpath(transfer + "/Fotos");
+        QDir().mkpath(transfer + "/Projekte");
+        c.record();
+        const ExportResult r = exportProjects({b}, photoRoot, transfer, {});
+        EXPECT_EQ(r.count, 0);
+        EXPECT_EQ(r.notTransferred, QStringList{"Anlage.vrx: " + c.words});
+        EXPECT_EQ(entries(stick), (QStringList{"RendalTransfer", "RendalTransfer/Fotos", "RendalTransfer/Projekte"}));
+    }
+    // A's own file goes with its photos.
+    freshFolder(stick);
+    QDir().mkpath(transfer + "/Fotos");
+    QDir().mkpath(transfer + "/Projekte");
+    ASSERT_TRUE(project::recordProjectFile(photoRoot + "Anlage.vrx", a));
+    EXPECT_EQ(exportProjects({a}, photoRoot, transfer, {}).count, 1);
+    EXPECT_EQ(tree(stick), (QStringList{"RendalTransfer/Fotos/Anlage.vrx/Full_0001.jpg=A's Foto",
+                                        "RendalTransfer/Projekte/Anlage.vrx=datei A"}));
+}
+
+// A second export to a stick while the first still copies waits, then says
+// that a transfer runs; it removes nothing of the first, which completes.
+TEST_F(Transfer, TwoExportsToOneStickTakeTurns)
+{
+    project("Erstes.vrx");
+    writeFile(photoRoot + "Erstes.vrx/Foto2.jpg", "zwei");
+    project("Zweites.vrx");
+    const QString transfer = stick + "/RendalTransfer";
+    QDir().mkpath(transfer + "/Fotos");
+    QDir().mkpath(transfer + "/Projekte");
+    ExportResult second;
+    bool ran = false;
+    TransferProgress progress;
+    progress.bytes = [&](qint64, qint64) {
+        if (std::exchange(ran, true))
+            return;
+        second = exportProjects({QDir(projects).filePath("Zweites.vrx")}, photoRoot, transfer, {},
+                                std::chrono::milliseconds(50));
+    };
+    const ExportResult first = exportProjects({QDir(projects).filePath("Erstes.vrx")}, photoRoot, transfer, progress);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(second.count, 0);
+    EXPECT_EQ(second.notTransferred, QStringList{"Zweites.vrx: auf den Datenträger überträgt gerade ein anderes "
+                                                 "Programm Projekte; bitte versuchen Sie es erneut, wenn es fertig ist"});
+    EXPECT_EQ(first.count, 1);
+    EXPECT_EQ(first.notTransferred, QStringList{});
+    EXPECT_EQ(tree(stick), (QStringList{"RendalTransfer/Fotos/Erstes.vrx/Foto1.jpg=foto Erstes.vrx",
+                                        "RendalTransfer/Fotos/Erstes.vrx/Foto2.jpg=zwei",
+                                        "RendalTransfer/Projekte/Erstes.vrx=datei Erstes.vrx"}));
+    EXPECT_EQ(all(stick), QStringList{"RendalTransfer"});
+}
+
+// Through the window: while another program's transfer to the stick runs,
+// "Ja" to the question before clearing the old transfer data clears nothing.
+TEST_F(Transfer, TheWindowClearsNoStickAnotherTransferWritesTo)
+{
+    project("Muster.vrx");
+    writeFile(stick + "/RendalTransfer/Projekte/Alt.vrx", "alt");
+    tc.shared().project.lockWait = std::chrono::milliseconds(50);
+    const TransferTurn running(stick + "/RendalTransfer", std::chrono::milliseconds(0));
+    ASSERT_FALSE(running.busy());
+    auto *form = tc.forms().TransfersdiskerstellenForm;
+    form->AdvFileNameEdit1->setText(QDir(projects).filePath("Muster.vrx"));
+    tc.prompt.answers = {MsgButton::Yes};
+    form->Button1->click();
+    EXPECT_EQ(tc.prompt.lastText(), "Auf den Datenträger TESTSTICK überträgt gerade ein anderes Programm Projekte. Es "
+                                    "wurde nichts geändert. Bitte versuchen Sie es erneut, wenn es fertig ist.");
+    // the running transfer's lock file beside the transfer data, and the data as they were
+    EXPECT_EQ(tree(stick), (QStringList{".RendalTransfer.~sperre=", "RendalTransfer/Projekte/Alt.vrx=alt"}));
+}
+
+// The record an import writes into each folder says which file the photos
+// belong to; where it cannot be written (a full disk), the project is not
+// read, and the import says so, naming the record.
+TEST_F(Transfer, AnImportWhoseRecordIsNotWrittenReadsNothingHalf)
+{
+    stickProject(*this, "Muster.vrx");
+    const QString target = tc.tmp.filePath("Ziel");
+    QDir().mkpath(target);
+    const ImportResult r = importTransfer(stick + "/RendalTransfer", photoRoot, target, {}, [](const QString &path) {
+        return path.endsWith("/.~rendal-projektdatei") ? QStringLiteral("kein Platz mehr auf dem Datenträger") : QString();
+    });
+    EXPECT_EQ(r.read, 0);
+    ASSERT_EQ(r.notRead.size(), 1);
+    EXPECT_TRUE(r.notRead[0].startsWith("Muster.vrx: \"" + photoRoot + ".~rendal-Muster.vrx~transfer-"))
+        << r.notRead[0].toStdString();
+    EXPECT_TRUE(r.notRead[0].endsWith("/.~rendal-projektdatei\" konnte nicht geschrieben werden: kein Platz mehr auf "
+                                      "dem Datenträger"))
+        << r.notRead[0].toStdString();
+    EXPECT_EQ(all(target), QStringList{});
+    EXPECT_EQ(all(photoRoot), QStringList{});
+}
+
+// A save of the project cut short between the export's first look at it and
+// its copy (seen as the copy begins) keeps the project off the stick: the
+// export looks again under the lock it copies in.
+TEST_F(Transfer, ACutSaveThatAppearsBeforeTheCopyKeepsTheProjectOff)
+{
+    project("Muster.vrx");
+    const QString journal = photoRoot + "Muster.vrx/.~rendal-speichern";
+    const QByteArray text = "rendal-speichern 2\nprojekt ../../Projekte/Muster.vrx "
+                            ".~rendal-Muster.vrx-bbbbbbbbbbbbbbbb.tmp\nalt -\nneu 1 1 0 0 " +
+                            QCryptographicHash::hash("eine andere Fassung", QCryptographicHash::Sha256).toHex() + "\n";
+    QDir().mkpath(stick + "/RendalTransfer/Projekte");
+    QDir().mkpath(stick + "/RendalTransfer/Fotos");
+    TransferProgress progress;
+    progress.project = [&](const QString &) { writeFile(journal, text); };
+    const ExportResult r =
+        exportProjects({QDir(projects).filePath("Muster.vrx")}, photoRoot, stick + "/RendalTransfer", progress);
+    EXPECT_EQ(r.count, 0);
+    ASSERT_EQ(r.notTransferred.size(), 1);
+    EXPECT_TRUE(r.notTransferred[0].startsWith("Muster.vrx: Im Fotoordner \"" + photoRoot + "Muster.vrx\" steht das "
+                                               "Protokoll \"" + journal + "\" eines abgebrochenen Speicherns"))
+        << r.notTransferred[0].toStdString();
+    EXPECT_EQ(entries(stick), (QStringList{"RendalTransfer", "RendalTransfer/Fotos", "RendalTransfer/Projekte"}));
 }
