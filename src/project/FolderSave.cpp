@@ -4,11 +4,11 @@
 #include "project/EarlierSave.h"
 #include "project/OwnFiles.h"
 #include "project/ProjectFolder.h"
+#include "project/SaveJournal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -22,7 +22,7 @@
 
 namespace rendal::project {
 using namespace files;
-namespace {
+namespace repair {
 
 // The journal names the project file relative to the photo folder, as the
 // record does, with what the file was before and will be after the save; the
@@ -72,23 +72,9 @@ bool isProjectTemporary(const QString &name, const QString &fileName)
     return isBareName(name) && isProgramTemporary(name, &forName) && forName == fileName;
 }
 
-} // namespace
+} // namespace repair
 
-// --- The journal of a save ------------------------------------------------------
-
-struct Journal {
-    int version = 2;
-    QString projectFile;        // relative to the photo folder (first version: absolute)
-    QString projectTemp;        // the project file's temporary, a bare name beside it
-    FileId before;              // the file the save replaces; unknown for a new one
-    FileId after;               // the project file's temporary, which becomes the file
-    QByteArray checksum;        // the new project file's; empty before its temporary was written
-    std::vector<std::pair<QString, QString>> renames;  // temporary -> name, in the folder
-    std::vector<std::pair<QString, FileId>> removals;  // name in the folder, as the save saw it
-    QStringList odd;            // lines that are none of the above
-};
-
-namespace {
+namespace repair {
 
 QByteArray idText(const FileId &id)
 {
@@ -120,8 +106,6 @@ QByteArray journalText(const Journal &j)
         text += "entfernen " + field(name) + ' ' + idText(id) + '\n';
     return text;
 }
-
-enum class JournalFound { None, Read, Foreign };
 
 // The folder's journal: None where there is none, Foreign where what stands
 // under its name is not one of the program's journals (`st` says what it is).
@@ -219,65 +203,6 @@ bool mayWrite(uid_t uid, gid_t fileGroup, const struct stat &folder)
     }
     return (folder.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
 }
-
-// The steps of one repair, each first put to the seam and only where whoever
-// may have written the journal may do it himself: he may write the folder,
-// in a folder with the sticky bit only on what the journal's owner may
-// replace there (see mayReplace), and only for a journal nobody else may
-// write. A save's own steps after its commit are taken by the same rule, for
-// its own journal.
-class Steps {
-public:
-    Steps(const FileSeam &seam, const struct stat *journal) : seam_(seam), journal_(journal) {}
-
-    bool mayTouch(const OpenFolder &folder, const struct stat &target) const
-    {
-        if (!journal_) {
-            // Without a journal only the program's own leftovers of this user go.
-            return !folder.sticky() || target.st_uid == ::geteuid();
-        }
-        const struct stat &dir = folder.st();
-        if (!mayWrite(journal_->st_uid, journal_->st_gid, dir))
-            return false;
-        if (folder.sticky())
-            return (journal_->st_mode & 022) == 0 && mayReplace(dir, target, journal_->st_uid);
-        // A journal others may write counts only where they may write the folder too.
-        if ((journal_->st_mode & 002) && !(dir.st_mode & 002))
-            return false;
-        if ((journal_->st_mode & 020) && !(dir.st_mode & 002) &&
-            !(dir.st_gid == journal_->st_gid && (dir.st_mode & 020)))
-            return false;
-        return true;
-    }
-    bool remove(const OpenFolder &folder, const QString &name)
-    {
-        if (!ask(folder.pathOf(name)))
-            return false;
-        return folder.remove(name) || errno == ENOENT;
-    }
-    bool rename(const OpenFolder &folder, const QString &from, const QString &to, QString *why)
-    {
-        if (!ask(folder.pathOf(to), why))
-            return false;
-        if (folder.rename(from, to))
-            return true;
-        *why = germanReason(errno);
-        return false;
-    }
-    bool ask(const QString &path, QString *why = nullptr) const
-    {
-        if (!seam_)
-            return true;
-        const QString refused = seam_(path);
-        if (!refused.isEmpty() && why)
-            *why = refused;
-        return refused.isEmpty();
-    }
-
-private:
-    const FileSeam &seam_;
-    const struct stat *journal_;
-};
 
 // Removes the program's temporaries in the folder that `take` picks: what a
 // save cut short before its journal left, or the journal's own temporary.
@@ -424,73 +349,9 @@ QStringList earlierLeftovers(const ProjectPlace &place)
     return settled.done + settled.left;
 }
 
-// Removes the folder `name` of `parent` a cut save made, where nothing stands in it.
-void removeIfEmpty(const OpenFolder &parent, const QString &name, const OpenFolder &folder, Steps &steps)
-{
-    QStringList names;
-    int err = 0;
-    if (folder.names(&names, &err) && names.isEmpty() && steps.mayTouch(parent, folder.st()) &&
-        steps.ask(parent.pathOf(name)))
-        parent.removeFolder(name);
-}
+} // namespace repair
 
-// Settles the project folder `name` standing in the photo root (never a link,
-// never what one leads to) whose save a killed program left, under that
-// project's lock, where it certainly did not reach its commit. Only what a
-// cut save of this folder leaves goes: the program's temporaries and the
-// journal in it, the project file's temporary the journal names beside a
-// project file of the folder's own name, and the folder where it is then
-// empty; the folder only where such leftovers were found in it, or where
-// it was made while the lock file `lock` stood, by its maker (a save cut
-// right after it made the folder).
-void settleCutSave(const OpenFolder &photoRoot, const QString &name, const struct stat &lock, const FileSeam &seam)
-{
-    const OpenFolder dir(photoRoot, name);
-    const QString folder = dir.path();
-    if (!dir.ok())
-        return;
-    Journal j;
-    struct stat journalSt {};
-    const JournalFound found = readJournal(dir.fd(), &j, &journalSt);
-    if (found == JournalFound::Foreign)
-        return;
-    if (found == JournalFound::None) {
-        Steps steps(seam, nullptr);
-        const struct stat &made = dir.st();
-        const bool madeUnderLock = made.st_uid == lock.st_uid &&
-                                   (made.st_ctim.tv_sec > lock.st_mtim.tv_sec ||
-                                    (made.st_ctim.tv_sec == lock.st_mtim.tv_sec &&
-                                     made.st_ctim.tv_nsec >= lock.st_mtim.tv_nsec));
-        if (sweepFolder(dir, {}, steps) || madeUnderLock)
-            removeIfEmpty(photoRoot, name, dir, steps);
-        return;
-    }
-    // Only the journal can say where its project file stands: a file of the
-    // folder's own name, and its temporary by the name the save gives it.
-    const QString projectFile = QDir::cleanPath(QDir(folder).absoluteFilePath(j.projectFile));
-    const QString fileName = QFileInfo(projectFile).fileName();
-    if (j.projectFile.contains(QChar(0)) || fileName != name || !isProjectTemporary(j.projectTemp, name))
-        return;
-    const OpenFolder beside(folderOf(projectFile));
-    struct stat st {};
-    if (!j.odd.isEmpty() || !beside.ok() || beside.look(fileName, &st))
-        return;  // may have committed, or cannot tell: that project's own open settles it
-    if (!j.checksum.isEmpty() && !saveTemporaryStands(beside, j, fileName))
-        return;
-    Steps steps(seam, &journalSt);
-    QStringList odd;
-    const bool tempIsTheSaves = saveTemporaryStands(beside, j, fileName);
-    discardSteps(dir, fileName, j, steps, &odd);
-    if (!odd.isEmpty())
-        return;
-    removeJournal(dir, steps);
-    if (tempIsTheSaves)
-        discardProjectTemporary(beside, j, steps);
-    sweepFolder(dir, {}, steps);
-    removeIfEmpty(photoRoot, name, dir, steps);
-}
-
-} // namespace
+using namespace repair;
 
 RepairOutcome repairInterruptedSave(const ProjectPlace &place, const FileSeam &seam)
 {
@@ -570,33 +431,6 @@ RepairOutcome repairInterruptedSave(const ProjectPlace &place, const FileSeam &s
     sweepBeside(beside, fileName, keepBeside, steps);
     outcome.earlier = earlierLeftovers(place);
     return outcome;
-}
-
-void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam)
-{
-    static const QRegularExpression lockName(QStringLiteral("^\\.(.+)\\.~sperre$"));
-    QStringList names;
-    int err = 0;
-    if (!photoRoot.names(&names, &err))
-        return;
-    const QString own = QFileInfo(except).fileName();
-    for (const QString &name : std::as_const(names)) {
-        const QRegularExpressionMatch m = lockName.match(name);
-        if (!m.hasMatch() || m.captured(1) == own || !isBareName(m.captured(1)))
-            continue;
-        const QString folderName = m.captured(1);
-        // Only a real folder standing in the photo root is settled; a link,
-        // and whatever it leads to, is another project's or a user's.
-        struct stat st {};
-        if (photoRoot.look(folderName, &st) && !S_ISDIR(st.st_mode))
-            continue;
-        // A lock held means a save is running: leave it.
-        ProjectLock lock(photoRoot, folderName, std::chrono::milliseconds(0));
-        struct stat lockSt {};
-        if (!lock.held() || lock.foreign() || !lock.file(&lockSt))
-            continue;
-        settleCutSave(photoRoot, folderName, lockSt, seam);
-    }
 }
 
 QString earlierLeftoversText(const QStringList &entries)

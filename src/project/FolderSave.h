@@ -52,14 +52,6 @@ struct RepairOutcome {
 // Every file step is first put to `seam`.
 RepairOutcome repairInterruptedSave(const ProjectPlace &place, const FileSeam &seam = {});
 
-// Settles the saves of other projects in `photoRoot` that a killed program
-// left before their commit (a lock file of theirs still stands): their
-// temporaries, journal, lock file and the folder they made go where nothing
-// else stands in it. A project whose lock is held, or whose save may have
-// committed, is left for its own open. `except` is the project folder the
-// caller is about to lock itself.
-void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam = {});
-
 // What the open and the save say about what an earlier version left.
 QString earlierLeftoversText(const QStringList &entries);
 

@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "project/CutSaveSweep.h"
 #include "project/FolderSave.h"
 #include "project/ProjectLock.h"
 

@@ -3,6 +3,7 @@
 // group may put links, lock files and journals there. The sweep settles only
 // real project folders standing in the photo root, and of each only what a cut
 // save of it left; one lock keeps turns for a folder whatever name led there.
+#include "project/CutSaveSweep.h"
 #include "project/FolderSave.h"
 #include "project/ProjectFolder.h"
 #include "support/OrdinaryUser.h"
