@@ -27,16 +27,32 @@ void removeIfEmpty(const OpenFolder &parent, const QString &name, const OpenFold
         parent.removeFolder(name);
 }
 
+// Whether the journal `j` (`st` what it is) is the word of the save that
+// made the folder `dir`: a journal only that save wrote, this user's, with
+// no other name and writable by him alone. Nothing another user can make
+// or link counts, nor a folder's time.
+bool madeByTheCutSave(const Journal &j, const struct stat &st, const OpenFolder &dir)
+{
+    return j.madeFolder && S_ISREG(st.st_mode) && st.st_nlink == 1 && (st.st_mode & 022) == 0 &&
+           st.st_uid == ::geteuid() && dir.st().st_uid == st.st_uid;
+}
+
+// Whether the entry under a lock's name is a lock file this user made: a
+// regular file of his with no other name. Another user can plant an empty
+// file there, or link one of this user's.
+bool ownLockFile(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
+}
+
 // Settles the project folder `name` standing in the photo root (never a link,
 // never what one leads to) whose save a killed program left, under that
 // project's lock, where it certainly did not reach its commit. Only what a
 // cut save of this folder leaves goes: the program's temporaries and the
 // journal in it, the project file's temporary the journal names beside a
 // project file of the folder's own name, and the folder where it is then
-// empty; the folder only where such leftovers were found in it, or where
-// it was made while the lock file `lock` stood, by its maker (a save cut
-// right after it made the folder).
-void settleCutSave(const OpenFolder &photoRoot, const QString &name, const struct stat &lock, const FileSeam &seam)
+// empty and the journal says that the cut save made it.
+void settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileSeam &seam)
 {
     const OpenFolder dir(photoRoot, name);
     const QString folder = dir.path();
@@ -48,21 +64,18 @@ void settleCutSave(const OpenFolder &photoRoot, const QString &name, const struc
     if (found == JournalFound::Foreign)
         return;
     if (found == JournalFound::None) {
+        // Cut before its journal: the folder stood before that save.
         Steps steps(seam, nullptr);
-        const struct stat &made = dir.st();
-        const bool madeUnderLock = made.st_uid == lock.st_uid &&
-                                   (made.st_ctim.tv_sec > lock.st_mtim.tv_sec ||
-                                    (made.st_ctim.tv_sec == lock.st_mtim.tv_sec &&
-                                     made.st_ctim.tv_nsec >= lock.st_mtim.tv_nsec));
-        if (sweepFolder(dir, {}, steps) || madeUnderLock)
-            removeIfEmpty(photoRoot, name, dir, steps);
+        sweepFolder(dir, {}, steps);
         return;
     }
     // Only the journal can say where its project file stands: a file of the
-    // folder's own name, and its temporary by the name the save gives it.
+    // folder's own name, and its temporary by the name the save gives it
+    // (none where the save was cut before it named one).
     const QString projectFile = QDir::cleanPath(QDir(folder).absoluteFilePath(j.projectFile));
     const QString fileName = QFileInfo(projectFile).fileName();
-    if (j.projectFile.contains(QChar(0)) || fileName != name || !isProjectTemporary(j.projectTemp, name))
+    if (j.projectFile.contains(QChar(0)) || fileName != name ||
+        (!j.projectTemp.isEmpty() && !isProjectTemporary(j.projectTemp, name)))
         return;
     const OpenFolder beside(folderOf(projectFile));
     struct stat st {};
@@ -73,6 +86,7 @@ void settleCutSave(const OpenFolder &photoRoot, const QString &name, const struc
     Steps steps(seam, &journalSt);
     QStringList odd;
     const bool tempIsTheSaves = saveTemporaryStands(beside, j, fileName);
+    const bool madeIt = madeByTheCutSave(j, journalSt, dir);
     discardSteps(dir, fileName, j, steps, &odd);
     if (!odd.isEmpty())
         return;
@@ -80,7 +94,8 @@ void settleCutSave(const OpenFolder &photoRoot, const QString &name, const struc
     if (tempIsTheSaves)
         discardProjectTemporary(beside, j, steps);
     sweepFolder(dir, {}, steps);
-    removeIfEmpty(photoRoot, name, dir, steps);
+    if (madeIt)
+        removeIfEmpty(photoRoot, name, dir, steps);
 }
 
 } // namespace
@@ -103,12 +118,16 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
         struct stat st {};
         if (photoRoot.look(folderName, &st) && !S_ISDIR(st.st_mode))
             continue;
+        // Only this user's own cut saves: another user's lock file, or a
+        // second name of one of his, stands for no save of his.
+        struct stat lockSt {};
+        if (!photoRoot.look(name, &lockSt) || !ownLockFile(lockSt))
+            continue;
         // A lock held means a save is running: leave it.
         ProjectLock lock(photoRoot, folderName, std::chrono::milliseconds(0));
-        struct stat lockSt {};
-        if (!lock.held() || lock.foreign() || !lock.file(&lockSt))
+        if (!lock.held() || lock.foreign() || !lock.file(&lockSt) || !ownLockFile(lockSt))
             continue;
-        settleCutSave(photoRoot, folderName, lockSt, seam);
+        settleCutSave(photoRoot, folderName, seam);
     }
 }
 

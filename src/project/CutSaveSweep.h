@@ -9,10 +9,11 @@
 namespace rendal::project {
 
 // Settles the saves of other projects in `photoRoot` that a killed program
-// left before their commit (a lock file of theirs still stands): their
-// temporaries, journal, lock file and the folder they made go where nothing
-// else stands in it. A project whose lock is held, or whose save may have
-// committed, is left for its own open. `except` is the project folder the
+// of this user left before their commit (a lock file he made still stands):
+// their temporaries, journal, lock file and the folder they made (where
+// their journal says so and nothing else stands in it) go. A project whose
+// lock is held, or whose save may have committed, is left for its own open;
+// another user's cut save for his. `except` is the project folder the
 // caller is about to lock itself.
 void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam = {});
 

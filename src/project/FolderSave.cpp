@@ -50,14 +50,6 @@ bool unchanged(const FileId &id, const struct stat &st)
     return sameFile(id, st) && qint64(st.st_size) == id.size && modifiedNs(st) == id.modifiedNs;
 }
 
-// Whether `uid` may replace or remove the entry `target` of `folder`: where
-// the folder has the sticky bit, only the entry's owner, the folder's owner
-// and an administrator may.
-bool mayReplace(const struct stat &folder, const struct stat &target, uid_t uid)
-{
-    return !(folder.st_mode & S_ISVTX) || uid == 0 || target.st_uid == uid || folder.st_uid == uid;
-}
-
 // A temporary of the folder's: the prefix, 16 random characters, nothing else.
 bool isFolderTemporary(const QString &name)
 {
@@ -100,6 +92,8 @@ QByteArray journalText(const Journal &j)
     text += j.before.known() ? "alt " + idText(j.before) + '\n' : QByteArray("alt -\n");
     if (!j.checksum.isEmpty())
         text += "neu " + idText(j.after) + ' ' + j.checksum + '\n';
+    if (j.madeFolder)
+        text += "angelegt\n";
     for (const auto &[temp, name] : j.renames)
         text += "umbenennen " + field(temp) + ' ' + field(name) + '\n';
     for (const auto &[name, id] : j.removals)
@@ -156,6 +150,8 @@ JournalFound readJournal(int dirfd, Journal *j, struct stat *st)
         } else if (j->version == 2 && parts.size() == 6 && parts[0] == "neu" && idFrom(parts, 1, &id)) {
             j->after = id;
             j->checksum = parts[5];
+        } else if (j->version == 2 && lines[i] == "angelegt") {
+            j->madeFolder = true;
         } else if (parts.size() == 3 && parts[0] == "umbenennen") {
             j->renames.emplace_back(fromField(parts[1]), fromField(parts[2]));
         } else if (j->version == 2 && parts.size() == 6 && parts[0] == "entfernen" && idFrom(parts, 2, &id)) {
@@ -269,8 +265,10 @@ void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray 
             why = QStringLiteral("die Zwischendatei ist keine gewöhnliche Datei");
         } else if (standing && !S_ISREG(ns.st_mode)) {
             why = QStringLiteral("an ihrer Stelle steht %1").arg(entryKind(ns, folder.pathOf(name)));
-        } else if (!steps.mayTouch(folder, ts) || (standing && !steps.mayTouch(folder, ns))) {
-            why = QStringLiteral("die Datei gehört einem anderen Benutzer");
+        } else if (!steps.mayTouch(folder, ts)) {
+            why = steps.refusal(folder, ts);
+        } else if (standing && !steps.mayTouch(folder, ns)) {
+            why = steps.refusal(folder, ns);
         } else if (steps.rename(folder, temp, name, &why)) {
             continue;
         }
@@ -308,7 +306,7 @@ void discardSteps(const OpenFolder &folder, const QString &fileName, const Journ
         if (!S_ISREG(st.st_mode) || !steps.mayTouch(folder, st) || !steps.remove(folder, temp))
             *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(temp));
     }
-    if (!isProjectTemporary(j.projectTemp, fileName))
+    if (!j.projectTemp.isEmpty() && !isProjectTemporary(j.projectTemp, fileName))
         *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(j.projectTemp));
 }
 
@@ -470,9 +468,21 @@ bool FolderSave::start(QString *reason)
             *reason = germanReason(S_ISDIR(st.st_mode) ? dir_.error() : ENOTDIR);
         return false;
     }
-    // A new folder takes the group and group rights of the photo root, as its
-    // files do: in an office's shared photo root the other users may write it too.
-    return ask(folder_, reason) && makeOwnFolder(parent_, folderName_, &dir_, reason);
+    // A new folder takes the group and group rights of the photo root: in an
+    // office's shared photo root the other users may save into it too. The
+    // save that made it says so at once, in its journal, which only it
+    // writes: the sweep of a cut save removes an empty folder on that word
+    // alone. Both steps are asked for first, so that no cut leaves the
+    // folder without the word.
+    if (!ask(folder_, reason) || !ask(folder_ + '/' + JournalName, reason) ||
+        !makeOwnFolder(parent_, folderName_, &dir_, reason))
+        return false;
+    madeFolder_ = true;
+    Journal j;
+    j.projectFile = QDir(folder_).relativeFilePath(projectFile_);
+    j.madeFolder = true;
+    QString where;
+    return writeJournal(journalText(j), reason, &where, true);
 }
 
 bool FolderSave::writeTemp(const QString &name, const std::function<int(int fd)> &fill, QString *reason)
@@ -535,11 +545,11 @@ bool FolderSave::copyIn(const QString &source, const QString &name, QString *rea
     return ok;
 }
 
-bool FolderSave::writeJournal(const QByteArray &text, QString *reason, QString *where)
+bool FolderSave::writeJournal(const QByteArray &text, QString *reason, QString *where, bool asked)
 {
     // Whole from its first byte: written aside, then renamed; writable by
     // this user alone, for the repair trusts no one else's steps.
-    if (!ask(folder_ + '/' + JournalName, reason)) {
+    if (!asked && !ask(folder_ + '/' + JournalName, reason)) {
         *where = folder_ + '/' + JournalName;
         return false;
     }
@@ -603,7 +613,7 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
     for (const auto &[temp, name] : renames_)
         targets << name;
     for (const QString &name : std::as_const(targets))
-        if (dir_.look(name, &st) && (!S_ISREG(st.st_mode) || name == JournalName))
+        if (dir_.look(name, &st) && (!S_ISREG(st.st_mode) || (name == JournalName && !journaled_)))
             return blocked(folder_ + '/' + name, S_ISREG(st.st_mode) ? QStringLiteral("eine Datei") : entryKind(st, folder_ + '/' + name));
     // Every file the save replaces or removes in the folder, and the project file, it may change.
     std::map<uid_t, QStringList> others;
@@ -612,12 +622,17 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
             !others[st.st_uid].contains(name))
             others[st.st_uid] << name;
     if (!others.empty()) {
+        const NamedCopies named = copiesNamedBy(content);
         QStringList owned;
-        for (const auto &[uid, names] : others)
+        for (const auto &[uid, names] : others) {
+            QStringList items;
+            for (const QString &name : names)
+                items << copyInWords(name, named);
             owned << QStringLiteral("%1 (%2 %3)")
-                         .arg(names.join(QStringLiteral(", ")),
+                         .arg(items.join(QStringLiteral(", ")),
                               names.size() == 1 ? QStringLiteral("gehört") : QStringLiteral("gehören"),
                               ownerInWords(uid));
+        }
         if (reason)
             *reason = QStringLiteral("Das Speichern müsste Dateien eines anderen Benutzers ersetzen oder löschen: %1. "
                                      "Der Fotoordner gehört %2; in ihm können nur der Besitzer einer Datei, der "
@@ -643,6 +658,7 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
     }
     // Each copy the save drops, as the very file it is now.
     Journal j;
+    j.madeFolder = madeFolder_;
     for (const QString &name : std::as_const(removals_))
         if (dir_.look(name, &st) && S_ISREG(st.st_mode))
             j.removals.emplace_back(name, idOf(st));

@@ -6,6 +6,7 @@
 #include "platform/Shell.h"
 #include "project/FolderSave.h"
 #include "project/OpenFolder.h"
+#include "project/OwnFiles.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,13 +26,17 @@ namespace rendal::project {
 struct Journal {
     int version = 2;
     QString projectFile;        // relative to the photo folder (first version: absolute)
-    QString projectTemp;        // the project file's temporary, a bare name beside it
+    QString projectTemp;        // the project file's temporary, a bare name beside it; empty before it is named
     FileId before;              // the file the save replaces; unknown for a new one
     FileId after;               // the project file's temporary, which becomes the file
     QByteArray checksum;        // the new project file's; empty before its temporary was written
     std::vector<std::pair<QString, QString>> renames;  // temporary -> name, in the folder
     std::vector<std::pair<QString, FileId>> removals;  // name in the folder, as the save saw it
     QStringList odd;            // lines that are none of the above
+    // The save made the folder: its journal says so from the moment the
+    // folder stands, and the sweep of a cut save removes an empty folder on
+    // that word alone.
+    bool madeFolder = false;
 };
 
 namespace repair {
@@ -41,11 +46,6 @@ enum class JournalFound { None, Read, Foreign };
 // The folder's journal: None where there is none, Foreign where what stands
 // under its name is not one of the program's journals (`st` says what it is).
 JournalFound readJournal(int dirfd, Journal *j, struct stat *st);
-
-// Whether `uid` may replace or remove the entry `target` of `folder`: where
-// the folder has the sticky bit, only the entry's owner, the folder's owner
-// and an administrator may.
-bool mayReplace(const struct stat &folder, const struct stat &target, uid_t uid);
 
 // Whether `uid` may write `folder` by its owner, group and mode: his own
 // groups as the system lists them for his name; a uid without an account
@@ -72,7 +72,7 @@ public:
         if (!mayWrite(journal_->st_uid, journal_->st_gid, dir))
             return false;
         if (folder.sticky())
-            return (journal_->st_mode & 022) == 0 && mayReplace(dir, target, journal_->st_uid);
+            return (journal_->st_mode & 022) == 0 && files::mayReplace(dir, target, journal_->st_uid);
         // A journal others may write counts only where they may write the folder too.
         if ((journal_->st_mode & 002) && !(dir.st_mode & 002))
             return false;
@@ -80,6 +80,23 @@ public:
             !(dir.st_gid == journal_->st_gid && (dir.st_mode & 020)))
             return false;
         return true;
+    }
+    // Why mayTouch() refuses `target`, as a message names it after the file.
+    QString refusal(const OpenFolder &folder, const struct stat &target) const
+    {
+        const QString owner = files::ownerInWords(target.st_uid);
+        if (!journal_)
+            return QStringLiteral("die Datei gehört %1").arg(owner);
+        const QString writer = files::ownerInWords(journal_->st_uid);
+        if (!mayWrite(journal_->st_uid, journal_->st_gid, folder.st()))
+            return QStringLiteral("das Protokoll des Speicherns gehört %1, der in diesen Fotoordner nicht schreiben "
+                                  "darf").arg(writer);
+        if (folder.sticky() && (journal_->st_mode & 022) == 0)
+            return QStringLiteral("die Datei gehört %1, das Protokoll des Speicherns %2; in diesem Fotoordner können "
+                                  "nur der Besitzer einer Datei, der Besitzer des Ordners und ein Administrator sie "
+                                  "ersetzen oder löschen").arg(owner, writer);
+        return QStringLiteral("das Protokoll des Speicherns gehört %1, kann aber auch von anderen Benutzern "
+                              "geschrieben worden sein").arg(writer);
     }
     bool remove(const OpenFolder &folder, const QString &name)
     {
