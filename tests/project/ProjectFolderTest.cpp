@@ -715,8 +715,9 @@ struct stat statOf(const QString &path)
 
 // Two users each with a group of their own share a photo root that belongs
 // to a further group of both, without the setgid bit: what the first one's
-// save makes (the project folder, its files) takes the root's group and
-// group rights, so the second one's save goes through.
+// save makes takes the root's group: the project folder with the group's
+// right to write, so the second one's save goes through; its files with
+// the group's right to read, never to write.
 TEST(ProjectFolder, UsersOfTheirOwnGroupsShareAPhotoRootThroughAFurtherGroup)
 {
     if (!test::canPlayTwoUsers())
@@ -740,7 +741,7 @@ TEST(ProjectFolder, UsersOfTheirOwnGroupsShareAPhotoRootThroughAFurtherGroup)
         const struct stat st = statOf(made);
         EXPECT_EQ(st.st_uid, test::UserC.uid);
         EXPECT_EQ(st.st_gid, test::SharedGroup);
-        EXPECT_EQ(st.st_mode & 060, 060u);
+        EXPECT_EQ(st.st_mode & 060, made == folder || made == file ? 060u : 040u);
     }
 
     test::asOrdinaryUser([&] {

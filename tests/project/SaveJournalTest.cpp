@@ -458,7 +458,8 @@ TEST(SaveJournal, InAStickyPhotoFolderASaveIsWholeOrWritesNothingAndHindersNoLat
             // As the inspector knows them, the file names after.
             EXPECT_TRUE(b.messages().contains(
                 "ersetzen oder löschen: die Datei, die festhält, zu welcher Projektdatei der Fotoordner gehört "
-                "(.~rendal-projektdatei), Foto 1 (Print_0001.jpg), Foto 1 (Full_0001.jpg), ein Foto, das das Projekt "
+                "(.~rendal-projektdatei), Foto 1 \"Lage der Anlage\" (Print_0001.jpg), Foto 1 \"Lage der Anlage\" "
+                "(Full_0001.jpg), ein Foto, das das Projekt "
                 "nicht mehr enthält (Print_0002.jpg), ein Foto, das das Projekt nicht mehr enthält (Full_0002.jpg) "
                 "(gehören dem Benutzer mit der Nummer 47001)"))
                 << b.messages().toStdString();
