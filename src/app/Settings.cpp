@@ -128,7 +128,7 @@ QString readMachineSettings(AppContext &ctx)
         faults << QStringLiteral("Der Fotoordner „%1“ ist kein Ordner dieses Rechners; es gilt der Vorgabeordner „%2“.")
                       .arg(storedPhotos, photos);
     }
-    s.paths.photoRoot = photos + '/';
+    s.paths.photoRoot = withClosingSeparator(photos);
 
     for (int v = 1; v <= 3; ++v)
         s.paths.reportVariantNames[v - 1] = ini.readString(WordVorlage, QStringLiteral("Vorlage%1").arg(v));

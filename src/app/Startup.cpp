@@ -17,7 +17,7 @@
 #include "platform/Shell.h"
 #include "platform/System.h"
 #include "project/FreshInspection.h"
-#include "project/FolderSave.h"
+#include "project/CutSaveSweep.h"
 #include "report/BerichtsvorlageBearbeiten.h"
 #include "report/ReportTemplates.h"
 #include "state/Paths.h"

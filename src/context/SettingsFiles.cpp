@@ -34,6 +34,13 @@ QString pathFromSettings(const QString &stored)
     return QString(stored).replace(QChar('\\'), QChar('/'));
 }
 
+QString withClosingSeparator(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
 bool isLocalFolder(const QString &path)
 {
     const QString p = path.trimmed();

@@ -18,6 +18,10 @@ QString userSettingsFile(const AppContext &ctx);
 QString machineSettingsFile(const AppContext &ctx);
 // A path read from a settings file, with the separators of either system accepted.
 QString pathFromSettings(const QString &stored);
+// A folder as the program keeps it for joining paths (the photo root): with
+// one closing "/", also where the settings give it with one ("C:\Fotos\")
+// or more, so that no path joined to it shows "//".
+QString withClosingSeparator(QString folder);
 // Whether a folder from a settings file (after pathFromSettings) is one of this
 // machine: absolute, not the file system's root, no drive ("C:/...") and no
 // network path of Windows.

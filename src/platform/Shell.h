@@ -101,26 +101,29 @@ QString writeTemporaryBeside(const QString &path, const QByteArray &bytes, QStri
 // Reads up to `limit` bytes of the open file `fd` (fewer where it ends
 // first) into `bytes`; 0 or the error number.
 int readUpTo(int fd, qint64 limit, QByteArray *bytes);
-// The rights of a new file of the program's own. One rule: a file in a folder
-// the users of its group share (under the photo root) takes that folder's
-// group and group rights, whatever file it replaces, so that another user of
-// the group can read and replace it whatever this user's umask; a file the
-// user keeps elsewhere (the project file, the settings) keeps the group and
-// group rights of the file it replaces. Otherwise a file has the rights of
-// the file it replaces, or this user's usual rights where it replaces none,
-// but never set-id bits and never others' right to write. Where this user may
-// not give a file the group it should have, it keeps this user's group with
-// this user's usual group rights.
+// The rights of a new file of the program's own. One rule: a file the
+// program keeps for itself in a folder the users of its group share (under
+// the photo root: the record, the journal, the photos and copies, the lock
+// file) takes that folder's group and its right to read, never a right to
+// write for anyone but its owner, whatever file it replaces: what the
+// program reads back as its own word nobody else can write, and every
+// replacement is a rename in the folder, which needs the folder's rights,
+// not the file's. A file the user keeps elsewhere (the project file, the
+// settings) keeps the group and group rights of the file it replaces.
+// Otherwise a file has the rights of the file it replaces, or this user's
+// usual rights where it replaces none, but never set-id bits and never
+// others' right to write. Where this user may not give a file the group it
+// should have, it keeps this user's group with this user's usual group
+// rights.
 enum class NewFileRights {
-    Shared,           // its folder's group and group rights
-    OwnerWritesOnly,  // the same, but its group only reads: what another user could have written is never trusted
-    KeepsItsRights,   // the replaced file's group and group rights; a new file as Shared
+    OwnerWritesOnly,  // its folder's group, which may read it where the folder lets it; only its owner writes it
+    KeepsItsRights,   // the replaced file's group and group rights; a new file its folder's group and group rights
 };
 // A new file of the program's own at `path`, never through whatever stands
 // there; the open file, or -1 with the error number in `err`. `replaces` is
 // the file it is to replace, if any (a link is not followed).
 int createOwnFile(const QString &path, const QString &replaces, int *err,
-                  NewFileRights rights = NewFileRights::Shared);
+                  NewFileRights rights = NewFileRights::OwnerWritesOnly);
 // Gives a file the program has just made (open as `fd`) its rights by the
 // rule above, starting from the rights it was made with: `folder` is what
 // the folder it stands in is, `replaced` the file it replaces (or null).
@@ -129,7 +132,7 @@ void giveNewFileRights(int fd, const struct stat &folder, const struct stat *rep
 // file `forName`, or none), put into `name`: the one way the program makes a
 // temporary.
 int createTemporary(const QString &folder, const QString &forName, const QString &replaces, QString *name, int *err,
-                    NewFileRights rights = NewFileRights::Shared);
+                    NewFileRights rights = NewFileRights::OwnerWritesOnly);
 // The program's temporary file names: ".~rendal-<for>-<16 random [a-z0-9]>.tmp"
 // (without "<for>-" where they stand for no one file), a name no user gives.
 // Only such a name is ever taken for a leftover of the program's.

@@ -4,11 +4,11 @@
 #include "project/EarlierSave.h"
 #include "project/OwnFiles.h"
 #include "project/ProjectFolder.h"
+#include "project/SaveJournal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -22,7 +22,7 @@
 
 namespace rendal::project {
 using namespace files;
-namespace {
+namespace repair {
 
 // The journal names the project file relative to the photo folder, as the
 // record does, with what the file was before and will be after the save; the
@@ -50,14 +50,6 @@ bool unchanged(const FileId &id, const struct stat &st)
     return sameFile(id, st) && qint64(st.st_size) == id.size && modifiedNs(st) == id.modifiedNs;
 }
 
-// Whether `uid` may replace or remove the entry `target` of `folder`: where
-// the folder has the sticky bit, only the entry's owner, the folder's owner
-// and an administrator may.
-bool mayReplace(const struct stat &folder, const struct stat &target, uid_t uid)
-{
-    return !(folder.st_mode & S_ISVTX) || uid == 0 || target.st_uid == uid || folder.st_uid == uid;
-}
-
 // A temporary of the folder's: the prefix, 16 random characters, nothing else.
 bool isFolderTemporary(const QString &name)
 {
@@ -72,23 +64,9 @@ bool isProjectTemporary(const QString &name, const QString &fileName)
     return isBareName(name) && isProgramTemporary(name, &forName) && forName == fileName;
 }
 
-} // namespace
+} // namespace repair
 
-// --- The journal of a save ------------------------------------------------------
-
-struct Journal {
-    int version = 2;
-    QString projectFile;        // relative to the photo folder (first version: absolute)
-    QString projectTemp;        // the project file's temporary, a bare name beside it
-    FileId before;              // the file the save replaces; unknown for a new one
-    FileId after;               // the project file's temporary, which becomes the file
-    QByteArray checksum;        // the new project file's; empty before its temporary was written
-    std::vector<std::pair<QString, QString>> renames;  // temporary -> name, in the folder
-    std::vector<std::pair<QString, FileId>> removals;  // name in the folder, as the save saw it
-    QStringList odd;            // lines that are none of the above
-};
-
-namespace {
+namespace repair {
 
 QByteArray idText(const FileId &id)
 {
@@ -114,14 +92,14 @@ QByteArray journalText(const Journal &j)
     text += j.before.known() ? "alt " + idText(j.before) + '\n' : QByteArray("alt -\n");
     if (!j.checksum.isEmpty())
         text += "neu " + idText(j.after) + ' ' + j.checksum + '\n';
+    if (j.madeFolder)
+        text += "angelegt\n";
     for (const auto &[temp, name] : j.renames)
         text += "umbenennen " + field(temp) + ' ' + field(name) + '\n';
     for (const auto &[name, id] : j.removals)
         text += "entfernen " + field(name) + ' ' + idText(id) + '\n';
     return text;
 }
-
-enum class JournalFound { None, Read, Foreign };
 
 // The folder's journal: None where there is none, Foreign where what stands
 // under its name is not one of the program's journals (`st` says what it is).
@@ -172,6 +150,8 @@ JournalFound readJournal(int dirfd, Journal *j, struct stat *st)
         } else if (j->version == 2 && parts.size() == 6 && parts[0] == "neu" && idFrom(parts, 1, &id)) {
             j->after = id;
             j->checksum = parts[5];
+        } else if (j->version == 2 && lines[i] == "angelegt") {
+            j->madeFolder = true;
         } else if (parts.size() == 3 && parts[0] == "umbenennen") {
             j->renames.emplace_back(fromField(parts[1]), fromField(parts[2]));
         } else if (j->version == 2 && parts.size() == 6 && parts[0] == "entfernen" && idFrom(parts, 2, &id)) {
@@ -219,65 +199,6 @@ bool mayWrite(uid_t uid, gid_t fileGroup, const struct stat &folder)
     }
     return (folder.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
 }
-
-// The steps of one repair, each first put to the seam and only where whoever
-// may have written the journal may do it himself: he may write the folder,
-// in a folder with the sticky bit only on what the journal's owner may
-// replace there (see mayReplace), and only for a journal nobody else may
-// write. A save's own steps after its commit are taken by the same rule, for
-// its own journal.
-class Steps {
-public:
-    Steps(const FileSeam &seam, const struct stat *journal) : seam_(seam), journal_(journal) {}
-
-    bool mayTouch(const OpenFolder &folder, const struct stat &target) const
-    {
-        if (!journal_) {
-            // Without a journal only the program's own leftovers of this user go.
-            return !folder.sticky() || target.st_uid == ::geteuid();
-        }
-        const struct stat &dir = folder.st();
-        if (!mayWrite(journal_->st_uid, journal_->st_gid, dir))
-            return false;
-        if (folder.sticky())
-            return (journal_->st_mode & 022) == 0 && mayReplace(dir, target, journal_->st_uid);
-        // A journal others may write counts only where they may write the folder too.
-        if ((journal_->st_mode & 002) && !(dir.st_mode & 002))
-            return false;
-        if ((journal_->st_mode & 020) && !(dir.st_mode & 002) &&
-            !(dir.st_gid == journal_->st_gid && (dir.st_mode & 020)))
-            return false;
-        return true;
-    }
-    bool remove(const OpenFolder &folder, const QString &name)
-    {
-        if (!ask(folder.pathOf(name)))
-            return false;
-        return folder.remove(name) || errno == ENOENT;
-    }
-    bool rename(const OpenFolder &folder, const QString &from, const QString &to, QString *why)
-    {
-        if (!ask(folder.pathOf(to), why))
-            return false;
-        if (folder.rename(from, to))
-            return true;
-        *why = germanReason(errno);
-        return false;
-    }
-    bool ask(const QString &path, QString *why = nullptr) const
-    {
-        if (!seam_)
-            return true;
-        const QString refused = seam_(path);
-        if (!refused.isEmpty() && why)
-            *why = refused;
-        return refused.isEmpty();
-    }
-
-private:
-    const FileSeam &seam_;
-    const struct stat *journal_;
-};
 
 // Removes the program's temporaries in the folder that `take` picks: what a
 // save cut short before its journal left, or the journal's own temporary.
@@ -344,8 +265,10 @@ void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray 
             why = QStringLiteral("die Zwischendatei ist keine gewöhnliche Datei");
         } else if (standing && !S_ISREG(ns.st_mode)) {
             why = QStringLiteral("an ihrer Stelle steht %1").arg(entryKind(ns, folder.pathOf(name)));
-        } else if (!steps.mayTouch(folder, ts) || (standing && !steps.mayTouch(folder, ns))) {
-            why = QStringLiteral("die Datei gehört einem anderen Benutzer");
+        } else if (!steps.mayTouch(folder, ts)) {
+            why = steps.refusal(folder, ts);
+        } else if (standing && !steps.mayTouch(folder, ns)) {
+            why = steps.refusal(folder, ns);
         } else if (steps.rename(folder, temp, name, &why)) {
             continue;
         }
@@ -383,7 +306,7 @@ void discardSteps(const OpenFolder &folder, const QString &fileName, const Journ
         if (!S_ISREG(st.st_mode) || !steps.mayTouch(folder, st) || !steps.remove(folder, temp))
             *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(temp));
     }
-    if (!isProjectTemporary(j.projectTemp, fileName))
+    if (!j.projectTemp.isEmpty() && !isProjectTemporary(j.projectTemp, fileName))
         *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(j.projectTemp));
 }
 
@@ -424,73 +347,9 @@ QStringList earlierLeftovers(const ProjectPlace &place)
     return settled.done + settled.left;
 }
 
-// Removes the folder `name` of `parent` a cut save made, where nothing stands in it.
-void removeIfEmpty(const OpenFolder &parent, const QString &name, const OpenFolder &folder, Steps &steps)
-{
-    QStringList names;
-    int err = 0;
-    if (folder.names(&names, &err) && names.isEmpty() && steps.mayTouch(parent, folder.st()) &&
-        steps.ask(parent.pathOf(name)))
-        parent.removeFolder(name);
-}
+} // namespace repair
 
-// Settles the project folder `name` standing in the photo root (never a link,
-// never what one leads to) whose save a killed program left, under that
-// project's lock, where it certainly did not reach its commit. Only what a
-// cut save of this folder leaves goes: the program's temporaries and the
-// journal in it, the project file's temporary the journal names beside a
-// project file of the folder's own name, and the folder where it is then
-// empty; the folder only where such leftovers were found in it, or where
-// it was made while the lock file `lock` stood, by its maker (a save cut
-// right after it made the folder).
-void settleCutSave(const OpenFolder &photoRoot, const QString &name, const struct stat &lock, const FileSeam &seam)
-{
-    const OpenFolder dir(photoRoot, name);
-    const QString folder = dir.path();
-    if (!dir.ok())
-        return;
-    Journal j;
-    struct stat journalSt {};
-    const JournalFound found = readJournal(dir.fd(), &j, &journalSt);
-    if (found == JournalFound::Foreign)
-        return;
-    if (found == JournalFound::None) {
-        Steps steps(seam, nullptr);
-        const struct stat &made = dir.st();
-        const bool madeUnderLock = made.st_uid == lock.st_uid &&
-                                   (made.st_ctim.tv_sec > lock.st_mtim.tv_sec ||
-                                    (made.st_ctim.tv_sec == lock.st_mtim.tv_sec &&
-                                     made.st_ctim.tv_nsec >= lock.st_mtim.tv_nsec));
-        if (sweepFolder(dir, {}, steps) || madeUnderLock)
-            removeIfEmpty(photoRoot, name, dir, steps);
-        return;
-    }
-    // Only the journal can say where its project file stands: a file of the
-    // folder's own name, and its temporary by the name the save gives it.
-    const QString projectFile = QDir::cleanPath(QDir(folder).absoluteFilePath(j.projectFile));
-    const QString fileName = QFileInfo(projectFile).fileName();
-    if (j.projectFile.contains(QChar(0)) || fileName != name || !isProjectTemporary(j.projectTemp, name))
-        return;
-    const OpenFolder beside(folderOf(projectFile));
-    struct stat st {};
-    if (!j.odd.isEmpty() || !beside.ok() || beside.look(fileName, &st))
-        return;  // may have committed, or cannot tell: that project's own open settles it
-    if (!j.checksum.isEmpty() && !saveTemporaryStands(beside, j, fileName))
-        return;
-    Steps steps(seam, &journalSt);
-    QStringList odd;
-    const bool tempIsTheSaves = saveTemporaryStands(beside, j, fileName);
-    discardSteps(dir, fileName, j, steps, &odd);
-    if (!odd.isEmpty())
-        return;
-    removeJournal(dir, steps);
-    if (tempIsTheSaves)
-        discardProjectTemporary(beside, j, steps);
-    sweepFolder(dir, {}, steps);
-    removeIfEmpty(photoRoot, name, dir, steps);
-}
-
-} // namespace
+using namespace repair;
 
 RepairOutcome repairInterruptedSave(const ProjectPlace &place, const FileSeam &seam)
 {
@@ -572,33 +431,6 @@ RepairOutcome repairInterruptedSave(const ProjectPlace &place, const FileSeam &s
     return outcome;
 }
 
-void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam)
-{
-    static const QRegularExpression lockName(QStringLiteral("^\\.(.+)\\.~sperre$"));
-    QStringList names;
-    int err = 0;
-    if (!photoRoot.names(&names, &err))
-        return;
-    const QString own = QFileInfo(except).fileName();
-    for (const QString &name : std::as_const(names)) {
-        const QRegularExpressionMatch m = lockName.match(name);
-        if (!m.hasMatch() || m.captured(1) == own || !isBareName(m.captured(1)))
-            continue;
-        const QString folderName = m.captured(1);
-        // Only a real folder standing in the photo root is settled; a link,
-        // and whatever it leads to, is another project's or a user's.
-        struct stat st {};
-        if (photoRoot.look(folderName, &st) && !S_ISDIR(st.st_mode))
-            continue;
-        // A lock held means a save is running: leave it.
-        ProjectLock lock(photoRoot, folderName, std::chrono::milliseconds(0));
-        struct stat lockSt {};
-        if (!lock.held() || lock.foreign() || !lock.file(&lockSt))
-            continue;
-        settleCutSave(photoRoot, folderName, lockSt, seam);
-    }
-}
-
 QString earlierLeftoversText(const QStringList &entries)
 {
     return earlierSaveText(entries);
@@ -636,9 +468,21 @@ bool FolderSave::start(QString *reason)
             *reason = germanReason(S_ISDIR(st.st_mode) ? dir_.error() : ENOTDIR);
         return false;
     }
-    // A new folder takes the group and group rights of the photo root, as its
-    // files do: in an office's shared photo root the other users may write it too.
-    return ask(folder_, reason) && makeOwnFolder(parent_, folderName_, &dir_, reason);
+    // A new folder takes the group and group rights of the photo root: in an
+    // office's shared photo root the other users may save into it too. The
+    // save that made it says so at once, in its journal, which only it
+    // writes: the sweep of a cut save removes an empty folder on that word
+    // alone. Both steps are asked for first, so that no cut leaves the
+    // folder without the word.
+    if (!ask(folder_, reason) || !ask(folder_ + '/' + JournalName, reason) ||
+        !makeOwnFolder(parent_, folderName_, &dir_, reason))
+        return false;
+    madeFolder_ = true;
+    Journal j;
+    j.projectFile = QDir(folder_).relativeFilePath(projectFile_);
+    j.madeFolder = true;
+    QString where;
+    return writeJournal(journalText(j), reason, &where, true);
 }
 
 bool FolderSave::writeTemp(const QString &name, const std::function<int(int fd)> &fill, QString *reason)
@@ -701,11 +545,11 @@ bool FolderSave::copyIn(const QString &source, const QString &name, QString *rea
     return ok;
 }
 
-bool FolderSave::writeJournal(const QByteArray &text, QString *reason, QString *where)
+bool FolderSave::writeJournal(const QByteArray &text, QString *reason, QString *where, bool asked)
 {
     // Whole from its first byte: written aside, then renamed; writable by
     // this user alone, for the repair trusts no one else's steps.
-    if (!ask(folder_ + '/' + JournalName, reason)) {
+    if (!asked && !ask(folder_ + '/' + JournalName, reason)) {
         *where = folder_ + '/' + JournalName;
         return false;
     }
@@ -769,7 +613,7 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
     for (const auto &[temp, name] : renames_)
         targets << name;
     for (const QString &name : std::as_const(targets))
-        if (dir_.look(name, &st) && (!S_ISREG(st.st_mode) || name == JournalName))
+        if (dir_.look(name, &st) && (!S_ISREG(st.st_mode) || (name == JournalName && !journaled_)))
             return blocked(folder_ + '/' + name, S_ISREG(st.st_mode) ? QStringLiteral("eine Datei") : entryKind(st, folder_ + '/' + name));
     // Every file the save replaces or removes in the folder, and the project file, it may change.
     std::map<uid_t, QStringList> others;
@@ -778,12 +622,17 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
             !others[st.st_uid].contains(name))
             others[st.st_uid] << name;
     if (!others.empty()) {
+        const NamedCopies named = copiesNamedBy(content);
         QStringList owned;
-        for (const auto &[uid, names] : others)
+        for (const auto &[uid, names] : others) {
+            QStringList items;
+            for (const QString &name : names)
+                items << copyInWords(name, named);
             owned << QStringLiteral("%1 (%2 %3)")
-                         .arg(names.join(QStringLiteral(", ")),
+                         .arg(items.join(QStringLiteral(", ")),
                               names.size() == 1 ? QStringLiteral("gehört") : QStringLiteral("gehören"),
                               ownerInWords(uid));
+        }
         if (reason)
             *reason = QStringLiteral("Das Speichern müsste Dateien eines anderen Benutzers ersetzen oder löschen: %1. "
                                      "Der Fotoordner gehört %2; in ihm können nur der Besitzer einer Datei, der "
@@ -809,6 +658,7 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
     }
     // Each copy the save drops, as the very file it is now.
     Journal j;
+    j.madeFolder = madeFolder_;
     for (const QString &name : std::as_const(removals_))
         if (dir_.look(name, &st) && S_ISREG(st.st_mode))
             j.removals.emplace_back(name, idOf(st));

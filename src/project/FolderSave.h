@@ -52,14 +52,6 @@ struct RepairOutcome {
 // Every file step is first put to `seam`.
 RepairOutcome repairInterruptedSave(const ProjectPlace &place, const FileSeam &seam = {});
 
-// Settles the saves of other projects in `photoRoot` that a killed program
-// left before their commit (a lock file of theirs still stands): their
-// temporaries, journal, lock file and the folder they made go where nothing
-// else stands in it. A project whose lock is held, or whose save may have
-// committed, is left for its own open. `except` is the project folder the
-// caller is about to lock itself.
-void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam = {});
-
 // What the open and the save say about what an earlier version left.
 QString earlierLeftoversText(const QStringList &entries);
 
@@ -76,7 +68,9 @@ public:
     FolderSave(const FolderSave &) = delete;
     FolderSave &operator=(const FolderSave &) = delete;
 
-    // Makes the folder where it is missing. False with a German reason.
+    // Makes the folder where it is missing, and says so at once in its
+    // journal (the sweep of a cut save removes an empty folder on that word
+    // alone). False with a German reason.
     bool start(QString *reason);
     // A file of the folder, into its temporary; written at the commit.
     bool put(const QString &name, const QByteArray &bytes, QString *reason);
@@ -107,7 +101,8 @@ public:
 private:
     bool ask(const QString &path, QString *reason) const;
     bool writeTemp(const QString &name, const std::function<int(int fd)> &fill, QString *reason);
-    bool writeJournal(const QByteArray &text, QString *reason, QString *where);
+    // `asked`: the file seam was asked for the journal already.
+    bool writeJournal(const QByteArray &text, QString *reason, QString *where, bool asked = false);
 
     QString folder_, projectFile_, folderName_, fileName_;
     QString projectTemp_, journalTemp_;  // names, beside the project file and in the folder
@@ -120,6 +115,7 @@ private:
     QStringList notInPlace_;
     FileSeam seam_;
     bool journaled_ = false, committed_ = false;
+    bool madeFolder_ = false;  // start() made the folder
 };
 
 } // namespace rendal::project

@@ -138,10 +138,9 @@ QString ownerInWords(uid_t uid)
     return QStringLiteral("dem Benutzer mit der Nummer %1").arg(uid);
 }
 
-bool onlyItsOwnerMay(const struct stat &entry, const struct stat &folder)
+bool mayReplace(const struct stat &folder, const struct stat &entry, uid_t uid)
 {
-    const uid_t me = ::geteuid();
-    return me != 0 && entry.st_uid != me && (folder.st_mode & S_ISVTX) && folder.st_uid != me;
+    return !(folder.st_mode & S_ISVTX) || uid == 0 || entry.st_uid == uid || folder.st_uid == uid;
 }
 
 QString shownName(const QString &name)

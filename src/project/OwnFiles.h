@@ -11,6 +11,7 @@
 #include "project/OpenFolder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace rendal::project::files {
 
@@ -38,10 +39,10 @@ using Rights = NewFileRights;
 using rendal::createOwnFile;
 using rendal::createTemporary;
 // A new folder of the program's own, `name` in `parent` (made first where it
-// is missing, `parent` then opened anew), by the same rule: this user's usual
-// rights plus the group rights of the folder it stands in, and that folder's
-// group where the user may give it; opened into `made`. False with a German
-// reason.
+// is missing, `parent` then opened anew): this user's usual rights plus the
+// group rights of the folder it stands in, so that the office's group may
+// save into it too, and that folder's group where the user may give it;
+// opened into `made`. False with a German reason.
 bool makeOwnFolder(OpenFolder &parent, const QString &name, OpenFolder *made, QString *reason);
 // What stands at `path` where the program expects a plain file ("ein Ordner",
 // "eine Verknüpfung", ...); empty for a regular file. `st` is its lstat.
@@ -49,11 +50,11 @@ QString entryKind(const struct stat &st, const QString &path);
 // Whose an entry is, as a message says it after "gehört": "dem Benutzer
 // "name"" where the system knows the name, otherwise by the user's number.
 QString ownerInWords(uid_t uid);
-// Whether only the entry's owner (or an administrator) may move or remove
-// it: another user's entry (`entry`, its lstat) in a folder with the sticky
-// bit (`folder`) that is not this user's. Elsewhere whoever may write the
+// Whether `uid` may replace or remove the entry `entry` (its lstat) of
+// `folder`: where the folder has the sticky bit, only the entry's owner, the
+// folder's owner and an administrator may; elsewhere whoever may write the
 // folder may.
-bool onlyItsOwnerMay(const struct stat &entry, const struct stat &folder);
+bool mayReplace(const struct stat &folder, const struct stat &entry, uid_t uid = ::geteuid());
 // A name or path another user may have written, as a message can show it: a
 // control character (a NUL, a line end) by its code.
 QString shownName(const QString &name);

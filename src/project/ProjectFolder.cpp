@@ -57,7 +57,7 @@ int readRecord(const QString &path, const QString &root, Record *record, Ownersh
     const bool folderSeen = ::stat(QFile::encodeName(folderOf(path)).constData(), &folder) == 0;
     if (st.st_uid != ::geteuid()) {
         what->holder = ownerInWords(st.st_uid);
-        what->onlyItsOwner = folderSeen && onlyItsOwnerMay(st, folder);
+        what->onlyItsOwner = folderSeen && !mayReplace(folder, st);
     }
     if (!S_ISREG(st.st_mode)) {
         what->reason = entryKind(st, path);
@@ -221,7 +221,7 @@ bool recordProjectFile(const QString &folderAsNamed, const QString &projectFile,
     struct stat st {};
     if (::stat(QFile::encodeName(fileNow.isEmpty() ? projectFile : fileNow).constData(), &st) != 0)
         return false;
-    // Written as a save writes it: a file of the program's own with the folder's group rights.
+    // Written as a save writes it: a file of the program's own that only its owner may write.
     const QString record = into + '/' + RecordName;
     const QByteArray text =
         recordText(folder, QFileInfo(projectFile).absoluteFilePath(), quint64(st.st_dev), quint64(st.st_ino));
@@ -242,8 +242,45 @@ bool recordProjectFile(const QString &folderAsNamed, const QString &projectFile,
 
 QString otherProjectsFolderText(const QString &folder, const Ownership &o)
 {
-    return QStringLiteral("Der Fotoordner \"%1\" gehört laut seiner Datei \"%2\" zur Projektdatei \"%3\".")
-        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(o.record), shownRecorded(o.recorded));
+    const QString text =
+        QStringLiteral("Der Fotoordner \"%1\" gehört laut seiner Datei \"%2\" zur Projektdatei \"%3\".")
+            .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(o.record), shownRecorded(o.recorded));
+    // In a folder without the sticky bit a colleague's save of a project of
+    // the same name writes such a record too, and so may anyone of the group.
+    if (o.holder.isEmpty())
+        return text;
+    return text + QStringLiteral(" Diese Datei hat ein anderer Benutzer geschrieben: Sie gehört %1.").arg(o.holder);
+}
+
+QString otherProjectsWayOut(const Ownership &o, KeptBy by)
+{
+    const QString otherName = by == KeptBy::Open
+                                  ? QStringLiteral("speichern Sie dieses Projekt mit \"Projekt Speichern unter ...\" "
+                                                   "unter einem anderen Dateinamen.")
+                                  : QStringLiteral("wählen Sie mit \"Projekt Speichern unter ...\" einen anderen "
+                                                   "Dateinamen.");
+    if (o.holder.isEmpty())
+        return QStringLiteral("Bitte ") + otherName;
+    const QString remove =
+        o.onlyItsOwner ? QStringLiteral("lassen Sie die Datei \"%1\" von ihrem Besitzer oder einem Administrator "
+                                        "löschen (in diesem Fotoordner können nur sie das)")
+                             .arg(QDir::toNativeSeparators(o.record))
+                       : QStringLiteral("löschen Sie die Datei \"%1\"").arg(QDir::toNativeSeparators(o.record));
+    return QStringLiteral("Gehören die Fotos zu diesem Projekt, %1 und %2; sonst ")
+               .arg(remove, by == KeptBy::Open ? QStringLiteral("öffnen Sie das Projekt danach erneut")
+                                               : QStringLiteral("speichern Sie danach erneut (wurden seine Fotos "
+                                                                "beim Öffnen nicht geladen, öffnen Sie es zuvor "
+                                                                "erneut)")) +
+           otherName;
+}
+
+QString withheldPhotosText(const QString &folder)
+{
+    return QStringLiteral("Das Projekt wurde nicht gespeichert. Die Fotos und Anlagen seines Fotoordners \"%1\" wurden "
+                          "beim Öffnen nicht geladen; ein Speichern würde sie jetzt aus dem Fotoordner entfernen. "
+                          "Öffnen Sie das Projekt erneut, damit sie geladen werden; sonst wählen Sie mit \"Projekt "
+                          "Speichern unter ...\" einen anderen Dateinamen.")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 namespace {
@@ -384,6 +421,30 @@ QStringList filesNamedBy(const QByteArray &projectFile)
                 if (!named.contains(name))
                     named << name;
     return named;
+}
+
+QString copyInWords(const QString &name, const NamedCopies &named)
+{
+    const QString file = shownName(name);
+    if (name == RecordName)
+        return QStringLiteral("die Datei, die festhält, zu welcher Projektdatei der Fotoordner gehört (%1)").arg(file);
+    if (name == JournalName)
+        return QStringLiteral("das Protokoll des Speicherns (%1)").arg(file);
+    for (const QString &prefix : {QStringLiteral("Print_"), QStringLiteral("Full_")}) {
+        if (!name.startsWith(prefix))
+            continue;
+        for (size_t slot = 0; slot < named.photos.size(); ++slot)
+            if (!named.photos.at(slot).isEmpty() && prefix + named.photos.at(slot) == name)
+                return QStringLiteral("Foto %1%2 (%3)")
+                    .arg(slot + 1)
+                    .arg(named.captions.at(slot).isEmpty() ? QString()
+                                                          : QStringLiteral(" \"%1\"").arg(named.captions.at(slot)),
+                         file);
+        return QStringLiteral("ein Foto, das das Projekt nicht mehr enthält (%1)").arg(file);
+    }
+    if (named.attachments.contains(name))
+        return QStringLiteral("Anlage \"%1\"").arg(file);
+    return QStringLiteral("eine Anlage, die das Projekt nicht mehr enthält (%1)").arg(file);
 }
 
 } // namespace rendal::project

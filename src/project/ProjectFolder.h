@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "project/CutSaveSweep.h"
 #include "project/FolderSave.h"
 #include "project/ProjectLock.h"
 
@@ -77,8 +78,6 @@ QByteArray recordText(const QString &folder, const QString &projectFile, quint64
 bool recordProjectFile(const QString &folder, const QString &projectFile, const QString &folderNow = QString(),
                        const QString &fileNow = QString());
 
-// What the open and the save say about a folder of another project file.
-QString otherProjectsFolderText(const QString &folder, const Ownership &o);
 
 // The question before the open or the save withholds or takes over a folder
 // whose record names another project file that exists but is not the one
@@ -96,6 +95,17 @@ enum class KeptBy {
 };
 QString folderKeptText(const QString &folder, const Ownership &o, KeptBy by);
 
+// What the open and the save say about a folder of another project file:
+// the record, and who wrote it where that is another user.
+QString otherProjectsFolderText(const QString &folder, const Ownership &o);
+// What the user may do about it (`by`: the open or the save): where another
+// user wrote the record, remove it where the photos are this project's (or
+// have it removed), otherwise save under another name.
+QString otherProjectsWayOut(const Ownership &o, KeptBy by);
+// Why a save of a project whose open did not load its folder's photos
+// refuses, whatever the folder's record says now: it would drop them.
+QString withheldPhotosText(const QString &folder);
+
 // A project file's copies in the project folder: the name and caption of
 // each photo slot's photo (slots 1-9 from the value lines, 10-20 from the
 // sections), the attached files' names; a name that is no bare file name
@@ -109,5 +119,11 @@ NamedCopies copiesNamedBy(const QByteArray &projectFile);
 // The copies in the project folder that a project file's bytes name: the
 // print and full-size copy of each photo, each attachment.
 QStringList filesNamedBy(const QByteArray &projectFile);
+
+// A file of the project folder as the inspector knows it, its name after:
+// Foto 1 "Zulauf" (Print_0001.jpg) by the copies `named` of the project
+// file, an attachment by its entry, the record and the journal by their
+// role.
+QString copyInWords(const QString &name, const NamedCopies &named);
 
 } // namespace rendal::project

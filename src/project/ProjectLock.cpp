@@ -40,7 +40,7 @@ QString notALockFile(const struct stat &st, const QString &path)
 QString onlyItsOwner(const struct stat &st, const OpenFolder &photoRoot)
 {
     struct stat root {};
-    if (::fstat(photoRoot.fd(), &root) != 0 || !files::onlyItsOwnerMay(st, root))
+    if (::fstat(photoRoot.fd(), &root) != 0 || files::mayReplace(root, st))
         return QString();
     return QStringLiteral("Der Eintrag gehört %1; in diesem Fotoordner können nur dieser Benutzer und ein "
                           "Administrator ihn verschieben oder löschen.")

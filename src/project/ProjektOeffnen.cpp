@@ -464,6 +464,9 @@ void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes,
                                              MsgButton::No) == MsgButton::Yes};
     const bool foreign =
         owner.owner == Ownership::Other || (owner.owner == Ownership::Unconfirmed && !p.folderAnswer.keep);
+    // The save of this file then keeps off the folder whose photos it never held.
+    if (owner.owner == Ownership::Other)
+        p.folderAnswer = {path, owner.recorded, false};
     const Checked stripped = foreign ? withoutFolder(read) : Checked();
     const Checked &checked = foreign ? stripped : read;
     const QString lockNote = lockNotice(*lock);
@@ -504,10 +507,9 @@ void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes,
     if (foreign)
         ctx.prompt.message(owner.owner == Ownership::Other
                                ? otherProjectsFolderText(folder, owner) +
-                                     QStringLiteral(" Seine Fotos und Anlagen gehören nicht zu diesem Projekt und "
-                                                    "wurden nicht geladen; ihre Plätze bleiben leer. Speichern Sie "
-                                                    "dieses Projekt mit \"Projekt Speichern unter ...\" unter einem "
-                                                    "anderen Dateinamen.")
+                                     QStringLiteral(" Seine Fotos und Anlagen wurden nicht geladen; ihre Plätze "
+                                                    "bleiben leer. ") +
+                                     otherProjectsWayOut(owner, KeptBy::Open)
                                : folderKeptText(folder, owner, KeptBy::Open),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
     if (!photos.missing.isEmpty())

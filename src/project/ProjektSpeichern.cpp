@@ -199,8 +199,7 @@ void refuseForeignFolder(const SaveTarget &t, const Ownership &o)
 {
     switch (o.owner) {
     case Ownership::Other:
-        refuse(otherProjectsFolderText(t.folder, o) +
-               QStringLiteral(" Bitte wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen."));
+        refuse(otherProjectsFolderText(t.folder, o) + ' ' + otherProjectsWayOut(o, KeptBy::Save));
     case Ownership::Unknown:
         // Where another user's save chose a folder this user cannot read, trying again never helps.
         if (!o.holder.isEmpty() || !o.chosenBy.isEmpty())
@@ -263,6 +262,13 @@ bool checkOwnership(AppContext &ctx, SaveTarget &t)
 {
     const Ownership o = photoFolderOwner(t.folder, t.file);
     const ProjectState &p = ctx.shared.project;
+    // Where the open did not load the folder's photos, a save of that file
+    // would drop them, also once the record is gone.
+    const ProjectState::FolderAnswer &withheld = p.folderAnswer;
+    if ((o.owner == Ownership::NoRecord || o.owner == Ownership::This || o.owner == Ownership::Gone) &&
+        !withheld.opened.isEmpty() && !withheld.keep && withheld.opened == p.openedProjectPath &&
+        sameFile(withheld.opened, t.file))
+        throw RendalError(withheldPhotosText(t.folder));
     if (o.owner == Ownership::Missing || o.owner == Ownership::Unconfirmed) {
         const ProjectState::FolderAnswer &opened = p.folderAnswer;
         const bool answered = o.owner == Ownership::Unconfirmed && !opened.opened.isEmpty() &&

@@ -240,7 +240,7 @@ void TEinstellungenForm::SpeichernButtonClick()
 
     if (takenByStart) {
         const QString root = pathFromSettings(folder);
-        ctx.shared.paths.photoRoot = root + '/';
+        ctx.shared.paths.photoRoot = withClosingSeparator(root);
         QDir().mkpath(root);
     }
     close();

@@ -299,6 +299,20 @@ TEST(Settings, FilesAsEditorsSaveThemAreReadWithoutAWord)
     }
 }
 
+// A photo root the settings give with a closing separator, as Windows keeps
+// one ("C:\Fotos\"), is joined to the paths of its folders with one "/".
+TEST(Settings, APhotoRootGivenWithAClosingSeparatorKeepsOne)
+{
+    for (const char *closing : {"\\", "/", "//"}) {
+        SCOPED_TRACE(closing);
+        test::TestContext t;
+        writeBytes(t.tmp.filePath("commonappdata/Kalvorn/ProductID.ini"),
+                   "[FotoPfad]\nPfad=" + t.tmp.filePath("Fotos").toUtf8() + closing + "\n");
+        start(t);
+        EXPECT_EQ(t.shared().paths.photoRoot, t.tmp.filePath("Fotos/"));
+    }
+}
+
 // What could be read of a damaged file is kept, and saving the settings
 // replaces the file with it, as Windows-1252 text.
 TEST(Settings, SavingTheSettingsReplacesADamagedFile)

@@ -217,10 +217,11 @@ TEST_F(ShellTest, ACopyToANewNameNeverReplacesWhatStandsThere)
 
 // One rule for a new file's rights, played by a user with a group of his own
 // who is also in an office's group, under umask 022. A file of the program's
-// takes its folder's group and group rights whatever file it replaces; a
-// file the user keeps (the project file, a settings file) keeps the group
-// and group rights of the file it replaces. The rest comes from the replaced
-// file, but no file hands on set-id bits or others' right to write.
+// takes its folder's group and its right to read, never group write,
+// whatever file it replaces; a file the user keeps (the project file, a
+// settings file) keeps the group and group rights of the file it replaces.
+// The rest comes from the replaced file, but no file hands on set-id bits or
+// others' right to write.
 TEST(NewFileRights, TheFolderOrTheReplacedFileGivesTheRightsNeverSetIdBitsNorOthersWrite)
 {
     if (!test::canPlayTwoUsers())
@@ -232,26 +233,26 @@ TEST(NewFileRights, TheFolderOrTheReplacedFileGivesTheRightsNeverSetIdBitsNorOth
         int old;  // the replaced file's mode, -1 where none stands
         gid_t oldGroup;
         // The new file's mode and group by each rule.
-        mode_t shared, ownerWrites, keeps;
-        gid_t sharedGroup, keepsGroup;
+        mode_t ownerWrites, keeps;
+        gid_t folderGroup, keepsGroup;
     };
     const std::vector<Row> rows = {
-        {SharedSetgid, 0666, own, 0664, 0644, 0664, office, own},
-        {SharedSetgid, 04755, own, 0765, 0745, 0755, office, own},
-        {SharedSetgid, 02775, own, 0765, 0745, 0775, office, own},
-        {SharedSetgid, 0600, own, 0660, 0640, 0600, office, own},
-        {SharedSetgid, -1, 0, 0664, 0644, 0664, office, office},
-        {SharedPlain, 0666, own, 0664, 0644, 0664, office, own},
-        {SharedPlain, 06775, own, 0765, 0745, 0775, office, own},
-        {SharedPlain, 0600, office, 0660, 0640, 0600, office, office},
-        {SharedPlain, -1, 0, 0664, 0644, 0664, office, office},
+        {SharedSetgid, 0666, own, 0644, 0664, office, own},
+        {SharedSetgid, 04755, own, 0745, 0755, office, own},
+        {SharedSetgid, 02775, own, 0745, 0775, office, own},
+        {SharedSetgid, 0600, own, 0640, 0600, office, own},
+        {SharedSetgid, -1, 0, 0644, 0664, office, office},
+        {SharedPlain, 0666, own, 0644, 0664, office, own},
+        {SharedPlain, 06775, own, 0745, 0775, office, own},
+        {SharedPlain, 0600, office, 0640, 0600, office, office},
+        {SharedPlain, -1, 0, 0644, 0664, office, office},
         // A group this user is not in: the file keeps his own, with his usual group rights.
-        {SharedPlain, 0660, others, 0660, 0640, 0640, office, own},
-        {Own, 0666, own, 0644, 0644, 0664, own, own},
-        {Own, 04755, own, 0745, 0745, 0755, own, own},
-        {Own, 02775, own, 0745, 0745, 0775, own, own},
-        {Own, 0600, own, 0640, 0640, 0600, own, own},
-        {Own, -1, 0, 0644, 0644, 0644, own, own},
+        {SharedPlain, 0660, others, 0640, 0640, office, own},
+        {Own, 0666, own, 0644, 0664, own, own},
+        {Own, 04755, own, 0745, 0755, own, own},
+        {Own, 02775, own, 0745, 0775, own, own},
+        {Own, 0600, own, 0640, 0600, own, own},
+        {Own, -1, 0, 0644, 0644, own, own},
     };
     QTemporaryDir tmp;
     test::handOver(tmp.path(), test::UserC);
@@ -289,8 +290,7 @@ TEST(NewFileRights, TheFolderOrTheReplacedFileGivesTheRightsNeverSetIdBitsNorOth
                 ::close(fd);
                 return std::pair(st.st_mode & 07777, st.st_gid);
             };
-            EXPECT_EQ(made(NewFileRights::Shared, "Geteilt"), std::pair(row.shared, row.sharedGroup));
-            EXPECT_EQ(made(NewFileRights::OwnerWritesOnly, "Eigen"), std::pair(row.ownerWrites, row.sharedGroup));
+            EXPECT_EQ(made(NewFileRights::OwnerWritesOnly, "Eigen"), std::pair(row.ownerWrites, row.folderGroup));
             EXPECT_EQ(made(NewFileRights::KeepsItsRights, "Behalten"), std::pair(row.keeps, row.keepsGroup));
             // A file the user keeps, written anew in place, the same way.
             if (row.old >= 0 && row.oldGroup != others) {

@@ -3,6 +3,7 @@
 // group may put links, lock files and journals there. The sweep settles only
 // real project folders standing in the photo root, and of each only what a cut
 // save of it left; one lock keeps turns for a folder whatever name led there.
+#include "project/CutSaveSweep.h"
 #include "project/FolderSave.h"
 #include "project/ProjectFolder.h"
 #include "support/OrdinaryUser.h"
@@ -95,9 +96,10 @@ struct Office {
         write(folder + "/.~rendal-bbbbbbbbbbbbbbbb.tmp", "B's Foto");
         write(root + '.' + name + ".~sperre", QByteArray());
         const QByteArray fileName = QByteArray::fromPercentEncoding(projectFile).split('/').last();
+        // The save made the folder, and its journal says so.
         write(folder + "/.~rendal-speichern",
               "rendal-speichern 2\nprojekt " + projectFile + " .~rendal-" + fileName +
-                  "-aaaaaaaaaaaaaaaa.tmp\nalt -\numbenennen .~rendal-bbbbbbbbbbbbbbbb.tmp Full_0001.jpg\n");
+                  "-aaaaaaaaaaaaaaaa.tmp\nalt -\nangelegt\numbenennen .~rendal-bbbbbbbbbbbbbbbb.tmp Full_0001.jpg\n");
     }
 };
 
@@ -195,18 +197,122 @@ TEST(CutSaveSweep, NothingOutsideACutSavesOwnFilesChanges)
         }
 }
 
-// A's empty folder in the photo root, made before B put a lock file of its
-// name there: no cut save made it, and it stays.
+// A's empty folder "Leer.vrx" in the photo root, made before B put a lock
+// file of its name there: no cut save made it, and it stays. B may plant an
+// empty file of his own, link an empty group-writable file of A's, or
+// truncate a group-writable record of A's (as earlier versions wrote it),
+// link it and renew the folder's time.
 TEST(CutSaveSweep, AnEmptyFolderOfTheUsersBesideAPlantedLockFileStays)
 {
-    for (const Meets m : {Meets::Start, Meets::RootsStart, Meets::Open}) {
-        SCOPED_TRACE(nameOf(m));
+    const std::vector<Planted> planted = {
+        {"B's empty file", [](const Office &o) { write(o.root + ".Leer.vrx.~sperre", QByteArray()); }},
+        {"a link of an empty group-writable file of A's",
+         [](const Office &o) {
+             EXPECT_EQ(::link(QFile::encodeName(o.open + "/leer.txt").constData(),
+                              QFile::encodeName(o.root + ".Leer.vrx.~sperre").constData()), 0);
+         }},
+        {"A's record truncated and linked, the folder's time renewed",
+         [](const Office &o) {
+             const QString record = o.root + "Anlage.vrx/.~rendal-projektdatei";
+             ASSERT_EQ(::truncate(QFile::encodeName(record).constData(), 0), 0);
+             EXPECT_EQ(::link(QFile::encodeName(record).constData(),
+                              QFile::encodeName(o.root + ".Leer.vrx.~sperre").constData()), 0);
+             write(o.root + "Leer.vrx/x", "x");
+             EXPECT_TRUE(QFile::remove(o.root + "Leer.vrx/x"));
+         }},
+    };
+    for (const Planted &p : planted)
+        for (const Meets m : {Meets::Start, Meets::RootsStart, Meets::Open}) {
+            SCOPED_TRACE(std::string(p.name) + ", " + nameOf(m));
+            Office o;
+            // The folder is younger than A's files B links.
+            test::asOrdinaryUser([&] {
+                write(o.open + "/leer.txt", QByteArray());
+                for (const QString &file : {o.open + "/leer.txt", o.root + "Anlage.vrx/.~rendal-projektdatei"})
+                    ::chmod(QFile::encodeName(file).constData(), 0664);
+                EXPECT_TRUE(QDir().mkdir(o.root + "Leer.vrx"));
+                ::chmod(QFile::encodeName(o.root + "Leer.vrx").constData(), 02775);
+            }, test::UserA);
+            test::asOrdinaryUser([&] { p.asB(o); }, test::UserB);
+            meet(o, m);
+            EXPECT_TRUE(QFileInfo(o.root + "Leer.vrx").isDir());
+        }
+}
+
+// The sweep removes an empty folder only on the word of the save that made
+// it: its journal, this user's, with no other name and writable by him
+// alone, beside a lock file he made with no other name. A row for each.
+TEST(CutSaveSweep, AnEmptyFolderGoesOnlyOnTheWordOfTheSaveThatMadeIt)
+{
+    struct Row {
+        const char *what;
+        std::function<void(const Office &, const QString &folder)> asA, asB;
+        bool goes;
+    };
+    const auto none = [](const Office &, const QString &) {};
+    const auto lock = [](const Office &o, const QString &) { write(o.root + ".Neu.vrx.~sperre", QByteArray()); };
+    const auto journal = [](const QByteArray &made) {
+        return [made](const Office &, const QString &folder) {
+            write(folder + "/.~rendal-speichern",
+                  "rendal-speichern 2\nprojekt ..%2F..%2FProjekte%2FOffen%2FNeu.vrx \nalt -\n" + made);
+        };
+    };
+    const auto both = [](auto first, auto second) {
+        return [=](const Office &o, const QString &folder) {
+            first(o, folder);
+            second(o, folder);
+        };
+    };
+    const auto linked = [](const QString &path, const QString &to) {
+        EXPECT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(to).constData()), 0);
+    };
+    const std::vector<Row> rows = {
+        {"the word of the save that made it", both(lock, journal("angelegt\n")), none, true},
+        {"a journal without the word", both(lock, journal("")), none, false},
+        {"no journal", lock, none, false},
+        {"a lock file with a second name",
+         both(both(lock, journal("angelegt\n")),
+              [&](const Office &o, const QString &) { linked(o.root + ".Neu.vrx.~sperre", o.open + "/zweit"); }),
+         none, false},
+        {"another user's lock file", journal("angelegt\n"), lock, false},
+        {"a journal with a second name",
+         both(both(lock, journal("angelegt\n")),
+              [&](const Office &o, const QString &f) { linked(f + "/.~rendal-speichern", o.open + "/zweit"); }),
+         none, false},
+        {"a journal the group may write",
+         both(both(lock, journal("angelegt\n")),
+              [](const Office &, const QString &f) {
+                  ::chmod(QFile::encodeName(f + "/.~rendal-speichern").constData(), 0664);
+              }),
+         none, false},
+        {"another user's journal", lock, journal("angelegt\n"), false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
         Office o;
-        test::asOrdinaryUser([&] { EXPECT_TRUE(QDir().mkdir(o.root + "Leer.vrx")); }, test::UserA);
-        test::asOrdinaryUser([&] { write(o.root + ".Leer.vrx.~sperre", QByteArray()); }, test::UserB);
-        meet(o, m);
-        EXPECT_TRUE(QFileInfo(o.root + "Leer.vrx").isDir());
+        const QString folder = o.root + "Neu.vrx";
+        test::asOrdinaryUser([&] {
+            EXPECT_TRUE(QDir().mkdir(folder));
+            ::chmod(QFile::encodeName(folder).constData(), 02775);
+            row.asA(o, folder);
+        }, test::UserA);
+        test::asOrdinaryUser([&] { row.asB(o, folder); }, test::UserB);
+        test::asOrdinaryUser([&] { project::settleCutSaves(project::OpenFolder(o.root), QString()); }, test::UserA);
+        EXPECT_EQ(!QFileInfo::exists(folder), row.goes);
     }
+}
+
+// Beside a link the sweep takes no lock: a lock file of the link's name,
+// this user's own, stays as it is.
+TEST(CutSaveSweep, BesideALinkTheSweepTakesNoLock)
+{
+    Office o;
+    test::asOrdinaryUser([&] {
+        write(o.root + ".X.vrx.~sperre", QByteArray());
+        link(o.privat, o.root + "X.vrx");
+        project::settleCutSaves(project::OpenFolder(o.root), QString());
+        EXPECT_TRUE(QFileInfo::exists(o.root + ".X.vrx.~sperre"));
+    }, test::UserA);
 }
 
 // The guards of the sweep, each against a cut save it must leave: a row that
@@ -295,6 +401,23 @@ TEST(CutSaveSweep, ASaveRunningBehindALinkOfAnotherNameCompletes)
         else
             test::asOrdinaryUser(run, test::UserA);
     }
+}
+
+// A link of another name to a folder that does not stand yet, as the first
+// save of a new project makes it: the folder holds no lock of its own yet,
+// and the lock file of the name the link leads to keeps the two names apart.
+TEST(ProjectLock, ALinkToAFolderNotYetMadeTakesTheLockOfTheNameItLeadsTo)
+{
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath("Fotos/");
+    QDir().mkpath(root);
+    link("Neu.vrx", root + "Y.vrx");
+    const project::OpenFolder photoRoot(root);
+    auto first = std::make_unique<project::ProjectLock>(photoRoot, "Neu.vrx", 0ms);
+    ASSERT_TRUE(first->held());
+    EXPECT_EQ(project::ProjectLock(photoRoot, "Y.vrx", 0ms).state(), project::ProjectLock::State::Busy);
+    first.reset();
+    EXPECT_TRUE(project::ProjectLock(photoRoot, "Y.vrx", 0ms).held());
 }
 
 // Two names that lead to one folder give one lock: a link of another name in

@@ -715,8 +715,9 @@ struct stat statOf(const QString &path)
 
 // Two users each with a group of their own share a photo root that belongs
 // to a further group of both, without the setgid bit: what the first one's
-// save makes (the project folder, its files) takes the root's group and
-// group rights, so the second one's save goes through.
+// save makes takes the root's group: the project folder with the group's
+// right to write, so the second one's save goes through; its files with
+// the group's right to read, never to write.
 TEST(ProjectFolder, UsersOfTheirOwnGroupsShareAPhotoRootThroughAFurtherGroup)
 {
     if (!test::canPlayTwoUsers())
@@ -740,7 +741,7 @@ TEST(ProjectFolder, UsersOfTheirOwnGroupsShareAPhotoRootThroughAFurtherGroup)
         const struct stat st = statOf(made);
         EXPECT_EQ(st.st_uid, test::UserC.uid);
         EXPECT_EQ(st.st_gid, test::SharedGroup);
-        EXPECT_EQ(st.st_mode & 060, 060u);
+        EXPECT_EQ(st.st_mode & 060, made == folder || made == file ? 060u : 040u);
     }
 
     test::asOrdinaryUser([&] {
@@ -757,8 +758,9 @@ TEST(ProjectFolder, UsersOfTheirOwnGroupsShareAPhotoRootThroughAFurtherGroup)
 }
 
 // What a save writes anew over a file that stands (a print copy, the record)
-// takes the photo root's group and group rights, whatever the replaced file's
-// rights; the project file keeps the rights its user gave it. Neither hands
+// takes the photo root's group and its right to read, never group write,
+// whatever the replaced file's rights; the project file keeps the rights its
+// user gave it. Neither hands
 // on set-id bits or others' right to write from the file it replaces.
 TEST(ProjectFolder, ASavesFilesTakeTheRuleNeverTheReplacedFilesSetIdBitsOrOthersWrite)
 {
@@ -770,8 +772,8 @@ TEST(ProjectFolder, ASavesFilesTakeTheRuleNeverTheReplacedFilesSetIdBitsOrOthers
         mode_t copy, projectFile;  // what they then have
     };
     const std::vector<Row> rows = {
-        {true, 0666, 0664, 0664}, {true, 04755, 0765, 0755}, {true, 0600, 0660, 0600},
-        {false, 0666, 0664, 0664}, {false, 02775, 0765, 0775}, {false, 0600, 0660, 0600},
+        {true, 0666, 0644, 0664}, {true, 04755, 0745, 0755}, {true, 0600, 0640, 0600},
+        {false, 0666, 0644, 0664}, {false, 02775, 0745, 0775}, {false, 0600, 0640, 0600},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << (row.setgid ? "setgid" : "no setgid") << ", old mode 0" << std::oct
@@ -810,8 +812,43 @@ TEST(ProjectFolder, ASavesFilesTakeTheRuleNeverTheReplacedFilesSetIdBitsOrOthers
     }
 }
 
+// The program's own files in the photo folder are written for their owner
+// alone, whatever the folder's rights and this user's umask: the office's
+// group may read them, nobody else may write them, so no colleague rewrites
+// the record or a photo in place (replacing one makes it his file). The
+// project file keeps the rights its user gave it.
+TEST(ProjectFolder, ASavesOwnFilesAreWritableByTheirOwnerAlone)
+{
+    QTemporaryDir office;
+    const QString shared = office.filePath("Buero");
+    const QString root = shared + "/Fotos/";
+    const QString file = shared + "/Projekte/Anlage.vrx";
+    const QString folder = root + "Anlage.vrx";
+    shareOffice(shared, office.path(), false);
+    test::asOrdinaryUser([&] {
+        test::Inspector a(root);
+        a.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+        a.saveAs(file);
+        // The second save replaces the record and writes a further photo.
+        a.photos()->setPhoto(2, test::colouredPhoto(Qt::green));
+        a.saveAgain();
+        EXPECT_EQ(a.messages(), QString());
+    }, test::UserA, 002);
+    const QStringList entries = test::entriesOf(folder);
+    EXPECT_EQ(entries, QStringList({".~rendal-projektdatei", "Full_0001.jpg", "Full_0002.jpg", "Print_0001.jpg",
+                                    "Print_0002.jpg"}));
+    for (const QString &name : entries) {
+        SCOPED_TRACE(name.toStdString());
+        const struct stat st = statOf(folder + '/' + name);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_EQ(st.st_gid, test::SharedGroup);
+    }
+    EXPECT_EQ(statOf(file).st_mode & 07777, 0664u);
+}
+
 // The stick import records the file it stores as a save does: the record
-// takes the group rights of its folder, whatever this user's umask.
+// takes its folder's right to read, whatever this user's umask; only its
+// owner writes it.
 TEST(ProjectFolder, TheImportsRecordTakesTheGroupRightsOfItsFolder)
 {
     QTemporaryDir tmp;
@@ -823,7 +860,7 @@ TEST(ProjectFolder, TheImportsRecordTakesTheGroupRightsOfItsFolder)
     const bool recorded = recordProjectFile(folder, tmp.filePath("Anlage.vrx"));
     ::umask(old);
     ASSERT_TRUE(recorded);
-    EXPECT_EQ(modeOf(folder + "/.~rendal-projektdatei"), "660");
+    EXPECT_EQ(modeOf(folder + "/.~rendal-projektdatei"), "640");
     EXPECT_EQ(photoFolderOwner(folder, tmp.filePath("Anlage.vrx")).owner, Ownership::This);
     EXPECT_EQ(test::entriesOf(folder), QStringList{".~rendal-projektdatei"});
 }
@@ -1241,6 +1278,9 @@ TEST(ProjectFolder, AGroupMembersRecordNeverLocksAUserOutOfHisProject)
         // His own folder beside the office's.
         ASSERT_TRUE(QDir().mkpath(QFileInfo(his).path()));
         ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(his).path()).constData(), test::UserB.uid, test::UserB.gid), 0);
+        // As an earlier version wrote it: group-writable.
+        if (plant != HisOwnUnreadable)
+            chmodTo(record, 0664);
         test::asOrdinaryUser([&] {
             write(his, "sein Projekt");
             if (plant == InHisFolder)
@@ -1338,4 +1378,71 @@ TEST(ProjectLock, ItsFileTakesThePhotoRootsGroup)
             EXPECT_EQ(st.st_gid, row.group);
         }, test::UserC, 077);
     }
+}
+
+// A colleague's record that gives the folder to another project file of the
+// same name (his own, recorded by its true device and inode, as his save of
+// a same-name project writes it in a folder without the sticky bit): the
+// open and the save name him and say what the user may do. Where the photos
+// are this project's, the record removed, the project opened again loads
+// them; a save before that would drop them, and is refused.
+TEST(ProjectFolder, AnotherUsersRecordOfAnotherFileNamesHimAndTheWayOut)
+{
+    QTemporaryDir office;
+    const QString shared = office.filePath("Buero");
+    const QString root = shared + "/Fotos/";
+    const QString file = shared + "/Projekte/Anlage.vrx";
+    const QString folder = root + "Anlage.vrx", record = folder + "/.~rendal-projektdatei";
+    const QString his = shared + "/KundeB/Anlage.vrx";
+    shareOffice(shared, office.path(), true);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(his).path()));
+    ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(his).path()).constData(), test::UserB.uid, test::UserB.gid), 0);
+    test::asOrdinaryUser([&] {
+        test::Inspector a(root);
+        a.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+        a.saveAs(file);
+        ASSERT_EQ(a.messages(), QString());
+    }, test::UserA);
+    test::asOrdinaryUser([&] {
+        write(his, "sein Projekt");
+        ASSERT_TRUE(recordProjectFile(folder, his));
+    }, test::UserB);
+    const QString recordSays = "Der Fotoordner \"" + folder + "\" gehört laut seiner Datei \"" + record +
+                               "\" zur Projektdatei \"" + his + "\". Diese Datei hat ein anderer Benutzer "
+                               "geschrieben: Sie gehört dem Benutzer mit der Nummer 47002. ";
+    test::asOrdinaryUser([&] {
+        test::Inspector a(root);
+        a.open(file);
+        EXPECT_FALSE(a.photos()->hasPhoto(1));
+        EXPECT_EQ(a.messages(), recordSays + "Seine Fotos und Anlagen wurden nicht geladen; ihre Plätze bleiben "
+                                             "leer. Gehören die Fotos zu diesem Projekt, löschen Sie die Datei \"" +
+                                    record + "\" und öffnen Sie das Projekt danach erneut; sonst speichern Sie dieses "
+                                             "Projekt mit \"Projekt Speichern unter ...\" unter einem anderen "
+                                             "Dateinamen.");
+        a.prompt.messages.clear();
+        a.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+        a.saveAgain();
+        EXPECT_EQ(a.messages(), "Das Projekt wurde nicht gespeichert. " + recordSays +
+                                    "Gehören die Fotos zu diesem Projekt, löschen Sie die Datei \"" + record +
+                                    "\" und speichern Sie danach erneut (wurden seine Fotos beim Öffnen nicht "
+                                    "geladen, öffnen Sie es zuvor erneut); sonst wählen Sie mit \"Projekt "
+                                    "Speichern unter ...\" einen anderen Dateinamen.");
+        // The record removed: a save of what the open loaded would drop the photos.
+        ASSERT_TRUE(QFile::remove(record));
+        a.prompt.messages.clear();
+        a.saveAgain();
+        EXPECT_EQ(a.messages(), "Das Projekt wurde nicht gespeichert. Die Fotos und Anlagen seines Fotoordners \"" +
+                                    folder + "\" wurden beim Öffnen nicht geladen; ein Speichern würde sie jetzt aus "
+                                    "dem Fotoordner entfernen. Öffnen Sie das Projekt erneut, damit sie geladen "
+                                    "werden; sonst wählen Sie mit \"Projekt Speichern unter ...\" einen anderen "
+                                    "Dateinamen.");
+        EXPECT_TRUE(QFileInfo::exists(folder + "/Full_0001.jpg"));
+        test::Inspector again(root);
+        again.open(file);
+        EXPECT_TRUE(again.photos()->hasPhoto(1));
+        again.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
+        again.saveAgain();
+        EXPECT_EQ(again.messages(), QString());
+        EXPECT_EQ(photoFolderOwner(folder, file).owner, Ownership::This);
+    }, test::UserA);
 }

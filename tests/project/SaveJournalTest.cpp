@@ -3,6 +3,7 @@
 // project does only what the save itself would have done, on the save's own
 // files, and keeps the journal where it asks for more.
 #include "project/ProjectFolder.h"
+#include "project/SaveJournal.h"
 #include "project/Transfer.h"
 #include "support/OrdinaryUser.h"
 #include "support/SavedProject.h"
@@ -19,6 +20,7 @@
 #include <functional>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -453,6 +455,14 @@ TEST(SaveJournal, InAStickyPhotoFolderASaveIsWholeOrWritesNothingAndHindersNoLat
             refusedBy(o.folder, "47001",
                       {".~rendal-projektdatei", "Print_0001.jpg", "Full_0001.jpg", "Print_0002.jpg",
                        "Full_0002.jpg"})(b.messages());
+            // As the inspector knows them, the file names after.
+            EXPECT_TRUE(b.messages().contains(
+                "ersetzen oder löschen: die Datei, die festhält, zu welcher Projektdatei der Fotoordner gehört "
+                "(.~rendal-projektdatei), Foto 1 \"Lage der Anlage\" (Print_0001.jpg), Foto 1 \"Lage der Anlage\" "
+                "(Full_0001.jpg), ein Foto, das das Projekt "
+                "nicht mehr enthält (Print_0002.jpg), ein Foto, das das Projekt nicht mehr enthält (Full_0002.jpg) "
+                "(gehören dem Benutzer mit der Nummer 47001)"))
+                << b.messages().toStdString();
         }, test::UserB);
     });
     // Under a name of B's own the project saves whole, into a folder of B's.
@@ -622,5 +632,70 @@ TEST(SaveJournal, TheProjectTemporaryIsReadOnlyWhereItsSizeIsTheJournals)
         EXPECT_EQ(test::content(o.file), projectBefore);
         EXPECT_FALSE(QFileInfo::exists(o.folder + '/' + Journal));
         EXPECT_EQ(test::entriesOf(o.projects).filter(".~rendal-"), QStringList());
+    }
+}
+
+// Whether the writer of a journal may write a folder: a user with an account
+// counts by the groups the system lists for him, not by the journal's group.
+// Any account of the system other than root will do; the test users have none.
+TEST(SaveJournal, AJournalWritersGroupsComeFromHisAccount)
+{
+    ::setpwent();
+    const passwd *pw = nullptr;
+    while ((pw = ::getpwent()) && pw->pw_uid == 0) {
+    }
+    ASSERT_NE(pw, nullptr) << "no account but root";
+    const uid_t uid = pw->pw_uid;
+    const gid_t his = pw->pw_gid;
+    ::endpwent();
+    const gid_t notHis = 47999;
+    struct stat folder {};
+    folder.st_uid = 0;
+    folder.st_mode = S_IFDIR | 0770;
+    struct Row {
+        const char *what;
+        gid_t folderGroup, journalGroup;
+        bool mayWrite;
+    };
+    const std::vector<Row> rows = {
+        {"his own group's folder, a journal of another group", his, notHis, true},
+        {"another group's folder, a journal of that group", notHis, notHis, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        folder.st_gid = row.folderGroup;
+        EXPECT_EQ(project::repair::mayWrite(uid, row.journalGroup, folder), row.mayWrite);
+    }
+}
+
+// A journal its group may write counts only where that group may write the
+// folder too: otherwise a member who may not write the folder could have
+// written the steps it asks.
+TEST(SaveJournal, AGroupWritableJournalCountsOnlyWhereThatGroupMayWriteTheFolder)
+{
+    struct Row {
+        const char *what;
+        mode_t folderMode, journalMode;
+        bool counts;
+    };
+    const std::vector<Row> rows = {
+        {"a journal only its owner writes", 0755, 0644, true},
+        {"a group-writable journal, the group may not write the folder", 0755, 0664, false},
+        {"a group-writable journal, the group may write the folder", 0775, 0664, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir tmp;
+        const QString folder = tmp.filePath("Anlage.vrx");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), row.folderMode), 0);
+        write(folder + "/Full_0001.jpg", "Foto");
+        const project::OpenFolder opened(folder);
+        struct stat journal = opened.st(), target {};
+        journal.st_mode = S_IFREG | row.journalMode;
+        ASSERT_TRUE(opened.look("Full_0001.jpg", &target));
+        const project::FileSeam none;
+        const project::repair::Steps steps(none, &journal);
+        EXPECT_EQ(steps.mayTouch(opened, target), row.counts);
     }
 }

@@ -1,0 +1,153 @@
+#pragma once
+// The journal of a save and the steps taken on its word, shared by the
+// repair of a project's own cut save (FolderSave.cpp) and the sweep of other
+// projects' cut saves (CutSaveSweep.cpp). Internal to the project folder's
+// writers.
+#include "platform/Shell.h"
+#include "project/FolderSave.h"
+#include "project/OpenFolder.h"
+#include "project/OwnFiles.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rendal::project {
+
+// --- The journal of a save ------------------------------------------------------
+
+struct Journal {
+    int version = 2;
+    QString projectFile;        // relative to the photo folder (first version: absolute)
+    QString projectTemp;        // the project file's temporary, a bare name beside it; empty before it is named
+    FileId before;              // the file the save replaces; unknown for a new one
+    FileId after;               // the project file's temporary, which becomes the file
+    QByteArray checksum;        // the new project file's; empty before its temporary was written
+    std::vector<std::pair<QString, QString>> renames;  // temporary -> name, in the folder
+    std::vector<std::pair<QString, FileId>> removals;  // name in the folder, as the save saw it
+    QStringList odd;            // lines that are none of the above
+    // The save made the folder: its journal says so from the moment the
+    // folder stands, and the sweep of a cut save removes an empty folder on
+    // that word alone.
+    bool madeFolder = false;
+};
+
+namespace repair {
+
+enum class JournalFound { None, Read, Foreign };
+
+// The folder's journal: None where there is none, Foreign where what stands
+// under its name is not one of the program's journals (`st` says what it is).
+JournalFound readJournal(int dirfd, Journal *j, struct stat *st);
+
+// Whether `uid` may write `folder` by its owner, group and mode: his own
+// groups as the system lists them for his name; a uid without an account
+// counts with the journal's group alone, which its writer made it with.
+bool mayWrite(uid_t uid, gid_t fileGroup, const struct stat &folder);
+
+// The steps of one repair, each first put to the seam and only where whoever
+// may have written the journal may do it himself: he may write the folder,
+// in a folder with the sticky bit only on what the journal's owner may
+// replace there (see mayReplace), and only for a journal nobody else may
+// write. A save's own steps after its commit are taken by the same rule, for
+// its own journal.
+class Steps {
+public:
+    Steps(const FileSeam &seam, const struct stat *journal) : seam_(seam), journal_(journal) {}
+
+    bool mayTouch(const OpenFolder &folder, const struct stat &target) const
+    {
+        if (!journal_) {
+            // Without a journal only the program's own leftovers of this user go.
+            return !folder.sticky() || target.st_uid == ::geteuid();
+        }
+        const struct stat &dir = folder.st();
+        if (!mayWrite(journal_->st_uid, journal_->st_gid, dir))
+            return false;
+        if (folder.sticky())
+            return (journal_->st_mode & 022) == 0 && files::mayReplace(dir, target, journal_->st_uid);
+        // A journal others may write counts only where they may write the folder too.
+        if ((journal_->st_mode & 002) && !(dir.st_mode & 002))
+            return false;
+        if ((journal_->st_mode & 020) && !(dir.st_mode & 002) &&
+            !(dir.st_gid == journal_->st_gid && (dir.st_mode & 020)))
+            return false;
+        return true;
+    }
+    // Why mayTouch() refuses `target`, as a message names it after the file.
+    QString refusal(const OpenFolder &folder, const struct stat &target) const
+    {
+        const QString owner = files::ownerInWords(target.st_uid);
+        if (!journal_)
+            return QStringLiteral("die Datei gehört %1").arg(owner);
+        const QString writer = files::ownerInWords(journal_->st_uid);
+        if (!mayWrite(journal_->st_uid, journal_->st_gid, folder.st()))
+            return QStringLiteral("das Protokoll des Speicherns gehört %1, der in diesen Fotoordner nicht schreiben "
+                                  "darf").arg(writer);
+        if (folder.sticky() && (journal_->st_mode & 022) == 0)
+            return QStringLiteral("die Datei gehört %1, das Protokoll des Speicherns %2; in diesem Fotoordner können "
+                                  "nur der Besitzer einer Datei, der Besitzer des Ordners und ein Administrator sie "
+                                  "ersetzen oder löschen").arg(owner, writer);
+        return QStringLiteral("das Protokoll des Speicherns gehört %1, kann aber auch von anderen Benutzern "
+                              "geschrieben worden sein").arg(writer);
+    }
+    bool remove(const OpenFolder &folder, const QString &name)
+    {
+        if (!ask(folder.pathOf(name)))
+            return false;
+        return folder.remove(name) || errno == ENOENT;
+    }
+    bool rename(const OpenFolder &folder, const QString &from, const QString &to, QString *why)
+    {
+        if (!ask(folder.pathOf(to), why))
+            return false;
+        if (folder.rename(from, to))
+            return true;
+        *why = germanReason(errno);
+        return false;
+    }
+    bool ask(const QString &path, QString *why = nullptr) const
+    {
+        if (!seam_)
+            return true;
+        const QString refused = seam_(path);
+        if (!refused.isEmpty() && why)
+            *why = refused;
+        return refused.isEmpty();
+    }
+
+private:
+    const FileSeam &seam_;
+    const struct stat *journal_;
+};
+
+// The temporary of the project file `fileName`, beside it.
+bool isProjectTemporary(const QString &name, const QString &fileName);
+
+// The folder's temporaries but those `keep` names; whether one was removed.
+bool sweepFolder(const OpenFolder &folder, const QStringList &keep, Steps &steps);
+
+// What a save wrote into the folder before its project file's rename, removed.
+void discardSteps(const OpenFolder &folder, const QString &fileName, const Journal &j, Steps &steps,
+                  QStringList *odd);
+
+// The project file's temporary of an undone save goes last, after its
+// journal: as long as the journal stands, the temporary shows that the save
+// did not commit; without the journal, the next sweep takes it.
+void discardProjectTemporary(const OpenFolder &beside, const Journal &j, Steps &steps);
+
+// Whether the project file's temporary named by the journal stands beside
+// the file as the save wrote it.
+bool saveTemporaryStands(const OpenFolder &beside, const Journal &j, const QString &fileName);
+
+void removeJournal(const OpenFolder &folder, Steps &steps);
+
+} // namespace repair
+} // namespace rendal::project
