@@ -648,7 +648,7 @@ bool FolderSave::writeTemp(const QString &name, const std::function<int(int fd)>
         return false;
     QString temp;
     int err = 0;
-    const int fd = createTemporary(folder_, QString(), final, &temp, &err);
+    const int fd = createTemporaryAt(dir_.fd(), dir_.st(), QString(), name, &temp, &err);
     if (fd >= 0) {
         err = fill(fd);
         // The device starts on it at once; prepare() waits for all together.
@@ -710,7 +710,8 @@ bool FolderSave::writeJournal(const QByteArray &text, QString *reason, QString *
         return false;
     }
     int err = 0;
-    const int fd = createTemporary(folder_, QString(), QString(), &journalTemp_, &err, Rights::OwnerWritesOnly);
+    const int fd = createTemporaryAt(dir_.fd(), dir_.st(), QString(), QString(), &journalTemp_, &err,
+                                     Rights::OwnerWritesOnly);
     if (fd >= 0) {
         err = writeAll(fd, text.constData(), text.size());
         if (err == 0 && (::fsync(fd) != 0 || ::fstat(fd, &journalFile_) != 0))
@@ -826,7 +827,7 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
         if (!writeJournal(journalText(j), reason, where))
             return false;
         projectTemp_ = j.projectTemp;
-        fd = createOwnFile(beside_.pathOf(projectTemp_), projectFile_, &err, Rights::KeepsItsRights);
+        fd = createOwnFileAt(beside_.fd(), beside_.st(), projectTemp_, fileName_, &err, Rights::KeepsItsRights);
     }
     if (fd < 0) {
         projectTemp_.clear();

@@ -103,6 +103,8 @@ public:
     void discard();
 
     QString folder() const { return folder_; }
+    // The project folder as start() found or made it.
+    const OpenFolder &opened() const { return dir_; }
 
 private:
     bool ask(const QString &path, QString *reason) const;

@@ -411,7 +411,7 @@ HeldProject lockProject(AppContext &ctx, const QString &path)
     settleCutSaves(held.place.photoRoot, ctx.shared.paths.photoRoot + fileName, ctx.shared.project.fileSeam);
     held.lock = std::make_unique<ProjectLock>(held.place.photoRoot, fileName, ctx.shared.project.lockWait);
     if (held.lock->state() == ProjectLock::State::Busy)
-        throw RendalError(projectBusyMessage(fileName));
+        throw RendalError(projectBusyMessage(fileName, *held.lock));
     return held;
 }
 

@@ -43,6 +43,9 @@ const char *const CaptionStem = "Rendal - Generalinspektion nach DIN 1999-100/10
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
+// Larger than any project file the program writes: the open refuses such a file too.
+constexpr qint64 MaxProjectFileBytes = 256LL * 1024 * 1024;
+
 // The attached files in the order the save copies them; the progress advances
 // after the first 16 and after the next 18.
 std::vector<QString *> attachmentEntries(Attachments &a)
@@ -308,11 +311,18 @@ bool checkOwnership(AppContext &ctx, SaveTarget &t)
                               MsgButton::No) == MsgButton::Yes;
 }
 
-std::map<QString, FileIdentity> copyFiles(const QString &folder, const QStringList &attachments)
+// A regular file of the opened folder as it stands, never through a link.
+FileIdentity fileIdentityIn(const OpenFolder &folder, const QString &name)
+{
+    struct stat st {};
+    return folder.look(name, &st) ? identityOf(st) : FileIdentity();
+}
+
+std::map<QString, FileIdentity> copyFiles(const OpenFolder &folder, const QStringList &attachments)
 {
     std::map<QString, FileIdentity> files;
     for (const QString &name : attachments)
-        files[name] = fileIdentity(folder + '/' + name);
+        files[name] = fileIdentityIn(folder, name);
     return files;
 }
 
@@ -341,20 +351,21 @@ struct Crossing {
 // The project as it stands now, where another program saved it since
 // `expected`: the project file by its bytes, the copies by their files. Only
 // the project file this program read or wrote is compared.
-std::optional<Crossing> crossedSince(const Seen &expected, const SaveTarget &t)
+std::optional<Crossing> crossedSince(const Seen &expected, const SaveTarget &t, const ProjectPlace &place)
 {
     if (expected.file.path.isEmpty() || expected.file.path != t.file)
         return std::nullopt;
     Crossing c;
-    if (!readRegularFile(t.file, 256LL * 1024 * 1024, &c.theirs))
+    if (!place.beside.read(place.fileName, MaxProjectFileBytes, &c.theirs))
         return std::nullopt;
     c.now.file = fingerprintOf(t.file, c.theirs);
     c.now.folder = QDir::cleanPath(t.folder);
+    const OpenFolder folder(place.folderParent, place.folderName);
     const NamedCopies named = copiesNamedBy(c.theirs);
     for (size_t slot = 0; slot < named.photos.size(); ++slot)
         if (!named.photos.at(slot).isEmpty())
-            c.now.photos.at(slot) = fileIdentity(t.folder + QStringLiteral("/Full_") + named.photos.at(slot));
-    c.now.attachments = copyFiles(t.folder, named.attachments);
+            c.now.photos.at(slot) = fileIdentityIn(folder, QStringLiteral("Full_") + named.photos.at(slot));
+    c.now.attachments = copyFiles(folder, named.attachments);
     if (c.now.file.sha256 == expected.file.sha256 &&
         (expected.folder != c.now.folder ||
          (c.now.photos == expected.photos && c.now.attachments == expected.attachments)))
@@ -496,7 +507,7 @@ void writePhotos(AppContext &ctx, const SaveTarget &t, FolderSave &save, Progres
             // was read or written stays the file it is, neither read nor written.
             // Only the very file read or written counts: another program may
             // have put one of the same size in its place.
-            const FileIdentity old = fileIdentity(t.folder + QStringLiteral("/Full_") + name);
+            const FileIdentity old = fileIdentityIn(save.opened(), QStringLiteral("Full_") + name);
             const bool unchanged = sameFolder && photo.encoded.isSharedWith(p.fullCopies.at(slot)) &&
                                    old.size == photo.encoded.size() && old == p.fullCopyFiles.at(slot);
             if (!unchanged)
@@ -569,30 +580,47 @@ std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const
     if (!makeFolder(ctx.shared.paths.photoRoot, &reason))
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
     // Other projects' saves that a killed program left before their commit go first.
-    const ProjectPlace place = openProjectPlace(OpenFolder(ctx.shared.paths.photoRoot), t.fileName, t.file, t.realFolder);
+    ProjectPlace place = openProjectPlace(OpenFolder(ctx.shared.paths.photoRoot), t.fileName, t.file, t.realFolder);
     settleCutSaves(place.photoRoot, t.folder, p.fileSeam);
     ProjectLock lock(place.photoRoot, place.name, p.lockWait);
     if (lock.state() == ProjectLock::State::Busy)
-        throw RendalError(projectBusyMessage(t.fileName));
+        throw RendalError(projectBusyMessage(t.fileName, lock));
     if (!lock.held())
         refuse(lock.failure());
+    // A folder that stands now, whatever name led here, is locked before the repair touches it.
+    if (!lock.holdFolder(OpenFolder(place.folderParent, place.folderName)))
+        throw RendalError(projectBusyMessage(t.fileName, lock));
     // Whatever a save cut short left is settled first.
     const RepairOutcome repaired = repairInterruptedSave(place, p.fileSeam);
     if (!repaired.unsettled.isEmpty())
         refuse(repaired.unsettled);
     w.earlier = repaired.earlier;
+    // The repair may have put another folder in the project folder's place
+    // (a link in the way moved aside): the save writes where it stands now.
+    if (!repaired.earlier.isEmpty()) {
+        place = openProjectPlace(place.photoRoot, t.fileName, t.file, realProjectFolder(t.folder));
+        if (!lock.holdFolder(OpenFolder(place.folderParent, place.folderName)))
+            throw RendalError(projectBusyMessage(t.fileName, lock));
+    }
     // Looked at again under the lock; a record that is no file refuses before anything is written.
     refuseForeignFolder(t, photoFolderOwner(t.folder, t.file));
-    if (auto crossing = crossedSince(expected, t))
+    if (auto crossing = crossedSince(expected, t, place))
         return crossing;
     // The copies the file being replaced names and the new one does not go with it.
     QByteArray previous;
-    if (QFileInfo::exists(t.file) && !readRegularFile(t.file, 256LL * 1024 * 1024, &previous, &reason))
-        cannotCreate(t.file, reason);
+    struct stat standing {};
+    if (place.beside.look(place.fileName, &standing) &&
+        !place.beside.read(place.fileName, MaxProjectFileBytes, &previous))
+        cannotCreate(t.file, S_ISREG(standing.st_mode) && standing.st_size > MaxProjectFileBytes
+                                 ? QStringLiteral("Die Datei ist zu groß")
+                                 : germanReason(S_ISREG(standing.st_mode) ? errno : EINVAL));
 
     FolderSave save(place, p.fileSeam);
     if (!save.start(&reason))
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
+    // The folder the save made is locked as it stands, before anything goes into it.
+    if (!lock.holdFolder(save.opened()))
+        throw RendalError(projectBusyMessage(t.fileName, lock));
     writePhotos(ctx, t, save, progress);
     ctx.forms.Drucken2->JvProgressDialog3->setText(QStringLiteral("Daten werden gespeichert"));
     const QStringList ours = filesNamedBy(previous);
@@ -622,7 +650,7 @@ std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const
         abandon(save, text);
     }
     // Looked at once more right before the file is replaced.
-    if (auto crossing = crossedSince(expected, t)) {
+    if (auto crossing = crossedSince(expected, t, place)) {
         save.discard();
         return crossing;
     }
@@ -637,8 +665,8 @@ std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const
     for (int k = 1; k <= TBilderForm::SlotCount; ++k)
         if (photos->hasPhoto(k))
             w.fullFiles.at(size_t(k - 1)) =
-                fileIdentity(t.folder + QStringLiteral("/Full_") + photos->photoFileNames.at(size_t(k - 1)));
-    w.attachmentFiles = copyFiles(t.folder, copiesNamedBy(content).attachments);
+                fileIdentityIn(save.opened(), QStringLiteral("Full_") + photos->photoFileNames.at(size_t(k - 1)));
+    w.attachmentFiles = copyFiles(save.opened(), copiesNamedBy(content).attachments);
     return std::nullopt;
 }
 
@@ -714,8 +742,13 @@ void showProjectCaption(AppContext &ctx)
 FileIdentity fileIdentity(const QString &path)
 {
     struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? identityOf(st) : FileIdentity();
+}
+
+FileIdentity identityOf(const struct stat &st)
+{
     FileIdentity id;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!S_ISREG(st.st_mode))
         return id;
     id.device = quint64(st.st_dev);
     id.inode = quint64(st.st_ino);
@@ -780,7 +813,7 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
 
 std::map<QString, FileIdentity> attachmentCopyFiles(const QString &folder, const QByteArray &projectFile)
 {
-    return copyFiles(folder, copiesNamedBy(projectFile).attachments);
+    return copyFiles(OpenFolder(folder), copiesNamedBy(projectFile).attachments);
 }
 
 } // namespace rendal::project

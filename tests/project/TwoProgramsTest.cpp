@@ -448,3 +448,74 @@ TEST(TwoPrograms, NoQuestionWhereNoOtherProgramChangedTheProject)
         EXPECT_TRUE(test::content(t.file).contains("Neustadt"));
     }
 }
+
+// "Speichern unter" of a new project while another program saves a project
+// whose photo folder is a link to that very folder (by another name, with a
+// trailing slash, out of the photo root and back, or to the same folder
+// elsewhere): the two never write into it at once. The other waits, then
+// gives up changing nothing; the first save completes whole. Asked before
+// the new folder stands (only the lock file's name can keep turns then) and
+// once the first save made it (its own lock keeps turns from then on).
+TEST(TwoPrograms, TwoSavesNeverWriteIntoOneFolderAtOnce)
+{
+    enum class Link { TrailingSlash, OutAndBack, BothElsewhere };
+    enum class Moment { BeforeTheFolderStands, AfterItWasMade };
+    const struct Row {
+        const char *what;
+        Link link;
+        Moment moment;
+    } rows[] = {
+        {"Y.vrx -> Neu.vrx/, before", Link::TrailingSlash, Moment::BeforeTheFolderStands},
+        {"Y.vrx -> Neu.vrx/, after", Link::TrailingSlash, Moment::AfterItWasMade},
+        {"out and back, before", Link::OutAndBack, Moment::BeforeTheFolderStands},
+        {"out and back, after", Link::OutAndBack, Moment::AfterItWasMade},
+        {"both to a folder elsewhere, after", Link::BothElsewhere, Moment::AfterItWasMade},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        test::Inspector first;
+        const QString root = first.shared().paths.photoRoot;
+        ASSERT_TRUE(QDir().mkpath(root));
+        const QString elsewhere = first.tmp.filePath(QStringLiteral("Anderswo"));
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        // Where the new project's photos go, and how the other's photo folder leads there.
+        QString realFolder = root + "Neu.vrx";
+        switch (row.link) {
+        case Link::TrailingSlash:
+            ASSERT_TRUE(QFile::link("Neu.vrx/", root + "Y.vrx"));
+            break;
+        case Link::OutAndBack:
+            ASSERT_TRUE(QFile::link(QDir::cleanPath(root) + "/Neu.vrx", elsewhere + "/zurück"));
+            ASSERT_TRUE(QFile::link(elsewhere + "/zurück", root + "Y.vrx"));
+            break;
+        case Link::BothElsewhere:
+            realFolder = elsewhere + "/Neu.vrx";
+            ASSERT_TRUE(QFile::link(realFolder, root + "Neu.vrx"));
+            ASSERT_TRUE(QFile::link(realFolder + '/', root + "Y.vrx"));
+            break;
+        }
+        first.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+        test::Inspector other(root);
+        other.photos()->setPhoto(1, test::colouredPhoto(Qt::blue));
+        other.photos()->setPhoto(2, test::colouredPhoto(Qt::green));
+
+        bool started = false;
+        first.shared().project.fileSeam = [&](const QString &path) {
+            const bool now = row.moment == Moment::BeforeTheFolderStands ? path == realFolder
+                                                                         : path.startsWith(realFolder + '/');
+            if (now && !started) {
+                started = true;
+                other.saveAs(first.tmp.filePath("Y.vrx"));
+            }
+            return QString();
+        };
+        first.saveAs(first.tmp.filePath("Neu.vrx"));
+
+        ASSERT_TRUE(started);
+        EXPECT_EQ(first.messages(), QString());
+        EXPECT_EQ(other.messages(), projectBusyMessage("Y.vrx"));
+        EXPECT_FALSE(QFileInfo::exists(first.tmp.filePath("Y.vrx")));
+        EXPECT_EQ(test::entriesOf(realFolder), test::namedByProject(test::content(first.tmp.filePath("Neu.vrx")), {}));
+        EXPECT_EQ(test::content(realFolder + "/Full_0001.jpg"), first.photos()->photos.at(0).encoded);
+    }
+}
