@@ -620,50 +620,12 @@ void giveNewFileRights(int fd, const struct stat &folder, const struct stat *rep
         ::fchmod(fd, mode);
 }
 
-namespace {
-
-// A new file that nothing stood under, never through a link.
-int openOwnFile(int dirfd, const QString &name, NewFileRights rights)
+int createOwnFile(const QString &path, const QString &replaces, int *err, NewFileRights rights)
 {
     // Never group-writable for a moment where others must not write it: an
     // open made in that moment would keep the right.
     const mode_t initial = rights == NewFileRights::OwnerWritesOnly ? 0644 : 0666;
-    return ::openat(dirfd, QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    initial);
-}
-
-} // namespace
-
-int createOwnFileAt(int dirfd, const struct stat &folder, const QString &name, const QString &replaces, int *err,
-                    NewFileRights rights)
-{
-    const int fd = openOwnFile(dirfd, name, rights);
-    if (fd < 0) {
-        *err = errno;
-        return -1;
-    }
-    struct stat replaced {};
-    const bool replacing = !replaces.isEmpty() &&
-                           ::fstatat(dirfd, QFile::encodeName(replaces).constData(), &replaced, AT_SYMLINK_NOFOLLOW) == 0;
-    giveNewFileRights(fd, folder, replacing ? &replaced : nullptr, rights);
-    return fd;
-}
-
-int createTemporaryAt(int dirfd, const struct stat &folder, const QString &forName, const QString &replaces,
-                      QString *name, int *err, NewFileRights rights)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = temporaryName(forName);
-        const int fd = createOwnFileAt(dirfd, folder, *name, replaces, err, rights);
-        if (fd >= 0 || *err != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-int createOwnFile(const QString &path, const QString &replaces, int *err, NewFileRights rights)
-{
-    const int fd = openOwnFile(AT_FDCWD, path, rights);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, initial);
     if (fd < 0) {
         *err = errno;
         return -1;

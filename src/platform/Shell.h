@@ -130,13 +130,6 @@ void giveNewFileRights(int fd, const struct stat &folder, const struct stat *rep
 // temporary.
 int createTemporary(const QString &folder, const QString &forName, const QString &replaces, QString *name, int *err,
                     NewFileRights rights = NewFileRights::Shared);
-// The same two in the opened folder `dirfd` (`folder` is what it is), the
-// file `replaces` looked at there too: the file stands in the folder the
-// caller renames it in, whatever its path leads to meanwhile.
-int createOwnFileAt(int dirfd, const struct stat &folder, const QString &name, const QString &replaces, int *err,
-                    NewFileRights rights = NewFileRights::Shared);
-int createTemporaryAt(int dirfd, const struct stat &folder, const QString &forName, const QString &replaces,
-                      QString *name, int *err, NewFileRights rights = NewFileRights::Shared);
 // The program's temporary file names: ".~rendal-<for>-<16 random [a-z0-9]>.tmp"
 // (without "<for>-" where they stand for no one file), a name no user gives.
 // Only such a name is ever taken for a leftover of the program's.

@@ -37,6 +37,13 @@ bool moveEntry(const QString &from, const QString &to);
 using Rights = NewFileRights;
 using rendal::createOwnFile;
 using rendal::createTemporary;
+// The same two in the opened folder `folder`, the file `replaces` looked at
+// there too: the file stands in the folder the caller renames it in,
+// whatever its path leads to meanwhile.
+int createOwnFileIn(const OpenFolder &folder, const QString &name, const QString &replaces, int *err,
+                    Rights rights = Rights::Shared);
+int createTemporaryIn(const OpenFolder &folder, const QString &replaces, QString *name, int *err,
+                      Rights rights = Rights::Shared);
 // A new folder of the program's own, `name` in `parent` (made first where it
 // is missing, `parent` then opened anew), by the same rule: this user's usual
 // rights plus the group rights of the folder it stands in, and that folder's
@@ -49,6 +56,8 @@ QString entryKind(const struct stat &st, const QString &path);
 // Whose an entry is, as a message says it after "gehört": "dem Benutzer
 // "name"" where the system knows the name, otherwise by the user's number.
 QString ownerInWords(uid_t uid);
+// The same after a noun ("ein Speichern des Benutzers "name"").
+QString ownerOfInWords(uid_t uid);
 // Whether only the entry's owner (or an administrator) may move or remove
 // it: another user's entry (`entry`, its lstat) in a folder with the sticky
 // bit (`folder`) that is not this user's. Elsewhere whoever may write the

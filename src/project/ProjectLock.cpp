@@ -417,7 +417,7 @@ QString ProjectLock::holder() const
     const uid_t uid = uid_t(uids.value(1).toUInt(&known));
     QString text = QStringLiteral("das Programm \"%1\" (Prozess %2)").arg(name).arg(pid);
     if (known)
-        text += ' ' + files::ownerInWords(uid).replace(QStringLiteral("dem Benutzer"), QStringLiteral("des Benutzers"));
+        text += ' ' + files::ownerOfInWords(uid);
     return text;
 }
 

@@ -43,6 +43,19 @@ const char *const CaptionStem = "Rendal - Generalinspektion nach DIN 1999-100/10
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
+// What a regular file is, as fstat or lstat saw it; empty for anything else.
+FileIdentity identityOf(const struct stat &st)
+{
+    FileIdentity id;
+    if (!S_ISREG(st.st_mode))
+        return id;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    id.size = qint64(st.st_size);
+    id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
 // Larger than any project file the program writes: the open refuses such a file too.
 constexpr qint64 MaxProjectFileBytes = 256LL * 1024 * 1024;
 
@@ -745,17 +758,6 @@ FileIdentity fileIdentity(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? identityOf(st) : FileIdentity();
 }
 
-FileIdentity identityOf(const struct stat &st)
-{
-    FileIdentity id;
-    if (!S_ISREG(st.st_mode))
-        return id;
-    id.device = quint64(st.st_dev);
-    id.inode = quint64(st.st_ino);
-    id.size = qint64(st.st_size);
-    id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return id;
-}
 
 FileFingerprint fingerprintOf(const QString &path, const QByteArray &bytes)
 {

@@ -10,8 +10,6 @@
 
 #include <map>
 
-#include <sys/stat.h>
-
 #include "state/ProjectState.h"
 
 namespace rendal {
@@ -44,8 +42,6 @@ FileFingerprint fingerprintOf(const QString &path, const QByteArray &bytes);
 // What the regular file at `path` is now (a link is not followed); an empty
 // identity where no regular file stands there.
 FileIdentity fileIdentity(const QString &path);
-// The same for a file as fstat or lstat saw it.
-FileIdentity identityOf(const struct stat &st);
 
 // The copies in the project folder `folder` of the attached files the project
 // file `projectFile` names, each as it stands now, by file name.

@@ -624,3 +624,77 @@ TEST(SaveJournal, TheProjectTemporaryIsReadOnlyWhereItsSizeIsTheJournals)
         EXPECT_EQ(test::entriesOf(o.projects).filter(".~rendal-"), QStringList());
     }
 }
+
+// A's save in a photo folder with the sticky bit, killed before its commit
+// or at a step after it; B, of A's group, then opens and saves A's project.
+// Only A (the folder's owner, an administrator) may settle that save there:
+// B is told so, naming A, never with the text for an edited journal, and
+// B's open shows each photo of the save its project file comes from, or
+// none in that slot, never another save's photo under its caption. A's own
+// open then settles the save.
+TEST(SaveJournal, AnotherUsersOpenOfACutSaveInAStickyFolderNamesItsOwnerAndShowsOneSave)
+{
+    const struct Row {
+        const char *what;
+        const char *killedAt;  // the name in the folder (or the project file) asked the second time
+        bool committed;
+    } rows[] = {
+        {"before the commit", nullptr, false},
+        {"at the first step after it", "Print_0001.jpg", true},
+        {"with photo 1 in place, photo 3 not", "Full_0003.jpg", true},
+        {"at the record", ".~rendal-projektdatei", true},
+    };
+    const std::map<int, QColor> before{{1, Qt::red}, {2, Qt::blue}}, after{{1, Qt::green}, {2, Qt::blue}, {3, Qt::yellow}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Office o(true);
+        killedAs(test::UserA, [&] {
+            test::Inspector a(o.root);
+            a.open(o.file);
+            a.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
+            a.photos()->setPhoto(3, test::colouredPhoto(Qt::yellow));
+            a.shared().project.fileSeam = killAt(row.killedAt ? o.folder + '/' + row.killedAt : o.file, 2);
+            a.saveAgain();
+        });
+        ASSERT_TRUE(QFileInfo::exists(o.folder + '/' + Journal));
+        const QByteArray file = test::content(o.file);
+        const auto folder = test::snapshot(o.folder);
+        const std::map<int, QColor> &shown = row.committed ? after : before;
+        const auto saysWhose = [](const QString &said) {
+            EXPECT_TRUE(said.contains("eines abgebrochenen Speicherns des Benutzers mit der Nummer 47001. In diesem "
+                                      "Fotoordner kann nur dieser Benutzer (oder ein Administrator) das Speichern zu "
+                                      "Ende führen oder zurücknehmen"))
+                << said.toStdString();
+            EXPECT_FALSE(said.contains("Schritte verlangt")) << said.toStdString();
+        };
+        test::asOrdinaryUser([&] {
+            test::Inspector b(o.root);
+            b.open(o.file);
+            saysWhose(b.messages());
+            for (int k = 1; k <= 3; ++k) {
+                if (!b.photos()->hasPhoto(k))
+                    continue;
+                ASSERT_TRUE(shown.contains(k)) << "photo " << k;
+                EXPECT_EQ(b.photos()->photos.at(size_t(k - 1)).encoded, test::colouredPhoto(shown.at(k)).encoded)
+                    << "photo " << k;
+            }
+            EXPECT_TRUE(b.photos()->hasPhoto(2));
+            changeAndSave(b, "Firma B");
+            EXPECT_TRUE(b.messages().startsWith("Das Projekt wurde nicht gespeichert. Im Fotoordner"))
+                << b.messages().toStdString();
+            saysWhose(b.messages());
+        }, test::UserB);
+        EXPECT_EQ(test::content(o.file), file);
+        EXPECT_EQ(test::snapshot(o.folder), folder);
+
+        test::asOrdinaryUser([&] {
+            test::Inspector a(o.root);
+            a.open(o.file);
+            EXPECT_EQ(a.messages(), QString());
+            for (const auto &[k, colour] : shown)
+                EXPECT_EQ(a.photos()->photos.at(size_t(k - 1)).encoded, test::colouredPhoto(colour).encoded)
+                    << "photo " << k;
+        }, test::UserA);
+        EXPECT_FALSE(QFileInfo::exists(o.folder + '/' + Journal));
+    }
+}
