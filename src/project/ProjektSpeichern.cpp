@@ -359,7 +359,16 @@ Seen seenBy(const ProjectState &p)
 struct Crossing {
     Seen now;           // the project and its copies as they stand
     QByteArray theirs;  // the project file's bytes as it stands
+    // The project file is as this program read or wrote it: only copies in
+    // the folder were replaced (by hand, a sync tool, a restore, a repair),
+    // which no program's save need have done.
+    bool onlyCopies = false;
 };
+
+QString timeText(qint64 modifiedNs)
+{
+    return QDateTime::fromMSecsSinceEpoch(modifiedNs / 1000000).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
 
 // The project as it stands now, where another program saved it since
 // `expected`: the project file by its bytes, the copies by their files. Only
@@ -383,6 +392,7 @@ std::optional<Crossing> crossedSince(const Seen &expected, const SaveTarget &t, 
         (expected.folder != c.now.folder ||
          (c.now.photos == expected.photos && c.now.attachments == expected.attachments)))
         return std::nullopt;
+    c.onlyCopies = c.now.file.sha256 == expected.file.sha256;
     return c;
 }
 
@@ -397,9 +407,11 @@ QStringList goneBySave(AppContext &ctx, const SaveTarget &t, const Seen &expecte
     const bool known = expected.folder == c.now.folder;
     const QStringList keep = filesNamedBy(content);
     const NamedCopies theirs = copiesNamedBy(c.theirs);
-    const auto what = [](bool replaced) {
-        return replaced ? QStringLiteral("vom anderen Programm ersetzt")
-                        : QStringLiteral("nur im anderen Programm gespeichert");
+    // Where only copies were replaced, each by its own time: no program need have saved.
+    const auto what = [&c](bool replaced, const FileIdentity &now) {
+        return c.onlyCopies ? QStringLiteral("ersetzt am %1").arg(timeText(now.modifiedNs))
+               : replaced   ? QStringLiteral("vom anderen Programm ersetzt")
+                            : QStringLiteral("nur im anderen Programm gespeichert");
     };
     QStringList going;
     for (size_t slot = 0; slot < theirs.photos.size(); ++slot) {
@@ -411,7 +423,7 @@ QStringList goneBySave(AppContext &ctx, const SaveTarget &t, const Seen &expecte
         going << QStringLiteral("Foto %1%2 (%3): %4")
                      .arg(slot + 1)
                      .arg(caption.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(caption),
-                          what(known && before.size >= 0), shown(t.folder + '/' + name));
+                          what(known && before.size >= 0, now), shown(t.folder + '/' + name));
     }
     // The copies this program's entries are themselves: the save keeps them as they stand.
     QStringList ownCopies;
@@ -427,7 +439,8 @@ QStringList goneBySave(AppContext &ctx, const SaveTarget &t, const Seen &expecte
         if (now.size < 0 || (known ? now == before : keep.contains(name)))
             continue;
         const bool replaced = known && before.size >= 0;
-        const QString item = QStringLiteral("Anlage \"%1\" (%2): %3").arg(name, what(replaced), shown(t.folder + '/' + name));
+        const QString item =
+            QStringLiteral("Anlage \"%1\" (%2): %3").arg(name, what(replaced, now), shown(t.folder + '/' + name));
         if (keep.contains(name) && ownCopies.contains(name))
             *kept << item;
         else
@@ -441,24 +454,32 @@ QStringList goneBySave(AppContext &ctx, const SaveTarget &t, const Seen &expecte
 bool replaceOthersSave(AppContext &ctx, const SaveTarget &t, const Seen &expected, const Crossing &c,
                        const QByteArray &content)
 {
-    const QString when =
-        QDateTime::fromMSecsSinceEpoch(c.now.file.modifiedNs / 1000000).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     QStringList kept;
     const QStringList going = goneBySave(ctx, t, expected, c, content, &kept);
+    // Where the project file is as this program left it, only the copies are
+    // known to have changed, each at its own time: no program is named.
+    const QString theOther = c.onlyCopies ? QString() : QStringLiteral(", die das andere Programm gespeichert hat,");
     QString named = QStringLiteral(" ");
     if (!going.isEmpty())
-        named = QStringLiteral(" Dabei werden diese Fotos und Anlagen, die das andere Programm gespeichert hat, "
-                               "ersetzt oder aus dem Fotoordner entfernt:\n%1\n")
-                    .arg(going.join('\n'));
+        named = QStringLiteral(" Dabei werden diese Fotos und Anlagen%1 ersetzt oder aus dem Fotoordner entfernt:\n%2\n")
+                    .arg(theOther, going.join('\n'));
     if (!kept.isEmpty())
-        named += QStringLiteral("Diese Anlagen bleiben, wie das andere Programm sie gespeichert hat:\n%1\n")
+        named += (c.onlyCopies ? QStringLiteral("Diese Anlagen bleiben, wie sie jetzt sind:\n%1\n")
+                               : QStringLiteral("Diese Anlagen bleiben, wie das andere Programm sie gespeichert hat:\n%1\n"))
                      .arg(kept.join('\n'));
-    const QString text =
-        QStringLiteral("Die Projektdatei \"%1\" wurde am %2 von einem anderen Programm gespeichert, nachdem dieses "
-                       "Programm sie geöffnet oder gespeichert hat.\n\"Ja\" speichert dieses Projekt und ersetzt, was "
-                       "das andere Programm gespeichert hat.%3\"Nein\" speichert nichts. Mit \"Projekt Speichern unter "
-                       "...\" können Sie beide behalten.\nSoll das Projekt trotzdem gespeichert werden?")
-            .arg(shown(t.chosen), when, named);
+    const QString what =
+        c.onlyCopies
+            ? QStringLiteral("Im Fotoordner \"%1\" wurden Fotos oder Anlagen ersetzt, nachdem dieses Programm das Projekt "
+                             "\"%2\" geöffnet oder gespeichert hat; die Projektdatei ist unverändert.\n\"Ja\" speichert "
+                             "dieses Projekt und ersetzt, was dort jetzt steht.")
+                  .arg(shown(t.folder), shown(t.chosen))
+            : QStringLiteral("Die Projektdatei \"%1\" wurde am %2 von einem anderen Programm gespeichert, nachdem "
+                             "dieses Programm sie geöffnet oder gespeichert hat.\n\"Ja\" speichert dieses Projekt und "
+                             "ersetzt, was das andere Programm gespeichert hat.")
+                  .arg(shown(t.chosen), timeText(c.now.file.modifiedNs));
+    const QString text = what + named +
+                         QStringLiteral("\"Nein\" speichert nichts. Mit \"Projekt Speichern unter ...\" können Sie "
+                                        "beide behalten.\nSoll das Projekt trotzdem gespeichert werden?");
     return ctx.prompt.message(text, QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No) ==
            MsgButton::Yes;
 }
@@ -800,9 +821,13 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
         // Asked with the lock let go; "Ja" starts again from the project as it is now.
         progressDialog->hideProgress();
         if (!replaceOthersSave(ctx, target, expected, *crossing, compose(lines, gatherSections(ctx)))) {
-            ctx.prompt.message(QStringLiteral("Das Projekt wurde nicht gespeichert. Die Projektdatei \"%1\" bleibt, "
-                                              "wie das andere Programm sie gespeichert hat.")
-                                   .arg(shown(target.chosen)),
+            ctx.prompt.message(crossing->onlyCopies
+                                   ? QStringLiteral("Das Projekt wurde nicht gespeichert. Die Fotos und Anlagen im "
+                                                    "Fotoordner \"%1\" bleiben, wie sie jetzt sind.")
+                                         .arg(shown(target.folder))
+                                   : QStringLiteral("Das Projekt wurde nicht gespeichert. Die Projektdatei \"%1\" "
+                                                    "bleibt, wie das andere Programm sie gespeichert hat.")
+                                         .arg(shown(target.chosen)),
                                QString(), MsgIcon::Information, MsgButton::Ok);
             return false;
         }

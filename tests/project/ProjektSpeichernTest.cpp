@@ -550,11 +550,14 @@ TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
         bool saved;
         bool recordedFolderUnreadable = false;
         bool earlierRecord = false;  // the first four lines alone, as the first programs wrote it
+        bool moved = false;          // the file saved last with the photos is gone from its place
     };
     const std::vector<Row> rows = {
-        {"Ja", MsgButton::Yes, true},
-        {"Nein", MsgButton::No, false},
-        {"default", std::nullopt, false},
+        {"copied, Ja", MsgButton::Yes, true},
+        {"copied, Nein", MsgButton::No, false},
+        {"copied, default", std::nullopt, false},
+        {"moved, Ja", MsgButton::Yes, true, false, false, true},
+        {"moved, default", std::nullopt, false, false, false, true},
         {"an earlier record, Ja", MsgButton::Yes, true, false, true},
         {"an earlier record, default", std::nullopt, false, false, true},
         {"the recorded folder cannot be read", MsgButton::Yes, false, true},
@@ -574,6 +577,8 @@ TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
             ASSERT_TRUE(QDir().mkpath(now + "/Projekte"));
             ASSERT_TRUE(QFile::copy(old + "/Kunde/Anlage.vrx", file));
             copyFolder(old + "/Fotos/Anlage.vrx", folder);
+            if (row.moved)
+                ASSERT_TRUE(QFile::remove(old + "/Kunde/Anlage.vrx"));
             const QString recorded = now + "/Kunde/Anlage.vrx", record = folder + "/.~rendal-projektdatei";
             if (row.earlierRecord) {
                 const QList<QByteArray> lines = test::content(record).split('\n');
@@ -604,13 +609,21 @@ TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
             const QString whichFile = row.earlierRecord ? QString("Projektdatei, mit der die Fotos zuletzt gespeichert "
                                                                   "wurden")
                                                         : "Projektdatei \"" + old + "/Kunde/Anlage.vrx\"";
+            // Where that file still stands (copied), the question says so; "nicht erreichbar" only where it does not.
+            const bool copied = !row.moved && !row.earlierRecord;
             const QString question =
-                "Die Fotos im Fotoordner \"" + folder + "\" wurden laut seiner Datei \"" + record + "\" zuletzt mit " +
-                savedWith + "; sie wird von hier aus nicht gefunden.\n\"Ja\": Das Projekt wurde an einen neuen Ort "
-                "verschoben oder kopiert, und seine Fotos sind hier; sie bleiben bei der Projektdatei \"" + file +
-                "\", und der Fotoordner gehört von nun an zu ihr.\n\"Nein\": Die " + whichFile + " ist nur nicht "
-                "erreichbar (ein Laufwerk oder eine Netzfreigabe ist nicht verbunden); es wird nichts gespeichert.\n"
-                "Sollen die Fotos bei diesem Projekt bleiben?";
+                copied ? "Die Fotos im Fotoordner \"" + folder + "\" wurden laut seiner Datei \"" + record +
+                             "\" zuletzt mit " + savedWith + ". Diese Datei besteht und kann gelesen werden.\n\"Ja\": "
+                             "Die Fotos bleiben bei der Projektdatei \"" + file + "\", und der Fotoordner gehört von "
+                             "nun an zu ihr.\n\"Nein\": Der Fotoordner bleibt der " + whichFile + " zugeordnet; es wird "
+                             "nichts gespeichert.\nSollen die Fotos bei diesem Projekt bleiben?"
+                       : "Die Fotos im Fotoordner \"" + folder + "\" wurden laut seiner Datei \"" + record +
+                             "\" zuletzt mit " + savedWith + "; sie wird von hier aus nicht gefunden.\n\"Ja\": Das "
+                             "Projekt wurde an einen neuen Ort verschoben oder kopiert, und seine Fotos sind hier; sie "
+                             "bleiben bei der Projektdatei \"" + file + "\", und der Fotoordner gehört von nun an zu "
+                             "ihr.\n\"Nein\": Die " + whichFile + " ist nur nicht erreichbar (ein Laufwerk oder eine "
+                             "Netzfreigabe ist nicht verbunden); es wird nichts gespeichert.\nSollen die Fotos bei "
+                             "diesem Projekt bleiben?";
             if (row.recordedFolderUnreadable) {
                 EXPECT_EQ(moved.messages(),
                           "Das Projekt wurde nicht gespeichert. Ob der Fotoordner \"" + folder + "\" zu einer anderen "
@@ -622,12 +635,15 @@ TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
             } else if (!row.saved) {
                 ASSERT_EQ(moved.prompt.messages.size(), 2u);
                 EXPECT_EQ(moved.prompt.messages[0].defaultButton, MsgButton::No);
-                EXPECT_EQ(moved.messages(), question + "\n---\nDas Projekt wurde nicht gespeichert. Der Fotoordner \"" +
-                                                folder + "\" bleibt laut seiner Datei \"" + record + "\" der " +
-                                                whichFile + " zugeordnet. Ist diese nur nicht erreichbar, speichern Sie "
-                                                "erneut, sobald sie es ist; wurde das Projekt verschoben oder kopiert, "
-                                                "speichern Sie erneut und antworten Sie \"Ja\". Sonst wählen Sie mit "
-                                                "\"Projekt Speichern unter ...\" einen anderen Dateinamen.");
+                EXPECT_EQ(moved.messages(),
+                          question + "\n---\nDas Projekt wurde nicht gespeichert. Der Fotoordner \"" + folder +
+                              "\" bleibt laut seiner Datei \"" + record + "\" der " + whichFile + " zugeordnet. " +
+                              (copied ? QString("Gehören die Fotos zu diesem Projekt, speichern Sie erneut und "
+                                                "antworten Sie \"Ja\". ")
+                                      : QString("Ist diese nur nicht erreichbar, speichern Sie erneut, sobald sie es "
+                                                "ist; wurde das Projekt verschoben oder kopiert, speichern Sie erneut "
+                                                "und antworten Sie \"Ja\". ")) +
+                              "Sonst wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.");
             } else {
                 EXPECT_EQ(moved.messages(), question);
             }

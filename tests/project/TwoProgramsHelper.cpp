@@ -61,7 +61,8 @@ int main(int argc, char **argv)
         program.prompt.answers.assign(2 * rounds + 2, MsgButton::Yes);
         program.saveAgain();
         std::erase_if(program.prompt.messages, [](const auto &m) {
-            return m.text.contains(QLatin1String("von einem anderen Programm gespeichert"));
+            return m.text.contains(QLatin1String("von einem anderen Programm gespeichert")) ||
+                   m.text.contains(QLatin1String("die Projektdatei ist unverändert"));
         });
         if (!program.messages().isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(program.messages()));

@@ -309,18 +309,17 @@ TEST(TwoPrograms, TheLaterSaveAsksWhereTheOtherChangedOnlyPhotosOrAttachments)
         const char *named;     // the question's line for it; %1 the project folder
         bool keptAttachment;   // "Ja" keeps the other's attachment
     } rows[] = {
-        {"Foto", Change::Photo, true,
-         "Foto 3 \"Abscheider innen\" (vom anderen Programm ersetzt): %1/Full_0003.jpg", false},
+        // Where the project file stayed as it was, a copy is named with its own time (%2), never a program's save.
+        {"Foto", Change::Photo, true, "Foto 3 \"Abscheider innen\" (ersetzt am %2): %1/Full_0003.jpg", false},
         {"Foto und Unterschrift", Change::PhotoAndCaption, false,
          "Foto 3 \"Abscheider außen\" (vom anderen Programm ersetzt): %1/Full_0003.jpg", false},
-        {"Foto 12", Change::SectionPhoto, true,
-         "Foto 12 \"Probenahmeschacht\" (vom anderen Programm ersetzt): %1/Full_0012.jpg", false},
+        {"Foto 12", Change::SectionPhoto, true, "Foto 12 \"Probenahmeschacht\" (ersetzt am %2): %1/Full_0012.jpg",
+         false},
         {"neues Foto", Change::AddedPhoto, false,
          "Foto 4 \"Zulauf\" (nur im anderen Programm gespeichert): %1/Full_0004.jpg", false},
-        {"Anlage", Change::Attachment, true,
-         "Anlage \"Druckprüfung.pdf\" (vom anderen Programm ersetzt): %1/Druckprüfung.pdf", true},
+        {"Anlage", Change::Attachment, true, "Anlage \"Druckprüfung.pdf\" (ersetzt am %2): %1/Druckprüfung.pdf", true},
         {"Anlage auf beiden Seiten", Change::AttachmentOnBothSides, true,
-         "Anlage \"Druckprüfung.pdf\" (vom anderen Programm ersetzt): %1/Druckprüfung.pdf", false},
+         "Anlage \"Druckprüfung.pdf\" (ersetzt am %2): %1/Druckprüfung.pdf", false},
     };
     for (const Row &row : rows)
         for (const bool openedLater : {false, true})
@@ -366,13 +365,25 @@ TEST(TwoPrograms, TheLaterSaveAsksWhereTheOtherChangedOnlyPhotosOrAttachments)
                 later.saveAgain();
                 ASSERT_FALSE(later.prompt.messages.empty());
                 const auto &question = later.prompt.messages.front();
-                EXPECT_TRUE(question.text.startsWith("Die Projektdatei \"" + t.file + "\" wurde am "));
+                EXPECT_TRUE(question.text.startsWith(
+                    row.sameProjectFile ? "Im Fotoordner \"" + t.folder + "\" wurden Fotos oder Anlagen ersetzt, "
+                                          "nachdem dieses Programm das Projekt \"" + t.file + "\" geöffnet oder "
+                                          "gespeichert hat; die Projektdatei ist unverändert."
+                                        : "Die Projektdatei \"" + t.file + "\" wurde am "))
+                    << question.text.toStdString();
+                EXPECT_EQ(question.text.contains("anderen Programm"), !row.sameProjectFile) << question.text.toStdString();
                 EXPECT_EQ(question.buttons, MsgButton::Yes | MsgButton::No);
                 EXPECT_EQ(question.defaultButton, MsgButton::No);
-                const QString named = QString::fromUtf8(row.named).arg(t.folder);
+                const QString copy = t.folder + '/' + QString::fromUtf8(row.named).section('/', -1);
+                const QString named =
+                    QString::fromUtf8(row.named)
+                        .arg(t.folder, QFileInfo(copy).lastModified().toString("dd.MM.yyyy HH:mm:ss"));
                 const QString list =
                     row.keptAttachment
-                        ? "hat. Diese Anlagen bleiben, wie das andere Programm sie gespeichert hat:\n" + named + "\n"
+                        ? (row.sameProjectFile ? QString("Diese Anlagen bleiben, wie sie jetzt sind:\n")
+                                               : QString("Diese Anlagen bleiben, wie das andere Programm sie gespeichert "
+                                                         "hat:\n")) +
+                              named + "\n"
                         : "ersetzt oder aus dem Fotoordner entfernt:\n" + named + "\n\"Nein\" speichert nichts.";
                 EXPECT_TRUE(question.text.contains(list)) << question.text.toStdString();
 
