@@ -6,6 +6,8 @@
 #include "project/ProjektSpeichern.h"
 #include "project/Transfer.h"
 #include "capture/Wartung.h"
+#include "project/OwnFiles.h"
+#include "support/OrdinaryUser.h"
 #include "support/SavedProject.h"
 #include "support/TestFiles.h"
 
@@ -16,6 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace rendal;
 using namespace rendal::project;
@@ -85,11 +93,65 @@ TEST(TwoPrograms, AProgramKilledHoldingTheProjectLeavesNoStaleLock)
     ASSERT_EQ(holder->readLine().trimmed(), "gesperrt");
     EXPECT_EQ(ProjectLock(t.projectFolder, std::chrono::milliseconds(30)).state(), ProjectLock::State::Busy);
     t.saveAgain();
-    EXPECT_EQ(t.messages(), projectBusyMessage("Anlage.vrx"));
+    // The holder named as the system shows it: its name (cut to 15 characters), its process, its user.
+    EXPECT_EQ(t.messages(), QString("Das Projekt \"Anlage.vrx\" wird gerade von einem anderen Programm gespeichert "
+                                    "oder geöffnet: Die Sperre hält das Programm \"%1\" (Prozess %2) %3. Es wurde "
+                                    "nichts geändert.")
+                                .arg(QFileInfo(SECOND_PROGRAM).fileName().left(15))
+                                .arg(holder->processId())
+                                .arg(files::ownerOfInWords(::geteuid())));
 
     holder->kill();
     ASSERT_TRUE(holder->waitForFinished(5000));
     EXPECT_TRUE(ProjectLock(t.projectFolder, std::chrono::milliseconds(2000)).held());
+}
+
+// Any process that may read the photo root can hold a project's lock file:
+// the open and the save name it and its user, as the system shows them.
+TEST(TwoPrograms, AnotherUsersProcessHoldingTheLockIsNamed)
+{
+    OneProject t;
+    const QString lockFile = t.shared().paths.photoRoot + ".Anlage.vrx.~sperre";
+    test::writeFile(lockFile, QByteArray(), QDateTime::currentDateTime());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY);
+        // As another user where the test may become one; the lock file was opened before.
+        const bool other = !test::runningAsRoot() || (::setgid(test::UserB.gid) == 0 && ::setuid(test::UserB.uid) == 0);
+        if (fd < 0 || !other || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(1);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the holder could not take the lock";
+    ::close(ready[0]);
+    QFile status(QString("/proc/%1/comm").arg(child));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const QString name = QString::fromUtf8(status.readAll()).trimmed();
+
+    t.saveAgain();
+    const QString said = t.messages();
+    t.open(t.file);
+    const QString opened = t.messages();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const QString named = QString("Das Projekt \"Anlage.vrx\" wird gerade von einem anderen Programm gespeichert oder "
+                                  "geöffnet: Die Sperre hält das Programm \"%1\" (Prozess %2) %3. Es wurde nichts "
+                                  "geändert.")
+                              .arg(name)
+                              .arg(child)
+                              .arg(test::runningAsRoot() ? QString("des Benutzers mit der Nummer 47002")
+                                                         : files::ownerOfInWords(::geteuid()));
+    EXPECT_EQ(said, named);
+    EXPECT_TRUE(opened.contains(named)) << opened.toStdString();
 }
 
 // Another save, open or export of the project, started while the first save
