@@ -698,3 +698,45 @@ TEST(SaveJournal, AnotherUsersOpenOfACutSaveInAStickyFolderNamesItsOwnerAndShows
         EXPECT_FALSE(QFileInfo::exists(o.folder + '/' + Journal));
     }
 }
+
+// After this program opened the project, photo 1's copy was replaced while
+// the project file stayed as it was: by hand, or by the repair of a journal
+// B wrote (which may take the steps B could take himself). The save's
+// question names the photo and when its copy was replaced, and no program,
+// for none need have saved; "Nein" leaves the folder as it is.
+TEST(SaveJournal, ACopyReplacedWithoutASaveIsNamedByItsOwnTimeNotAsAnotherProgramsSave)
+{
+    for (const bool byJournal : {false, true}) {
+        SCOPED_TRACE(byJournal ? "a journal of B's" : "by hand");
+        Office o(false);
+        test::Inspector a(o.root);
+        a.open(o.file);
+        ASSERT_EQ(a.messages(), QString());
+        const QString copy = o.folder + "/Full_0001.jpg";
+        const QByteArray theirs = test::colouredPhoto(Qt::black).encoded;
+        test::asOrdinaryUser([&] {
+            const QString temp = o.folder + "/.~rendal-dddddddddddddddd.tmp";
+            write(temp, theirs);
+            if (byJournal)
+                journalOfB(o.folder, journalFor(o, {"umbenennen .~rendal-dddddddddddddddd.tmp Full_0001.jpg"}));
+            else
+                ASSERT_EQ(::rename(QFile::encodeName(temp).constData(), QFile::encodeName(copy).constData()), 0);
+        }, test::UserB);
+        a.main()->AuftraggeberFirmaEdit->setText("Firma A");
+        a.prompt.messages.clear();
+        a.saveAgain();
+        ASSERT_EQ(test::content(copy), theirs);
+        ASSERT_GE(a.prompt.messages.size(), 1u);
+        const QString question = a.prompt.messages.front().text;
+        EXPECT_TRUE(question.startsWith("Im Fotoordner \"" + o.folder + "\" wurden Fotos oder Anlagen ersetzt, nachdem "
+                                        "dieses Programm das Projekt \"" + o.file + "\" geöffnet oder gespeichert "
+                                        "hat; die Projektdatei ist unverändert."))
+            << question.toStdString();
+        EXPECT_TRUE(question.contains("Foto 1 (ersetzt am " +
+                                      QFileInfo(copy).lastModified().toString("dd.MM.yyyy HH:mm:ss") + "): " + copy))
+            << question.toStdString();
+        EXPECT_FALSE(question.contains("Programm gespeichert")) << question.toStdString();
+        EXPECT_EQ(test::content(copy), theirs);
+        EXPECT_FALSE(test::content(o.file).contains("Firma A"));
+    }
+}
