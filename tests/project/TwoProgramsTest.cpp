@@ -99,7 +99,7 @@ TEST(TwoPrograms, AProgramKilledHoldingTheProjectLeavesNoStaleLock)
                                     "nichts geändert.")
                                 .arg(QFileInfo(SECOND_PROGRAM).fileName().left(15))
                                 .arg(holder->processId())
-                                .arg(files::ownerOfInWords(::geteuid())));
+                                .arg(files::ownerInWords(::geteuid()).replace("dem Benutzer", "des Benutzers")));
 
     holder->kill();
     ASSERT_TRUE(holder->waitForFinished(5000));
@@ -149,7 +149,7 @@ TEST(TwoPrograms, AnotherUsersProcessHoldingTheLockIsNamed)
                               .arg(name)
                               .arg(child)
                               .arg(test::runningAsRoot() ? QString("des Benutzers mit der Nummer 47002")
-                                                         : files::ownerOfInWords(::geteuid()));
+                                                         : files::ownerInWords(::geteuid()).replace("dem Benutzer", "des Benutzers"));
     EXPECT_EQ(said, named);
     EXPECT_TRUE(opened.contains(named)) << opened.toStdString();
 }
