@@ -577,8 +577,9 @@ TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
             ASSERT_TRUE(QDir().mkpath(now + "/Projekte"));
             ASSERT_TRUE(QFile::copy(old + "/Kunde/Anlage.vrx", file));
             copyFolder(old + "/Fotos/Anlage.vrx", folder);
-            if (row.moved)
+            if (row.moved) {
                 ASSERT_TRUE(QFile::remove(old + "/Kunde/Anlage.vrx"));
+            }
             const QString recorded = now + "/Kunde/Anlage.vrx", record = folder + "/.~rendal-projektdatei";
             if (row.earlierRecord) {
                 const QList<QByteArray> lines = test::content(record).split('\n');
