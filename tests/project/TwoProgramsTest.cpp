@@ -419,6 +419,8 @@ TEST(TwoPrograms, TheLaterSaveAsksWhereTheOtherChangedOnlyPhotosOrAttachments)
                 EXPECT_EQ(test::content(t.file) == projectBefore, row.sameProjectFile);
                 const QByteArray theirFile = test::content(t.file);
                 const auto theirFolder = test::snapshot(t.folder);
+                const QString copy = t.folder + '/' + QString::fromUtf8(row.named).section('/', -1);
+                const QString replacedAt = QFileInfo(copy).lastModified().toString("dd.MM.yyyy HH:mm:ss");
 
                 later.main()->AuftraggeberOrtEdit->setText(QStringLiteral("Neustadt"));
                 later.prompt.messages.clear();
@@ -436,10 +438,7 @@ TEST(TwoPrograms, TheLaterSaveAsksWhereTheOtherChangedOnlyPhotosOrAttachments)
                 EXPECT_EQ(question.text.contains("anderen Programm"), !row.sameProjectFile) << question.text.toStdString();
                 EXPECT_EQ(question.buttons, MsgButton::Yes | MsgButton::No);
                 EXPECT_EQ(question.defaultButton, MsgButton::No);
-                const QString copy = t.folder + '/' + QString::fromUtf8(row.named).section('/', -1);
-                const QString named =
-                    QString::fromUtf8(row.named)
-                        .arg(t.folder, QFileInfo(copy).lastModified().toString("dd.MM.yyyy HH:mm:ss"));
+                const QString named = QString::fromUtf8(row.named).arg(t.folder, replacedAt);
                 const QString list =
                     row.keptAttachment
                         ? (row.sameProjectFile ? QString("Diese Anlagen bleiben, wie sie jetzt sind:\n")
