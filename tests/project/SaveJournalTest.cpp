@@ -732,7 +732,7 @@ TEST(SaveJournal, ACopyReplacedWithoutASaveIsNamedByItsOwnTimeNotAsAnotherProgra
                                         "dieses Programm das Projekt \"" + o.file + "\" geöffnet oder gespeichert "
                                         "hat; die Projektdatei ist unverändert."))
             << question.toStdString();
-        EXPECT_TRUE(question.contains("Foto 1 (ersetzt am " +
+        EXPECT_TRUE(question.contains("Foto 1 \"Lage der Anlage\" (ersetzt am " +
                                       QFileInfo(copy).lastModified().toString("dd.MM.yyyy HH:mm:ss") + "): " + copy))
             << question.toStdString();
         EXPECT_FALSE(question.contains("Programm gespeichert")) << question.toStdString();
