@@ -77,9 +77,11 @@ int createOwnFileIn(const OpenFolder &folder, const QString &name, const QString
         *err = errno;
         return -1;
     }
-    struct stat replaced {};
+    // The folder as it is now: the save may have given it its group since it opened it.
+    struct stat replaced {}, now {};
     const bool replacing = !replaces.isEmpty() && folder.look(replaces, &replaced);
-    giveNewFileRights(fd, folder.st(), replacing ? &replaced : nullptr, rights);
+    if (::fstat(folder.fd(), &now) == 0)
+        giveNewFileRights(fd, now, replacing ? &replaced : nullptr, rights);
     return fd;
 }
 

@@ -713,8 +713,8 @@ TEST(ProjektSpeichern, AUsersFileUnderAnAttachmentsNameStaysAndIsNamed)
 
 // A full-size copy counts as unchanged only where it is the very file this
 // program read or wrote: one that another program put in its place, of
-// exactly the same size and modification time, is that program's save; the
-// save names it, and "Ja" writes over it.
+// exactly the same size and modification time, is not; the save names it,
+// and "Ja" writes over it.
 TEST(ProjektSpeichern, APhotoReplacedByOneOfTheSameSizeIsNotKeptAsUnchanged)
 {
     for (const bool opened : {false, true}) {
@@ -741,13 +741,15 @@ TEST(ProjektSpeichern, APhotoReplacedByOneOfTheSameSizeIsNotKeptAsUnchanged)
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(aside).constData(), times, 0), 0);
         ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(full).constData()), 0);
 
+        const QString at = QFileInfo(full).lastModified().toString("dd.MM.yyyy HH:mm:ss");
         saver.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
         saver.prompt.messages.clear();
         saver.prompt.answers.push_back(MsgButton::Yes);
         saver.saveAgain();
         ASSERT_EQ(saver.prompt.messages.size(), 1u) << saver.messages().toStdString();
-        EXPECT_TRUE(saver.prompt.messages[0].text.contains("\nFoto 1 \"Lage der Anlage\" (vom anderen Programm "
-                                                           "ersetzt): " + full + "\n"))
+        // The project file is as it was: the photo is named with its own time, no program's save.
+        EXPECT_TRUE(saver.prompt.messages[0].text.contains("\nFoto 1 \"Lage der Anlage\" (ersetzt am " + at + "): " +
+                                                           full + "\n"))
             << saver.prompt.messages[0].text.toStdString();
         EXPECT_EQ(test::content(full), mine);
     }
