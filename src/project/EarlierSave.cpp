@@ -193,9 +193,17 @@ QString folderSentence(const QString &entry, const QString &folder, const QStrin
 EarlierSave settleEarlierSave(const ProjectPlace &place)
 {
     EarlierSave result;
-    const OpenFolder &parent = place.folderParent;
-    const QString folder = place.folderPath(), projectFile = place.filePath();
-    const QString &folderName = place.folderName;
+    // That version switched the folders beside the project folder's name in
+    // the photo root. A link put at that name since is in the way there as a
+    // folder would be: moved aside and named, never followed, so that no
+    // photo is looked for, and no record written, in what it leads to.
+    struct stat atName {};
+    const bool linkInPlace = place.photoRoot.look(place.name, &atName) && S_ISLNK(atName.st_mode) &&
+                             (isRealFolder(place.photoRoot, QStringLiteral(".%1.neu").arg(place.name)) ||
+                              isRealFolder(place.photoRoot, QStringLiteral(".%1.alt").arg(place.name)));
+    const OpenFolder &parent = linkInPlace ? place.photoRoot : place.folderParent;
+    const QString &folderName = linkInPlace ? place.name : place.folderName;
+    const QString folder = parent.pathOf(folderName), projectFile = place.filePath();
     const QString stagingName = QStringLiteral(".%1.neu").arg(folderName), oldName = QStringLiteral(".%1.alt").arg(folderName);
     const QString old = parent.pathOf(oldName);
     QByteArray content;

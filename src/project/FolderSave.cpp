@@ -380,11 +380,31 @@ RepairOutcome repairInterruptedSave(const ProjectPlace &place, const FileSeam &s
         const bool isOld = !isNew && (j.checksum.isEmpty() || tempStands || (present && unchanged(j.before, now)));
         Steps steps(seam, &journalSt);
         QStringList odd = j.odd, notInPlace;
-        if (isNew)
+        // In a folder with the sticky bit only the journal's owner, the
+        // folder's owner and an administrator may take the save's steps:
+        // another user's repair takes none and says whose save it is.
+        const bool ownersAlone = !files::mayReplace(dir.st(), journalSt);
+        if (isNew && !ownersAlone)
             completeSteps(dir, j, bytes, steps, &odd, &notInPlace, &journalSt);
-        else if (isOld)
+        else if (isOld && !ownersAlone)
             discardSteps(dir, fileName, j, steps, &odd);
-        if ((isNew || isOld) && odd.isEmpty()) {
+        if (isNew) {
+            struct stat temp {};
+            for (const auto &[from, name] : j.renames)
+                if (dir.look(from, &temp))
+                    outcome.pending << name;
+        }
+        if (ownersAlone && (isNew || isOld)) {
+            keep = temporariesOf(j);
+            keepBeside = j.projectTemp;
+            outcome.unsettled =
+                QStringLiteral("Im Fotoordner \"%1\" steht das Protokoll \"%2\" eines abgebrochenen Speicherns %3. "
+                               "In diesem Fotoordner kann nur dieser Benutzer (oder ein Administrator) das Speichern "
+                               "zu Ende führen oder zurücknehmen; es wurde nichts verändert. Bitte lassen Sie ihn das "
+                               "Projekt öffnen; bis dahin kann das Projekt nur mit \"Projekt Speichern unter ...\" "
+                               "unter einem anderen Namen gespeichert werden.")
+                    .arg(QDir::toNativeSeparators(folder), journalShown(folder), ownerOfInWords(journalSt.st_uid));
+        } else if ((isNew || isOld) && odd.isEmpty()) {
             removeJournal(dir, steps);
             if (isOld && tempStands)
                 discardProjectTemporary(beside, j, steps);
@@ -492,7 +512,7 @@ bool FolderSave::writeTemp(const QString &name, const std::function<int(int fd)>
         return false;
     QString temp;
     int err = 0;
-    const int fd = createTemporary(folder_, QString(), final, &temp, &err);
+    const int fd = createTemporaryIn(dir_, name, &temp, &err);
     if (fd >= 0) {
         err = fill(fd);
         // The device starts on it at once; prepare() waits for all together.
@@ -554,7 +574,7 @@ bool FolderSave::writeJournal(const QByteArray &text, QString *reason, QString *
         return false;
     }
     int err = 0;
-    const int fd = createTemporary(folder_, QString(), QString(), &journalTemp_, &err, Rights::OwnerWritesOnly);
+    const int fd = createTemporaryIn(dir_, QString(), &journalTemp_, &err, Rights::OwnerWritesOnly);
     if (fd >= 0) {
         err = writeAll(fd, text.constData(), text.size());
         if (err == 0 && (::fsync(fd) != 0 || ::fstat(fd, &journalFile_) != 0))
@@ -676,7 +696,7 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
         if (!writeJournal(journalText(j), reason, where))
             return false;
         projectTemp_ = j.projectTemp;
-        fd = createOwnFile(beside_.pathOf(projectTemp_), projectFile_, &err, Rights::KeepsItsRights);
+        fd = createOwnFileIn(beside_, projectTemp_, fileName_, &err, Rights::KeepsItsRights);
     }
     if (fd < 0) {
         projectTemp_.clear();

@@ -41,6 +41,10 @@ struct FileId {
 struct RepairOutcome {
     QStringList earlier;   // what was done with what a save of an earlier version left, and what stays (sentences)
     QString unsettled;     // German: the journal that stays, why, and what the user may do
+    // The copies a save that reached its commit has not put in place yet:
+    // under their names stand the copies of the save before, which an open
+    // never shows as the committed project's.
+    QStringList pending;
 };
 
 // Finishes or undoes a save of the place's project folder that was cut short,
@@ -97,6 +101,8 @@ public:
     void discard();
 
     QString folder() const { return folder_; }
+    // The project folder as start() found or made it.
+    const OpenFolder &opened() const { return dir_; }
 
 private:
     bool ask(const QString &path, QString *reason) const;

@@ -68,6 +68,34 @@ bool moveEntry(const QString &from, const QString &to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+int createOwnFileIn(const OpenFolder &folder, const QString &name, const QString &replaces, int *err, Rights rights)
+{
+    // Never group-writable for a moment where others must not write it, as createOwnFile.
+    const mode_t initial = rights == Rights::OwnerWritesOnly ? 0644 : 0666;
+    const int fd = folder.open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, initial);
+    if (fd < 0) {
+        *err = errno;
+        return -1;
+    }
+    // The folder as it is now: the save may have given it its group since it opened it.
+    struct stat replaced {}, now {};
+    const bool replacing = !replaces.isEmpty() && folder.look(replaces, &replaced);
+    if (::fstat(folder.fd(), &now) == 0)
+        giveNewFileRights(fd, now, replacing ? &replaced : nullptr, rights);
+    return fd;
+}
+
+int createTemporaryIn(const OpenFolder &folder, const QString &replaces, QString *name, int *err, Rights rights)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = temporaryName();
+        const int fd = createOwnFileIn(folder, *name, replaces, err, rights);
+        if (fd >= 0 || *err != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 bool makeOwnFolder(OpenFolder &parent, const QString &name, OpenFolder *made, QString *reason)
 {
     // A link's target folder may still lack the folders above it.
@@ -136,6 +164,11 @@ QString ownerInWords(uid_t uid)
         *found->pw_name)
         return QStringLiteral("dem Benutzer \"%1\"").arg(QString::fromLocal8Bit(found->pw_name));
     return QStringLiteral("dem Benutzer mit der Nummer %1").arg(uid);
+}
+
+QString ownerOfInWords(uid_t uid)
+{
+    return ownerInWords(uid).replace(QStringLiteral("dem Benutzer"), QStringLiteral("des Benutzers"));
 }
 
 bool mayReplace(const struct stat &folder, const struct stat &entry, uid_t uid)

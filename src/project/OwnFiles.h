@@ -38,6 +38,13 @@ bool moveEntry(const QString &from, const QString &to);
 using Rights = NewFileRights;
 using rendal::createOwnFile;
 using rendal::createTemporary;
+// The same two in the opened folder `folder`, the file `replaces` looked at
+// there too: the file stands in the folder the caller renames it in,
+// whatever its path leads to meanwhile.
+int createOwnFileIn(const OpenFolder &folder, const QString &name, const QString &replaces, int *err,
+                    Rights rights = Rights::OwnerWritesOnly);
+int createTemporaryIn(const OpenFolder &folder, const QString &replaces, QString *name, int *err,
+                      Rights rights = Rights::OwnerWritesOnly);
 // A new folder of the program's own, `name` in `parent` (made first where it
 // is missing, `parent` then opened anew): this user's usual rights plus the
 // group rights of the folder it stands in, so that the office's group may
@@ -50,6 +57,8 @@ QString entryKind(const struct stat &st, const QString &path);
 // Whose an entry is, as a message says it after "gehört": "dem Benutzer
 // "name"" where the system knows the name, otherwise by the user's number.
 QString ownerInWords(uid_t uid);
+// The same after a noun ("ein Speichern des Benutzers "name"").
+QString ownerOfInWords(uid_t uid);
 // Whether `uid` may replace or remove the entry `entry` (its lstat) of
 // `folder`: where the folder has the sticky bit, only the entry's owner, the
 // folder's owner and an administrator may; elsewhere whoever may write the

@@ -296,6 +296,17 @@ QString recordedInWords(const Ownership &o, const char *article)
         .arg(QLatin1String(article), shownRecorded(o.owner == Ownership::Missing ? o.place : o.recorded));
 }
 
+// Whether the file the photos were saved with last still stands, readable,
+// where the record says it stood (the project was copied, not moved): then
+// it is not out of reach, and no message says it may be.
+bool placeStands(const Ownership &o)
+{
+    struct stat there {};
+    return o.owner == Ownership::Missing && !o.place.isEmpty() &&
+           ::stat(QFile::encodeName(o.place).constData(), &there) == 0 && S_ISREG(there.st_mode) &&
+           ::access(QFile::encodeName(o.place).constData(), R_OK) == 0;
+}
+
 } // namespace
 
 QString folderQuestion(const QString &folder, const Ownership &o, const QString &file, bool keeps, bool opening)
@@ -303,7 +314,20 @@ QString folderQuestion(const QString &folder, const Ownership &o, const QString 
     const QString shownFolder = QDir::toNativeSeparators(folder), record = QDir::toNativeSeparators(o.record);
     const QString mine = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
     QString text;
-    if (o.owner == Ownership::Missing) {
+    if (placeStands(o)) {
+        text = QStringLiteral("Die Fotos im Fotoordner \"%1\" wurden laut seiner Datei \"%2\" zuletzt mit der "
+                              "Projektdatei \"%3\" gespeichert. Diese Datei besteht und kann gelesen werden.")
+                   .arg(shownFolder, record, shownRecorded(o.place)) +
+               (keeps ? QStringLiteral("\n\"Ja\": Die Fotos bleiben bei der Projektdatei \"%1\", und der Fotoordner "
+                                       "gehört von nun an zu ihr.")
+                            .arg(mine)
+                      : QStringLiteral("\n\"Ja\": Der Fotoordner gehört von nun an zur Projektdatei \"%1\", und "
+                                       "seine Fotos werden durch die Fotos dieses Projekts ersetzt.")
+                            .arg(mine)) +
+               QStringLiteral("\n\"Nein\": Der Fotoordner bleibt der Projektdatei \"%1\" zugeordnet; es wird nichts "
+                              "gespeichert.")
+                   .arg(shownRecorded(o.place));
+    } else if (o.owner == Ownership::Missing) {
         text = (o.place.isEmpty()
                     ? QStringLiteral("Die Fotos im Fotoordner \"%1\" wurden laut seiner Datei \"%2\" zuletzt mit "
                                      "einer Projektdatei an einem anderen Ort gespeichert; sie wird von hier aus nicht "
@@ -367,6 +391,11 @@ QString folderKeptText(const QString &folder, const Ownership &o, KeptBy by)
     case KeptBy::Save:
         break;
     }
+    if (placeStands(o))
+        return QStringLiteral("Das Projekt wurde nicht gespeichert. ") + kept +
+               QStringLiteral(" Gehören die Fotos zu diesem Projekt, speichern Sie erneut und antworten Sie \"Ja\". "
+                              "Sonst ") +
+               otherName;
     if (o.owner == Ownership::Missing)
         return QStringLiteral("Das Projekt wurde nicht gespeichert. ") + kept +
                QStringLiteral(" Ist diese nur nicht erreichbar, speichern Sie erneut, sobald sie es ist; wurde das "

@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <thread>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace rendal::project {
@@ -47,39 +49,77 @@ QString onlyItsOwner(const struct stat &st, const OpenFolder &photoRoot)
         .arg(files::ownerInWords(st.st_uid));
 }
 
-// The name in the photo root that `name` leads to through links that stay
-// in the photo root ("Y.vrx" -> "Anlage.vrx", also by a path that names the
-// photo root again); the last such name where a link leads out of it.
-QString nameInRoot(const OpenFolder &root, QString name)
+// The name in the photo root that `name` leads to, followed through links as
+// the system follows them, one component after the other: a link "Y.vrx" ->
+// "Neu.vrx/", one that names the photo root again, or one that leads out of
+// it and back all end at "Neu.vrx", also where that does not stand yet. Where
+// the end lies outside the photo root, the last name in the photo root on the
+// way ("Y.vrx" -> "Z.vrx" -> elsewhere: "Z.vrx"); `name` itself where the way
+// cannot be followed.
+QString nameInRoot(const OpenFolder &root, const QString &name)
 {
-    for (int hops = 0; hops < 16; ++hops) {
+    if (!root.ok() || !isBareName(name))
+        return name;
+    const auto isRoot = [&root](int fd) {
         struct stat st {};
-        if (!root.look(name, &st) || !S_ISLNK(st.st_mode))
-            return name;
-        char target[4096];
-        const ssize_t n = ::readlinkat(root.fd(), QFile::encodeName(name).constData(), target, sizeof target);
-        if (n <= 0 || n >= ssize_t(sizeof target))
-            return name;
-        const QString to = QFile::decodeName(QByteArray(target, n));
-        const qsizetype slash = to.lastIndexOf('/');
-        const QString last = to.mid(slash + 1);
-        if (!isBareName(last))
-            return name;
-        if (slash >= 0) {
-            // Its folder is the photo root where it is the same folder.
-            const QString dir = slash == 0 ? QStringLiteral("/") : to.left(slash);
-            const int fd = root.open(dir, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
-            struct stat there {};
-            const bool same = fd >= 0 && ::fstat(fd, &there) == 0 && there.st_dev == root.st().st_dev &&
-                              there.st_ino == root.st().st_ino;
-            if (fd >= 0)
-                ::close(fd);
-            if (!same)
-                return name;
+        return ::fstat(fd, &st) == 0 && st.st_dev == root.st().st_dev && st.st_ino == root.st().st_ino;
+    };
+    // The folder walked, the components still to walk (a link's text put in
+    // front of them), and the last name standing in the photo root.
+    int dir = ::fcntl(root.fd(), F_DUPFD_CLOEXEC, 0);
+    const auto moveTo = [&dir](int fd) {
+        ::close(dir);
+        dir = fd;
+        return fd >= 0;
+    };
+    QList<QByteArray> parts{QFile::encodeName(name)};
+    QString lastInRoot = name;
+    int links = 0;
+    const auto onlyFolderMarks = [&parts] {
+        return std::all_of(parts.begin(), parts.end(), [](const QByteArray &p) { return p.isEmpty() || p == "."; });
+    };
+    while (dir >= 0 && !parts.isEmpty()) {
+        const QByteArray part = parts.takeFirst();
+        if (part.isEmpty() || part == ".")
+            continue;
+        const bool last = onlyFolderMarks();
+        struct stat st {};
+        if (part == ".." || ::fstatat(dir, part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (part != ".." && last && errno == ENOENT) {
+                // Not there yet: the name it will stand under.
+                const QString end = QFile::decodeName(part);
+                const bool inRoot = isRoot(dir);
+                ::close(dir);
+                return inRoot ? end : lastInRoot;
+            }
+            if (part != ".." || !moveTo(::openat(dir, "..", O_PATH | O_DIRECTORY | O_CLOEXEC)))
+                break;
+            continue;
         }
-        name = last;
+        if (last && isRoot(dir))
+            lastInRoot = QFile::decodeName(part);
+        if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            const ssize_t n = ::readlinkat(dir, part.constData(), target, sizeof target);
+            if (n <= 0 || n >= ssize_t(sizeof target) || ++links > 40)
+                break;
+            const QByteArray text(target, n);
+            if (text.startsWith('/') && !moveTo(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)))
+                break;
+            parts = text.split('/') + parts;
+            continue;
+        }
+        if (last) {
+            const bool inRoot = isRoot(dir);
+            ::close(dir);
+            return inRoot ? QFile::decodeName(part) : lastInRoot;
+        }
+        if (!moveTo(::openat(dir, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)))
+            break;
     }
-    return name;
+    if (dir >= 0)
+        ::close(dir);
+    return lastInRoot;
 }
 
 } // namespace
@@ -87,7 +127,7 @@ QString nameInRoot(const OpenFolder &root, QString name)
 ProjectLock::ProjectLock(const OpenFolder &photoRoot, const QString &folderName, std::chrono::milliseconds wait)
     : root_(photoRoot.again()), folder_(nameInRoot(root_, folderName)),
       name_(QStringLiteral(".") + folder_ + QLatin1String(LockEnding)),
-      path_(sibling(QFileInfo(photoRoot.pathOf(folder_)).absoluteFilePath(), LockEnding))
+      path_(sibling(QFileInfo(photoRoot.pathOf(folder_)).absoluteFilePath(), LockEnding)), wait_(wait)
 {
     take(wait);
 }
@@ -95,7 +135,7 @@ ProjectLock::ProjectLock(const OpenFolder &photoRoot, const QString &folderName,
 ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
     : root_(QFileInfo(folder).absolutePath()), folder_(nameInRoot(root_, QFileInfo(folder).fileName())),
       name_(QStringLiteral(".") + folder_ + QLatin1String(LockEnding)),
-      path_(sibling(QFileInfo(root_.pathOf(folder_)).absoluteFilePath(), LockEnding))
+      path_(sibling(QFileInfo(root_.pathOf(folder_)).absoluteFilePath(), LockEnding)), wait_(wait)
 {
     take(wait);
 }
@@ -112,10 +152,47 @@ bool ProjectLock::lockFolder()
     }
     if (::flock(folderFd_, LOCK_EX | LOCK_NB) == 0)
         return true;
-    if (errno == EWOULDBLOCK || errno == EINTR)
+    if (errno == EWOULDBLOCK || errno == EINTR) {
+        ::fstat(folderFd_, &blockedOn_);
         return false;
+    }
     ::close(folderFd_);
     folderFd_ = -1;
+    return true;
+}
+
+bool ProjectLock::holdFolder(const OpenFolder &folder)
+{
+    if (!held() || !folder.ok())
+        return held();
+    const auto isIt = [&folder](int fd) {
+        struct stat st {};
+        return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == folder.st().st_dev && st.st_ino == folder.st().st_ino;
+    };
+    if (isIt(folderFd_) || isIt(reachedFd_))
+        return true;
+    // An open of its own: a lock shared with the save's handle would go with it.
+    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + wait_;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            break;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            ::close(fd);
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::fstat(fd, &blockedOn_);
+            ::close(fd);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (reachedFd_ >= 0)
+        ::close(reachedFd_);
+    reachedFd_ = fd;
     return true;
 }
 
@@ -224,6 +301,8 @@ ProjectLock::Step ProjectLock::lockOpened(int fd)
         }
         return Step::Done;
     }
+    if (regular && locked != 0 && err == EWOULDBLOCK)
+        blockedOn_ = opened;
     ::close(fd);
     if (regular && locked != 0 && err != EWOULDBLOCK && err != EINTR) {
         reason_ = germanReason(err);
@@ -242,8 +321,9 @@ QString ProjectLock::failure() const
 ProjectLock::~ProjectLock()
 {
     release();
-    if (folderFd_ >= 0)
-        ::close(folderFd_);
+    for (const int folder : {folderFd_, reachedFd_})
+        if (folder >= 0)
+            ::close(folder);
 }
 
 void ProjectLock::release()
@@ -258,9 +338,11 @@ void ProjectLock::release()
         root_.remove(name_);
     ::close(fd_);
     fd_ = -1;
-    if (folderFd_ >= 0)
-        ::close(folderFd_);
-    folderFd_ = -1;
+    for (int *folder : {&folderFd_, &reachedFd_}) {
+        if (*folder >= 0)
+            ::close(*folder);
+        *folder = -1;
+    }
     state_ = State::Unavailable;
 }
 
@@ -275,6 +357,78 @@ QString lockNotice(const ProjectLock &lock)
     return QStringLiteral("Das Projekt wurde geöffnet, ohne es gegen gleichzeitiges Speichern in einem anderen "
                           "Programm zu sperren: ") +
            lock.failure();
+}
+
+namespace {
+
+// The process holding a lock on the file `st` by /proc/locks (its first
+// holder, not one waiting); 0 where none shows.
+pid_t lockHolder(const struct stat &st)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (st.st_ino == 0 || !locks.open(QIODevice::ReadOnly))
+        return 0;
+    // "1: FLOCK  ADVISORY  WRITE 4711 08:02:123456 0 EOF"; a waiter has "->" after the number.
+    const QByteArray device = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                              QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                              QByteArray::number(quint64(st.st_ino));
+    const QByteArray inode = ':' + QByteArray::number(quint64(st.st_ino));
+    pid_t byInode = 0;
+    int inodeMatches = 0;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 6 || f.at(1) == "->")
+            continue;
+        const pid_t pid = pid_t(f.at(4).toInt());
+        if (f.at(5) == device)
+            return pid;
+        // A file system whose files show another device than its own (an overlay) still shows the inode.
+        if (f.at(5).endsWith(inode)) {
+            byInode = pid;
+            ++inodeMatches;
+        }
+    }
+    return inodeMatches == 1 ? byInode : 0;
+}
+
+// A line "Key:\tvalue ..." of /proc/<pid>/status.
+QByteArray statusField(const QByteArray &status, const QByteArray &key)
+{
+    for (const QByteArray &line : status.split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed();
+    return QByteArray();
+}
+
+} // namespace
+
+QString ProjectLock::holder() const
+{
+    const pid_t pid = lockHolder(blockedOn_);
+    if (pid <= 0 || pid == ::getpid())
+        return QString();
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray status = file.read(64 * 1024);
+    const QString name = files::shownName(QString::fromUtf8(statusField(status, "Name")));
+    const QList<QByteArray> uids = statusField(status, "Uid").simplified().split(' ');
+    bool known = false;
+    const uid_t uid = uid_t(uids.value(1).toUInt(&known));
+    QString text = QStringLiteral("das Programm \"%1\" (Prozess %2)").arg(name).arg(pid);
+    if (known)
+        text += ' ' + files::ownerOfInWords(uid);
+    return text;
+}
+
+QString projectBusyMessage(const QString &projectFileName, const ProjectLock &lock)
+{
+    const QString holder = lock.holder();
+    if (holder.isEmpty())
+        return projectBusyMessage(projectFileName);
+    return QStringLiteral("Das Projekt \"%1\" wird gerade von einem anderen Programm gespeichert oder geöffnet: Die "
+                          "Sperre hält %2. Es wurde nichts geändert.")
+        .arg(projectFileName, holder);
 }
 
 QString projectBusyMessage(const QString &projectFileName)

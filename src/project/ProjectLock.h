@@ -15,7 +15,10 @@ namespace rendal::project {
 // folder in the photo root (also beside a project folder that is a link), and
 // one on the folder itself where it stands. A link of another name in the
 // photo root ("Y.vrx" -> "Anlage.vrx") takes the lock file of the name it
-// leads to; two links to one folder elsewhere meet at the folder's lock.
+// leads to, followed as the system follows it (also "Y.vrx" -> "Neu.vrx/" or
+// a link out of the photo root and back); two links to one folder elsewhere
+// meet at the folder's lock, which a save takes on the folder it makes as
+// soon as it made it.
 // Being tied to the open file, it keeps out a second save inside the same
 // program too, and the system lets go of it when a program dies, so a killed
 // save leaves no stale lock. Hold it only around file-system steps, never
@@ -52,6 +55,16 @@ public:
     // otherwise "kann nicht erstellt werden").
     QString failure() const;
     void release();
+    // The folder a save makes or reaches under the lock (it may not have
+    // stood when the lock was taken, or the name led elsewhere then) is
+    // locked too, before anything is written into it: false where another
+    // holder keeps it beyond the lock's wait. Where the file system keeps no
+    // lock on a folder, the lock file alone keeps turns.
+    bool holdFolder(const OpenFolder &folder);
+    // Where the lock is busy: who holds it, as the system shows it ("das
+    // Programm "x" (Prozess 1234) des Benutzers "anna""); empty where it
+    // does not say, or where it is this very program.
+    QString holder() const;
     // What the lock file held is (its maker, when it was made); false where none is held.
     bool file(struct stat *st) const { return fd_ >= 0 && ::fstat(fd_, st) == 0; }
 
@@ -80,13 +93,18 @@ private:
     bool existingUnopened_ = false;  // a file stands there that cannot be opened
     int fd_ = -1;
     int folderFd_ = -1;  // the folder, locked too while fd_ is held
+    int reachedFd_ = -1; // the folder a save made or reached later, where it is another
+    std::chrono::milliseconds wait_{0};
+    struct stat blockedOn_ {};  // the lock file or folder another holder keeps
 };
 
 // What an open says about a lock file that is not the program's own; empty
 // where there is nothing to say.
 QString lockNotice(const ProjectLock &lock);
 
-// What a save, open or export says when another program holds the project.
+// What a save, open or export says when another program holds the project;
+// with the lock, it names the holder where the system shows it.
 QString projectBusyMessage(const QString &projectFileName);
+QString projectBusyMessage(const QString &projectFileName, const ProjectLock &lock);
 
 } // namespace rendal::project

@@ -193,7 +193,7 @@ struct PhotoImport {
     std::vector<QString> oldBitmaps;  // deleted once the converted project is saved
 };
 
-PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope &progress)
+PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope &progress, const QStringList &pending)
 {
     PhotoImport result;
     TBilderForm *photos = ctx.forms.BilderForm;
@@ -219,6 +219,13 @@ PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope 
                 continue;
             r.bitmap = k <= 9 && QFileInfo(name).suffix().toLower() == QLatin1String("bmp");
             r.file = folder + (r.bitmap ? name : QStringLiteral("Full_") + name);
+            // Under its name still stands the photo of the save before: the
+            // slot stays empty rather than show it under the new caption.
+            if (pending.contains(QFileInfo(r.file).fileName())) {
+                r.error = QStringLiteral("noch nicht an seinem Platz, weil das Speichern, das es schrieb, nicht "
+                                         "abgeschlossen ist");
+                continue;
+            }
             pool.start([&r] {
                 QByteArray bytes;
                 // Only a regular file of a photo's size: a FIFO or a device never holds the open up.
@@ -411,7 +418,7 @@ HeldProject lockProject(AppContext &ctx, const QString &path)
     settleCutSaves(held.place.photoRoot, ctx.shared.paths.photoRoot + fileName, ctx.shared.project.fileSeam);
     held.lock = std::make_unique<ProjectLock>(held.place.photoRoot, fileName, ctx.shared.project.lockWait);
     if (held.lock->state() == ProjectLock::State::Busy)
-        throw RendalError(projectBusyMessage(fileName));
+        throw RendalError(projectBusyMessage(fileName, *held.lock));
     return held;
 }
 
@@ -482,7 +489,7 @@ void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes,
             applySections(ctx, checked.sections);
             progress.advance(15);
             firstPass(ctx, checked, progress);
-            photos = importPhotos(ctx, dialog, progress);
+            photos = importPhotos(ctx, dialog, progress, repaired.pending);
             // Still under the lock: the attachments' copies as this program read them.
             p.attachmentCopyFiles = foreign ? std::map<QString, FileIdentity>() : attachmentCopyFiles(folder, bytes);
             lock.reset();

@@ -43,6 +43,22 @@ const char *const CaptionStem = "Rendal - Generalinspektion nach DIN 1999-100/10
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
+// What a regular file is, as fstat or lstat saw it; empty for anything else.
+FileIdentity identityOf(const struct stat &st)
+{
+    FileIdentity id;
+    if (!S_ISREG(st.st_mode))
+        return id;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    id.size = qint64(st.st_size);
+    id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
+// Larger than any project file the program writes: the open refuses such a file too.
+constexpr qint64 MaxProjectFileBytes = 256LL * 1024 * 1024;
+
 // The attached files in the order the save copies them; the progress advances
 // after the first 16 and after the next 18.
 std::vector<QString *> attachmentEntries(Attachments &a)
@@ -314,11 +330,18 @@ bool checkOwnership(AppContext &ctx, SaveTarget &t)
                               MsgButton::No) == MsgButton::Yes;
 }
 
-std::map<QString, FileIdentity> copyFiles(const QString &folder, const QStringList &attachments)
+// A regular file of the opened folder as it stands, never through a link.
+FileIdentity fileIdentityIn(const OpenFolder &folder, const QString &name)
+{
+    struct stat st {};
+    return folder.look(name, &st) ? identityOf(st) : FileIdentity();
+}
+
+std::map<QString, FileIdentity> copyFiles(const OpenFolder &folder, const QStringList &attachments)
 {
     std::map<QString, FileIdentity> files;
     for (const QString &name : attachments)
-        files[name] = fileIdentity(folder + '/' + name);
+        files[name] = fileIdentityIn(folder, name);
     return files;
 }
 
@@ -342,29 +365,40 @@ Seen seenBy(const ProjectState &p)
 struct Crossing {
     Seen now;           // the project and its copies as they stand
     QByteArray theirs;  // the project file's bytes as it stands
+    // The project file is as this program read or wrote it: only copies in
+    // the folder were replaced (by hand, a sync tool, a restore, a repair),
+    // which no program's save need have done.
+    bool onlyCopies = false;
 };
+
+QString timeText(qint64 modifiedNs)
+{
+    return QDateTime::fromMSecsSinceEpoch(modifiedNs / 1000000).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
 
 // The project as it stands now, where another program saved it since
 // `expected`: the project file by its bytes, the copies by their files. Only
 // the project file this program read or wrote is compared.
-std::optional<Crossing> crossedSince(const Seen &expected, const SaveTarget &t)
+std::optional<Crossing> crossedSince(const Seen &expected, const SaveTarget &t, const ProjectPlace &place)
 {
     if (expected.file.path.isEmpty() || expected.file.path != t.file)
         return std::nullopt;
     Crossing c;
-    if (!readRegularFile(t.file, 256LL * 1024 * 1024, &c.theirs))
+    if (!place.beside.read(place.fileName, MaxProjectFileBytes, &c.theirs))
         return std::nullopt;
     c.now.file = fingerprintOf(t.file, c.theirs);
     c.now.folder = QDir::cleanPath(t.folder);
+    const OpenFolder folder(place.folderParent, place.folderName);
     const NamedCopies named = copiesNamedBy(c.theirs);
     for (size_t slot = 0; slot < named.photos.size(); ++slot)
         if (!named.photos.at(slot).isEmpty())
-            c.now.photos.at(slot) = fileIdentity(t.folder + QStringLiteral("/Full_") + named.photos.at(slot));
-    c.now.attachments = copyFiles(t.folder, named.attachments);
+            c.now.photos.at(slot) = fileIdentityIn(folder, QStringLiteral("Full_") + named.photos.at(slot));
+    c.now.attachments = copyFiles(folder, named.attachments);
     if (c.now.file.sha256 == expected.file.sha256 &&
         (expected.folder != c.now.folder ||
          (c.now.photos == expected.photos && c.now.attachments == expected.attachments)))
         return std::nullopt;
+    c.onlyCopies = c.now.file.sha256 == expected.file.sha256;
     return c;
 }
 
@@ -379,9 +413,11 @@ QStringList goneBySave(AppContext &ctx, const SaveTarget &t, const Seen &expecte
     const bool known = expected.folder == c.now.folder;
     const QStringList keep = filesNamedBy(content);
     const NamedCopies theirs = copiesNamedBy(c.theirs);
-    const auto what = [](bool replaced) {
-        return replaced ? QStringLiteral("vom anderen Programm ersetzt")
-                        : QStringLiteral("nur im anderen Programm gespeichert");
+    // Where only copies were replaced, each by its own time: no program need have saved.
+    const auto what = [&c](bool replaced, const FileIdentity &now) {
+        return c.onlyCopies ? QStringLiteral("ersetzt am %1").arg(timeText(now.modifiedNs))
+               : replaced   ? QStringLiteral("vom anderen Programm ersetzt")
+                            : QStringLiteral("nur im anderen Programm gespeichert");
     };
     QStringList going;
     for (size_t slot = 0; slot < theirs.photos.size(); ++slot) {
@@ -393,7 +429,7 @@ QStringList goneBySave(AppContext &ctx, const SaveTarget &t, const Seen &expecte
         going << QStringLiteral("Foto %1%2 (%3): %4")
                      .arg(slot + 1)
                      .arg(caption.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(caption),
-                          what(known && before.size >= 0), shown(t.folder + '/' + name));
+                          what(known && before.size >= 0, now), shown(t.folder + '/' + name));
     }
     // The copies this program's entries are themselves: the save keeps them as they stand.
     QStringList ownCopies;
@@ -409,7 +445,8 @@ QStringList goneBySave(AppContext &ctx, const SaveTarget &t, const Seen &expecte
         if (now.size < 0 || (known ? now == before : keep.contains(name)))
             continue;
         const bool replaced = known && before.size >= 0;
-        const QString item = QStringLiteral("Anlage \"%1\" (%2): %3").arg(name, what(replaced), shown(t.folder + '/' + name));
+        const QString item =
+            QStringLiteral("Anlage \"%1\" (%2): %3").arg(name, what(replaced, now), shown(t.folder + '/' + name));
         if (keep.contains(name) && ownCopies.contains(name))
             *kept << item;
         else
@@ -423,24 +460,32 @@ QStringList goneBySave(AppContext &ctx, const SaveTarget &t, const Seen &expecte
 bool replaceOthersSave(AppContext &ctx, const SaveTarget &t, const Seen &expected, const Crossing &c,
                        const QByteArray &content)
 {
-    const QString when =
-        QDateTime::fromMSecsSinceEpoch(c.now.file.modifiedNs / 1000000).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     QStringList kept;
     const QStringList going = goneBySave(ctx, t, expected, c, content, &kept);
+    // Where the project file is as this program left it, only the copies are
+    // known to have changed, each at its own time: no program is named.
+    const QString theOther = c.onlyCopies ? QString() : QStringLiteral(", die das andere Programm gespeichert hat,");
     QString named = QStringLiteral(" ");
     if (!going.isEmpty())
-        named = QStringLiteral(" Dabei werden diese Fotos und Anlagen, die das andere Programm gespeichert hat, "
-                               "ersetzt oder aus dem Fotoordner entfernt:\n%1\n")
-                    .arg(going.join('\n'));
+        named = QStringLiteral(" Dabei werden diese Fotos und Anlagen%1 ersetzt oder aus dem Fotoordner entfernt:\n%2\n")
+                    .arg(theOther, going.join('\n'));
     if (!kept.isEmpty())
-        named += QStringLiteral("Diese Anlagen bleiben, wie das andere Programm sie gespeichert hat:\n%1\n")
+        named += (c.onlyCopies ? QStringLiteral("Diese Anlagen bleiben, wie sie jetzt sind:\n%1\n")
+                               : QStringLiteral("Diese Anlagen bleiben, wie das andere Programm sie gespeichert hat:\n%1\n"))
                      .arg(kept.join('\n'));
-    const QString text =
-        QStringLiteral("Die Projektdatei \"%1\" wurde am %2 von einem anderen Programm gespeichert, nachdem dieses "
-                       "Programm sie geöffnet oder gespeichert hat.\n\"Ja\" speichert dieses Projekt und ersetzt, was "
-                       "das andere Programm gespeichert hat.%3\"Nein\" speichert nichts. Mit \"Projekt Speichern unter "
-                       "...\" können Sie beide behalten.\nSoll das Projekt trotzdem gespeichert werden?")
-            .arg(shown(t.chosen), when, named);
+    const QString what =
+        c.onlyCopies
+            ? QStringLiteral("Im Fotoordner \"%1\" wurden Fotos oder Anlagen ersetzt, nachdem dieses Programm das Projekt "
+                             "\"%2\" geöffnet oder gespeichert hat; die Projektdatei ist unverändert.\n\"Ja\" speichert "
+                             "dieses Projekt und ersetzt, was dort jetzt steht.")
+                  .arg(shown(t.folder), shown(t.chosen))
+            : QStringLiteral("Die Projektdatei \"%1\" wurde am %2 von einem anderen Programm gespeichert, nachdem "
+                             "dieses Programm sie geöffnet oder gespeichert hat.\n\"Ja\" speichert dieses Projekt und "
+                             "ersetzt, was das andere Programm gespeichert hat.")
+                  .arg(shown(t.chosen), timeText(c.now.file.modifiedNs));
+    const QString text = what + named +
+                         QStringLiteral("\"Nein\" speichert nichts. Mit \"Projekt Speichern unter ...\" können Sie "
+                                        "beide behalten.\nSoll das Projekt trotzdem gespeichert werden?");
     return ctx.prompt.message(text, QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No) ==
            MsgButton::Yes;
 }
@@ -502,7 +547,7 @@ void writePhotos(AppContext &ctx, const SaveTarget &t, FolderSave &save, Progres
             // was read or written stays the file it is, neither read nor written.
             // Only the very file read or written counts: another program may
             // have put one of the same size in its place.
-            const FileIdentity old = fileIdentity(t.folder + QStringLiteral("/Full_") + name);
+            const FileIdentity old = fileIdentityIn(save.opened(), QStringLiteral("Full_") + name);
             const bool unchanged = sameFolder && photo.encoded.isSharedWith(p.fullCopies.at(slot)) &&
                                    old.size == photo.encoded.size() && old == p.fullCopyFiles.at(slot);
             if (!unchanged)
@@ -575,30 +620,47 @@ std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const
     if (!makeFolder(ctx.shared.paths.photoRoot, &reason))
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
     // Other projects' saves that a killed program left before their commit go first.
-    const ProjectPlace place = openProjectPlace(OpenFolder(ctx.shared.paths.photoRoot), t.fileName, t.file, t.realFolder);
+    ProjectPlace place = openProjectPlace(OpenFolder(ctx.shared.paths.photoRoot), t.fileName, t.file, t.realFolder);
     settleCutSaves(place.photoRoot, t.folder, p.fileSeam);
     ProjectLock lock(place.photoRoot, place.name, p.lockWait);
     if (lock.state() == ProjectLock::State::Busy)
-        throw RendalError(projectBusyMessage(t.fileName));
+        throw RendalError(projectBusyMessage(t.fileName, lock));
     if (!lock.held())
         refuse(lock.failure());
+    // A folder that stands now, whatever name led here, is locked before the repair touches it.
+    if (!lock.holdFolder(OpenFolder(place.folderParent, place.folderName)))
+        throw RendalError(projectBusyMessage(t.fileName, lock));
     // Whatever a save cut short left is settled first.
     const RepairOutcome repaired = repairInterruptedSave(place, p.fileSeam);
     if (!repaired.unsettled.isEmpty())
         refuse(repaired.unsettled);
     w.earlier = repaired.earlier;
+    // The repair may have put another folder in the project folder's place
+    // (a link in the way moved aside): the save writes where it stands now.
+    if (!repaired.earlier.isEmpty()) {
+        place = openProjectPlace(place.photoRoot, t.fileName, t.file, realProjectFolder(t.folder));
+        if (!lock.holdFolder(OpenFolder(place.folderParent, place.folderName)))
+            throw RendalError(projectBusyMessage(t.fileName, lock));
+    }
     // Looked at again under the lock; a record that is no file refuses before anything is written.
     refuseForeignFolder(t, photoFolderOwner(t.folder, t.file));
-    if (auto crossing = crossedSince(expected, t))
+    if (auto crossing = crossedSince(expected, t, place))
         return crossing;
     // The copies the file being replaced names and the new one does not go with it.
     QByteArray previous;
-    if (QFileInfo::exists(t.file) && !readRegularFile(t.file, 256LL * 1024 * 1024, &previous, &reason))
-        cannotCreate(t.file, reason);
+    struct stat standing {};
+    if (place.beside.look(place.fileName, &standing) &&
+        !place.beside.read(place.fileName, MaxProjectFileBytes, &previous))
+        cannotCreate(t.file, S_ISREG(standing.st_mode) && standing.st_size > MaxProjectFileBytes
+                                 ? QStringLiteral("Die Datei ist zu groß")
+                                 : germanReason(S_ISREG(standing.st_mode) ? errno : EINVAL));
 
     FolderSave save(place, p.fileSeam);
     if (!save.start(&reason))
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
+    // The folder the save made is locked as it stands, before anything goes into it.
+    if (!lock.holdFolder(save.opened()))
+        throw RendalError(projectBusyMessage(t.fileName, lock));
     writePhotos(ctx, t, save, progress);
     ctx.forms.Drucken2->JvProgressDialog3->setText(QStringLiteral("Daten werden gespeichert"));
     const QStringList ours = filesNamedBy(previous);
@@ -628,7 +690,7 @@ std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const
         abandon(save, text);
     }
     // Looked at once more right before the file is replaced.
-    if (auto crossing = crossedSince(expected, t)) {
+    if (auto crossing = crossedSince(expected, t, place)) {
         save.discard();
         return crossing;
     }
@@ -643,8 +705,8 @@ std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const
     for (int k = 1; k <= TBilderForm::SlotCount; ++k)
         if (photos->hasPhoto(k))
             w.fullFiles.at(size_t(k - 1)) =
-                fileIdentity(t.folder + QStringLiteral("/Full_") + photos->photoFileNames.at(size_t(k - 1)));
-    w.attachmentFiles = copyFiles(t.folder, copiesNamedBy(content).attachments);
+                fileIdentityIn(save.opened(), QStringLiteral("Full_") + photos->photoFileNames.at(size_t(k - 1)));
+    w.attachmentFiles = copyFiles(save.opened(), copiesNamedBy(content).attachments);
     return std::nullopt;
 }
 
@@ -720,15 +782,9 @@ void showProjectCaption(AppContext &ctx)
 FileIdentity fileIdentity(const QString &path)
 {
     struct stat st {};
-    FileIdentity id;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return id;
-    id.device = quint64(st.st_dev);
-    id.inode = quint64(st.st_ino);
-    id.size = qint64(st.st_size);
-    id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return id;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? identityOf(st) : FileIdentity();
 }
+
 
 FileFingerprint fingerprintOf(const QString &path, const QByteArray &bytes)
 {
@@ -771,9 +827,13 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
         // Asked with the lock let go; "Ja" starts again from the project as it is now.
         progressDialog->hideProgress();
         if (!replaceOthersSave(ctx, target, expected, *crossing, compose(lines, gatherSections(ctx)))) {
-            ctx.prompt.message(QStringLiteral("Das Projekt wurde nicht gespeichert. Die Projektdatei \"%1\" bleibt, "
-                                              "wie das andere Programm sie gespeichert hat.")
-                                   .arg(shown(target.chosen)),
+            ctx.prompt.message(crossing->onlyCopies
+                                   ? QStringLiteral("Das Projekt wurde nicht gespeichert. Die Fotos und Anlagen im "
+                                                    "Fotoordner \"%1\" bleiben, wie sie jetzt sind.")
+                                         .arg(shown(target.folder))
+                                   : QStringLiteral("Das Projekt wurde nicht gespeichert. Die Projektdatei \"%1\" "
+                                                    "bleibt, wie das andere Programm sie gespeichert hat.")
+                                         .arg(shown(target.chosen)),
                                QString(), MsgIcon::Information, MsgButton::Ok);
             return false;
         }
@@ -786,7 +846,7 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
 
 std::map<QString, FileIdentity> attachmentCopyFiles(const QString &folder, const QByteArray &projectFile)
 {
-    return copyFiles(folder, copiesNamedBy(projectFile).attachments);
+    return copyFiles(OpenFolder(folder), copiesNamedBy(projectFile).attachments);
 }
 
 } // namespace rendal::project

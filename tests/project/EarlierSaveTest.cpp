@@ -421,6 +421,15 @@ TEST(EarlierSave, AnEntryInTheProjectFoldersPlaceAfterACutBetweenTheFolderRename
         {"a folder of the user's, one file under a copy's name", Form::Latest, false, usersFolder},
         {"a file", Form::Latest, false, [](const QString &place) { put(place, "meins"); }},
         {"an empty folder", Form::Latest, true, emptyFolder},
+        // Its folder elsewhere gets neither a photo nor a record.
+        {"a link to a folder of the user's elsewhere", Form::Latest, false,
+         [](const QString &place) {
+             const QString mine = QFileInfo(place).absolutePath() + "/../Meins";
+             put(mine + "/meins.txt", "meins");
+             ASSERT_TRUE(QFile::link(mine, place));
+         }},
+        {"a link to nothing", Form::Latest, false,
+         [](const QString &place) { ASSERT_TRUE(QFile::link("fehlt", place)); }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << row.what << (row.form == Form::Oldest ? ", oldest" : ", latest")
@@ -431,6 +440,8 @@ TEST(EarlierSave, AnEntryInTheProjectFoldersPlaceAfterACutBetweenTheFolderRename
             rename(t.fileAside, t.file);
         row.make(t.place);
         const auto inTheWay = test::snapshot(t.place);
+        const QString mine = t.tmp.filePath("Meins");
+        const auto minesBefore = test::snapshot(mine);
         const Side &side = row.newFileByHand ? t.newSide : t.oldSide;
 
         test::Inspector reader(t.shared().paths.photoRoot);
@@ -450,5 +461,6 @@ TEST(EarlierSave, AnEntryInTheProjectFoldersPlaceAfterACutBetweenTheFolderRename
         EXPECT_FALSE(s.left.contains(aside));
 
         savedAfterTheOpenKeeps(t, reader, side.shown);
+        EXPECT_EQ(test::snapshot(mine), minesBefore);
     }
 }

@@ -550,11 +550,14 @@ TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
         bool saved;
         bool recordedFolderUnreadable = false;
         bool earlierRecord = false;  // the first four lines alone, as the first programs wrote it
+        bool moved = false;          // the file saved last with the photos is gone from its place
     };
     const std::vector<Row> rows = {
-        {"Ja", MsgButton::Yes, true},
-        {"Nein", MsgButton::No, false},
-        {"default", std::nullopt, false},
+        {"copied, Ja", MsgButton::Yes, true},
+        {"copied, Nein", MsgButton::No, false},
+        {"copied, default", std::nullopt, false},
+        {"moved, Ja", MsgButton::Yes, true, false, false, true},
+        {"moved, default", std::nullopt, false, false, false, true},
         {"an earlier record, Ja", MsgButton::Yes, true, false, true},
         {"an earlier record, default", std::nullopt, false, false, true},
         {"the recorded folder cannot be read", MsgButton::Yes, false, true},
@@ -574,6 +577,9 @@ TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
             ASSERT_TRUE(QDir().mkpath(now + "/Projekte"));
             ASSERT_TRUE(QFile::copy(old + "/Kunde/Anlage.vrx", file));
             copyFolder(old + "/Fotos/Anlage.vrx", folder);
+            if (row.moved) {
+                ASSERT_TRUE(QFile::remove(old + "/Kunde/Anlage.vrx"));
+            }
             const QString recorded = now + "/Kunde/Anlage.vrx", record = folder + "/.~rendal-projektdatei";
             if (row.earlierRecord) {
                 const QList<QByteArray> lines = test::content(record).split('\n');
@@ -604,13 +610,21 @@ TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
             const QString whichFile = row.earlierRecord ? QString("Projektdatei, mit der die Fotos zuletzt gespeichert "
                                                                   "wurden")
                                                         : "Projektdatei \"" + old + "/Kunde/Anlage.vrx\"";
+            // Where that file still stands (copied), the question says so; "nicht erreichbar" only where it does not.
+            const bool copied = !row.moved && !row.earlierRecord;
             const QString question =
-                "Die Fotos im Fotoordner \"" + folder + "\" wurden laut seiner Datei \"" + record + "\" zuletzt mit " +
-                savedWith + "; sie wird von hier aus nicht gefunden.\n\"Ja\": Das Projekt wurde an einen neuen Ort "
-                "verschoben oder kopiert, und seine Fotos sind hier; sie bleiben bei der Projektdatei \"" + file +
-                "\", und der Fotoordner gehört von nun an zu ihr.\n\"Nein\": Die " + whichFile + " ist nur nicht "
-                "erreichbar (ein Laufwerk oder eine Netzfreigabe ist nicht verbunden); es wird nichts gespeichert.\n"
-                "Sollen die Fotos bei diesem Projekt bleiben?";
+                copied ? "Die Fotos im Fotoordner \"" + folder + "\" wurden laut seiner Datei \"" + record +
+                             "\" zuletzt mit " + savedWith + ". Diese Datei besteht und kann gelesen werden.\n\"Ja\": "
+                             "Die Fotos bleiben bei der Projektdatei \"" + file + "\", und der Fotoordner gehört von "
+                             "nun an zu ihr.\n\"Nein\": Der Fotoordner bleibt der " + whichFile + " zugeordnet; es wird "
+                             "nichts gespeichert.\nSollen die Fotos bei diesem Projekt bleiben?"
+                       : "Die Fotos im Fotoordner \"" + folder + "\" wurden laut seiner Datei \"" + record +
+                             "\" zuletzt mit " + savedWith + "; sie wird von hier aus nicht gefunden.\n\"Ja\": Das "
+                             "Projekt wurde an einen neuen Ort verschoben oder kopiert, und seine Fotos sind hier; sie "
+                             "bleiben bei der Projektdatei \"" + file + "\", und der Fotoordner gehört von nun an zu "
+                             "ihr.\n\"Nein\": Die " + whichFile + " ist nur nicht erreichbar (ein Laufwerk oder eine "
+                             "Netzfreigabe ist nicht verbunden); es wird nichts gespeichert.\nSollen die Fotos bei "
+                             "diesem Projekt bleiben?";
             if (row.recordedFolderUnreadable) {
                 EXPECT_EQ(moved.messages(),
                           "Das Projekt wurde nicht gespeichert. Ob der Fotoordner \"" + folder + "\" zu einer anderen "
@@ -622,12 +636,15 @@ TEST(ProjektSpeichern, AProjectTakenToANewPlaceAsksBeforeTakingItsFolderOver)
             } else if (!row.saved) {
                 ASSERT_EQ(moved.prompt.messages.size(), 2u);
                 EXPECT_EQ(moved.prompt.messages[0].defaultButton, MsgButton::No);
-                EXPECT_EQ(moved.messages(), question + "\n---\nDas Projekt wurde nicht gespeichert. Der Fotoordner \"" +
-                                                folder + "\" bleibt laut seiner Datei \"" + record + "\" der " +
-                                                whichFile + " zugeordnet. Ist diese nur nicht erreichbar, speichern Sie "
-                                                "erneut, sobald sie es ist; wurde das Projekt verschoben oder kopiert, "
-                                                "speichern Sie erneut und antworten Sie \"Ja\". Sonst wählen Sie mit "
-                                                "\"Projekt Speichern unter ...\" einen anderen Dateinamen.");
+                EXPECT_EQ(moved.messages(),
+                          question + "\n---\nDas Projekt wurde nicht gespeichert. Der Fotoordner \"" + folder +
+                              "\" bleibt laut seiner Datei \"" + record + "\" der " + whichFile + " zugeordnet. " +
+                              (copied ? QString("Gehören die Fotos zu diesem Projekt, speichern Sie erneut und "
+                                                "antworten Sie \"Ja\". ")
+                                      : QString("Ist diese nur nicht erreichbar, speichern Sie erneut, sobald sie es "
+                                                "ist; wurde das Projekt verschoben oder kopiert, speichern Sie erneut "
+                                                "und antworten Sie \"Ja\". ")) +
+                              "Sonst wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.");
             } else {
                 EXPECT_EQ(moved.messages(), question);
             }
@@ -696,8 +713,8 @@ TEST(ProjektSpeichern, AUsersFileUnderAnAttachmentsNameStaysAndIsNamed)
 
 // A full-size copy counts as unchanged only where it is the very file this
 // program read or wrote: one that another program put in its place, of
-// exactly the same size and modification time, is that program's save; the
-// save names it, and "Ja" writes over it.
+// exactly the same size and modification time, is not; the save names it,
+// and "Ja" writes over it.
 TEST(ProjektSpeichern, APhotoReplacedByOneOfTheSameSizeIsNotKeptAsUnchanged)
 {
     for (const bool opened : {false, true}) {
@@ -724,13 +741,15 @@ TEST(ProjektSpeichern, APhotoReplacedByOneOfTheSameSizeIsNotKeptAsUnchanged)
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(aside).constData(), times, 0), 0);
         ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(full).constData()), 0);
 
+        const QString at = QFileInfo(full).lastModified().toString("dd.MM.yyyy HH:mm:ss");
         saver.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu"));
         saver.prompt.messages.clear();
         saver.prompt.answers.push_back(MsgButton::Yes);
         saver.saveAgain();
         ASSERT_EQ(saver.prompt.messages.size(), 1u) << saver.messages().toStdString();
-        EXPECT_TRUE(saver.prompt.messages[0].text.contains("\nFoto 1 \"Lage der Anlage\" (vom anderen Programm "
-                                                           "ersetzt): " + full + "\n"))
+        // The project file is as it was: the photo is named with its own time, no program's save.
+        EXPECT_TRUE(saver.prompt.messages[0].text.contains("\nFoto 1 \"Lage der Anlage\" (ersetzt am " + at + "): " +
+                                                           full + "\n"))
             << saver.prompt.messages[0].text.toStdString();
         EXPECT_EQ(test::content(full), mine);
     }

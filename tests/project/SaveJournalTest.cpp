@@ -699,3 +699,119 @@ TEST(SaveJournal, AGroupWritableJournalCountsOnlyWhereThatGroupMayWriteTheFolder
         EXPECT_EQ(steps.mayTouch(opened, target), row.counts);
     }
 }
+
+// A's save in a photo folder with the sticky bit, killed before its commit
+// or at a step after it; B, of A's group, then opens and saves A's project.
+// Only A (the folder's owner, an administrator) may settle that save there:
+// B is told so, naming A, never with the text for an edited journal, and
+// B's open shows each photo of the save its project file comes from, or
+// none in that slot, never another save's photo under its caption. A's own
+// open then settles the save.
+TEST(SaveJournal, AnotherUsersOpenOfACutSaveInAStickyFolderNamesItsOwnerAndShowsOneSave)
+{
+    const struct Row {
+        const char *what;
+        const char *killedAt;  // the name in the folder (or the project file) asked the second time
+        bool committed;
+    } rows[] = {
+        {"before the commit", nullptr, false},
+        {"at the first step after it", "Print_0001.jpg", true},
+        {"with photo 1 in place, photo 3 not", "Full_0003.jpg", true},
+        {"at the record", ".~rendal-projektdatei", true},
+    };
+    const std::map<int, QColor> before{{1, Qt::red}, {2, Qt::blue}}, after{{1, Qt::green}, {2, Qt::blue}, {3, Qt::yellow}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Office o(true);
+        killedAs(test::UserA, [&] {
+            test::Inspector a(o.root);
+            a.open(o.file);
+            a.photos()->setPhoto(1, test::colouredPhoto(Qt::green));
+            a.photos()->setPhoto(3, test::colouredPhoto(Qt::yellow));
+            a.shared().project.fileSeam = killAt(row.killedAt ? o.folder + '/' + row.killedAt : o.file, 2);
+            a.saveAgain();
+        });
+        ASSERT_TRUE(QFileInfo::exists(o.folder + '/' + Journal));
+        const QByteArray file = test::content(o.file);
+        const auto folder = test::snapshot(o.folder);
+        const std::map<int, QColor> &shown = row.committed ? after : before;
+        const auto saysWhose = [](const QString &said) {
+            EXPECT_TRUE(said.contains("eines abgebrochenen Speicherns des Benutzers mit der Nummer 47001. In diesem "
+                                      "Fotoordner kann nur dieser Benutzer (oder ein Administrator) das Speichern zu "
+                                      "Ende führen oder zurücknehmen"))
+                << said.toStdString();
+            EXPECT_FALSE(said.contains("Schritte verlangt")) << said.toStdString();
+        };
+        test::asOrdinaryUser([&] {
+            test::Inspector b(o.root);
+            b.open(o.file);
+            saysWhose(b.messages());
+            for (int k = 1; k <= 3; ++k) {
+                if (!b.photos()->hasPhoto(k))
+                    continue;
+                ASSERT_TRUE(shown.contains(k)) << "photo " << k;
+                EXPECT_EQ(b.photos()->photos.at(size_t(k - 1)).encoded, test::colouredPhoto(shown.at(k)).encoded)
+                    << "photo " << k;
+            }
+            EXPECT_TRUE(b.photos()->hasPhoto(2));
+            changeAndSave(b, "Firma B");
+            EXPECT_TRUE(b.messages().startsWith("Das Projekt wurde nicht gespeichert. Im Fotoordner"))
+                << b.messages().toStdString();
+            saysWhose(b.messages());
+        }, test::UserB);
+        EXPECT_EQ(test::content(o.file), file);
+        EXPECT_EQ(test::snapshot(o.folder), folder);
+
+        test::asOrdinaryUser([&] {
+            test::Inspector a(o.root);
+            a.open(o.file);
+            EXPECT_EQ(a.messages(), QString());
+            for (const auto &[k, colour] : shown)
+                EXPECT_EQ(a.photos()->photos.at(size_t(k - 1)).encoded, test::colouredPhoto(colour).encoded)
+                    << "photo " << k;
+        }, test::UserA);
+        EXPECT_FALSE(QFileInfo::exists(o.folder + '/' + Journal));
+    }
+}
+
+// After this program opened the project, photo 1's copy was replaced while
+// the project file stayed as it was: by hand, or by the repair of a journal
+// B wrote (which may take the steps B could take himself). The save's
+// question names the photo and when its copy was replaced, and no program,
+// for none need have saved; "Nein" leaves the folder as it is.
+TEST(SaveJournal, ACopyReplacedWithoutASaveIsNamedByItsOwnTimeNotAsAnotherProgramsSave)
+{
+    for (const bool byJournal : {false, true}) {
+        SCOPED_TRACE(byJournal ? "a journal of B's" : "by hand");
+        Office o(false);
+        test::Inspector a(o.root);
+        a.open(o.file);
+        ASSERT_EQ(a.messages(), QString());
+        const QString copy = o.folder + "/Full_0001.jpg";
+        const QByteArray theirs = test::colouredPhoto(Qt::black).encoded;
+        test::asOrdinaryUser([&] {
+            const QString temp = o.folder + "/.~rendal-dddddddddddddddd.tmp";
+            write(temp, theirs);
+            if (byJournal)
+                journalOfB(o.folder, journalFor(o, {"umbenennen .~rendal-dddddddddddddddd.tmp Full_0001.jpg"}));
+            else
+                ASSERT_EQ(::rename(QFile::encodeName(temp).constData(), QFile::encodeName(copy).constData()), 0);
+        }, test::UserB);
+        a.main()->AuftraggeberFirmaEdit->setText("Firma A");
+        a.prompt.messages.clear();
+        a.saveAgain();
+        ASSERT_EQ(test::content(copy), theirs);
+        ASSERT_GE(a.prompt.messages.size(), 1u);
+        const QString question = a.prompt.messages.front().text;
+        EXPECT_TRUE(question.startsWith("Im Fotoordner \"" + o.folder + "\" wurden Fotos oder Anlagen ersetzt, nachdem "
+                                        "dieses Programm das Projekt \"" + o.file + "\" geöffnet oder gespeichert "
+                                        "hat; die Projektdatei ist unverändert."))
+            << question.toStdString();
+        EXPECT_TRUE(question.contains("Foto 1 \"Lage der Anlage\" (ersetzt am " +
+                                      QFileInfo(copy).lastModified().toString("dd.MM.yyyy HH:mm:ss") + "): " + copy))
+            << question.toStdString();
+        EXPECT_FALSE(question.contains("Programm gespeichert")) << question.toStdString();
+        EXPECT_EQ(test::content(copy), theirs);
+        EXPECT_FALSE(test::content(o.file).contains("Firma A"));
+    }
+}

@@ -6,6 +6,8 @@
 #include "project/ProjektSpeichern.h"
 #include "project/Transfer.h"
 #include "capture/Wartung.h"
+#include "project/OwnFiles.h"
+#include "support/OrdinaryUser.h"
 #include "support/SavedProject.h"
 #include "support/TestFiles.h"
 
@@ -16,6 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace rendal;
 using namespace rendal::project;
@@ -85,11 +93,65 @@ TEST(TwoPrograms, AProgramKilledHoldingTheProjectLeavesNoStaleLock)
     ASSERT_EQ(holder->readLine().trimmed(), "gesperrt");
     EXPECT_EQ(ProjectLock(t.projectFolder, std::chrono::milliseconds(30)).state(), ProjectLock::State::Busy);
     t.saveAgain();
-    EXPECT_EQ(t.messages(), projectBusyMessage("Anlage.vrx"));
+    // The holder named as the system shows it: its name (cut to 15 characters), its process, its user.
+    EXPECT_EQ(t.messages(), QString("Das Projekt \"Anlage.vrx\" wird gerade von einem anderen Programm gespeichert "
+                                    "oder geöffnet: Die Sperre hält das Programm \"%1\" (Prozess %2) %3. Es wurde "
+                                    "nichts geändert.")
+                                .arg(QFileInfo(SECOND_PROGRAM).fileName().left(15))
+                                .arg(holder->processId())
+                                .arg(files::ownerInWords(::geteuid()).replace("dem Benutzer", "des Benutzers")));
 
     holder->kill();
     ASSERT_TRUE(holder->waitForFinished(5000));
     EXPECT_TRUE(ProjectLock(t.projectFolder, std::chrono::milliseconds(2000)).held());
+}
+
+// Any process that may read the photo root can hold a project's lock file:
+// the open and the save name it and its user, as the system shows them.
+TEST(TwoPrograms, AnotherUsersProcessHoldingTheLockIsNamed)
+{
+    OneProject t;
+    const QString lockFile = t.shared().paths.photoRoot + ".Anlage.vrx.~sperre";
+    test::writeFile(lockFile, QByteArray(), QDateTime::currentDateTime());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY);
+        // As another user where the test may become one; the lock file was opened before.
+        const bool other = !test::runningAsRoot() || (::setgid(test::UserB.gid) == 0 && ::setuid(test::UserB.uid) == 0);
+        if (fd < 0 || !other || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(1);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the holder could not take the lock";
+    ::close(ready[0]);
+    QFile status(QString("/proc/%1/comm").arg(child));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const QString name = QString::fromUtf8(status.readAll()).trimmed();
+
+    t.saveAgain();
+    const QString said = t.messages();
+    t.open(t.file);
+    const QString opened = t.messages();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const QString named = QString("Das Projekt \"Anlage.vrx\" wird gerade von einem anderen Programm gespeichert oder "
+                                  "geöffnet: Die Sperre hält das Programm \"%1\" (Prozess %2) %3. Es wurde nichts "
+                                  "geändert.")
+                              .arg(name)
+                              .arg(child)
+                              .arg(test::runningAsRoot() ? QString("des Benutzers mit der Nummer 47002")
+                                                         : files::ownerInWords(::geteuid()).replace("dem Benutzer", "des Benutzers"));
+    EXPECT_EQ(said, named);
+    EXPECT_TRUE(opened.contains(named)) << opened.toStdString();
 }
 
 // Another save, open or export of the project, started while the first save
@@ -309,18 +371,17 @@ TEST(TwoPrograms, TheLaterSaveAsksWhereTheOtherChangedOnlyPhotosOrAttachments)
         const char *named;     // the question's line for it; %1 the project folder
         bool keptAttachment;   // "Ja" keeps the other's attachment
     } rows[] = {
-        {"Foto", Change::Photo, true,
-         "Foto 3 \"Abscheider innen\" (vom anderen Programm ersetzt): %1/Full_0003.jpg", false},
+        // Where the project file stayed as it was, a copy is named with its own time (%2), never a program's save.
+        {"Foto", Change::Photo, true, "Foto 3 \"Abscheider innen\" (ersetzt am %2): %1/Full_0003.jpg", false},
         {"Foto und Unterschrift", Change::PhotoAndCaption, false,
          "Foto 3 \"Abscheider außen\" (vom anderen Programm ersetzt): %1/Full_0003.jpg", false},
-        {"Foto 12", Change::SectionPhoto, true,
-         "Foto 12 \"Probenahmeschacht\" (vom anderen Programm ersetzt): %1/Full_0012.jpg", false},
+        {"Foto 12", Change::SectionPhoto, true, "Foto 12 \"Probenahmeschacht\" (ersetzt am %2): %1/Full_0012.jpg",
+         false},
         {"neues Foto", Change::AddedPhoto, false,
          "Foto 4 \"Zulauf\" (nur im anderen Programm gespeichert): %1/Full_0004.jpg", false},
-        {"Anlage", Change::Attachment, true,
-         "Anlage \"Druckprüfung.pdf\" (vom anderen Programm ersetzt): %1/Druckprüfung.pdf", true},
+        {"Anlage", Change::Attachment, true, "Anlage \"Druckprüfung.pdf\" (ersetzt am %2): %1/Druckprüfung.pdf", true},
         {"Anlage auf beiden Seiten", Change::AttachmentOnBothSides, true,
-         "Anlage \"Druckprüfung.pdf\" (vom anderen Programm ersetzt): %1/Druckprüfung.pdf", false},
+         "Anlage \"Druckprüfung.pdf\" (ersetzt am %2): %1/Druckprüfung.pdf", false},
     };
     for (const Row &row : rows)
         for (const bool openedLater : {false, true})
@@ -358,6 +419,8 @@ TEST(TwoPrograms, TheLaterSaveAsksWhereTheOtherChangedOnlyPhotosOrAttachments)
                 EXPECT_EQ(test::content(t.file) == projectBefore, row.sameProjectFile);
                 const QByteArray theirFile = test::content(t.file);
                 const auto theirFolder = test::snapshot(t.folder);
+                const QString copy = t.folder + '/' + QString::fromUtf8(row.named).section('/', -1);
+                const QString replacedAt = QFileInfo(copy).lastModified().toString("dd.MM.yyyy HH:mm:ss");
 
                 later.main()->AuftraggeberOrtEdit->setText(QStringLiteral("Neustadt"));
                 later.prompt.messages.clear();
@@ -366,13 +429,22 @@ TEST(TwoPrograms, TheLaterSaveAsksWhereTheOtherChangedOnlyPhotosOrAttachments)
                 later.saveAgain();
                 ASSERT_FALSE(later.prompt.messages.empty());
                 const auto &question = later.prompt.messages.front();
-                EXPECT_TRUE(question.text.startsWith("Die Projektdatei \"" + t.file + "\" wurde am "));
+                EXPECT_TRUE(question.text.startsWith(
+                    row.sameProjectFile ? "Im Fotoordner \"" + t.folder + "\" wurden Fotos oder Anlagen ersetzt, "
+                                          "nachdem dieses Programm das Projekt \"" + t.file + "\" geöffnet oder "
+                                          "gespeichert hat; die Projektdatei ist unverändert."
+                                        : "Die Projektdatei \"" + t.file + "\" wurde am "))
+                    << question.text.toStdString();
+                EXPECT_EQ(question.text.contains("anderen Programm"), !row.sameProjectFile) << question.text.toStdString();
                 EXPECT_EQ(question.buttons, MsgButton::Yes | MsgButton::No);
                 EXPECT_EQ(question.defaultButton, MsgButton::No);
-                const QString named = QString::fromUtf8(row.named).arg(t.folder);
+                const QString named = QString::fromUtf8(row.named).arg(t.folder, replacedAt);
                 const QString list =
                     row.keptAttachment
-                        ? "hat. Diese Anlagen bleiben, wie das andere Programm sie gespeichert hat:\n" + named + "\n"
+                        ? (row.sameProjectFile ? QString("Diese Anlagen bleiben, wie sie jetzt sind:\n")
+                                               : QString("Diese Anlagen bleiben, wie das andere Programm sie gespeichert "
+                                                         "hat:\n")) +
+                              named + "\n"
                         : "ersetzt oder aus dem Fotoordner entfernt:\n" + named + "\n\"Nein\" speichert nichts.";
                 EXPECT_TRUE(question.text.contains(list)) << question.text.toStdString();
 
@@ -446,5 +518,76 @@ TEST(TwoPrograms, NoQuestionWhereNoOtherProgramChangedTheProject)
         later.saveAgain();
         EXPECT_EQ(later.messages(), QString());
         EXPECT_TRUE(test::content(t.file).contains("Neustadt"));
+    }
+}
+
+// "Speichern unter" of a new project while another program saves a project
+// whose photo folder is a link to that very folder (by another name, with a
+// trailing slash, out of the photo root and back, or to the same folder
+// elsewhere): the two never write into it at once. The other waits, then
+// gives up changing nothing; the first save completes whole. Asked before
+// the new folder stands (only the lock file's name can keep turns then) and
+// once the first save made it (its own lock keeps turns from then on).
+TEST(TwoPrograms, TwoSavesNeverWriteIntoOneFolderAtOnce)
+{
+    enum class Link { TrailingSlash, OutAndBack, BothElsewhere };
+    enum class Moment { BeforeTheFolderStands, AfterItWasMade };
+    const struct Row {
+        const char *what;
+        Link link;
+        Moment moment;
+    } rows[] = {
+        {"Y.vrx -> Neu.vrx/, before", Link::TrailingSlash, Moment::BeforeTheFolderStands},
+        {"Y.vrx -> Neu.vrx/, after", Link::TrailingSlash, Moment::AfterItWasMade},
+        {"out and back, before", Link::OutAndBack, Moment::BeforeTheFolderStands},
+        {"out and back, after", Link::OutAndBack, Moment::AfterItWasMade},
+        {"both to a folder elsewhere, after", Link::BothElsewhere, Moment::AfterItWasMade},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        test::Inspector first;
+        const QString root = first.shared().paths.photoRoot;
+        ASSERT_TRUE(QDir().mkpath(root));
+        const QString elsewhere = first.tmp.filePath(QStringLiteral("Anderswo"));
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        // Where the new project's photos go, and how the other's photo folder leads there.
+        QString realFolder = root + "Neu.vrx";
+        switch (row.link) {
+        case Link::TrailingSlash:
+            ASSERT_TRUE(QFile::link("Neu.vrx/", root + "Y.vrx"));
+            break;
+        case Link::OutAndBack:
+            ASSERT_TRUE(QFile::link(QDir::cleanPath(root) + "/Neu.vrx", elsewhere + "/zurück"));
+            ASSERT_TRUE(QFile::link(elsewhere + "/zurück", root + "Y.vrx"));
+            break;
+        case Link::BothElsewhere:
+            realFolder = elsewhere + "/Neu.vrx";
+            ASSERT_TRUE(QFile::link(realFolder, root + "Neu.vrx"));
+            ASSERT_TRUE(QFile::link(realFolder + '/', root + "Y.vrx"));
+            break;
+        }
+        first.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+        test::Inspector other(root);
+        other.photos()->setPhoto(1, test::colouredPhoto(Qt::blue));
+        other.photos()->setPhoto(2, test::colouredPhoto(Qt::green));
+
+        bool started = false;
+        first.shared().project.fileSeam = [&](const QString &path) {
+            const bool now = row.moment == Moment::BeforeTheFolderStands ? path == realFolder
+                                                                         : path.startsWith(realFolder + '/');
+            if (now && !started) {
+                started = true;
+                other.saveAs(first.tmp.filePath("Y.vrx"));
+            }
+            return QString();
+        };
+        first.saveAs(first.tmp.filePath("Neu.vrx"));
+
+        ASSERT_TRUE(started);
+        EXPECT_EQ(first.messages(), QString());
+        EXPECT_EQ(other.messages(), projectBusyMessage("Y.vrx"));
+        EXPECT_FALSE(QFileInfo::exists(first.tmp.filePath("Y.vrx")));
+        EXPECT_EQ(test::entriesOf(realFolder), test::namedByProject(test::content(first.tmp.filePath("Neu.vrx")), {}));
+        EXPECT_EQ(test::content(realFolder + "/Full_0001.jpg"), first.photos()->photos.at(0).encoded);
     }
 }
