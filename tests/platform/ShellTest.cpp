@@ -303,3 +303,25 @@ TEST(NewFileRights, TheFolderOrTheReplacedFileGivesTheRightsNeverSetIdBitsNorOth
         }
     }, test::UserC);
 }
+
+// Every reason a step on the disk fails with is said in German words, also
+// that of a file system that cannot make folders at all (a FUSE or network
+// file system answers "not implemented"); a number the program does not
+// know is named as an unexpected error, with the number for a technician.
+TEST(GermanReason, SaysWhyInWords)
+{
+    const struct {
+        int error;
+        const char *reason;
+    } cases[] = {
+        {ENOSYS, "das Laufwerk unterstützt diesen Vorgang nicht"},
+        {EOPNOTSUPP, "das Laufwerk unterstützt diesen Vorgang nicht"},
+        {ETIMEDOUT, "der Server der Netzfreigabe ist nicht erreichbar"},
+        {ESTALE, "der Eintrag auf der Netzfreigabe ist nicht mehr gültig"},
+        {ENOSPC, "kein Platz mehr auf dem Datenträger"},
+        {EACCES, "Zugriff verweigert"},
+        {4095, "unerwarteter Fehler des Betriebssystems (Fehlernummer 4095)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(germanReason(c.error), QString::fromUtf8(c.reason)) << c.error;
+}
