@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -153,18 +152,16 @@ TEST_F(ShellTest, AFileCopyNeverOpensWhatIsNoRegularFile)
         const QString special = p(QStringLiteral("%1/Vorlage.docx").arg(QString::fromLatin1(entry.what)));
         entry.make(special);
         const QByteArray before = test::entryState(special);
-        QElapsedTimer took;
-        took.start();
         {
-            const test::Deadline deadline(std::chrono::milliseconds(2000), {special});
+            test::Deadline deadline(std::chrono::milliseconds(2000), {special});
             QString reason;
             EXPECT_FALSE(copyFileReplacing(special, p("Kopie.docx"), &reason));
             EXPECT_EQ(reason, "keine gewöhnliche Datei");
             reason.clear();
             EXPECT_FALSE(copyFileReplacing(p("A/RUDErazoderoz/a.pdf"), special, &reason));
             EXPECT_EQ(reason, "keine gewöhnliche Datei");
+            EXPECT_FALSE(deadline.releasedAReader()) << "a step waited on a pipe";
         }
-        EXPECT_LT(took.elapsed(), 2000);
         EXPECT_EQ(test::entryState(special), before);
         EXPECT_FALSE(QFileInfo::exists(p("Kopie.docx")));
     }

@@ -3,6 +3,7 @@
 #include "project/TransferWidgets.h"
 
 #include "app/Hauptfenster.h"
+#include "platform/FolderProbe.h"
 #include "platform/LinuxSystem.h"
 #include "project/Transferstickerstellen.h"
 #include "project/Transfersticklesen.h"
@@ -100,4 +101,51 @@ TEST(VolumeCombo, NeitherTheStartNorAWindowWaitsOnAShareThatDoesNotAnswer)
         EXPECT_NE(combo->currentIndex(), entry);
     }
     EXPECT_EQ(share.statfsAsked(), 1);
+}
+
+// A mount this user may not use (root's FUSE mount without "allow_other")
+// is shown, greyed, and never offered as the target.
+TEST(VolumeCombo, AVolumeThisUserMayNotUseIsShownButNotChosen)
+{
+    test::TestContext tc(false);
+    Volume refused{QString(), QStringLiteral("/mnt/fuse"), true, true};
+    refused.usable = false;
+    tc.system.volumes = {refused, {QStringLiteral("TESTSTICK"), tc.tmp.filePath("stick"), true, false}};
+    tc.ctx->forms.createAll(*tc.ctx);
+    for (VolumeCombo *combo : choosers(tc)) {
+        combo->refresh();
+        ASSERT_EQ(combo->count(), 3);
+        EXPECT_EQ(combo->itemText(0), QDir::toNativeSeparators("/mnt/fuse") + VolumeCombo::NoAccess);
+        EXPECT_FALSE(enabled(combo, 0));
+        Volume v;
+        ASSERT_TRUE(combo->chosen(v));
+        EXPECT_EQ(v.displayName, "TESTSTICK");
+        combo->setCurrentIndex(0);
+        EXPECT_FALSE(combo->chosen(v));
+    }
+}
+
+// "Anderer Ordner ..." chooses a folder on a share that sleeps in its
+// lookups: the window comes back at once, names the folder that does not
+// answer, and shows it greyed; choosing it again asks the share no more.
+TEST(VolumeCombo, AnOtherFolderOnAShareThatDoesNotAnswerIsNamedAndNotChosen)
+{
+    test::SilentMount share(true, false, false);
+    ASSERT_TRUE(share.mounted());
+    const test::Deadline deadline(std::chrono::seconds(60));
+    test::TestContext tc(false);
+    tc.ctx->forms.createAll(*tc.ctx);
+    const QString folder = share.mountPoint() + QStringLiteral("/RendalTransfer");
+    VolumeCombo *combo = tc.forms().TransfersdiskerstellenForm->JvDriveCombo1;
+    for (int round = 0; round < 2; ++round) {
+        tc.prompt.fileAnswers = {folder};
+        combo->chooseOtherFolder();
+        EXPECT_EQ(tc.prompt.lastText(), notAnsweringText(QStringLiteral("Der Ordner"), folder)) << round;
+        const int entry = combo->findText(QDir::toNativeSeparators(folder) + VolumeCombo::NotAnswering);
+        ASSERT_GE(entry, 0) << round;
+        EXPECT_FALSE(enabled(combo, entry));
+        Volume v;
+        EXPECT_FALSE(combo->chosen(v) && v.mountPoint == folder);
+    }
+    EXPECT_EQ(share.lookupsAsked(), 1);
 }

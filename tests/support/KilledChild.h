@@ -37,34 +37,50 @@ struct ChildEnd {
     }
 };
 
-// Waits up to five seconds until no thread of a QThreadPool is left in
-// the process, also none still on its way out.
-inline bool poolThreadsGone()
+// The names of the threads of this process other than the calling one.
+inline QStringList otherThreads()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-        bool any = false;
-        const QDir tasks(QStringLiteral("/proc/self/task"));
-        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-            any = any || (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Thread (pooled)"));
-        }
-        if (!any)
+    QStringList others;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    const QString self = QString::number(::gettid());
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (task == self)
+            continue;
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        others << (name.open(QIODevice::ReadOnly) ? QString::fromUtf8(name.readAll().trimmed()) : task);
+    }
+    return others;
+}
+
+// Lets the pool's threads go and waits until the calling thread is the only
+// one of the process, so that no other thread holds a lock (of the allocator,
+// of Qt) as the process is copied: a child has only the thread that forked,
+// and a lock held then stays held in the child for ever. Fails the test,
+// naming the threads, where some thread does not end.
+inline bool aloneInTheProcess()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    for (int round = 0;; ++round) {
+        const QStringList others = otherThreads();
+        if (others.isEmpty())
             return true;
-        if (std::chrono::steady_clock::now() > deadline)
+        // Threads on their way out are gone in a moment; one that stays is a
+        // thread the test started and left running.
+        if (round == 10000) {
+            ADD_FAILURE() << "threads still run beside the test: " << others.join(", ").toStdString();
             return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
-// Runs `work` in a child process. The child's `seam` (the file seam of the
-// program the work runs in, as the child sees it) counts the questions and
-// kills the child at the `killAt`-th; with 0 it only counts. The child's exit
-// code is what `work` answers (4 where it threw). A child that neither ends
-// nor is killed within two minutes is killed: it fails the test, or, where it
-// asked for no step yet, sets `hungBeforeAStep`.
-inline ChildEnd runKilledOnce(std::function<QString(const QString &)> &seam, int killAt, const std::function<int()> &work,
-                              bool *hungBeforeAStep)
+// Runs `work` in a child process forked while the test's thread is the only
+// one. The child's `seam` (the file seam of the program the work runs in, as
+// the child sees it) counts the questions and kills the child at the
+// `killAt`-th; with 0 it only counts. The child's exit code is what `work`
+// answers (4 where it threw). A child that neither ends nor is killed within
+// two minutes hangs: it is killed and fails the test.
+inline ChildEnd runKilledAt(std::function<QString(const QString &)> &seam, int killAt, const std::function<int()> &work)
 {
     ChildEnd end;
     int channel[2];
@@ -74,15 +90,8 @@ inline ChildEnd runKilledOnce(std::function<QString(const QString &)> &seam, int
     }
     std::fflush(stdout);
     std::fflush(stderr);
-    // A child has only the thread that forked: the pool's threads are let
-    // go first, so that the child's painting and image work starts threads
-    // of its own, and gone from the process, so that none holds a lock (of
-    // the allocator the new threads take) as the process is copied.
-    QThreadPool::globalInstance()->waitForDone();
-    if (!poolThreadsGone()) {
-        ADD_FAILURE() << "threads of a pool still run; the child would wait for them";
+    if (!aloneInTheProcess())
         return end;
-    }
     const pid_t child = ::fork();
     if (child < 0) {
         ADD_FAILURE() << "fork failed";
@@ -127,10 +136,7 @@ inline ChildEnd runKilledOnce(std::function<QString(const QString &)> &seam, int
         }
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
-            if (said.isEmpty())
-                *hungBeforeAStep = true;
-            else
-                ADD_FAILURE() << "the child did not end; killed";
+            ADD_FAILURE() << "the child did not end after " << said.count('\n') << " steps; killed";
             break;
         }
     }
@@ -143,22 +149,6 @@ inline ChildEnd runKilledOnce(std::function<QString(const QString &)> &seam, int
             end.asked << QFile::decodeName(line);
     end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return end;
-}
-
-// As runKilledOnce, once more where the child hung before it asked for any
-// step: a lock some other thread of the test process held as it was copied
-// stays held in the child for ever, and the disk is then as it was.
-inline ChildEnd runKilledAt(std::function<QString(const QString &)> &seam, int killAt, const std::function<int()> &work)
-{
-    bool hung = false;
-    ChildEnd end = runKilledOnce(seam, killAt, work, &hung);
-    if (hung) {
-        hung = false;
-        end = runKilledOnce(seam, killAt, work, &hung);
-        if (hung)
-            ADD_FAILURE() << "the child did not end twice before its first step; killed";
-    }
     return end;
 }
 

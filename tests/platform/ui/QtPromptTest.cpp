@@ -1,5 +1,9 @@
 #include "platform/ui/QtPrompt.h"
 
+#include "platform/FolderProbe.h"
+#include "support/Deadline.h"
+#include "support/SilentMount.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -206,4 +210,40 @@ TEST(Prompt, AMessageShowsItsTextAsTyped)
         EXPECT_EQ(value, "bleibt");
         EXPECT_TRUE(seen);
     }
+}
+
+// A folder is chosen by typing it, never in a dialog that looks at folders on
+// the window's thread: a folder on a share that sleeps in its lookups is
+// named as not answering, and the user is asked again.
+TEST(Prompt, AFolderOnAShareThatDoesNotAnswerIsNamedAndNotChosen)
+{
+    rendal::test::SilentMount share(true, false, false);
+    ASSERT_TRUE(share.mounted());
+    const rendal::test::Deadline deadline(std::chrono::seconds(60));
+    QTemporaryDir local;
+    const QString dead = share.mountPoint() + QStringLiteral("/Transfer");
+    QWidget owner;
+    owner.show();
+    rendal::QtPrompt prompt(&owner);
+    QStringList warnings;
+    const auto typeFolder = [](const QString &path) {
+        QInputDialog *input = shownDialog<QInputDialog>();
+        ASSERT_NE(input, nullptr);
+        input->setTextValue(path);
+        input->accept();
+    };
+    QTimer::singleShot(0, [&] {
+        typeFolder(dead);
+        QTimer::singleShot(0, [&] {
+            QMessageBox *box = shownDialog<QMessageBox>();
+            ASSERT_NE(box, nullptr);
+            warnings << box->text();
+            box->button(QMessageBox::Ok)->click();
+            QTimer::singleShot(0, [&] { typeFolder(local.path()); });
+        });
+    });
+    EXPECT_EQ(prompt.folderName(QStringLiteral("Ordner für die Transferdaten wählen"), local.path()), local.path());
+    EXPECT_EQ(warnings, QStringList{rendal::notAnsweringText(QStringLiteral("Der Ordner"), dead)
+                                    + QStringLiteral("\n\nBitte geben Sie einen anderen Ordner an.")});
+    EXPECT_EQ(share.lookupsAsked(), 1);
 }
