@@ -123,9 +123,8 @@ bool photoRootAnswers(AppContext &ctx)
 
 // Whether the first parameter names a project file to open: an existing
 // file, looked at so that a share whose server does not answer cannot hold
-// the start. Where its folder does not answer, the user is told.
-// The open reads the photo root too: where that did not answer, the file is
-// not opened either.
+// the start. The open reads the photo root too, so where that did not answer
+// the file is not opened either. Where either does not answer, the user is told.
 bool commandLineFileAnswers(AppContext &ctx, bool photoRootAnswered)
 {
     const QString file = QFileInfo(ctx.arguments.first()).absoluteFilePath();

@@ -53,30 +53,43 @@ TEST(VolumeCombo, TheVolumesAreAskedForWhenAWindowOpensNotAtTheStart)
     }
 }
 
-TEST(VolumeCombo, AVolumeThatDoesNotAnswerIsShownButCannotBeChosen)
+TEST(VolumeCombo, AVolumeThatDoesNotAnswerOrThisUserMayNotUseIsShownButCannotBeChosen)
 {
-    test::TestContext tc(false);
-    Volume share{QString(), QStringLiteral("/mnt/nas"), true, true};
-    share.answering = false;
-    tc.system.volumes = {share, {QStringLiteral("TESTSTICK"), tc.tmp.filePath("stick"), true, false}};
-    tc.ctx->forms.createAll(*tc.ctx);
-    for (VolumeCombo *combo : choosers(tc)) {
-        combo->refresh();
-        ASSERT_EQ(combo->count(), 3);
-        EXPECT_EQ(combo->itemText(0), QDir::toNativeSeparators("/mnt/nas") + VolumeCombo::NotAnswering);
-        EXPECT_FALSE(enabled(combo, 0));
-        EXPECT_TRUE(enabled(combo, 1));
-        Volume v;
-        ASSERT_TRUE(combo->chosen(v));  // the first that answers
-        EXPECT_EQ(v.displayName, "TESTSTICK");
-        combo->setCurrentIndex(0);
-        EXPECT_FALSE(combo->chosen(v));
+    const struct {
+        const char *what;
+        bool answering, usable;
+        QString shownAfter;
+    } cases[] = {
+        {"a share that does not answer", false, true, VolumeCombo::NotAnswering},
+        // root's FUSE mount without "allow_other"
+        {"a mount this user may not use", true, false, VolumeCombo::NoAccess},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestContext tc(false);
+        Volume share{QString(), QStringLiteral("/mnt/nas"), true, true};
+        share.answering = c.answering;
+        share.usable = c.usable;
+        tc.system.volumes = {share, {QStringLiteral("TESTSTICK"), tc.tmp.filePath("stick"), true, false}};
+        tc.ctx->forms.createAll(*tc.ctx);
+        for (VolumeCombo *combo : choosers(tc)) {
+            combo->refresh();
+            ASSERT_EQ(combo->count(), 3);
+            EXPECT_EQ(combo->itemText(0), QDir::toNativeSeparators("/mnt/nas") + c.shownAfter);
+            EXPECT_FALSE(enabled(combo, 0));
+            EXPECT_TRUE(enabled(combo, 1));
+            Volume v;
+            ASSERT_TRUE(combo->chosen(v));  // the first that can be used, never the other
+            EXPECT_EQ(v.displayName, "TESTSTICK");
+            combo->setCurrentIndex(0);
+            EXPECT_FALSE(combo->chosen(v));
+        }
+        // Set there all the same, the export asks for a volume and writes nothing.
+        auto *out = tc.forms().TransfersdiskerstellenForm;
+        out->AdvFileNameEdit1->edit->setText(tc.tmp.filePath("Anlage.vrx"));
+        out->Button1Click();
+        EXPECT_EQ(tc.prompt.lastText(), "Bitte wählen Sie den Ziel-USB-Stick aus.");
     }
-    // Set there all the same, the export asks for a volume and writes nothing.
-    auto *out = tc.forms().TransfersdiskerstellenForm;
-    out->AdvFileNameEdit1->edit->setText(tc.tmp.filePath("Anlage.vrx"));
-    out->Button1Click();
-    EXPECT_EQ(tc.prompt.lastText(), "Bitte wählen Sie den Ziel-USB-Stick aus.");
 }
 
 // The start builds every window and each transfer window opens while a share
@@ -101,28 +114,6 @@ TEST(VolumeCombo, NeitherTheStartNorAWindowWaitsOnAShareThatDoesNotAnswer)
         EXPECT_NE(combo->currentIndex(), entry);
     }
     EXPECT_EQ(share.statfsAsked(), 1);
-}
-
-// A mount this user may not use (root's FUSE mount without "allow_other")
-// is shown, greyed, and never offered as the target.
-TEST(VolumeCombo, AVolumeThisUserMayNotUseIsShownButNotChosen)
-{
-    test::TestContext tc(false);
-    Volume refused{QString(), QStringLiteral("/mnt/fuse"), true, true};
-    refused.usable = false;
-    tc.system.volumes = {refused, {QStringLiteral("TESTSTICK"), tc.tmp.filePath("stick"), true, false}};
-    tc.ctx->forms.createAll(*tc.ctx);
-    for (VolumeCombo *combo : choosers(tc)) {
-        combo->refresh();
-        ASSERT_EQ(combo->count(), 3);
-        EXPECT_EQ(combo->itemText(0), QDir::toNativeSeparators("/mnt/fuse") + VolumeCombo::NoAccess);
-        EXPECT_FALSE(enabled(combo, 0));
-        Volume v;
-        ASSERT_TRUE(combo->chosen(v));
-        EXPECT_EQ(v.displayName, "TESTSTICK");
-        combo->setCurrentIndex(0);
-        EXPECT_FALSE(combo->chosen(v));
-    }
 }
 
 // "Anderer Ordner ..." chooses a folder on a share that sleeps in its
