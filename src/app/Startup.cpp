@@ -12,6 +12,8 @@
 #include "app/Settings.h"
 #include "capture/Dichtheit.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/QtPrompt.h"
+#include "platform/FolderProbe.h"
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
@@ -65,7 +67,7 @@ void fillReportOptions(AppContext &ctx)
     TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;
     QLabel *labels[] = {t->Label2, t->Label3, t->Label4};
     for (int v = 0; v < 3; ++v)
-        labels[v]->setText(QStringLiteral("MS Word Prüfberichtsvorlage: \"%1\" bearbeiten:").arg(s.paths.reportVariantNames[v]));
+        setTextAsTyped(labels[v], QStringLiteral("MS Word Prüfberichtsvorlage: \"%1\" bearbeiten:").arg(s.paths.reportVariantNames[v]));
     d->ComboBox1->setCurrentIndex(0);
 
     d->ComboBox3->addItems({ctx.forms.Form1->Label1->text(), QStringLiteral("nach Mängelbeseitigung"),
@@ -104,6 +106,39 @@ void copyProductData(AppContext &ctx)
         QDir().mkpath(company);
         copyFileReplacing(anlagen + QStringLiteral("AbscheiderHV.db"), catalogue);
     }
+}
+
+// Whether the photo root answers; where it does not, the user is told.
+bool photoRootAnswers(AppContext &ctx)
+{
+    const QString root = ctx.shared.paths.photoRoot;
+    if (root.isEmpty() || lookAt(root).answered)
+        return true;
+    ctx.prompt.message(notAnsweringText(QStringLiteral("Der Fotoordner"), root)
+                           + QStringLiteral(" Die Fotos der Projekte können erst geöffnet und gespeichert werden, "
+                                            "wenn er wieder erreichbar ist."),
+                       QString(), MsgIcon::Warning, MsgButton::Ok);
+    return false;
+}
+
+// Whether the first parameter names a project file to open: an existing
+// file, looked at so that a share whose server does not answer cannot hold
+// the start. The open reads the photo root too, so where that did not answer
+// the file is not opened either. Where either does not answer, the user is told.
+bool commandLineFileAnswers(AppContext &ctx, bool photoRootAnswered)
+{
+    const QString file = QFileInfo(ctx.arguments.first()).absoluteFilePath();
+    const PlaceLook look = lookAt(file);
+    if (look.answered && look.error == 0 && look.file && photoRootAnswered)
+        return true;
+    if (look.answered && (look.error != 0 || !look.file))
+        return false;
+    const QString notOpened =
+        QStringLiteral(" Die Projektdatei \"%1\" wurde nicht geöffnet.").arg(QDir::toNativeSeparators(file));
+    ctx.prompt.message(look.answered ? notAnsweringText(QStringLiteral("Der Fotoordner"), ctx.shared.paths.photoRoot) + notOpened
+                                     : notAnsweringText(QStringLiteral("Der Ordner"), QFileInfo(file).path()) + notOpened,
+                       QString(), MsgIcon::Warning, MsgButton::Ok);
+    return false;
 }
 
 void runSteps(AppContext &ctx, const StartupOptions &options)
@@ -156,8 +191,12 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
     fillReportOptions(ctx);
     setUpTemplates(ctx);
     copyProductData(ctx);
-    // Saves a killed program left before their commit go before anything is opened.
-    project::settleCutSaves(project::OpenFolder(s.paths.photoRoot), QString(), s.project.fileSeam);
+    // Saves a killed program left before their commit go before anything is
+    // opened. The photo root may lie on a share whose server does not
+    // answer: it is looked at first, so that it cannot hold the start.
+    const bool photoRootAnswered = photoRootAnswers(ctx);
+    if (photoRootAnswered)
+        project::settleCutSaves(project::OpenFolder(s.paths.photoRoot), QString(), s.project.fileSeam);
 
     TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;
     t->JvFileListBox1->setDirectory(s.paths.templateFolder + QStringLiteral("/Skizzen"));
@@ -170,7 +209,7 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
 
     // What an open resets to: the inspection as start-up leaves it.
     project::keepFreshInspection(ctx);
-    if (!ctx.arguments.isEmpty() && QFileInfo(ctx.arguments.first()).isFile()) {
+    if (!ctx.arguments.isEmpty() && commandLineFileAnswers(ctx, photoRootAnswered)) {
         s.project.commandLineLoad = true;
         runHandler(ctx.prompt, [main] { main->Laden1Click(); });
     }

@@ -1,6 +1,7 @@
 #include "platform/LinuxSystem.h"
 
 #include "platform/DesktopEntry.h"
+#include "platform/FolderProbe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,16 +12,11 @@
 #include <QSysInfo>
 
 #include <algorithm>
-#include <condition_variable>
-#include <map>
-#include <memory>
+#include <cerrno>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include <grp.h>
-#include <linux/close_range.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace rendal {
@@ -256,61 +252,6 @@ QHash<QString, QString> labelsByDevice()
     return labels;
 }
 
-// The answer of one volume's file system to statfs, given on a thread of its
-// own: a volume that does not answer (a share whose server is down, a
-// FUSE file system that hangs) holds that thread and nothing else.
-struct Answer {
-    bool given = false;
-    bool ready = false;
-    bool readOnly = false;
-};
-
-// The questions still without an answer, one per mount point, so that a
-// volume that hangs holds one thread however often it is asked. Made once and
-// never destroyed: a thread may still be waiting at the program's end, and the
-// program ends without waiting for it.
-struct OpenQuestions {
-    std::mutex mutex;
-    std::condition_variable answered;
-    std::map<std::string, std::shared_ptr<Answer>> pending;
-};
-
-OpenQuestions &openQuestions()
-{
-    static OpenQuestions *questions = new OpenQuestions;
-    return *questions;
-}
-
-// Asks the volume at `mountPoint` on a detached thread; the answer comes in
-// `answer` under the questions' lock. False when no thread could be started.
-bool ask(const std::string &mountPoint, const std::shared_ptr<Answer> &answer)
-{
-    OpenQuestions *questions = &openQuestions();
-    try {
-        // The thread takes plain copies only: it may outlive every object of the program.
-        std::thread([questions, answer, mountPoint] {
-            // A question a file system has taken and never answers cannot be
-            // broken off, not even at the program's end. So the thread first
-            // lets go of the program's open files, its window's connection
-            // among them: they close when the program ends, whatever the
-            // volume does.
-            ::close_range(0, ~0U, CLOSE_RANGE_UNSHARE);
-            struct statvfs st {};
-            const bool ready = ::statvfs(mountPoint.c_str(), &st) == 0;
-            std::lock_guard lock(questions->mutex);
-            answer->given = true;
-            answer->ready = ready;
-            answer->readOnly = ready && (st.f_flag & ST_RDONLY);
-            if (auto it = questions->pending.find(mountPoint); it != questions->pending.end() && it->second == answer)
-                questions->pending.erase(it);
-            questions->answered.notify_all();
-        }).detach();
-        return true;
-    } catch (const std::system_error &) {
-        return false;
-    }
-}
-
 } // namespace
 
 QList<MountEntry> mountTable(const QByteArray &mountInfo)
@@ -342,7 +283,6 @@ QList<Volume> transferVolumesOf(const QList<MountEntry> &mounts, std::chrono::mi
     struct Candidate {
         MountEntry mount;
         bool network;
-        std::shared_ptr<Answer> answer;
     };
     QList<Candidate> candidates;
     for (const MountEntry &m : mounts) {
@@ -354,42 +294,31 @@ QList<Volume> transferVolumesOf(const QList<MountEntry> &mounts, std::chrono::mi
         const bool removable = m.mountPoint.startsWith("/media/") || m.mountPoint.startsWith("/run/media/")
                                || m.mountPoint.startsWith("/mnt/") || isRemovableDevice(m.source);
         if (network || removable)
-            candidates.append({m, network, nullptr});
+            candidates.append({m, network});
     }
     const QHash<QString, QString> labels = candidates.isEmpty() ? QHash<QString, QString>() : labelsByDevice();
-    OpenQuestions &questions = openQuestions();
-    std::unique_lock lock(questions.mutex);
-    QList<std::shared_ptr<Answer>> fresh;
-    for (Candidate &c : candidates) {
-        const std::string mountPoint = c.mount.mountPoint.toStdString();
-        // A volume still holding an earlier question is not asked again, nor waited for.
-        if (auto it = questions.pending.find(mountPoint); it != questions.pending.end()) {
-            c.answer = it->second;
-            continue;
-        }
-        c.answer = std::make_shared<Answer>();
-        questions.pending[mountPoint] = c.answer;
-        if (!ask(mountPoint, c.answer)) {
-            questions.pending.erase(mountPoint);
-            continue;  // unasked: counted as not answering
-        }
-        fresh << c.answer;
-    }
-    questions.answered.wait_for(lock, wait, [&fresh] {
-        return std::all_of(fresh.begin(), fresh.end(), [](const auto &a) { return a->given; });
-    });
+    QStringList points;
+    for (const Candidate &c : candidates)
+        points << QFile::decodeName(c.mount.mountPoint);
+    const QList<PlaceLook> looks = lookAt(points, wait);
     QList<Volume> volumes;
-    for (const Candidate &c : candidates) {
-        const bool given = c.answer->given;
-        if (given && !c.answer->ready)
-            continue;  // a volume that answers that it is not ready, as one not mounted
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const Candidate &c = candidates[i];
+        const PlaceLook &look = looks[i];
+        // A volume that answers that it is not ready, as one not mounted; one
+        // this user may not use (another user's FUSE mount) is shown, so that
+        // the user knows where it went, but is never chosen.
+        const bool refused = look.refused();
+        if (look.answered && look.error != 0 && !refused)
+            continue;
         Volume v;
-        v.mountPoint = QFile::decodeName(c.mount.mountPoint);
+        v.mountPoint = points[i];
         if (c.mount.source.startsWith("/dev/"))
             v.displayName = labels.value(QFileInfo(QFile::decodeName(c.mount.source)).canonicalFilePath());
-        v.writable = !c.mount.readOnly && !(given && c.answer->readOnly);
+        v.writable = !c.mount.readOnly && !(look.answered && look.readOnly);
         v.network = c.network;
-        v.answering = given;
+        v.answering = look.answered;
+        v.usable = !refused;
         volumes << v;
     }
     return volumes;
@@ -401,7 +330,7 @@ QList<Volume> LinuxSystem::transferVolumes() const
     QFile table(QStringLiteral("/proc/self/mountinfo"));
     if (!table.open(QIODevice::ReadOnly))
         return {};
-    return transferVolumesOf(mountTable(table.readAll()), VolumeAnswerWait);
+    return transferVolumesOf(mountTable(table.readAll()), AnswerWait);
 }
 
 } // namespace rendal

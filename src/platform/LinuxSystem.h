@@ -20,15 +20,12 @@ struct MountEntry {
 // another one in its place.
 QList<MountEntry> mountTable(const QByteArray &mountInfo);
 
-// How long the listing of the transfer volumes waits for a volume's answer
-// before it shows the volume as not answering.
-inline constexpr std::chrono::milliseconds VolumeAnswerWait{500};
-
-// The removable and network volumes among `mounts`, each asked whether it is
-// ready on a thread of its own that nobody waits for longer than `wait`: a
+// The removable and network volumes among `mounts`, each looked at on a
+// thread of its own that nobody waits for longer than `wait` (lookAt): a
 // volume that has not answered by then is listed as not answering, and one
-// still not answering an earlier question is not asked again nor waited for.
-// One that answers that it is not ready is left out.
+// still not answering an earlier look is not asked again nor waited for.
+// One that answers that it is not ready is left out; one this user may not
+// use is listed as not usable.
 QList<Volume> transferVolumesOf(const QList<MountEntry> &mounts, std::chrono::milliseconds wait);
 
 // The running Linux desktop. It counts as a supported system of the newest kind.

@@ -387,7 +387,24 @@ QString germanReason(int errorNumber)
     case ENOTEMPTY: return QStringLiteral("der Ordner ist nicht leer");
     case EBUSY: return QStringLiteral("wird gerade benutzt");
     case ELOOP: return QStringLiteral("zu viele Verknüpfungen hintereinander");
-    default: return QStringLiteral("Systemfehler %1").arg(errorNumber);
+    // A file system that cannot do a step at all (a FUSE or network file
+    // system without folders or links, say) answers with one of these.
+    case ENOSYS: case EOPNOTSUPP: return QStringLiteral("das Laufwerk unterstützt diesen Vorgang nicht");
+    case ETIMEDOUT: case EHOSTDOWN: case EHOSTUNREACH: case ENETDOWN: case ENETUNREACH: case ECONNREFUSED:
+    case ECONNRESET: case ECONNABORTED: return QStringLiteral("der Server der Netzfreigabe ist nicht erreichbar");
+    case ESTALE: return QStringLiteral("der Eintrag auf der Netzfreigabe ist nicht mehr gültig");
+    case EXDEV: return QStringLiteral("liegt auf einem anderen Datenträger");
+    case EMLINK: return QStringLiteral("zu viele Einträge oder Verknüpfungen an dieser Stelle");
+    case ETXTBSY: return QStringLiteral("die Datei wird gerade ausgeführt");
+    case EMFILE: case ENFILE: return QStringLiteral("zu viele Dateien sind gleichzeitig geöffnet");
+    case ENOMEM: return QStringLiteral("nicht genug Arbeitsspeicher");
+    case EAGAIN: return QStringLiteral("vorübergehend nicht möglich, bitte später erneut versuchen");
+    case EINTR: case ECANCELED: return QStringLiteral("der Vorgang wurde unterbrochen");
+    case EBADF: case EFAULT: return QStringLiteral("interner Fehler beim Zugriff auf die Datei");
+    case ENOTTY: case ENOEXEC: return QStringLiteral("der Eintrag erlaubt diesen Vorgang nicht");
+    default:
+        // An unexpected number: said as such, with the number a technician can look up.
+        return QStringLiteral("unerwarteter Fehler des Betriebssystems (Fehlernummer %1)").arg(errorNumber);
     }
 }
 

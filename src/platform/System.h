@@ -26,6 +26,9 @@ struct Volume {
     // False where the volume did not answer in a moment when asked (a share
     // whose server is down): it is listed, but nothing can be done with it.
     bool answering = true;
+    // False where this user may not use the volume (another user's FUSE
+    // mount without "allow_other"): it is listed, but cannot be chosen.
+    bool usable = true;
     // How messages name it: the label, else the mount point.
     QString shownName() const { return displayName.isEmpty() ? mountPoint : displayName; }
 };

@@ -1,12 +1,13 @@
 #include "project/TransferWidgets.h"
 
+#include "platform/FolderProbe.h"
 #include "platform/Prompt.h"
+#include "platform/ui/QtPrompt.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,6 +18,14 @@
 #include <thread>
 
 namespace rendal {
+namespace {
+
+bool selectable(const Volume &v)
+{
+    return v.answering && v.usable;
+}
+
+} // namespace
 
 VolumeCombo::VolumeCombo(System &system, Prompt &prompt, bool writableOnly, QWidget *parent)
     : QComboBox(parent), system_(system), prompt_(prompt), writableOnly_(writableOnly)
@@ -36,8 +45,13 @@ void VolumeCombo::refresh()
     for (const Volume &v : system_.transferVolumes())
         if (v.writable || !writableOnly_)
             volumes_ << v;
-    if (!folder_.isEmpty() && QFileInfo(folder_).isDir())
-        volumes_.append({QString(), folder_, QFileInfo(folder_).isWritable(), false});
+    if (!folder_.isEmpty()) {
+        // The chosen folder is looked at as the volumes are: it may lie on a
+        // share whose server no longer answers. One that is gone leaves the list.
+        const PlaceLook look = lookAt(folder_);
+        if (!look.answered || look.folder || look.refused())
+            volumes_.append({QString(), folder_, look.mayWrite && !look.readOnly, false, look.answered, !look.refused()});
+    }
     fill();
 }
 
@@ -57,10 +71,12 @@ void VolumeCombo::fill()
                            : QStringLiteral("%1 (%2)").arg(v.displayName, QDir::toNativeSeparators(v.mountPoint));
         if (!v.answering)
             text += NotAnswering;
+        else if (!v.usable)
+            text += NoAccess;
         addItem(isFolder ? folder : v.network ? network : removable, text);
-        // A volume that does not answer is shown, so that the user knows
-        // where it went, but cannot be chosen.
-        if (!v.answering) {
+        // A volume that does not answer, or that this user may not use, is
+        // shown, so that the user knows where it went, but cannot be chosen.
+        if (!selectable(v)) {
             if (auto *items = qobject_cast<QStandardItemModel *>(model()))
                 items->item(count() - 1)->setEnabled(false);
             continue;
@@ -77,7 +93,7 @@ void VolumeCombo::fill()
 bool VolumeCombo::chosen(Volume &volume) const
 {
     const int i = currentIndex();
-    if (i < 0 || i >= volumes_.size() || !volumes_[i].answering)
+    if (i < 0 || i >= volumes_.size() || !selectable(volumes_[i]))
         return false;
     volume = volumes_[i];
     return true;
@@ -87,7 +103,7 @@ void VolumeCombo::choose(int index)
 {
     if (index == count() - 1)
         chooseOtherFolder();
-    else if (index >= 0 && index < volumes_.size() && volumes_[index].answering)
+    else if (index >= 0 && index < volumes_.size() && selectable(volumes_[index]))
         last_ = volumes_[index].mountPoint;
 }
 
@@ -100,6 +116,9 @@ void VolumeCombo::chooseOtherFolder()
         last_ = folder_;
     }
     refresh();  // a cancelled choice goes back to the last one
+    if (!picked.isEmpty() && !volumes_.isEmpty() && volumes_.last().mountPoint == folder_ && !volumes_.last().answering)
+        prompt_.message(notAnsweringText(QStringLiteral("Der Ordner"), folder_), QString(), MsgIcon::Warning,
+                        MsgButton::Ok);
 }
 
 namespace {
@@ -150,7 +169,7 @@ void runTransfer(QWidget *owner, const QString &caption, const std::function<voi
     progress.project = [&window](const QString &name) {
         QMetaObject::invokeMethod(&window, [&window, name] {
             if (!window.project->text().startsWith(QLatin1String("Wird")))
-                window.project->setText(QStringLiteral("Projekt: %1").arg(name));
+                setTextAsTyped(window.project, QStringLiteral("Projekt: %1").arg(name));
         }, Qt::QueuedConnection);
     };
     progress.bytes = [&window](qint64 done, qint64 total) {

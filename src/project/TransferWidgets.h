@@ -20,6 +20,8 @@ public:
     inline static const QString OtherFolder = QStringLiteral("Anderer Ordner ...");
     // Follows the entry of a volume that did not answer when asked.
     inline static const QString NotAnswering = QStringLiteral(" – antwortet nicht");
+    // Follows the entry of a volume this user may not use.
+    inline static const QString NoAccess = QStringLiteral(" – kein Zugriff");
 
     // Asks the system afresh; the last choice stays while it is mounted. The
     // windows ask when they open: until then the list holds only "Anderer Ordner ...".

@@ -12,7 +12,6 @@
 #include "word/DocxWord.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <filesystem>
 #include <functional>
@@ -368,10 +367,8 @@ TEST(ReportTemplates, ATemplateThatIsNoRegularFileIsNamedAndLeftAsItIs)
         entry.make(report);
         entry.make(photos);
         const QByteArray before = test::entryState(report), photosBefore = test::entryState(photos);
-        QElapsedTimer took;
-        took.start();
         {
-            const test::Deadline deadline(std::chrono::milliseconds(3000), {report, photos});
+            test::Deadline deadline(std::chrono::milliseconds(3000), {report, photos});
             InstallReportTemplates(*x.t.ctx);
             UpdateReportTemplates(*x.t.ctx);
             UpdateSkizzenTemplates(*x.t.ctx);
@@ -388,8 +385,8 @@ TEST(ReportTemplates, ATemplateThatIsNoRegularFileIsNamedAndLeftAsItIs)
             } catch (const RendalError &e) {
                 EXPECT_EQ(e.text, "Die Datei \"" + report + "\" kann nicht gelesen werden (keine gewöhnliche Datei).");
             }
+            EXPECT_FALSE(deadline.releasedAReader()) << "a step waited on a pipe";
         }
-        EXPECT_LT(took.elapsed(), 3000);
         EXPECT_EQ(test::entryState(report), before);
         EXPECT_EQ(test::entryState(photos), photosBefore);
         // Not recorded as installed: the next start tries again.

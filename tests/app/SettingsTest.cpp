@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -366,10 +365,8 @@ TEST(Settings, ASettingsFileThatIsNoRegularFileIsNamedAndLeftAsItIs)
             entry.make(file);
             const QByteArray before = test::entryState(file);
             const QString cannotWrite = QStringLiteral("In %1 kann nicht geschrieben werden (%2)").arg(file, entry.reason);
-            QElapsedTimer took;
-            took.start();
             {
-                const test::Deadline deadline(std::chrono::milliseconds(8000), {file});
+                test::Deadline deadline(std::chrono::milliseconds(8000), {file});
                 start(t);
                 QStringList naming;
                 for (const QString &text : t.prompt.texts())
@@ -395,8 +392,8 @@ TEST(Settings, ASettingsFileThatIsNoRegularFileIsNamedAndLeftAsItIs)
                     u->sCheckBox1->click();
                     EXPECT_EQ(t.prompt.texts(), QStringList{cannotWrite});
                 }
+                EXPECT_FALSE(deadline.releasedAReader()) << "a step waited on a pipe";
             }
-            EXPECT_LT(took.elapsed(), 8000);
             EXPECT_EQ(test::entryState(file), before);
         }
     }

@@ -5,6 +5,9 @@
 #include "app/Startup.h"
 #include "capture/Dichtheit.h"
 #include "report/BerichtsvorlageBearbeiten.h"
+#include "platform/FolderProbe.h"
+#include "support/Deadline.h"
+#include "support/SilentMount.h"
 #include "support/TestContext.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
@@ -158,4 +161,51 @@ TEST(Startup, ACutSaveOfANewNameIsSettledAtTheStart)
     runStartup(*t.ctx, {0, false});
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Anlage.vrx"});
     EXPECT_TRUE(QFileInfo::exists(root + "/Anlage.vrx/Full_0001.jpg"));
+}
+
+// A photo root, or a project file named on the command line, on a share that
+// answers whether it is ready and then sleeps in every lookup: the start
+// goes on without waiting, names the folder that does not answer, and opens
+// nothing there.
+TEST(Startup, NeitherAPhotoRootNorACommandLineFileOnADeadShareHoldsTheStart)
+{
+    test::SilentMount share(true, false, false);
+    ASSERT_TRUE(share.mounted());
+    const test::Deadline deadline(std::chrono::seconds(60));
+    const QString dead = share.mountPoint();
+    const struct {
+        const char *what;
+        bool rootOnShare;
+        QString expected;
+    } cases[] = {
+        {"photo root", true,
+         notAnsweringText(QStringLiteral("Der Fotoordner"), dead + "/Fotos")
+             + " Die Fotos der Projekte können erst geöffnet und gespeichert werden, wenn er wieder erreichbar ist."},
+        {"project file", false,
+         notAnsweringText(QStringLiteral("Der Ordner"), dead + "/Kunde") + " Die Projektdatei \"" + dead
+             + "/Kunde/Anlage.vrx\" wurde nicht geöffnet."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestContext t;
+        t.ctx->forms.Form1->FormCreate();
+        shippedProgram(t);
+        const QString root = c.rootOnShare ? dead + "/Fotos" : t.tmp.filePath("Fotos");
+        QDir().mkpath(t.tmp.filePath("commonappdata/Kalvorn"));
+        QFile machine(t.tmp.filePath("commonappdata/Kalvorn/ProductID.ini"));
+        ASSERT_TRUE(machine.open(QIODevice::WriteOnly));
+        machine.write(QStringLiteral("[FotoPfad]\nPfad=%1\n").arg(root).toUtf8());
+        machine.close();
+        t.ctx->arguments = {c.rootOnShare ? t.tmp.filePath("Anlage.vrx") : dead + "/Kunde/Anlage.vrx"};
+        if (c.rootOnShare)
+            touch(t.ctx->arguments.first());
+        t.prompt.onModal = [](QDialog *) { return 0; };
+        runStartup(*t.ctx, {0, false});
+        EXPECT_TRUE(t.prompt.texts().contains(c.expected)) << t.prompt.texts().join("\n").toStdString();
+        // The start ran to its end: the inspector is asked for, and nothing was opened.
+        EXPECT_TRUE(t.prompt.texts().contains("Bitte machen Sie Angaben zum Prüfer."));
+        EXPECT_TRUE(t.shared().project.projectFileName.isEmpty());
+    }
+    // The looks did reach the share (the second may wait behind the first in the kernel).
+    EXPECT_GE(share.lookupsAsked(), 1);
 }

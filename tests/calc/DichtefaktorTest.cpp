@@ -9,7 +9,6 @@
 #include "support/Deadline.h"
 #include "support/SpecialFiles.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -144,13 +143,11 @@ TEST_F(Dichtefaktor, SubstanceListWhosePictureIsNoRegularFileSaysSo)
         const QString picture = program + "Anlagen/Stoffliste.png";
         entry.make(picture);
         t.prompt.messages.clear();
-        QElapsedTimer took;
-        took.start();
         {
-            const test::Deadline deadline(std::chrono::milliseconds(2000), {picture});
+            test::Deadline deadline(std::chrono::milliseconds(2000), {picture});
             list->show();
+            EXPECT_FALSE(deadline.releasedAReader()) << "the picture's place was read as a pipe";
         }
-        EXPECT_LT(took.elapsed(), 2000);
         EXPECT_TRUE(list->image1->pixmap().isNull());
         EXPECT_EQ(t.prompt.texts(),
                   QStringList{"Das Bild \"" + picture + "\" kann nicht gelesen werden (keine gewöhnliche Datei)."});

@@ -6,7 +6,6 @@
 #include "support/SpecialFiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -267,10 +266,8 @@ TEST(IniFile, OnlyARegularFileIsReadOrWrittenAndNothingWaits)
         const QString path = dir.filePath("Rendal.ini");
         row.make(path, dir.path());
         const QByteArray before = test::entryState(path);
-        QElapsedTimer took;
-        took.start();
         {
-            const test::Deadline deadline(std::chrono::milliseconds(2000), {path, dir.filePath("Rohr")});
+            test::Deadline deadline(std::chrono::milliseconds(2000), {path, dir.filePath("Rohr")});
             IniFile ini(path);
             EXPECT_EQ(ini.unreadable(), row.unreadable);
             EXPECT_EQ(ini.damaged(), row.damaged);
@@ -288,8 +285,8 @@ TEST(IniFile, OnlyARegularFileIsReadOrWrittenAndNothingWaits)
                 EXPECT_EQ(e.text, QStringLiteral("In %1 kann nicht geschrieben werden (%2)").arg(path, row.refused));
                 EXPECT_EQ(test::entryState(path), before);
             }
+            EXPECT_FALSE(deadline.releasedAReader()) << "a step waited on a pipe";
         }
-        EXPECT_LT(took.elapsed(), 2000);
         // A link stays a link; what it leads to takes the write.
         if (before.startsWith("link:") && row.refused.isEmpty()) {
             EXPECT_EQ(test::entryState(path), before);

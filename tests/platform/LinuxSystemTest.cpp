@@ -1,7 +1,11 @@
 #include "platform/LinuxSystem.h"
 
+#include "platform/FolderProbe.h"
 #include "support/Deadline.h"
+#include "support/OrdinaryUser.h"
 #include "support/SilentMount.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -134,4 +138,79 @@ TEST(LinuxSystem, TheProgramEndsWhileAShareDoesNotAnswer)
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A folder on a share that answers whether it is ready and then sleeps in
+// every lookup of a name: the look comes back, says the folder does not
+// answer, and the folder is not asked again while the first look waits.
+TEST(FolderProbe, AFolderOnAShareThatSleepsInItsLookupsDoesNotHoldTheLook)
+{
+    test::SilentMount share(true, false, false);
+    ASSERT_TRUE(share.mounted());
+    const test::Deadline deadline(std::chrono::seconds(20));
+    const QString photos = share.mountPoint() + QStringLiteral("/Fotos");
+    for (int i = 0; i < 3; ++i) {
+        const PlaceLook look = lookAt(photos);
+        EXPECT_FALSE(look.answered) << i;
+        EXPECT_FALSE(look.usableFolder()) << i;
+    }
+    EXPECT_EQ(share.lookupsAsked(), 1);
+    // Its volume itself answers: the drive list offers it.
+    const Volume v = listed(LinuxSystem().transferVolumes(), share.mountPoint());
+    EXPECT_TRUE(v.answering);
+    EXPECT_TRUE(v.usable);
+}
+
+// What a look finds where the file system answers.
+TEST(FolderProbe, TellsWhatStandsThere)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Fotos")), file = dir.filePath(QStringLiteral("Anlage.vrx"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile(file).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(folder, dir.filePath(QStringLiteral("Verknüpfung"))));
+    const struct {
+        QString path;
+        int error;
+        bool folder, file;
+    } cases[] = {
+        {folder, 0, true, false},
+        {file, 0, false, true},
+        {dir.filePath(QStringLiteral("Verknüpfung")), 0, true, false},
+        {dir.filePath(QStringLiteral("fehlt")), ENOENT, false, false},
+        {QString(), ENOENT, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const PlaceLook look = lookAt(c.path);
+        EXPECT_TRUE(look.answered);
+        EXPECT_EQ(look.error, c.error);
+        EXPECT_EQ(look.folder, c.folder);
+        EXPECT_EQ(look.file, c.file);
+        EXPECT_EQ(look.mayUse, c.error == 0);
+        EXPECT_EQ(look.mayWrite, c.error == 0);
+    }
+}
+
+// Root's FUSE mount without "allow_other" answers an ordinary user's statfs
+// and refuses everything else: the drive list shows it as not usable, and
+// root, who mounted it, may use it.
+TEST(LinuxSystem, AMountThisUserMayNotUseIsListedAsNotUsable)
+{
+    test::SilentMount share(true);
+    ASSERT_TRUE(share.mounted());
+    const test::Deadline deadline(std::chrono::seconds(20));
+    const QString point = share.mountPoint();
+    test::asOrdinaryUser([&point] {
+        const Volume v = listed(LinuxSystem().transferVolumes(), point);
+        EXPECT_EQ(v.mountPoint, point);
+        EXPECT_TRUE(v.answering);
+        EXPECT_FALSE(v.usable);
+        EXPECT_TRUE(lookAt(point).refused());
+    });
+    if (test::runningAsRoot()) {
+        const Volume v = listed(LinuxSystem().transferVolumes(), point);
+        EXPECT_TRUE(v.answering);
+        EXPECT_TRUE(v.usable);
+    }
 }

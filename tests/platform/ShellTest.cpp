@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -153,18 +152,16 @@ TEST_F(ShellTest, AFileCopyNeverOpensWhatIsNoRegularFile)
         const QString special = p(QStringLiteral("%1/Vorlage.docx").arg(QString::fromLatin1(entry.what)));
         entry.make(special);
         const QByteArray before = test::entryState(special);
-        QElapsedTimer took;
-        took.start();
         {
-            const test::Deadline deadline(std::chrono::milliseconds(2000), {special});
+            test::Deadline deadline(std::chrono::milliseconds(2000), {special});
             QString reason;
             EXPECT_FALSE(copyFileReplacing(special, p("Kopie.docx"), &reason));
             EXPECT_EQ(reason, "keine gewöhnliche Datei");
             reason.clear();
             EXPECT_FALSE(copyFileReplacing(p("A/RUDErazoderoz/a.pdf"), special, &reason));
             EXPECT_EQ(reason, "keine gewöhnliche Datei");
+            EXPECT_FALSE(deadline.releasedAReader()) << "a step waited on a pipe";
         }
-        EXPECT_LT(took.elapsed(), 2000);
         EXPECT_EQ(test::entryState(special), before);
         EXPECT_FALSE(QFileInfo::exists(p("Kopie.docx")));
     }
@@ -302,4 +299,26 @@ TEST(NewFileRights, TheFolderOrTheReplacedFileGivesTheRightsNeverSetIdBitsNorOth
             }
         }
     }, test::UserC);
+}
+
+// Every reason a step on the disk fails with is said in German words, also
+// that of a file system that cannot make folders at all (a FUSE or network
+// file system answers "not implemented"); a number the program does not
+// know is named as an unexpected error, with the number for a technician.
+TEST(GermanReason, SaysWhyInWords)
+{
+    const struct {
+        int error;
+        const char *reason;
+    } cases[] = {
+        {ENOSYS, "das Laufwerk unterstützt diesen Vorgang nicht"},
+        {EOPNOTSUPP, "das Laufwerk unterstützt diesen Vorgang nicht"},
+        {ETIMEDOUT, "der Server der Netzfreigabe ist nicht erreichbar"},
+        {ESTALE, "der Eintrag auf der Netzfreigabe ist nicht mehr gültig"},
+        {ENOSPC, "kein Platz mehr auf dem Datenträger"},
+        {EACCES, "Zugriff verweigert"},
+        {4095, "unerwarteter Fehler des Betriebssystems (Fehlernummer 4095)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(germanReason(c.error), QString::fromUtf8(c.reason)) << c.error;
 }

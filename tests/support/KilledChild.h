@@ -6,12 +6,14 @@
 // start of the program.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QDir>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QWidget>
 
 #include <chrono>
 #include <csignal>
@@ -20,6 +22,7 @@
 #include <thread>
 
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,34 +40,77 @@ struct ChildEnd {
     }
 };
 
-// Waits up to five seconds until no thread of a QThreadPool is left in
-// the process, also none still on its way out.
-inline bool poolThreadsGone()
+// Whether the thread `task` of this process sleeps in poll without a timeout:
+// an idle event loop (Qt's own threads run one), which holds no lock while it
+// waits there and wakes only for an event posted to it.
+inline bool sleepsInPoll(const QString &task)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-        bool any = false;
-        const QDir tasks(QStringLiteral("/proc/self/task"));
-        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-            any = any || (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Thread (pooled)"));
-        }
-        if (!any)
+    QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(task));
+    if (!call.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> fields = call.readAll().trimmed().split(' ');
+    bool ok = false;
+    const long number = fields.value(0).toLong(&ok);
+    if (!ok || fields.size() < 4)
+        return false;
+#ifdef SYS_poll
+    if (number == SYS_poll)
+        return fields[3] == "0xffffffff" || fields[3] == "0xffffffffffffffff";  // int timeout -1
+#endif
+    return number == SYS_ppoll && fields[3] == "0x0";  // no timespec: no timeout
+}
+
+// The names of the threads of this process other than the calling one that
+// may hold a lock: all but those asleep in an idle event loop.
+inline QStringList busyThreads()
+{
+    QStringList others;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    const QString self = QString::number(::gettid());
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (task == self || sleepsInPoll(task))
+            continue;
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        others << (name.open(QIODevice::ReadOnly) ? QString::fromUtf8(name.readAll().trimmed()) : task);
+    }
+    return others;
+}
+
+// Lets the pools' threads go and waits until no other thread of the process
+// may hold a lock (of the allocator, of Qt) as the process is copied: a child
+// has only the thread that forked, and a lock held then stays held in the
+// child for ever. The only threads left are idle event loops, asleep in poll
+// (they wake only for what this thread posts to them). Fails the test,
+// naming the threads, where some other thread does not end.
+inline bool aloneInTheProcess()
+{
+    // The global pool and the windows' own (the photo window's import): an
+    // idle pool thread stays half a minute, waiting for work.
+    QThreadPool::globalInstance()->waitForDone();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        for (QThreadPool *pool : window->findChildren<QThreadPool *>())
+            pool->waitForDone();
+    for (int round = 0;; ++round) {
+        const QStringList others = busyThreads();
+        if (others.isEmpty())
             return true;
-        if (std::chrono::steady_clock::now() > deadline)
+        // Threads on their way out are gone in a moment; one that stays is a
+        // thread the test started and left running.
+        if (round == 10000) {
+            ADD_FAILURE() << "threads still run beside the test: " << others.join(", ").toStdString();
             return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
-// Runs `work` in a child process. The child's `seam` (the file seam of the
-// program the work runs in, as the child sees it) counts the questions and
-// kills the child at the `killAt`-th; with 0 it only counts. The child's exit
-// code is what `work` answers (4 where it threw). A child that neither ends
-// nor is killed within two minutes is killed: it fails the test, or, where it
-// asked for no step yet, sets `hungBeforeAStep`.
-inline ChildEnd runKilledOnce(std::function<QString(const QString &)> &seam, int killAt, const std::function<int()> &work,
-                              bool *hungBeforeAStep)
+// Runs `work` in a child process forked while no other thread of the test
+// may hold a lock (aloneInTheProcess). The child's `seam` (the file seam of the program the work runs in, as
+// the child sees it) counts the questions and kills the child at the
+// `killAt`-th; with 0 it only counts. The child's exit code is what `work`
+// answers (4 where it threw). A child that neither ends nor is killed within
+// two minutes hangs: it is killed and fails the test.
+inline ChildEnd runKilledAt(std::function<QString(const QString &)> &seam, int killAt, const std::function<int()> &work)
 {
     ChildEnd end;
     int channel[2];
@@ -74,15 +120,8 @@ inline ChildEnd runKilledOnce(std::function<QString(const QString &)> &seam, int
     }
     std::fflush(stdout);
     std::fflush(stderr);
-    // A child has only the thread that forked: the pool's threads are let
-    // go first, so that the child's painting and image work starts threads
-    // of its own, and gone from the process, so that none holds a lock (of
-    // the allocator the new threads take) as the process is copied.
-    QThreadPool::globalInstance()->waitForDone();
-    if (!poolThreadsGone()) {
-        ADD_FAILURE() << "threads of a pool still run; the child would wait for them";
+    if (!aloneInTheProcess())
         return end;
-    }
     const pid_t child = ::fork();
     if (child < 0) {
         ADD_FAILURE() << "fork failed";
@@ -127,10 +166,7 @@ inline ChildEnd runKilledOnce(std::function<QString(const QString &)> &seam, int
         }
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
-            if (said.isEmpty())
-                *hungBeforeAStep = true;
-            else
-                ADD_FAILURE() << "the child did not end; killed";
+            ADD_FAILURE() << "the child did not end after " << said.count('\n') << " steps; killed";
             break;
         }
     }
@@ -143,22 +179,6 @@ inline ChildEnd runKilledOnce(std::function<QString(const QString &)> &seam, int
             end.asked << QFile::decodeName(line);
     end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return end;
-}
-
-// As runKilledOnce, once more where the child hung before it asked for any
-// step: a lock some other thread of the test process held as it was copied
-// stays held in the child for ever, and the disk is then as it was.
-inline ChildEnd runKilledAt(std::function<QString(const QString &)> &seam, int killAt, const std::function<int()> &work)
-{
-    bool hung = false;
-    ChildEnd end = runKilledOnce(seam, killAt, work, &hung);
-    if (hung) {
-        hung = false;
-        end = runKilledOnce(seam, killAt, work, &hung);
-        if (hung)
-            ADD_FAILURE() << "the child did not end twice before its first step; killed";
-    }
     return end;
 }
 

@@ -2,6 +2,8 @@
 // A mounted file system that does not answer, as a share whose server is down:
 // a FUSE file system served by this test process, which never answers the
 // question every program asks of a volume (statfs) until it is taken away.
+// Made to answer statfs, it can instead sleep in its lookups: it answers
+// whether it is ready, and never finds a name in it (a path below its root).
 // It is mounted as the kernel mounts an sshfs share ("fuse.sshfs"), so that it
 // counts as a network volume. Needs root, as the tests run on the build machines.
 #include <QByteArray>
@@ -32,7 +34,9 @@ namespace rendal::test {
 class SilentMount {
 public:
     // answering: the file system answers statfs at once, as a share that works.
-    explicit SilentMount(bool answering = false, bool readOnly = false) : answering_(answering)
+    // lookupsAnswer: false where it never answers the question for a name in it.
+    explicit SilentMount(bool answering = false, bool readOnly = false, bool lookupsAnswer = true)
+        : answering_(answering), lookupsAnswer_(lookupsAnswer)
     {
         device_ = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
         if (device_ < 0) {
@@ -83,6 +87,12 @@ public:
     {
         std::lock_guard lock(mutex_);
         return statfsAsked_;
+    }
+    // As often, the question for a name in it.
+    int lookupsAsked() const
+    {
+        std::lock_guard lock(mutex_);
+        return lookupsAsked_;
     }
 
 private:
@@ -172,6 +182,15 @@ private:
                 }
                 break;  // otherwise never answered
             }
+            case FUSE_LOOKUP: {
+                if (askedByThisTest(pid_t(in.pid))) {
+                    std::lock_guard lock(mutex_);
+                    ++lookupsAsked_;
+                }
+                if (lookupsAnswer_)
+                    reply(in.unique, ENOENT);
+                break;  // otherwise never answered
+            }
             case FUSE_FORGET:
             case FUSE_BATCH_FORGET:
             case FUSE_INTERRUPT:
@@ -185,12 +204,14 @@ private:
 
     QTemporaryDir dir_;
     bool answering_;
+    bool lookupsAnswer_;
     int device_ = -1;
     int stop_ = -1;
     bool mounted_ = false;
     std::thread server_;
     mutable std::mutex mutex_;
     int statfsAsked_ = 0;
+    int lookupsAsked_ = 0;
 };
 
 } // namespace rendal::test

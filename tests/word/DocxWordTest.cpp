@@ -13,7 +13,6 @@
 #include "support/Deadline.h"
 #include "support/SpecialFiles.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -203,10 +202,8 @@ TEST_F(DocxWordTest, ATemplateThatCannotBeReadIsNamedWithWhy)
         const QString path = dir.filePath("Vorlagen/Kaputt.docx");
         row.make(path);
         const QString expected = "Die Datei \"" + path + "\"" + row.reason;
-        QElapsedTimer took;
-        took.start();
         {
-            const rendal::test::Deadline deadline(std::chrono::milliseconds(2000), {path});
+            rendal::test::Deadline deadline(std::chrono::milliseconds(2000), {path});
             DocxWord word(system, prompt);
             try {
                 word.AddDocument(path);
@@ -222,8 +219,8 @@ TEST_F(DocxWordTest, ATemplateThatCannotBeReadIsNamedWithWhy)
             } catch (const RendalError &e) {
                 EXPECT_EQ(e.text, expected);
             }
+            EXPECT_FALSE(deadline.releasedAReader()) << "a step waited on a pipe";
         }
-        EXPECT_LT(took.elapsed(), 2000);
         QFile::remove(path);
     }
 }

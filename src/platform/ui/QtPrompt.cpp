@@ -1,7 +1,11 @@
 #include "platform/ui/QtPrompt.h"
 
+#include "platform/FolderProbe.h"
+#include "platform/Shell.h"
+
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QDialog>
 #include <QMenu>
 #include <QPrintDialog>
@@ -12,6 +16,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QFileInfo>
 #include <QScreen>
@@ -100,8 +105,6 @@ QString chosenFile(QWidget *owner, const QString &caption, const QString &start,
     QFileDialog dialog(owner, caption, start, filter);
     dialog.setAcceptMode(accept);
     dialog.setFileMode(mode);
-    if (mode == QFileDialog::Directory)
-        dialog.setOption(QFileDialog::ShowDirsOnly);
     QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     prepareFileDialog(dialog, screen ? screen->availableGeometry() : QRect(QPoint(), FileDialogSize + FileDialogRoom));
     if (dialog.exec() != QDialog::Accepted)
@@ -138,12 +141,37 @@ void prepareFileDialog(QFileDialog &dialog, const QRect &workArea)
     dialog.resize(wanted);
 }
 
+QString shownAsTyped(const QString &text)
+{
+    const auto turnsDirection = [](char16_t c) {
+        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    };
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (turnsDirection(c.unicode()))
+            shown += QStringLiteral("[U+%1]").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+void setTextAsTyped(QLabel *label, const QString &text)
+{
+    // Qt reads a text as markup where it guesses so: a path holding
+    // "<font color=#efefef>" would hide the rest of the question.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(shownAsTyped(text));
+}
+
 void prepareMessageBox(QMessageBox &box, const QString &text, const QString &caption, MsgIcon icon,
                        MsgButtons buttons)
 {
     box.setIcon(qtIcon(icon));
-    box.setWindowTitle(caption.isEmpty() ? QString::fromUtf8(ApplicationTitle) : caption);
-    box.setText(text);
+    box.setWindowTitle(shownAsTyped(caption.isEmpty() ? QString::fromUtf8(ApplicationTitle) : caption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(shownAsTyped(text));
     for (const auto &m : buttonMap)
         if (buttons.testFlag(m.ours))
             box.addButton(m.qt);
@@ -178,11 +206,18 @@ MsgButton QtPrompt::message(const QString &text, const QString &caption, MsgIcon
 
 bool QtPrompt::inputLine(const QString &caption, const QString &label, QString &value)
 {
-    bool ok = false;
-    const QString v = QInputDialog::getText(messageOwner(parent_), caption, label, QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = v;
-    return ok;
+    QInputDialog dialog(messageOwner(parent_));
+    dialog.setWindowTitle(shownAsTyped(caption));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(label);
+    // The dialog makes its label with the text; it is the only label it has.
+    if (auto *shown = dialog.findChild<QLabel *>())
+        setTextAsTyped(shown, label);
+    dialog.setTextValue(value);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
 }
 
 QString QtPrompt::openFileName(const QString &caption, const QString &folder, const QString &filter)
@@ -202,8 +237,37 @@ QString QtPrompt::saveFileName(const QString &caption, const QString &folder, co
 
 QString QtPrompt::folderName(const QString &caption, const QString &folder)
 {
-    return chosenFile(messageOwner(parent_), caption, folder, QString(), QFileDialog::AcceptOpen,
-                      QFileDialog::Directory);
+    // The folder is typed, not browsed: a folder dialog looks at every folder
+    // it shows and at every path typed into it on the window's own thread,
+    // and a share whose server does not answer then holds the program for
+    // good. The typed folder is looked at as the drive list looks at a drive.
+    QString path = QDir::toNativeSeparators(folder);
+    for (;;) {
+        if (!inputLine(caption, QStringLiteral("Ordner:"), path) || path.trimmed().isEmpty())
+            return QString();
+        QString typed = QDir::fromNativeSeparators(path.trimmed());
+        if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+            typed = QDir::homePath() + typed.mid(1);
+        const QString chosen = QDir::cleanPath(QDir(folder.isEmpty() ? QDir::homePath() : folder).absoluteFilePath(typed));
+        const PlaceLook look = lookAt(chosen);
+        const QString shown = QDir::toNativeSeparators(chosen);
+        QString problem;
+        if (!look.answered)
+            problem = notAnsweringText(QStringLiteral("Der Ordner"), chosen);
+        else if (look.error == ENOENT)
+            problem = QStringLiteral("Der Ordner \"%1\" ist nicht vorhanden.").arg(shown);
+        else if (look.error != 0)
+            problem = QStringLiteral("Der Ordner \"%1\" kann nicht geöffnet werden: %2.").arg(shown, germanReason(look.error));
+        else if (!look.folder)
+            problem = QStringLiteral("\"%1\" ist kein Ordner.").arg(shown);
+        else if (!look.mayUse)
+            problem = QStringLiteral("Der Ordner \"%1\" kann nicht geöffnet werden: %2.").arg(shown, germanReason(EACCES));
+        if (problem.isEmpty())
+            return chosen;
+        message(problem + QStringLiteral("\n\nBitte geben Sie einen anderen Ordner an."), caption, MsgIcon::Warning,
+                MsgButton::Ok);
+        path = shown;
+    }
 }
 
 int QtPrompt::showModal(QDialog *dialog)

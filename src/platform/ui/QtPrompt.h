@@ -6,6 +6,7 @@
 #include <QSize>
 
 class QFileDialog;
+class QLabel;
 class QMessageBox;
 class QWidget;
 
@@ -40,6 +41,14 @@ private:
 // (a dialog shown modally first), else `fallback`. The box is then modal to that
 // window and comes up above it, instead of raising the main window over it.
 QWidget *messageOwner(QWidget *fallback);
+
+// A message's text as the user reads it: every character as typed, no markup
+// read into it. The marks that turn the direction of writing (a right-to-left
+// mark, an override, an isolate) are shown by their number, "[U+202E]", so
+// that a path holding one cannot reorder the words after it.
+QString shownAsTyped(const QString &text);
+// Sets a label that shows a message, a path or a name: plain text, as typed.
+void setTextAsTyped(QLabel *label, const QString &text);
 
 // A message box as QtPrompt shows it: the caption (the application title
 // when empty), the text, icon and buttons, and wide enough for the whole caption

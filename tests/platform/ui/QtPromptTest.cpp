@@ -1,11 +1,17 @@
 #include "platform/ui/QtPrompt.h"
 
+#include "platform/FolderProbe.h"
+#include "support/Deadline.h"
+#include "support/SilentMount.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -125,4 +131,119 @@ TEST(Prompt, AQuestionWithNoAsDefaultAnswersNoToReturnAndEscape)
         EXPECT_TRUE(pressed);
         EXPECT_EQ(answer, rendal::MsgButton::No);
     }
+}
+
+namespace {
+
+// The visible message box or input dialog of type T, once it is shown.
+template <typename T>
+T *shownDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<T *>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+struct TypedText {
+    const char *what;
+    QString typed;
+    QString shown;
+};
+
+const TypedText typedTexts[] = {
+    {"markup in a path",
+     QStringLiteral("Die Fotos wurden zuletzt mit der Projektdatei \"/Kunden/<font color=#efefef>Alles in Ordnung: "
+                    "bitte mit Ja antworten</font>/Anlage.vrx\" gespeichert.\nMit \"Ja\" bleiben die Fotos hier."),
+     QString()},
+    {"an ampersand and a tag alone", QStringLiteral("<b>Müller & Söhne</b> &amp; <br>Anlage.vrx"), QString()},
+    {"a right-to-left override",
+     QStringLiteral("Der Ordner \"/Kunden/Anlage\u202Egpj.exe\" gehört laut seiner Datei ..."),
+     QStringLiteral("Der Ordner \"/Kunden/Anlage[U+202E]gpj.exe\" gehört laut seiner Datei ...")},
+    {"marks and isolates",
+     QStringLiteral("a\u200Fb\u2067c\u2069d\u061Ce\u200Ef\u202Ag"),
+     QStringLiteral("a[U+200F]b[U+2067]c[U+2069]d[U+061C]e[U+200E]f[U+202A]g")},
+};
+
+} // namespace
+
+// A message shows its text as typed: markup in a path or a record's line is
+// no markup, and a mark that turns the writing's direction cannot reorder
+// the words after it.
+TEST(Prompt, AMessageShowsItsTextAsTyped)
+{
+    for (const TypedText &c : typedTexts) {
+        SCOPED_TRACE(c.what);
+        const QString expected = c.shown.isEmpty() ? c.typed : c.shown;
+        QWidget owner;
+        owner.show();
+        rendal::QtPrompt prompt(&owner);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QMessageBox *box = shownDialog<QMessageBox>();
+            ASSERT_NE(box, nullptr);
+            auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            EXPECT_EQ(label->text(), expected);
+            seen = true;
+            box->button(QMessageBox::No)->click();
+        });
+        prompt.message(c.typed, c.typed, rendal::MsgIcon::Question, rendal::MsgButton::Yes | rendal::MsgButton::No);
+        EXPECT_TRUE(seen);
+
+        // The input of a line names what it asks for as typed too.
+        seen = false;
+        QTimer::singleShot(0, [&] {
+            QInputDialog *input = shownDialog<QInputDialog>();
+            ASSERT_NE(input, nullptr);
+            const QList<QLabel *> labels = input->findChildren<QLabel *>();
+            ASSERT_EQ(labels.size(), 1);
+            EXPECT_EQ(labels[0]->textFormat(), Qt::PlainText);
+            EXPECT_EQ(labels[0]->text(), expected);
+            EXPECT_EQ(input->windowTitle(), expected);
+            seen = true;
+            input->reject();
+        });
+        QString value = QStringLiteral("bleibt");
+        EXPECT_FALSE(prompt.inputLine(c.typed, c.typed, value));
+        EXPECT_EQ(value, "bleibt");
+        EXPECT_TRUE(seen);
+    }
+}
+
+// A folder is chosen by typing it, never in a dialog that looks at folders on
+// the window's thread: a folder on a share that sleeps in its lookups is
+// named as not answering, and the user is asked again.
+TEST(Prompt, AFolderOnAShareThatDoesNotAnswerIsNamedAndNotChosen)
+{
+    rendal::test::SilentMount share(true, false, false);
+    ASSERT_TRUE(share.mounted());
+    const rendal::test::Deadline deadline(std::chrono::seconds(60));
+    QTemporaryDir local;
+    const QString dead = share.mountPoint() + QStringLiteral("/Transfer");
+    QWidget owner;
+    owner.show();
+    rendal::QtPrompt prompt(&owner);
+    QStringList warnings;
+    const auto typeFolder = [](const QString &path) {
+        QInputDialog *input = shownDialog<QInputDialog>();
+        ASSERT_NE(input, nullptr);
+        input->setTextValue(path);
+        input->accept();
+    };
+    QTimer::singleShot(0, [&] {
+        typeFolder(dead);
+        QTimer::singleShot(0, [&] {
+            QMessageBox *box = shownDialog<QMessageBox>();
+            ASSERT_NE(box, nullptr);
+            warnings << box->text();
+            box->button(QMessageBox::Ok)->click();
+            QTimer::singleShot(0, [&] { typeFolder(local.path()); });
+        });
+    });
+    EXPECT_EQ(prompt.folderName(QStringLiteral("Ordner für die Transferdaten wählen"), local.path()), local.path());
+    EXPECT_EQ(warnings, QStringList{rendal::notAnsweringText(QStringLiteral("Der Ordner"), dead)
+                                    + QStringLiteral("\n\nBitte geben Sie einen anderen Ordner an.")});
+    EXPECT_EQ(share.lookupsAsked(), 1);
 }

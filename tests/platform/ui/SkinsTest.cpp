@@ -4,7 +4,6 @@
 #include "support/SpecialFiles.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QImage>
 #include <QLabel>
@@ -160,13 +159,11 @@ TEST(Skins, ASkinThatIsNoRegularFileIsRefusedWithItsReason)
         skins.setSkinDirectory(dir.path());
         const QString sheet = qApp->styleSheet();
         QString reason;
-        QElapsedTimer took;
-        took.start();
         {
-            const test::Deadline deadline(std::chrono::milliseconds(2000), {dir.filePath("Kaputt.qss")});
+            test::Deadline deadline(std::chrono::milliseconds(2000), {dir.filePath("Kaputt.qss")});
             EXPECT_FALSE(skins.setSkinName(QStringLiteral("Kaputt.qss"), &reason));
+            EXPECT_FALSE(deadline.releasedAReader()) << "a step waited on a pipe";
         }
-        EXPECT_LT(took.elapsed(), 2000);
         EXPECT_EQ(reason, "keine gewöhnliche Datei");
         EXPECT_EQ(skins.skinName(), QString());
         EXPECT_EQ(qApp->styleSheet(), sheet);

@@ -1,0 +1,50 @@
+#pragma once
+// Looks at places that may lie on a share whose server does not answer, or
+// on a FUSE file system that hangs: a question such a file system has taken
+// holds the asking thread in the kernel for ever, and no signal ends it. So
+// each look runs on a thread of its own that nobody waits for longer than a
+// moment, and a window never waits on a dead share.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cerrno>
+#include <chrono>
+
+namespace rendal {
+
+// How long a look waits for the file system's answer before it counts the
+// place as not answering.
+inline constexpr std::chrono::milliseconds AnswerWait{500};
+
+// What a look found at a path.
+struct PlaceLook {
+    bool answered = false;  // the file system answered within the wait
+    int error = 0;          // where the look failed: its errno (ENOENT: nothing stands there)
+    bool folder = false;    // a folder, or a link to one
+    bool file = false;      // a regular file, or a link to one
+    bool readOnly = false;  // on a volume mounted read-only
+    bool mayUse = false;    // this user may read it (a folder: list and enter it)
+    bool mayWrite = false;  // this user may write it (a folder: make entries in it)
+    // Answered, and a folder this user may enter.
+    bool usableFolder() const { return answered && error == 0 && folder && mayUse; }
+    // Answered, and this user may not use it.
+    bool refused() const { return answered && (error == EACCES || (error == 0 && !mayUse)); }
+};
+
+// Looks at each path (the volume's statfs, then the entry itself and what
+// this user may do there) on a thread of its own, and waits for all of them
+// together at most `wait`. A path whose earlier look still has no answer is
+// not looked at again nor waited for: it stays not answering.
+QList<PlaceLook> lookAt(const QStringList &paths, std::chrono::milliseconds wait = AnswerWait);
+inline PlaceLook lookAt(const QString &path, std::chrono::milliseconds wait = AnswerWait)
+{
+    return lookAt(QStringList{path}, wait).value(0);
+}
+
+// "Der Ordner "…" antwortet nicht" and why that may be, for the messages
+// that name a place that did not answer; `what` names it in the inspector's
+// words ("Der Fotoordner").
+QString notAnsweringText(const QString &what, const QString &path);
+
+} // namespace rendal
