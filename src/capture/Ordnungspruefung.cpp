@@ -234,7 +234,10 @@ void TOrdnungspruefungForm::OKButtonClick()
         return;
     TForm1 *main = ctx.forms.Form1;
     showVerdict(main->overviewLabel(overview::OrderVerdictLine), sectionClass(ratings()));
-    main->OrdnungspruefungCheckBox->setChecked(true);
+    // The inspection's scope is the inspector's: an opened project keeps
+    // the box as it was saved, also where he took the tick off.
+    if (!ctx.shared.project.loading)
+        main->OrdnungspruefungCheckBox->setChecked(true);
     setDoneTick(ctx, overview::OrderButton);
     accept();
 }

@@ -4,6 +4,7 @@
 #include "capture/TankPartFields.h"
 #include "capture/Zustand.h"
 #include "platform/ui/Events.h"
+#include "state/ProjectState.h"
 #include "widgets/Controls.h"
 
 #include <QApplication>
@@ -79,6 +80,11 @@ void TPForm::RadioGroup1Click()
                                                         ProbenahmeBauartRadioGroup})
         w->setEnabled(available);
 
+    // An opened project keeps the finding it was saved with: the inspector
+    // may have chosen another one in the condition hub after answering here,
+    // or never answered here at all. The hub's line was written from it.
+    if (ctx.shared.project.loading)
+        return;
     TZustandForm *hub = ctx.forms.ZustandForm;
     if (!available) {
         hub->sfeinbauedit1->setCurrentIndex(SamplingMissing);

@@ -22,6 +22,7 @@ public:
     QComboBox *MaterialCombo;
     QLineEdit *BemerkungenEdit;
 
+    // Sets the hub's sampling finding on the inspector's own answer only.
     void RadioGroup1Click();
     void ProbenahmeArtRadioGroupClick();
     void ProbenahmeBauartRadioGroupClick();

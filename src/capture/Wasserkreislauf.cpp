@@ -4,6 +4,7 @@
 #include "capture/Abscheideranlage.h"
 #include "platform/ui/Events.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -92,6 +93,14 @@ void TWasserkreislaufForm::Klassifizierung()
     }
 
     Rating &slot = ctx.shared.ratings.plantData[Slot];
+    // Nothing answered is nothing rated, before a save as after an open: the
+    // label keeps its caption and the report leaves the verdict out.
+    if (!rated()) {
+        slot = Rating{};
+        Label1->setText(UnratedText);
+        clearColours(Label1);
+        return;
+    }
     if ((recirculation == Present || recirculation < 0) && (connected == Yes || connected < 0) &&
         additionalLoad != Yes) {
         rate(slot, Rating{}, Label1, ctx.shared, vcl::clGreen);
@@ -106,6 +115,11 @@ void TWasserkreislaufForm::Klassifizierung()
         RadioGroup6->setEnabled(recirculation == Missing);
     }
     rate(slot, rating, Label1, ctx.shared, vcl::clGreen);
+}
+
+bool TWasserkreislaufForm::rated() const
+{
+    return RadioGroup1->currentIndex() >= 0 || RadioGroup2->currentIndex() >= 0 || RadioGroup3->currentIndex() >= 0;
 }
 
 void TWasserkreislaufForm::OKButtonClick()

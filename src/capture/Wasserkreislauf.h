@@ -24,6 +24,8 @@ public:
 
     void Klassifizierung();
     void OKButtonClick() override;
+    // Whether any answer that the rating reads is given.
+    bool rated() const;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

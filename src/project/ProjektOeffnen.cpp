@@ -325,11 +325,13 @@ void replay(AppContext &ctx)
     run([&] { plant->EntwässerungssystemComboChange(); });
     run([&] { plant->ReinigungsgeräteKlassifizierung(); });
     run([&] { plant->LeitungsverlaufRadioGroupClick(); });
+    // The recirculation's slot is one of those the plant data's verdict on
+    // the overview sums up: it is rated before that verdict is written.
+    run([&] { f.WasserkreislaufForm->Klassifizierung(); });
     run([&] { plant->OKButtonClick(); });
     run([&] { f.PForm->RadioGroup1Click(); });
     run([&] { f.PForm->ProbenahmeArtRadioGroupClick(); });
     run([&] { f.PForm->ProbenahmeBauartRadioGroupClick(); });
-    run([&] { f.WasserkreislaufForm->Klassifizierung(); });
     run([&] { f.RegenabflussForm->RadioGroup1Click(); });
     run([&] { f.RegenabflussForm->restoreObliqueRainRows(); });
     run([&] { f.RegenabflussForm->OKButtonClick(); });

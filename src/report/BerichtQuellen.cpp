@@ -75,7 +75,9 @@ Table recirculationTable()
         AnswerRow{{"ja23_5", "nein23_5"}, indexOf(Recirculation, &W::RadioGroup3)},
         // The dialog's own classification as it shows it: class and deadline
         // in one text, or "Keine Mängel"; the section has no deadline field.
-        TextRow{"Klasse3_5", textOf(Recirculation, &W::Label1)},
+        // A recirculation nobody answered stays unrated, as the dialog shows it.
+        TextRow{"Klasse3_5", textOf(Recirculation, &W::Label1),
+                [](const AppContext &ctx) { return ctx.forms.WasserkreislaufForm->rated(); }},
         AnswerRow{{"nicherfor3_5", "Membranfiltration3_5", "Ozon3_5", "Wasserstoffperox3_5", "UV3_5", "sonstiges3_5"},
                   indexOf(Recirculation, &W::RadioGroup4)},
         AnswerRow{{"ja33_5", "nein33_5", "problematisch33_5"}, indexOf(Recirculation, &W::RadioGroup5)},

@@ -50,7 +50,7 @@ TEST_F(Wasserkreislauf, RatesSlotThreeTheLastMatchingRuleWinning)
     const Case cases[] = {
         {0, 0, 1, {0, 0, 0}, "Keine Mängel"},
         {0, 0, -1, {0, 0, 0}, "Keine Mängel"},
-        {-1, -1, -1, {0, 0, 0}, "Keine Mängel"},
+        {-1, -1, 0, {1, 2, 1}, "geringfügiger Mangel, 3 Monate Frist"},
         {1, 0, 1, {1, 4, 1}, "geringfügiger Mangel, max. 5 Jahre Frist"},
         {2, 0, 1, {1, 2, 1}, "geringfügiger Mangel, 3 Monate Frist"},
         {1, 0, 0, {1, 2, 1}, "geringfügiger Mangel, 3 Monate Frist"},
@@ -65,6 +65,24 @@ TEST_F(Wasserkreislauf, RatesSlotThreeTheLastMatchingRuleWinning)
         EXPECT_EQ(f->Label1->text(), c.label);
         EXPECT_EQ(textColour(f->Label1), c.rating.cls ? vcl::clRed : vcl::clGreen);
     }
+}
+
+// Nothing answered is nothing rated: the label keeps its caption, whatever a
+// project opened before in this program had rated.
+TEST_F(Wasserkreislauf, NothingAnsweredRatesNothing)
+{
+    answer(1, 1, 0);
+    ASSERT_EQ(slot.cls, 2);
+    answer(-1, -1, -1);
+    EXPECT_EQ(slot, Rating{});
+    EXPECT_FALSE(f->rated());
+    EXPECT_EQ(f->Label1->text(), "Klassifizierung und Frist zur Mängelbehebung");
+    EXPECT_FALSE(f->Label1->property(TextColourProperty).isValid());
+    for (QComboBox *list : {f->RadioGroup4, f->RadioGroup5, f->RadioGroup6})
+        list->setCurrentIndex(0);
+    f->Klassifizierung();
+    EXPECT_FALSE(f->rated());
+    EXPECT_EQ(f->Label1->text(), "Klassifizierung und Frist zur Mängelbehebung");
 }
 
 TEST_F(Wasserkreislauf, DecidesTheTreatmentSystemButtonAndTheFollowUpQuestions)

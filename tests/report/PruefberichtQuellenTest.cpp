@@ -99,11 +99,14 @@ TEST(PruefberichtQuellen, SourcesTickByAnswerAndRateTheUndetermined)
 TEST(PruefberichtQuellen, RecirculationTicksAnswersAndCopiesTheDialogsClassification)
 {
     {
-        // Never evaluated: the label's first text goes into the report.
+        // Never answered: no verdict, neither the label's caption nor
+        // "Keine Mängel" once an open has rated the dialog again.
         Report r;
         r.run();
-        EXPECT_EQ(r.word->texts.value("Klasse3_5"), r.t.forms().WasserkreislaufForm->Label1->text());
-        EXPECT_FALSE(r.word->texts.value("Klasse3_5").isEmpty());
+        EXPECT_FALSE(r.word->texts.contains("Klasse3_5"));
+        r.t.forms().WasserkreislaufForm->Klassifizierung();
+        r.run();
+        EXPECT_FALSE(r.word->texts.contains("Klasse3_5"));
     }
     Report r;
     TWasserkreislaufForm &w = *r.t.forms().WasserkreislaufForm;
