@@ -261,6 +261,8 @@ void applyPass(AppContext &ctx, const Checked &checked, int pass)
         if (value && held == (pass == 2))
             applyLine(ctx, n, *value);
     }
+    if (pass == 1)
+        applyListTexts(ctx, checked.sections);
 }
 
 namespace {
@@ -357,6 +359,11 @@ Sections gatherSections(AppContext &ctx)
     s.otherConfiguration = other;
 
     s.ownDensity = OwnDensity{ctx.shared.sizing.floatDensityClassI, ctx.shared.sizing.floatDensityClassII};
+
+    for (size_t i = 0; i < listTextTable().size(); ++i)
+        if (const auto *list = qobject_cast<QComboBox *>(lineControl(ctx, listTextTable()[i].line));
+            list && list->currentText() != list->itemText(list->currentIndex()))
+            s.listTexts[i] = list->currentText();
     return s;
 }
 
@@ -412,14 +419,26 @@ void applySections(AppContext &ctx, const Sections &s)
             parts[i]->setChecked(s.otherConfiguration->parts[i]);
     }
 
-    // Only the "Eigendichte:" edits show the densities again; the densities
-    // themselves come back when the float calibration is replayed.
+    // The floats' own densities as the inspector last took them, typed into
+    // "Eigendichte:" or calibrated: the edits show them, the report and the
+    // next save read them, and the replay of the calibration keeps them.
     if (s.ownDensity) {
+        SizingValues &sizing = ctx.shared.sizing;
+        sizing.floatDensityClassI = s.ownDensity->classIAndCompact;
+        sizing.floatDensityClassII = s.ownDensity->classII;
+        sizing.floatDensitiesFromFile = true;
         const QString classI = encodeNumber(s.ownDensity->classIAndCompact);
         f.KlasseIForm->sEdit1->setText(classI);
         f.KombianlageForm->sEdit1->setText(classI);
         f.FAForm->sEdit1->setText(encodeNumber(s.ownDensity->classII));
     }
+}
+
+void applyListTexts(AppContext &ctx, const Sections &s)
+{
+    for (size_t i = 0; i < listTextTable().size(); ++i)
+        if (auto *list = qobject_cast<QComboBox *>(lineControl(ctx, listTextTable()[i].line)); list && s.listTexts[i])
+            list->setEditText(*s.listTexts[i]);
 }
 
 QByteArray composeProject(AppContext &ctx)
