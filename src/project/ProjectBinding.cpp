@@ -315,7 +315,7 @@ QComboBox *conditionList(AppContext &ctx, int list)
 
 } // namespace
 
-Sections gatherSections(AppContext &ctx)
+Sections gatherSections(AppContext &ctx, const std::array<QString, ValueLineCount> &lines)
 {
     Sections s;
     for (int i = 0; i < ListSectionCount; ++i)
@@ -360,10 +360,17 @@ Sections gatherSections(AppContext &ctx)
 
     s.ownDensity = OwnDensity{ctx.shared.sizing.floatDensityClassI, ctx.shared.sizing.floatDensityClassII};
 
-    for (size_t i = 0; i < listTextTable().size(); ++i)
-        if (const auto *list = qobject_cast<QComboBox *>(lineControl(ctx, listTextTable()[i].line));
-            list && list->currentText() != list->itemText(list->currentIndex()))
+    // A list that loses the focus chooses the item its typed text names, which
+    // may happen after the lines were taken (behind the save's file dialog):
+    // the text is kept where it is not the item that the list's line names.
+    for (size_t i = 0; i < listTextTable().size(); ++i) {
+        const int line = listTextTable()[i].line;
+        int written = -1;
+        fmt::tryToInt(lines[static_cast<size_t>(line)], written);
+        if (const auto *list = qobject_cast<QComboBox *>(lineControl(ctx, line));
+            list && list->currentText() != list->itemText(written))
             s.listTexts[i] = list->currentText();
+    }
     return s;
 }
 
@@ -443,7 +450,8 @@ void applyListTexts(AppContext &ctx, const Sections &s)
 
 QByteArray composeProject(AppContext &ctx)
 {
-    return compose(gatherLines(ctx), gatherSections(ctx));
+    const auto lines = gatherLines(ctx);
+    return compose(lines, gatherSections(ctx, lines));
 }
 
 } // namespace rendal::project

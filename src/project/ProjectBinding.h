@@ -34,13 +34,14 @@ void applyLine(AppContext &ctx, int line, const Value &value);
 void applyPass(AppContext &ctx, const Checked &checked, int pass);
 
 // The sections as the save writes them, gathered from their windows and
-// shared values.
-Sections gatherSections(AppContext &ctx);
+// shared values; a list's typed text where it is not the item that the
+// list's line in `lines` names.
+Sections gatherSections(AppContext &ctx, const std::array<QString, ValueLineCount> &lines);
 // Puts the checked file's sections into their windows and shared values; a
 // section the file lacks leaves its targets as they are, a key it lacks gives
-// the key's default. The typed texts of lists wait for the value lines that
-// choose their items (applyListTexts). Attachment names become paths in the project folder
-// (photo root + project file name), so both must be set before.
+// the key's default. Attachment names become paths in the project folder
+// (photo root + project file name), so both must be set before. The typed
+// texts of lists wait for the value lines that choose their items.
 void applySections(AppContext &ctx, const Sections &sections);
 // Puts the typed text the file keeps for a list that takes typed text into
 // that list, over the item its value line chose; runs no handler.

@@ -2,6 +2,7 @@
 
 #include "app/Hauptfenster.h"
 #include "calc/LFAKonfig.h"
+#include "capture/Abscheideranlage.h"
 #include "capture/Bilder.h"
 #include "capture/Fettabscheider.h"
 #include "capture/KlasseI.h"
