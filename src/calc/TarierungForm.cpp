@@ -108,25 +108,32 @@ void TarierungForm::LabeledEditExit(QLineEdit *edit)
         BerechnungdurchVolumen();
 }
 
-void TarierungForm::BerechnungdurchAuftrieb()
+void TarierungForm::BerechnungdurchAuftrieb(OwnDensity own)
 {
     const auto r = schwimmer::densityByBuoyancy(fmt::toFloat(LabeledEdit1->text()), fmt::toFloat(LabeledEdit2->text()));
     if (!r)
         return;
     Label3->setText(fmt::fixed(r->volume, 6, 1) + QStringLiteral(" ml"));
     Label5->setText(densityText(r->density));
-    floatDensity() = r->density;
-    verdict(r->density);
+    settle(r->density, own);
 }
 
-void TarierungForm::BerechnungdurchVolumen()
+void TarierungForm::BerechnungdurchVolumen(OwnDensity own)
 {
     const auto density = schwimmer::densityByVolume(fmt::toFloat(LabeledEdit3->text()), fmt::toFloat(LabeledEdit4->text()));
     if (!density)
         return;
     Label10->setText(densityText(*density));
-    floatDensity() = *density;
-    verdict(*density);
+    settle(*density, own);
+}
+
+void TarierungForm::settle(double measured, OwnDensity own)
+{
+    // The project's density is the one the inspector took last: a density
+    // typed into a part dialog after the calibration stands.
+    if (own == OwnDensity::Measured || !ctx.shared.sizing.floatDensitiesFromFile)
+        floatDensity() = measured;
+    verdict(floatDensity());
 }
 
 void TarierungForm::verdict(double ownDensity)

@@ -35,8 +35,13 @@ public:
     void LabeledEditExit(QLineEdit *edit);
     void LabeledEdit4Exit() { LabeledEditExit(LabeledEdit4); }
 
-    void BerechnungdurchAuftrieb();
-    void BerechnungdurchVolumen();
+    // Where the float's own density comes from: the inspector's measurement
+    // sets it; the open's replay keeps the one the project file holds (a
+    // density typed into "Eigendichte:" included) and judges that one, the
+    // measurement's results still shown.
+    enum class OwnDensity { Measured, FromProject };
+    void BerechnungdurchAuftrieb(OwnDensity own = OwnDensity::Measured);
+    void BerechnungdurchVolumen(OwnDensity own = OwnDensity::Measured);
     void Button1Click();
     void OKButtonClick() override;
 
@@ -50,6 +55,9 @@ protected:
     virtual QComboBox *conditionCombo() = 0;
 
 private:
+    // Takes a method's density as the float's own, where `own` lets it, and
+    // judges the float's own density.
+    void settle(double measured, OwnDensity own);
     void verdict(double ownDensity);
 };
 

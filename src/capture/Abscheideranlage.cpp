@@ -34,11 +34,45 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace rendal {
 namespace {
 
 constexpr Rating Considerable{2, 2, 1};  // erheblicher Mangel, 3 Monate, re-inspection
 constexpr Rating CleanerLimit{2, 1, 1};  // erheblicher Mangel, 1 Monat, re-inspection
+
+// The most a high-pressure cleaner may run at: 60 °C and 60 bar, as the lists' hints say.
+constexpr double CleanerMaximum = 60;
+const QStringList TemperatureUnits = {QStringLiteral("° C"), QStringLiteral("°C"), QStringLiteral("C°"),
+                                      QStringLiteral("°"), QStringLiteral("C")};
+const QStringList PressureUnits = {QStringLiteral("bar")};
+
+// The number a temperature or pressure text states, in the German number
+// format, with the list's unit after it or without one ("75°C", "75 °C",
+// "80 bar", "80"); none for a text that states no number.
+std::optional<double> statedValue(const QString &text, const QStringList &units)
+{
+    QString number = text.trimmed();
+    for (const QString &unit : units)
+        if (number.endsWith(unit, Qt::CaseInsensitive)) {
+            number.chop(unit.size());
+            break;
+        }
+    double value = 0;
+    if (!fmt::tryToFloat(number, value))
+        return std::nullopt;
+    return value;
+}
+
+// A list is rated by what it says, typed or chosen (every item states its
+// number): above the maximum is a defect, as the items above "60°C" and
+// "60 bar" are. A typed text that states no number counts as within the limit.
+bool aboveMaximum(const QComboBox *list, const QStringList &units)
+{
+    const auto value = statedValue(list->currentText(), units);
+    return value && *value > CleanerMaximum;
+}
 
 enum PartButton { Kompakt, Schlammfang, KlasseII, KlasseI, Behandlung, Probenahme };
 
@@ -341,9 +375,8 @@ bool TAbscheideranlageForm::cleanersOverLimit() const
     const std::array<std::array<const QComboBox *, 2>, 3> rows = {
         {{Celsius1Combo, Bar1Combo}, {Celsius2Combo, Bar2Combo}, {Celsius3Combo, Bar3Combo}}};
     for (int r = 0; r < 3 && r < inUse; ++r)
-        for (const QComboBox *combo : rows[r])
-            if (chosenItem(combo) > 2)  // above "60°C" / "60 bar"
-                return true;
+        if (aboveMaximum(rows[r][0], TemperatureUnits) || aboveMaximum(rows[r][1], PressureUnits))
+            return true;
     return false;
 }
 

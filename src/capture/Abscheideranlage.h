@@ -58,8 +58,9 @@ public:
     void EntwässerungsystemRadioClick();
     void ReinigungsgeräteKlassifizierung();
     // Whether a cleaner in use (as many as the count says, the third pair
-    // standing for all further ones) runs above 60 °C or 60 bar. A typed
-    // value that is no list item counts as within the limit. Reads only.
+    // standing for all further ones) runs above 60 °C or 60 bar, by what its
+    // lists say, typed or chosen ("75°C" is above). A typed text that states
+    // no number counts as within the limit. Reads only.
     bool cleanersOverLimit() const;
     void ReinigunganzahlComboChange();
     void AnordnungComboChange();

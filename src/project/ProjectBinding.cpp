@@ -261,6 +261,8 @@ void applyPass(AppContext &ctx, const Checked &checked, int pass)
         if (value && held == (pass == 2))
             applyLine(ctx, n, *value);
     }
+    if (pass == 1)
+        applyListTexts(ctx, checked.sections);
 }
 
 namespace {
@@ -313,7 +315,7 @@ QComboBox *conditionList(AppContext &ctx, int list)
 
 } // namespace
 
-Sections gatherSections(AppContext &ctx)
+Sections gatherSections(AppContext &ctx, const std::array<QString, ValueLineCount> &lines)
 {
     Sections s;
     for (int i = 0; i < ListSectionCount; ++i)
@@ -357,6 +359,18 @@ Sections gatherSections(AppContext &ctx)
     s.otherConfiguration = other;
 
     s.ownDensity = OwnDensity{ctx.shared.sizing.floatDensityClassI, ctx.shared.sizing.floatDensityClassII};
+
+    // A list that loses the focus chooses the item its typed text names, which
+    // may happen after the lines were taken (behind the save's file dialog):
+    // the text is kept where it is not the item that the list's line names.
+    for (size_t i = 0; i < listTextTable().size(); ++i) {
+        const int line = listTextTable()[i].line;
+        int written = -1;
+        fmt::tryToInt(lines[static_cast<size_t>(line)], written);
+        if (const auto *list = qobject_cast<QComboBox *>(lineControl(ctx, line));
+            list && list->currentText() != list->itemText(written))
+            s.listTexts[i] = list->currentText();
+    }
     return s;
 }
 
@@ -412,9 +426,14 @@ void applySections(AppContext &ctx, const Sections &s)
             parts[i]->setChecked(s.otherConfiguration->parts[i]);
     }
 
-    // Only the "Eigendichte:" edits show the densities again; the densities
-    // themselves come back when the float calibration is replayed.
+    // The floats' own densities as the inspector last took them, typed into
+    // "Eigendichte:" or calibrated: the edits show them, the report and the
+    // next save read them, and the replay of the calibration keeps them.
     if (s.ownDensity) {
+        SizingValues &sizing = ctx.shared.sizing;
+        sizing.floatDensityClassI = s.ownDensity->classIAndCompact;
+        sizing.floatDensityClassII = s.ownDensity->classII;
+        sizing.floatDensitiesFromFile = true;
         const QString classI = encodeNumber(s.ownDensity->classIAndCompact);
         f.KlasseIForm->sEdit1->setText(classI);
         f.KombianlageForm->sEdit1->setText(classI);
@@ -422,9 +441,17 @@ void applySections(AppContext &ctx, const Sections &s)
     }
 }
 
+void applyListTexts(AppContext &ctx, const Sections &s)
+{
+    for (size_t i = 0; i < listTextTable().size(); ++i)
+        if (auto *list = qobject_cast<QComboBox *>(lineControl(ctx, listTextTable()[i].line)); list && s.listTexts[i])
+            list->setEditText(*s.listTexts[i]);
+}
+
 QByteArray composeProject(AppContext &ctx)
 {
-    return compose(gatherLines(ctx), gatherSections(ctx));
+    const auto lines = gatherLines(ctx);
+    return compose(lines, gatherSections(ctx, lines));
 }
 
 } // namespace rendal::project

@@ -29,17 +29,23 @@ std::array<QString, ValueLineCount> gatherLines(AppContext &ctx);
 void applyLine(AppContext &ctx, int line, const Value &value);
 
 // Applies the checked file's lines of one pass in ascending order: pass 1 the
-// lines that are not held, pass 2 the held ones.
+// lines that are not held, then the typed texts of their lists; pass 2 the
+// held ones.
 void applyPass(AppContext &ctx, const Checked &checked, int pass);
 
 // The sections as the save writes them, gathered from their windows and
-// shared values.
-Sections gatherSections(AppContext &ctx);
+// shared values; a list's typed text where it is not the item that the
+// list's line in `lines` names.
+Sections gatherSections(AppContext &ctx, const std::array<QString, ValueLineCount> &lines);
 // Puts the checked file's sections into their windows and shared values; a
 // section the file lacks leaves its targets as they are, a key it lacks gives
 // the key's default. Attachment names become paths in the project folder
-// (photo root + project file name), so both must be set before.
+// (photo root + project file name), so both must be set before. The typed
+// texts of lists wait for the value lines that choose their items.
 void applySections(AppContext &ctx, const Sections &sections);
+// Puts the typed text the file keeps for a list that takes typed text into
+// that list, over the item its value line chose; runs no handler.
+void applyListTexts(AppContext &ctx, const Sections &sections);
 // The whole file as the save writes it: the gathered lines, then the sections.
 QByteArray composeProject(AppContext &ctx);
 

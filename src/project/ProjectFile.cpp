@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace rendal::project {
 namespace {
@@ -81,6 +82,15 @@ QString sectionMessage(const QString &section, const QString &key, const QString
 QString nameError(const QString &name)
 {
     return QStringLiteral("'%1' ist kein reiner Dateiname.").arg(name);
+}
+
+// A text the profile calls would read back otherwise (they cut blanks at
+// either end and take one pair of enclosing quotes off) is written in quotes,
+// which they take off again.
+QString profileValue(const QString &text)
+{
+    const bool quoted = text.size() >= 2 && (text.front() == u'"' || text.front() == u'\'') && text.back() == text.front();
+    return quoted || text.trimmed() != text ? u'"' + text + u'"' : text;
 }
 
 } // namespace
@@ -277,6 +287,18 @@ const std::vector<SectionSpec> &sectionTable()
     return table;
 }
 
+const std::array<ListTextSpec, ListTextCount> &listTextTable()
+{
+    // The temperatures and pressures of the high-pressure cleaners.
+    static const std::array<ListTextSpec, ListTextCount> table = {{{310, "Celsius1Combo"},
+                                                                   {311, "Bar1Combo"},
+                                                                   {312, "Celsius2Combo"},
+                                                                   {313, "Bar2Combo"},
+                                                                   {314, "Celsius3Combo"},
+                                                                   {315, "Bar3Combo"}}};
+    return table;
+}
+
 QString decodeText(QByteArrayView bytes)
 {
     bool utf8 = false;
@@ -438,6 +460,13 @@ Sections decodeSections(const IniDocument &doc)
             break;
         }
     }
+    const SectionEntries texts(doc, ListTextSection);
+    if (texts.present())
+        for (size_t i = 0; i < listTextTable().size(); ++i) {
+            const QString key = QString::fromLatin1(listTextTable()[i].key);
+            if (texts.has(key))
+                s.listTexts[i] = texts.text(key);
+        }
     return s;
 }
 
@@ -600,6 +629,15 @@ QByteArray compose(const std::array<QString, ValueLineCount> &lines, const Secti
             break;
         }
         }
+    }
+    // Only a list that shows a text of its own puts the section into the file.
+    bool first = true;
+    for (size_t i = 0; i < listTextTable().size(); ++i) {
+        if (!s.listTexts[i])
+            continue;
+        if (std::exchange(first, false))
+            header(ListTextSection);
+        key(QString::fromLatin1(listTextTable()[i].key), profileValue(oneLine(*s.listTexts[i])));
     }
     return cp1252::encode(out);
 }

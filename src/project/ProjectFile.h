@@ -106,6 +106,20 @@ struct OwnDensity {
     double classII = 0;
 };
 
+// Lists that also take typed text but whose value line holds only their item
+// index, so that a reader of any version finds the index it expects there. A
+// typed text is kept in a section of its own after the known ones, one key
+// per list named as its control; a program that does not know the section
+// skips it (its section reader looks up the known sections by name) and shows
+// the index's item, and its save writes the file without it.
+struct ListTextSpec {
+    int line;         // the list's value line
+    const char *key;  // its key in the section
+};
+constexpr int ListTextCount = 6;
+const std::array<ListTextSpec, ListTextCount> &listTextTable();
+inline const QString ListTextSection = QStringLiteral("Listentexte");
+
 // The sections as values; a section absent from the file is nullopt and leaves
 // its targets as they are.
 struct Sections {
@@ -118,6 +132,9 @@ struct Sections {
     std::optional<std::array<double, ObliqueRainInputs>> obliqueRain;
     std::optional<OtherConfiguration> otherConfiguration;
     std::optional<OwnDensity> ownDensity;
+    // The text each list of listTextTable() shows where that is not the item
+    // its index names; nullopt: the list shows that item.
+    std::array<std::optional<QString>, ListTextCount> listTexts;
 };
 
 // --- The whole file -------------------------------------------------------
@@ -158,7 +175,8 @@ Checked check(QByteArrayView bytes, const QString &fileName);
 // oversized lists and names with a path before).
 Sections decodeSections(const IniDocument &doc);
 
-// The whole file: the 695 value line texts (already encoded), then the sections.
+// The whole file: the 695 value line texts (already encoded), then the
+// sections; the list texts' section only where a list holds a text.
 QByteArray compose(const std::array<QString, ValueLineCount> &lines, const Sections &sections);
 
 } // namespace rendal::project

@@ -137,6 +137,7 @@ void firstPass(AppContext &ctx, const Checked &checked, ProgressScope &progress)
         default: break;
         }
     }
+    applyListTexts(ctx, checked.sections);
 }
 
 void secondPass(AppContext &ctx, const Checked &checked, ProgressScope &progress)
@@ -343,11 +344,12 @@ void replay(AppContext &ctx)
         run([&] { ctx.prompt.showModal(f.LFAKonfigForm); });
     run([&] { f.DichtheitForm->OKButtonClick(); });
     run([&] { f.BemessungLFAForm->OKButtonClick(); });
-    run([&] { f.Tarierung1Form->BerechnungdurchAuftrieb(); });
-    run([&] { f.Tarierung1Form->BerechnungdurchVolumen(); });
+    const auto keep = TarierungForm::OwnDensity::FromProject;
+    run([&] { f.Tarierung1Form->BerechnungdurchAuftrieb(keep); });
+    run([&] { f.Tarierung1Form->BerechnungdurchVolumen(keep); });
     run([&] { f.Volumenberechnung1Form->LabeledEdit1Exit(); });
-    run([&] { f.Tarierung2Form->BerechnungdurchAuftrieb(); });
-    run([&] { f.Tarierung2Form->BerechnungdurchVolumen(); });
+    run([&] { f.Tarierung2Form->BerechnungdurchAuftrieb(keep); });
+    run([&] { f.Tarierung2Form->BerechnungdurchVolumen(keep); });
     run([&] { f.Volumenberechnen2Form1->LabeledEdit1Exit(); });
     run([&] { f.UeberhoehungSFForm->Button2Click(Originator::Reader); });
     run([&] { f.UeberhoehungLFAKlasseIIForm->Button2Click(Originator::Reader); });

@@ -605,7 +605,7 @@ QByteArray composeWithout(AppContext &ctx, const std::array<QString, ValueLineCo
         for (size_t i = 0; i < leftOut.size(); ++i)
             *leftOut[i] = entries[i];
     });
-    return compose(lines, gatherSections(ctx));
+    return compose(lines, gatherSections(ctx, lines));
 }
 
 // The project file and folder written under the project's lock. Returns the
@@ -826,7 +826,7 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
             break;
         // Asked with the lock let go; "Ja" starts again from the project as it is now.
         progressDialog->hideProgress();
-        if (!replaceOthersSave(ctx, target, expected, *crossing, compose(lines, gatherSections(ctx)))) {
+        if (!replaceOthersSave(ctx, target, expected, *crossing, compose(lines, gatherSections(ctx, lines)))) {
             ctx.prompt.message(crossing->onlyCopies
                                    ? QStringLiteral("Das Projekt wurde nicht gespeichert. Die Fotos und Anlagen im "
                                                     "Fotoordner \"%1\" bleiben, wie sie jetzt sind.")

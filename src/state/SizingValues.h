@@ -39,6 +39,10 @@ struct SizingValues {
     // (class I and compact system, class II); 0 until computed.
     double floatDensityClassI = 0;
     double floatDensityClassII = 0;
+    // Both came from the project file opened (its own densities, typed or
+    // calibrated), so the open's replay of the calibration keeps them; an
+    // older file without them has them computed from the calibration's inputs.
+    bool floatDensitiesFromFile = false;
     // The answer of the warning-device question, one for all elevation
     // checks: 1 a warning device is present, 0 not.
     int warningDevice = 0;

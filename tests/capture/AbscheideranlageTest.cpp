@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -239,11 +240,41 @@ TEST_F(Anlagendaten, CleanerLimitsAreSixtyDegreesAndSixtyBar)
         userChooses(c.combo, c.index);
         EXPECT_EQ(slot[4].cls, c.defect ? 2 : 0) << c.combo->currentText().toStdString();
     }
-    // A typed value that is no item counts as within the limit.
-    f->Celsius3Combo->setCurrentIndex(2);
-    f->Bar1Combo->setEditText(QStringLiteral("200 bar"));
-    f->ReinigungsgeräteKlassifizierung();
-    EXPECT_EQ(slot[4].cls, 0);
+}
+
+// A typed temperature or pressure is rated by what it says, as the items are;
+// a text that states no number in the list's unit counts as within the limit.
+TEST_F(Anlagendaten, TypedCleanerValuesAreRatedByTheirNumber)
+{
+    userChooses(f->ReinigunganzahlCombo, 3);
+    f->show();
+    const struct {
+        QComboBox *combo;
+        const char *typed;
+        bool defect;
+    } cases[] = {
+        {f->Celsius1Combo, "75°C", true},  {f->Celsius2Combo, "61 °C", true},  {f->Celsius3Combo, "65C°", true},
+        {f->Celsius1Combo, "60°C", false}, {f->Celsius1Combo, "55", false},    {f->Celsius1Combo, "60,5 °C", true},
+        {f->Bar1Combo, "80 bar", true},    {f->Bar3Combo, "200 BAR", true},    {f->Bar2Combo, "45 bar", false},
+        {f->Celsius1Combo, "abc", false},  {f->Celsius1Combo, "ca. 90°C", false}, {f->Bar1Combo, "75°C", false},
+        {f->Celsius1Combo, "75 bar", false}, {f->Bar1Combo, "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (QComboBox *combo : {f->Celsius1Combo, f->Celsius2Combo, f->Celsius3Combo, f->Bar1Combo, f->Bar2Combo,
+                                 f->Bar3Combo})
+            combo->setCurrentIndex(2);
+        f->ReinigungsgeräteKlassifizierung();
+        ASSERT_EQ(slot[4].cls, 0);
+        c.combo->lineEdit()->setFocus();
+        c.combo->lineEdit()->selectAll();
+        QTest::keyClick(c.combo->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(c.combo->lineEdit(), QString::fromUtf8(c.typed));
+        ASSERT_EQ(c.combo->currentText(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(slot[4].cls, c.defect ? 2 : 0);
+        EXPECT_EQ(f->ReinigungsgeräteKlasseLabel->text(),
+                  c.defect ? "erheblicher Mangel, 1 Monat Frist" : "Keine Mängel");
+    }
 }
 
 TEST_F(Anlagendaten, ShowingRatesTheThreePoints)

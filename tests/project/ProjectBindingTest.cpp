@@ -2,6 +2,7 @@
 
 #include "app/Hauptfenster.h"
 #include "calc/LFAKonfig.h"
+#include "capture/Abscheideranlage.h"
 #include "capture/Bilder.h"
 #include "capture/Fettabscheider.h"
 #include "capture/KlasseI.h"
@@ -43,9 +44,30 @@ TEST(ProjectBinding, EveryLineResolvesToAControlOfItsKind)
     EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
 }
 
+// A list that also takes typed text keeps it in the project file where its
+// value line holds only the item index: every such list of the program is
+// one of the lists whose texts the file keeps, and each of those is one.
+TEST(ProjectBinding, EveryListThatTakesTypedTextBesideAnIndexLineKeepsItsText)
+{
+    test::TestContext t;
+    QList<int> typing;
+    for (int n = 0; n < ValueLineCount; ++n) {
+        const Encoding e = lineTable()[static_cast<size_t>(n)].encoding;
+        if (e != Encoding::Index && e != Encoding::IndexPlus1)
+            continue;
+        if (auto *list = qobject_cast<QComboBox *>(lineControl(*t.ctx, n)); list && list->isEditable())
+            typing << n;
+    }
+    QList<int> kept;
+    for (const ListTextSpec &spec : listTextTable()) {
+        kept << spec.line;
+        EXPECT_EQ(lineControl(*t.ctx, spec.line)->objectName(), QString::fromLatin1(spec.key)) << spec.line;
+    }
+    EXPECT_EQ(typing, kept);
+}
+
 // Every line written, applied in a fresh program and written again gives the
-// same file; only the float densities come back later, through the replayed
-// float calibration.
+// same file, the floats' own densities and the lists' typed texts included.
 TEST(ProjectBinding, AFilledProjectWritesTheSameFileAfterOpening)
 {
     test::TestContext first;
@@ -82,11 +104,12 @@ TEST(ProjectBinding, AFilledProjectWritesTheSameFileAfterOpening)
     for (int i = 1; i <= ListSectionCount; ++i)
         EXPECT_TRUE(written.contains(QStringLiteral("Eigener Befund %1:").arg(i).toLatin1())) << i;
 
-    const QByteArray densities = "[Eigendichte]\r\nKombiundLFAI=0,93\r\nLFAII=0,85\r\n";
-    ASSERT_TRUE(written.endsWith(densities));
-    ASSERT_TRUE(again.endsWith("[Eigendichte]\r\nKombiundLFAI=0\r\nLFAII=0\r\n"));
-    const QList<QByteArray> a = written.chopped(densities.size()).split('\n');
-    const QList<QByteArray> b = again.left(again.lastIndexOf("[Eigendichte]")).split('\n');
+    EXPECT_TRUE(written.contains("[Eigendichte]\r\nKombiundLFAI=0,93\r\nLFAII=0,85\r\n[Listentexte]\r\n"
+                                 "Celsius1Combo=310 hei\xdf\r\n"));
+    EXPECT_EQ(second.shared().sizing.floatDensityClassII, 0.85);
+    EXPECT_EQ(second.forms().AbscheideranlageForm->Bar3Combo->currentText(), QString::fromUtf8("315 heiß"));
+    const QList<QByteArray> a = written.split('\n');
+    const QList<QByteArray> b = again.split('\n');
     ASSERT_EQ(a.size(), b.size());
     QStringList differing;
     for (qsizetype n = 0; n < a.size(); ++n)
@@ -166,8 +189,9 @@ TEST(ProjectSections, ApplyWithTheDefaultsOfMissingKeys)
              EXPECT_EQ(t.forms().KlasseIForm->sEdit1->text(), "0,93");
              EXPECT_EQ(t.forms().KombianlageForm->sEdit1->text(), "0,93");
              EXPECT_EQ(t.forms().FAForm->sEdit1->text(), "0");
-             // The densities themselves wait for the float calibration.
-             EXPECT_EQ(t.shared().sizing.floatDensityClassI, 0.5);
+             EXPECT_EQ(t.shared().sizing.floatDensityClassI, 0.93);
+             EXPECT_EQ(t.shared().sizing.floatDensityClassII, 0);
+             EXPECT_TRUE(t.shared().sizing.floatDensitiesFromFile);
          }},
         {"[PDFKompakt]\r\nKombi1=Protokoll.pdf\r\n",
          [](test::TestContext &t) {

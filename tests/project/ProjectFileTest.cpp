@@ -427,3 +427,76 @@ TEST(ProjectFile, OversizedFileIsRefused)
     big.back() = '\n';
     EXPECT_TRUE(check(big, QStringLiteral("a.vrx")).error.contains(QStringLiteral("größer als 16 MB")));
 }
+
+// The typed texts of lists whose value line holds only an index: written
+// after the known sections and only where a list holds one, each on one line
+// in Windows-1252, and read back as the list showed it.
+TEST(ProjectFile, TypedListTextsReadBackAsTyped)
+{
+    const struct {
+        const char *typed;
+        const char *line;  // as it stands in the file
+        const char *read;
+    } cases[] = {
+        {"75°C", "Celsius1Combo=75\xB0""C", "75°C"},
+        {"heiß", "Celsius1Combo=hei\xDF", "heiß"},
+        {"", "Celsius1Combo=", ""},
+        {" 80 bar ", "Celsius1Combo=\" 80 bar \"", " 80 bar "},
+        {"\"abc\"", "Celsius1Combo=\"\"abc\"\"", "\"abc\""},
+        {"'a'", "Celsius1Combo=\"'a'\"", "'a'"},
+        {"75 ℃", "Celsius1Combo=75 ?", "75 ?"},
+        {"70\r\n°C", "Celsius1Combo=70  \xB0""C", "70  °C"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Sections s;
+        s.ownDensity = OwnDensity{0.95, 0};
+        s.listTexts[0] = QString::fromUtf8(c.typed);
+        const QByteArray file = compose(plainLines(), s);
+        EXPECT_TRUE(file.endsWith("[Eigendichte]\r\nKombiundLFAI=0,95\r\nLFAII=0\r\n[Listentexte]\r\n" +
+                                  QByteArray(c.line) + "\r\n"));
+        const Checked checked = check(file, QStringLiteral("a.vrx"));
+        ASSERT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
+        EXPECT_EQ(checked.sections.listTexts[0], QString::fromUtf8(c.read));
+        for (size_t i = 1; i < checked.sections.listTexts.size(); ++i)
+            EXPECT_FALSE(checked.sections.listTexts[i]) << i;
+    }
+    // Lists that show their item put nothing into the file.
+    EXPECT_FALSE(compose(plainLines(), Sections{}).contains("Listentexte"));
+}
+
+// The section of the typed texts has a name no known section has: the
+// section reader, which looks up the known sections by name, reads a file
+// with it exactly as the same file without it, and the file passes the check.
+TEST(ProjectFile, SectionReaderSkipsTheTypedTexts)
+{
+    for (const SectionSpec &known : sectionTable())
+        EXPECT_NE(known.name.compare(ListTextSection, Qt::CaseInsensitive), 0) << known.name.toStdString();
+    Sections s;
+    s.lists[27] = QStringList{QStringLiteral("Riss")};
+    s.photos = Photos{};
+    s.photos->captions[0] = QStringLiteral("Zulauf");
+    s.ownDensity = OwnDensity{0.95, 0.9};
+    const QByteArray without = compose(plainLines(), s);
+    for (size_t i = 0; i < s.listTexts.size(); ++i)
+        s.listTexts[i] = QStringLiteral("Eintrag %1").arg(i);
+    const QByteArray with = compose(plainLines(), s);
+    ASSERT_TRUE(with.startsWith(without));
+
+    const Checked a = check(without, QStringLiteral("a.vrx"));
+    const Checked b = check(with, QStringLiteral("a.vrx"));
+    ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
+    EXPECT_EQ(a.file.lines, b.file.lines);
+    for (const SectionSpec &known : sectionTable())
+        for (const QString &key : a.file.sections.readSection(known.name))
+            EXPECT_EQ(b.file.sections.readString(known.name, key), a.file.sections.readString(known.name, key))
+                << known.name.toStdString() << " " << key.toStdString();
+    // Read back as values, the file with the texts differs in them alone.
+    Sections read = b.sections;
+    EXPECT_EQ(read.listTexts[5], "Eintrag 5");
+    read.listTexts = {};
+    std::array<QString, ValueLineCount> lines;
+    for (int n = 0; n < ValueLineCount; ++n)
+        lines[static_cast<size_t>(n)] = *a.file.lines[static_cast<size_t>(n)];
+    EXPECT_EQ(compose(lines, read), without);
+}

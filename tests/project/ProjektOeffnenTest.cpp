@@ -168,8 +168,8 @@ TEST(ProjektOeffnen, ASavedInspectionOpensAsItWasAndWritesTheSameFile)
     const QStringList seen = second.state(), again = third.state();
     ASSERT_EQ(seen.size(), again.size());
     for (qsizetype i = 0; i < seen.size(); ++i) {
-        // The caption and the plan name the file; the own densities were recomputed from the filled floats.
-        if (!seen[i].startsWith("Form1: title") && !seen[i].contains("WebBrowser1") && !seen[i].contains("/sEdit1: 0,")) {
+        // The caption and the plan name the file.
+        if (!seen[i].startsWith("Form1: title") && !seen[i].contains("WebBrowser1")) {
             EXPECT_EQ(seen[i].left(300), again[i].left(300));
         }
     }

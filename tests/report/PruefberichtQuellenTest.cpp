@@ -130,8 +130,8 @@ TEST(PruefberichtQuellen, RecirculationTicksAnswersAndCopiesTheDialogsClassifica
 }
 
 // The cleaners' texts follow the count; the verdict rates only the cleaners
-// in use, by the same rule as the plant-data dialog, and a typed value that
-// is no list item is within the limit.
+// in use, by the same rule as the plant-data dialog: a typed value by the
+// number it states, a typed text that states none as within the limit.
 TEST(PruefberichtQuellen, CleanersRatedOnlyWhileInUse)
 {
     enum { T1, B1, T2, B2, T3, B3 };
@@ -147,6 +147,8 @@ TEST(PruefberichtQuellen, CleanersRatedOnlyWhileInUse)
         {"count 1, third at 80 °C", 1, {{T3, 4}}, {}, {"Anzahl3_6", "Celsius13_6", "bar13_6"}, false},
         {"count 1, first at 70 bar", 1, {{B1, 3}}, {}, {"Anzahl3_6", "Celsius13_6", "bar13_6"}, true},
         {"count 2, second typed 65 °C", 2, {}, {{T2, "65°C"}},
+         {"Anzahl3_6", "Celsius13_6", "bar13_6", "Celsius23_6", "bar23_6"}, true},
+        {"count 2, second typed 55 bar and a text", 2, {}, {{B2, "55 bar"}, {T1, "heiß"}},
          {"Anzahl3_6", "Celsius13_6", "bar13_6", "Celsius23_6", "bar23_6"}, false},
         {"count 5, further at 90 °C", 5, {{T3, 5}}, {},
          {"Anzahl3_6", "Celsius13_6", "bar13_6", "Celsius23_6", "bar23_6", "Celsius33_6", "bar33_6"}, true},

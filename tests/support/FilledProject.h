@@ -44,7 +44,8 @@ inline std::optional<project::Value> filledLineValue(AppContext &ctx, int n)
 
 // Fills the section targets: an own finding at the end of every condition
 // list, every attachment slot, photos 10 to 20, the oblique-rain inputs, the
-// other configuration and the float densities.
+// other configuration and the float densities (the lists' typed texts follow
+// the lines, in fillProject).
 inline void fillSections(AppContext &ctx)
 {
     const auto &table = project::sectionTable();
@@ -82,13 +83,17 @@ inline void fillSections(AppContext &ctx)
 }
 
 // Fills the sections first and then the lines, as an open does, so that the
-// lines' item indexes refer to the lists as filled.
+// lines' item indexes refer to the lists as filled; then types a text of its
+// own into every list whose line holds only the index.
 inline void fillProject(AppContext &ctx)
 {
     fillSections(ctx);
     for (int n = 0; n < project::ValueLineCount; ++n)
         if (auto v = filledLineValue(ctx, n))
             project::applyLine(ctx, n, *v);
+    for (const project::ListTextSpec &spec : project::listTextTable())
+        qobject_cast<QComboBox *>(project::lineControl(ctx, spec.line))
+            ->setEditText(QString::fromUtf8("%1 heiß").arg(spec.line));
 }
 
 } // namespace rendal::test
