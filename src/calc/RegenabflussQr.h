@@ -1,6 +1,7 @@
 #pragma once
 // The precipitation areas that drain into the separator, the local rain
 // intensity and whether rain and wastewater can arrive together.
+#include "calc/SizingControls.h"
 #include "widgets/Checklist.h"
 
 #include <array>
@@ -52,9 +53,12 @@ public:
     // A project opened: the rows whose stored roof height is above 0 are in
     // oblique-rain mode, every other row is not.
     void restoreObliqueRainRows();
+    // Whether the inspector has entered anything here since the start.
+    bool entered() const { return startEntries_.changed(); }
 
 private:
     std::array<Row, 8> rows_;
+    StartEntries startEntries_;
 };
 
 } // namespace rendal
