@@ -89,7 +89,7 @@ TDichtefaktorForm::TDichtefaktorForm(AppContext &c)
         onClick(box, ctx.prompt, [this, box] { CheckBox1Click(box); });
     onSelect(RadioGroup1, ctx.prompt, [this] { CheckBox1Click(RadioGroup1); });
     onPress(Button1, ctx.prompt, [this] { Button1Click(); });
-    startEntries_ = StartEntries{CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, RadioGroup1};
+    startEntries_ = EntrySnapshot({CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, RadioGroup1});
 }
 
 std::array<QCheckBox *, 7> TDichtefaktorForm::liquids() const

@@ -3,6 +3,7 @@
 // density, the density factor fd and the FAME factor ff of the sizing.
 #include "calc/SizingControls.h"
 #include "widgets/Checklist.h"
+#include "widgets/EntrySnapshot.h"
 
 #include <array>
 
@@ -33,10 +34,10 @@ public:
     // Shows the substance list beside the dialog, without blocking.
     void Button1Click();
     // Whether the inspector has entered anything here since the start.
-    bool entered() const { return startEntries_.changed(); }
+    bool entered() const { return startEntries_.changed(sameNumber); }
 
 private:
-    StartEntries startEntries_;
+    EntrySnapshot startEntries_;
 };
 
 } // namespace rendal

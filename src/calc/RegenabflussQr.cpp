@@ -175,12 +175,11 @@ TRegenabflussForm::TRegenabflussForm(AppContext &c)
     onSelect(RadioGroup1, p, [this] { RadioGroup1Click(); });
     onNumberChange(Edit1, p, [this] { RadioGroup1Click(); });
     onSelect(RadioGroup2, p, [this] { RadioGroup2Change(); });
-    startEntries_ = StartEntries{LabeledEdit1,  LabeledEdit2,  LabeledEdit3,  LabeledEdit4,  LabeledEdit5,
-                                 LabeledEdit6,  LabeledEdit7,  LabeledEdit8,  LabeledEdit9,  LabeledEdit10,
-                                 LabeledEdit11, LabeledEdit12, LabeledEdit13, LabeledEdit14, LabeledEdit15,
-                                 LabeledEdit16, LabeledEdit17, LabeledEdit18, LabeledEdit19, LabeledEdit20,
-                                 LabeledEdit21, LabeledEdit22, LabeledEdit23, LabeledEdit24, RadioGroup1,
-                                 Edit1,         RadioGroup2};
+    std::vector<QWidget *> entries;
+    for (QLineEdit **e : edits)
+        entries.push_back(*e);
+    entries.insert(entries.end(), {RadioGroup1, Edit1, RadioGroup2});
+    startEntries_ = EntrySnapshot(entries);
 }
 
 TRegenabflussForm::Row TRegenabflussForm::row(int number) const

@@ -3,6 +3,7 @@
 // intensity and whether rain and wastewater can arrive together.
 #include "calc/SizingControls.h"
 #include "widgets/Checklist.h"
+#include "widgets/EntrySnapshot.h"
 
 #include <array>
 
@@ -54,11 +55,11 @@ public:
     // oblique-rain mode, every other row is not.
     void restoreObliqueRainRows();
     // Whether the inspector has entered anything here since the start.
-    bool entered() const { return startEntries_.changed(); }
+    bool entered() const { return startEntries_.changed(sameNumber); }
 
 private:
     std::array<Row, 8> rows_;
-    StartEntries startEntries_;
+    EntrySnapshot startEntries_;
 };
 
 } // namespace rendal

@@ -3,6 +3,7 @@
 // sludge-trap volume.
 #include "calc/SizingControls.h"
 #include "widgets/Checklist.h"
+#include "widgets/EntrySnapshot.h"
 
 #include <array>
 
@@ -23,10 +24,10 @@ public:
     // The hub's sludge line and the required sizes; shows nothing.
     void OKButtonClick() override;
     // Whether the inspector has entered anything here since the start.
-    bool entered() const { return startEntries_.changed(); }
+    bool entered() const { return startEntries_.changed(sameNumber); }
 
 private:
-    StartEntries startEntries_;
+    EntrySnapshot startEntries_;
 };
 
 } // namespace rendal

@@ -3,6 +3,7 @@
 // measured flow (Qs2), high-pressure cleaners (Qs3).
 #include "calc/SizingControls.h"
 #include "widgets/Checklist.h"
+#include "widgets/EntrySnapshot.h"
 
 #include <array>
 
@@ -42,7 +43,7 @@ public:
     // table stay as the project holds them, with no flow of them.
     void OKButtonClick() override;
     // Whether the inspector has entered anything here since the start.
-    bool entered() const { return startEntries_.changed(); }
+    bool entered() const { return startEntries_.changed(sameNumber); }
 
 private:
     // The tap lines name the table's limit in place of a flow.
@@ -53,7 +54,7 @@ private:
     // Those counts are a project file's beyond the table (taken at its open):
     // nothing the table took, so a refused count is not set back to them.
     bool takenFromFileBeyondTable_ = false;
-    StartEntries startEntries_;
+    EntrySnapshot startEntries_;
 };
 
 } // namespace rendal

@@ -4,8 +4,6 @@
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,41 +30,12 @@ private:
     std::function<void()> handler_;
 };
 
-// Two texts of an edit that say the same: equal, or the same number.
-bool sameEntry(const QString &a, const QString &b)
+} // namespace
+
+bool sameNumber(const QString &a, const QString &b)
 {
     double x = 0, y = 0;
     return a == b || (fmt::tryToFloat(a, x) && fmt::tryToFloat(b, y) && x == y);
-}
-
-} // namespace
-
-StartEntries::StartEntries(std::initializer_list<QWidget *> entries)
-{
-    for (QWidget *w : entries) {
-        Entry e;
-        e.widget = w;
-        if (auto *edit = qobject_cast<QLineEdit *>(w))
-            e.text = edit->text();
-        else if (auto *list = qobject_cast<QComboBox *>(w))
-            e.index = list->currentIndex();
-        else if (auto *box = qobject_cast<QAbstractButton *>(w))
-            e.checked = box->isChecked();
-        entries_.push_back(e);
-    }
-}
-
-bool StartEntries::changed() const
-{
-    for (const Entry &e : entries_) {
-        if (auto *edit = qobject_cast<QLineEdit *>(e.widget.data()); edit && !sameEntry(edit->text(), e.text))
-            return true;
-        if (auto *list = qobject_cast<QComboBox *>(e.widget.data()); list && list->currentIndex() != e.index)
-            return true;
-        if (auto *box = qobject_cast<QAbstractButton *>(e.widget.data()); box && box->isChecked() != e.checked)
-            return true;
-    }
-    return false;
 }
 
 QLabel *valueLabel(const char *name, const QString &text)

@@ -3,12 +3,10 @@
 // the hub's result lines and an explicit tab order.
 #include "state/SizingValues.h"
 
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <initializer_list>
 #include <tuple>
-#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -35,27 +33,9 @@ void onNumberChange(QLineEdit *edit, Prompt &prompt, std::function<void()> handl
 // A label that runs a handler when clicked.
 void onLabelClick(QLabel *label, Prompt &prompt, std::function<void()> handler);
 
-// The entries of a sizing dialog as the dialog was built with them, to tell
-// whether the inspector has entered anything since: an edit by its number
-// (a "0" typed over "0,00" enters nothing), a list by its item, a box by its
-// tick. Nothing of a project ever comes back by itself, because an open
-// starts from a fresh inspection and "Abbrechen" takes back what was typed.
-class StartEntries {
-public:
-    StartEntries() = default;
-    explicit StartEntries(std::initializer_list<QWidget *> entries);
-    // Some entry holds another value than it was built with.
-    bool changed() const;
-
-private:
-    struct Entry {
-        QPointer<QWidget> widget;
-        QString text;
-        int index = -1;
-        bool checked = false;
-    };
-    std::vector<Entry> entries_;
-};
+// Two texts of a numeric edit that say the same: equal, or the same number
+// (a "0" typed over "0,00" enters nothing).
+bool sameNumber(const QString &a, const QString &b);
 
 // The sizing values a dialog computes from its entries, as they are now;
 // the returned function puts them back (a dialog left without "OK").
