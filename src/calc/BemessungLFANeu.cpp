@@ -170,8 +170,22 @@ bool sizesRated(const AppContext &ctx)
     return sizingArrangement(ctx) != sizing::EmulsionSplitting && !ctx.shared.sizing.tapsBeyondTable;
 }
 
+bool sizingEntered(const AppContext &ctx)
+{
+    const Forms &f = ctx.forms;
+    const auto &oblique = ctx.shared.sizing.obliqueRain;
+    return f.RegenabflussForm->entered() || f.SchmutzwasserForm->entered() || f.SchlammVolumenForm->entered() ||
+           f.DichtefaktorForm->entered() ||
+           std::any_of(oblique.begin(), oblique.end(), [](double input) { return input != 0; });
+}
+
 void TBemessungLFAForm::NenngroesseBerechnen()
 {
+    // Sizes computed from nothing but start values (NS 3 from no flow at all)
+    // would judge every installed plant against a sizing nobody made, and an
+    // open would show them where the saved inspection had none.
+    if (!sizingEntered(ctx))
+        return leaveUnsized();
     const auto sources = ctx.forms.AbwasseranfallstellenForm->sources();
     std::array<int, 8> impact{};
     const int raising[] = {3, 4, 5, 6, 7, 8, 9, 14};  // ComboBox3..9 and ComboBox14
@@ -210,6 +224,22 @@ void TBemessungLFAForm::NenngroesseBerechnen()
              QStringLiteral("Geforderte Schlammfanggröße: ") + fmt::general(ctx.shared.sizing.requiredSludgeVolume) +
                  QStringLiteral(" Liter") + (sludgeBeyond ? BeyondStandard : QString()),
              sludgeBeyond);
+}
+
+// The sizing values and the hub's result lines as a fresh inspection has them.
+void TBemessungLFAForm::leaveUnsized()
+{
+    const SizingValues fresh;
+    SizingValues &v = ctx.shared.sizing;
+    v.fx = fresh.fx;
+    v.Qr = fresh.Qr;
+    v.calculatedNominalSize = fresh.calculatedNominalSize;
+    v.calculatedSludgeVolume = fresh.calculatedSludgeVolume;
+    v.requiredNominalSize = fresh.requiredNominalSize;
+    v.requiredSludgeVolume = fresh.requiredSludgeVolume;
+    v.requiredSludgeBeyondStandard = fresh.requiredSludgeBeyondStandard;
+    showLine(JvgLabel13, QStringLiteral("Geforderte Nenngröße: "));
+    showLine(JvgLabel14, QStringLiteral("Geforderte Schlammfanggröße: "));
 }
 
 // A plant of "andere Konfiguration ..." is sized by the standard arrangement
@@ -274,7 +304,11 @@ void TBemessungLFAForm::OKButtonClick()
     if (!otherArrangementChosen() || !densityKnown())
         return;
     SizingValues &v = ctx.shared.sizing;
-    v.nominalSizeWithoutFame = v.calculatedNominalSize / (v.ff > 0 ? v.ff : 1);
+    // The size has a line of its own, written as this "OK" left it: an open
+    // takes it from there, and computes none where the saving program's hub
+    // never came this far (inputs entered, the sizing not completed).
+    if (!ctx.shared.project.loading)
+        v.nominalSizeWithoutFame = v.calculatedNominalSize / (v.ff > 0 ? v.ff : 1);
     if (!questionsAnswered())
         return;
     if (v.tapsBeyondTable) {
@@ -296,7 +330,8 @@ void TBemessungLFAForm::rateWithoutSizingRule()
     if (!questionsAnswered())
         return;
     NenngroesseBerechnen();
-    ctx.shared.sizing.nominalSizeWithoutFame = 0;
+    if (!ctx.shared.project.loading)
+        ctx.shared.sizing.nominalSizeWithoutFame = 0;
     if (!ctx.shared.project.loading)
         ctx.prompt.showMessage(QStringLiteral("Für die Anordnung \u201E%1\u201C gibt es keine Bemessungsregel. "
                                               "Nenngröße und Schlammfangvolumen werden nicht bewertet.")

@@ -45,6 +45,7 @@ private:
     bool questionsAnswered();
     void rateWithoutSizingRule();
     void leaveSizesUnrated(const QString &reason);
+    void leaveUnsized();
     bool densityKnown();
     void rateNominalSize();
     void rateSludgeVolume();
@@ -57,5 +58,10 @@ int sizingArrangement(const AppContext &ctx);
 // Whether the installed sizes are judged against required ones: not where no
 // rule sizes the plant (S-ESP), nor where Qs leaves out taps beyond the table.
 bool sizesRated(const AppContext &ctx);
+// Whether the inspector has entered anything the sizing is computed from: an
+// entry of the rain-runoff, wastewater, sludge or density dialog, or an
+// oblique-rain input, that no longer holds its start value. The plant data's
+// wastewater sources alone size nothing.
+bool sizingEntered(const AppContext &ctx);
 
 } // namespace rendal

@@ -10,6 +10,7 @@
 #include "calc/SizingControls.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
+#include "state/ProjectState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,6 +89,7 @@ TDichtefaktorForm::TDichtefaktorForm(AppContext &c)
         onClick(box, ctx.prompt, [this, box] { CheckBox1Click(box); });
     onSelect(RadioGroup1, ctx.prompt, [this] { CheckBox1Click(RadioGroup1); });
     onPress(Button1, ctx.prompt, [this] { Button1Click(); });
+    startEntries_ = EntrySnapshot({CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, RadioGroup1});
 }
 
 std::array<QCheckBox *, 7> TDichtefaktorForm::liquids() const
@@ -128,7 +130,11 @@ void TDichtefaktorForm::OKButtonClick()
     const bool fame = RadioGroup1->currentIndex() != NoFame;
     hub->JvgLabel12->setText(fame ? QStringLiteral("Famefaktor: ") + fmt::general(v.ff)
                                   : QStringLiteral("Keine Fame Anteile vorhanden"));
-    ctx.forms.Form1->Vorschrift101->setChecked(fame);
+    // "DIN 1999-101" is the inspector's box on the main window as well, and
+    // its line holds what this "OK" or the inspector last made of it: an
+    // open leaves it as saved.
+    if (!ctx.shared.project.loading)
+        ctx.forms.Form1->Vorschrift101->setChecked(fame);
     hub->NenngroesseBerechnen();
     accept();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The light liquids that reach the plant and their FAME share: the liquid
 // density, the density factor fd and the FAME factor ff of the sizing.
+#include "calc/SizingControls.h"
 #include "widgets/Checklist.h"
+#include "widgets/EntrySnapshot.h"
 
 #include <array>
 
@@ -31,6 +33,11 @@ public:
     void OKButtonClick() override;
     // Shows the substance list beside the dialog, without blocking.
     void Button1Click();
+    // Whether the inspector has entered anything here since the start.
+    bool entered() const { return startEntries_.changed(sameNumber); }
+
+private:
+    EntrySnapshot startEntries_;
 };
 
 } // namespace rendal

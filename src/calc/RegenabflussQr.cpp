@@ -175,6 +175,11 @@ TRegenabflussForm::TRegenabflussForm(AppContext &c)
     onSelect(RadioGroup1, p, [this] { RadioGroup1Click(); });
     onNumberChange(Edit1, p, [this] { RadioGroup1Click(); });
     onSelect(RadioGroup2, p, [this] { RadioGroup2Change(); });
+    std::vector<QWidget *> entries;
+    for (QLineEdit **e : edits)
+        entries.push_back(*e);
+    entries.insert(entries.end(), {RadioGroup1, Edit1, RadioGroup2});
+    startEntries_ = EntrySnapshot(entries);
 }
 
 TRegenabflussForm::Row TRegenabflussForm::row(int number) const

@@ -1,7 +1,9 @@
 #pragma once
 // The precipitation areas that drain into the separator, the local rain
 // intensity and whether rain and wastewater can arrive together.
+#include "calc/SizingControls.h"
 #include "widgets/Checklist.h"
+#include "widgets/EntrySnapshot.h"
 
 #include <array>
 
@@ -52,9 +54,12 @@ public:
     // A project opened: the rows whose stored roof height is above 0 are in
     // oblique-rain mode, every other row is not.
     void restoreObliqueRainRows();
+    // Whether the inspector has entered anything here since the start.
+    bool entered() const { return startEntries_.changed(sameNumber); }
 
 private:
     std::array<Row, 8> rows_;
+    EntrySnapshot startEntries_;
 };
 
 } // namespace rendal

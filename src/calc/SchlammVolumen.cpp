@@ -71,6 +71,7 @@ TSchlammVolumenForm::TSchlammVolumenForm(AppContext &c)
     discardEntriesOnCancel([this] { return keepSizing<&SizingValues::Fs>(ctx.shared.sizing); });
     setMinimumWidth(620);
     onSelect(ComboBox1, ctx.prompt, [this] { CheckBox1Click(); });
+    startEntries_ = EntrySnapshot({ComboBox1});
 }
 
 void TSchlammVolumenForm::CheckBox1Click()

@@ -1,7 +1,9 @@
 #pragma once
 // The expected sludge load, which sets the sludge factor Fs of the
 // sludge-trap volume.
+#include "calc/SizingControls.h"
 #include "widgets/Checklist.h"
+#include "widgets/EntrySnapshot.h"
 
 #include <array>
 
@@ -21,6 +23,11 @@ public:
     void CheckBox1Click();
     // The hub's sludge line and the required sizes; shows nothing.
     void OKButtonClick() override;
+    // Whether the inspector has entered anything here since the start.
+    bool entered() const { return startEntries_.changed(sameNumber); }
+
+private:
+    EntrySnapshot startEntries_;
 };
 
 } // namespace rendal

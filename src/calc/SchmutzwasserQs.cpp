@@ -163,6 +163,7 @@ TSchmutzwasserForm::TSchmutzwasserForm(AppContext &c)
         onExit(e, p, [this] { computeTaps(true); });
     onExit(Edit5, p, [this] { Edit4Change(); });
     onClick(CheckBox1, p, [this] { Edit6Change(); });
+    startEntries_ = EntrySnapshot({Edit1, Edit2, Edit3, Edit7, Edit4, Edit5, Edit6, CheckBox1});
 }
 
 void TSchmutzwasserForm::Edit1Change()

@@ -1,7 +1,9 @@
 #pragma once
 // The maximum wastewater flow Qs: taps (Qs1), vehicle washing plants or a
 // measured flow (Qs2), high-pressure cleaners (Qs3).
+#include "calc/SizingControls.h"
 #include "widgets/Checklist.h"
+#include "widgets/EntrySnapshot.h"
 
 #include <array>
 
@@ -40,6 +42,8 @@ public:
     // Qs and the hub's lines; shows nothing. At an open, counts beyond the
     // table stay as the project holds them, with no flow of them.
     void OKButtonClick() override;
+    // Whether the inspector has entered anything here since the start.
+    bool entered() const { return startEntries_.changed(sameNumber); }
 
 private:
     // The tap lines name the table's limit in place of a flow.
@@ -50,6 +54,7 @@ private:
     // Those counts are a project file's beyond the table (taken at its open):
     // nothing the table took, so a refused count is not set back to them.
     bool takenFromFileBeyondTable_ = false;
+    EntrySnapshot startEntries_;
 };
 
 } // namespace rendal

@@ -32,6 +32,12 @@ private:
 
 } // namespace
 
+bool sameNumber(const QString &a, const QString &b)
+{
+    double x = 0, y = 0;
+    return a == b || (fmt::tryToFloat(a, x) && fmt::tryToFloat(b, y) && x == y);
+}
+
 QLabel *valueLabel(const char *name, const QString &text)
 {
     return named(new QLabel(text), name);

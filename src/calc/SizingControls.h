@@ -33,6 +33,10 @@ void onNumberChange(QLineEdit *edit, Prompt &prompt, std::function<void()> handl
 // A label that runs a handler when clicked.
 void onLabelClick(QLabel *label, Prompt &prompt, std::function<void()> handler);
 
+// Two texts of a numeric edit that say the same: equal, or the same number
+// (a "0" typed over "0,00" enters nothing).
+bool sameNumber(const QString &a, const QString &b);
+
 // The sizing values a dialog computes from its entries, as they are now;
 // the returned function puts them back (a dialog left without "OK").
 template <auto... Members>

@@ -4,7 +4,6 @@
 #include "calc/BemessungLFANeu.h"
 #include "calc/Dichtefaktor.h"
 #include "calc/SchlammVolumen.h"
-#include "calc/Sizing.h"
 #include "capture/Wartung.h"
 #include "report/ReportSections.h"
 #include "report/ReportSources.h"
@@ -25,14 +24,6 @@ int verdict(double required, double installed)
 }
 
 int fameShare(const AppContext &ctx) { return ctx.forms.DichtefaktorForm->RadioGroup1->currentIndex(); }
-
-// Where the taps leave the sizes of a plant a rule sizes unknown, the class
-// field says so in place of a verdict.
-bool tapsUnrated(const AppContext &ctx)
-{
-    return ctx.shared.sizing.tapsBeyondTable && sizingArrangement(ctx) != sizing::EmulsionSplitting;
-}
-QString tapsBeyondTable(const AppContext &) { return sizing::tapsBeyondTable(); }
 
 // The nominal size without the FAME factor, or the only one when the
 // wastewater carries no FAME: with a FAME share the calculated size before
@@ -120,14 +111,15 @@ Table sizingTable()
     addMeasures(t, {{"BaulichMaßnahmeFame4", &M::CheckBox5}, {"ZulaufFame4", &M::CheckBox6},
                     {"AbkopplungFame4", &M::CheckBox7}, {"ÜberdachungFame4", &M::CheckBox8}},
                 fameNominalSizeVerdict);
+    // The class fields stand in the template's column "Mängelklasse, Frist",
+    // each above its deadline: they hold a defect class or nothing. A size
+    // left unrated (nothing sized, no rule, taps beyond the table) leaves
+    // both unwritten; the measurement appendix names why.
     t.insert(t.end(), {
         DefectRow{"Klasse4", "Frist4", nominalSizeDefect, {none, significantLong}},
-        TextRow{"Klasse4", tapsBeyondTable, tapsUnrated},
         AnswerRow{{"SFInhaltOK", "SFInhaltnichtOK"}, sludgeVolumeVerdict},
         TickRow{"KeinSchlammfang4", noSludgeTrap},
         DefectRow{"Klasse4SF", "Frist4SF", sludgeTrapDefect, {none, significantLong}},
-        TextRow{"Klasse4SF", tapsBeyondTable,
-                [](const AppContext &ctx) { return tapsUnrated(ctx) && sludgeTrapDefect(ctx) == 0; }},
         // Unanswered questions tick neither box and carry no class.
         AnswerRow{{"Geeignet4", "nichtgeeignet4"}, indexOf(Sizing, &B::RadioGroup1)},
         DefectRow{"Klasse4Geeignet", "Frist4Geeignet", indexOf(Sizing, &B::RadioGroup1), {none, {3, 2}}},

@@ -24,14 +24,7 @@ EntrySnapshot::EntrySnapshot(const std::vector<QWidget *> &controls)
     for (QWidget *w : controls) {
         State s;
         s.widget = w;
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            s.text = e->text();
-        else if (auto *l = qobject_cast<QLabel *>(w))
-            s.text = l->text();
-        else if (auto *c = qobject_cast<QComboBox *>(w))
-            s.index = c->currentIndex();
-        else if (auto *b = qobject_cast<QCheckBox *>(w))
-            s.checked = b->isChecked();
+        s.entry = entryOf(w);
         s.hidden = w->isHidden();
         s.disabled = w->testAttribute(Qt::WA_ForceDisabled);
         s.ownPalette = w->testAttribute(Qt::WA_SetPalette);
@@ -44,6 +37,33 @@ EntrySnapshot::EntrySnapshot(const std::vector<QWidget *> &controls)
     }
 }
 
+EntrySnapshot::Entry EntrySnapshot::entryOf(const QWidget *w)
+{
+    Entry entry;
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        entry.text = e->text();
+    else if (auto *l = qobject_cast<const QLabel *>(w))
+        entry.text = l->text();
+    else if (auto *c = qobject_cast<const QComboBox *>(w))
+        entry.index = c->currentIndex();
+    else if (auto *b = qobject_cast<const QCheckBox *>(w))
+        entry.checked = b->isChecked();
+    return entry;
+}
+
+bool EntrySnapshot::changed(const std::function<bool(const QString &, const QString &)> &sameText) const
+{
+    for (const State &s : states_) {
+        if (!s.widget)
+            continue;
+        const Entry now = entryOf(s.widget);
+        const bool sameTexts = now.text == s.entry.text || (sameText && sameText(s.entry.text, now.text));
+        if (!sameTexts || now.index != s.entry.index || now.checked != s.entry.checked)
+            return true;
+    }
+    return false;
+}
+
 void EntrySnapshot::restore() const
 {
     for (const State &s : states_) {
@@ -52,15 +72,15 @@ void EntrySnapshot::restore() const
             continue;
         const QSignalBlocker quiet(w);
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
-            if (e->text() != s.text)
-                e->setText(s.text);
+            if (e->text() != s.entry.text)
+                e->setText(s.entry.text);
         } else if (auto *l = qobject_cast<QLabel *>(w)) {
-            if (l->text() != s.text)
-                l->setText(s.text);
+            if (l->text() != s.entry.text)
+                l->setText(s.entry.text);
         } else if (auto *c = qobject_cast<QComboBox *>(w)) {
-            c->setCurrentIndex(s.index);
+            c->setCurrentIndex(s.entry.index);
         } else if (auto *b = qobject_cast<QCheckBox *>(w)) {
-            b->setChecked(s.checked);
+            b->setChecked(s.entry.checked);
         }
         for (const QByteArray &name : w->dynamicPropertyNames())
             if (ours(name))

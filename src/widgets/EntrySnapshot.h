@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -15,16 +16,26 @@ namespace rendal {
 
 class EntrySnapshot {
 public:
+    EntrySnapshot() = default;
     explicit EntrySnapshot(const std::vector<QWidget *> &controls);
     // Puts every control back without running any of its handlers.
     void restore() const;
+    // Whether some control holds another entry than was taken: another
+    // choice, tick or text, where `sameText` (when given) tells two texts
+    // that say the same apart from two that differ.
+    bool changed(const std::function<bool(const QString &, const QString &)> &sameText = {}) const;
 
 private:
-    struct State {
-        QPointer<QWidget> widget;
+    // What a control holds: an edit's or a label's text, a list's choice, a box's tick.
+    struct Entry {
         QString text;
         int index = -1;
         bool checked = false;
+    };
+    static Entry entryOf(const QWidget *control);
+    struct State {
+        QPointer<QWidget> widget;
+        Entry entry;
         bool hidden = false;
         bool disabled = false;
         bool ownPalette = false;

@@ -475,14 +475,16 @@ TEST(ProjektOeffnen, AWholeProjectOpenedAfterAnotherShowsNothingOfIt)
 }
 
 // A whole project whose file holds 18 taps: the open leaves Qs without them,
-// so the hub, the main window and the report name the taps in place of Qs,
-// the required sizes and their verdicts, and judge neither size. The same
+// so the hub, the main window and the report's appendix name the taps in
+// place of Qs, the required sizes and their verdicts, and judge neither size:
+// section 4 leaves its class and deadline fields unwritten, as for any size
+// left unrated. The same
 // project with a tap the table takes shows its figures and verdicts.
 TEST(ProjektOeffnen, TapsBeyondTheTableAreNamedInPlaceOfTheSizing)
 {
     const QString taps = QStringLiteral("mehr als 11 Auslaufventile");
     const char *const figures[] = {"MessQs", "MessNsohneFame", "MessNsmitFame", "NSErrechnetGross",
-                                   "MessVerforderlich", "SFErrechnetGross", "Klasse4"};
+                                   "MessVerforderlich", "SFErrechnetGross"};
     const char *const verdicts[] = {"NS4OK", "NS4NichtOK", "NSFame4OK", "NSFame4NichtOK", "SFInhaltOK",
                                     "SFInhaltnichtOK", "MessNSVorhanden", "MessNSvorhandenNein",
                                     "MessNSFamevorhanden", "MessNSFameVorhandNei", "MessVvorhandenJa",
@@ -517,7 +519,8 @@ TEST(ProjektOeffnen, TapsBeyondTheTableAreNamedInPlaceOfTheSizing)
             EXPECT_EQ(t.shared().ratings.sizing[3], Rating{});
             for (const char *field : figures)
                 EXPECT_EQ(texts.value(field), taps) << field;
-            EXPECT_EQ(texts.value("Frist4"), QString());
+            for (const char *field : {"Klasse4", "Frist4", "Klasse4SF", "Frist4SF"})
+                EXPECT_FALSE(texts.contains(field)) << field;
         } else {
             EXPECT_TRUE(hub->JvgLabel13->text().startsWith("Geforderte Nenngröße: NS ")) << hub->JvgLabel13->text().toStdString();
             EXPECT_TRUE(nominalLine.startsWith("Vorhandene")) << nominalLine.toStdString();

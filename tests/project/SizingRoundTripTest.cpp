@@ -1,5 +1,7 @@
 // A sizing dialog left without "OK" changes nothing that the next "OK"
-// elsewhere, the hub's verdict, the project file or the report reads.
+// elsewhere, the hub's verdict, the project file or the report reads. A
+// sizing nobody made rates nothing, in the first report and after any number
+// of opens; an open computes no size the saving program did not have.
 #include "app/Hauptfenster.h"
 #include "calc/BemessungLFANeu.h"
 #include "calc/Dichtefaktor.h"
@@ -9,8 +11,14 @@
 #include "calc/Schraegregenbemessung.h"
 #include "calc/SchmutzwasserQs.h"
 #include "capture/Abscheideranlage.h"
+#include "project/ProjectFile.h"
+#include "report/Druck2.h"
+#include "report/Pruefbericht.h"
 #include "report/ReportFill.h"
 #include "report/ReportSections.h"
+#include "support/WrittenDocuments.h"
+#include "widgets/ProgressDialog.h"
+#include "word/DocxContents.h"
 #include "state/Paths.h"
 #include "state/SizingValues.h"
 #include "support/TestContext.h"
@@ -18,6 +26,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,5 +268,222 @@ TEST(SizingRoundTrip, ADialogLeftWithoutOkChangesNeitherTheSizingNorTheSavedProj
         second.shared().paths.photoRoot = first.shared().paths.photoRoot;
         second.open(first.tmp.filePath("Bemessung.vrx"));
         EXPECT_EQ(sizingSeen(*second.ctx), before);
+    }
+}
+
+namespace {
+
+// A program that writes its report with the program's own Word layer, the
+// class and deadline texts as start-up leaves them, driven through its menu.
+struct Inspector : Program {
+    Inspector()
+    {
+        test::writeDocuments(*this);
+        shared().ratings.defectClassTexts = {"geringfügiger Mangel", "erheblicher Mangel", "gefährlicher Mangel"};
+        shared().ratings.deadlineTexts = {"1 Monat", "3 Monate", "6 Monate", "max. 5 Jahre"};
+    }
+    // "OK" in a window opened from the main window's menu.
+    void okThroughMenu(const char *item)
+    {
+        prompt.onModal = [](QDialog *dialog) {
+            static_cast<ChecklistForm *>(dialog)->OKButton->click();
+            return int(QDialog::Accepted);
+        };
+        forms().Form1->menuItem(item)->trigger();
+        prompt.onModal = nullptr;
+    }
+    // The report as the written document holds it.
+    word::DocxContents report()
+    {
+        forms().Drucken2->JvProgressDialog1->showProgress();
+        generateInspectionReport(*ctx);
+        const QDir out(documentFolder());
+        const QStringList made = out.entryList(QDir::Files, QDir::Time);
+        EXPECT_FALSE(made.isEmpty());
+        return made.isEmpty() ? word::DocxContents{} : word::readDocxContents(out.filePath(made.first()));
+    }
+};
+
+QStringList valueLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {"<nicht lesbar>"};
+    return QString::fromLatin1(f.readAll()).split("\r\n").mid(0, project::ValueLineCount);
+}
+
+// The sizing as the written report shows it: sections 4, the measurement
+// appendix and the regulation boxes, each field with what the document holds.
+QStringList sizingShown(const word::DocxContents &doc)
+{
+    QStringList fields = report::fieldsOf(report::sizingTable()) + report::fieldsOf(report::appendixInstalledTable()) +
+                         report::fieldsOf(report::appendixRestTable());
+    fields << "Vorschrift101";
+    QStringList shown;
+    for (const QString &f : fields)
+        shown << f + "=" + (doc.checks.contains(f) ? (doc.checks.value(f) ? "x" : "o") : doc.texts.value(f, "<fehlt>"));
+    return shown;
+}
+
+// Three programs in turn: the inspection saved (file 1) and reported (report
+// 1), opened, saved (file 2) and reported (report 2), opened and saved again
+// (file 3) and reported (report 3).
+struct RoundTrip {
+    QStringList files[3];
+    word::DocxContents reports[3];
+};
+
+RoundTrip roundTrip(Inspector &first)
+{
+    RoundTrip r;
+    QString file = first.tmp.filePath("Anlage1.vrx");
+    first.saveAs(file);
+    r.files[0] = valueLines(file);
+    r.reports[0] = first.report();
+    Inspector second, third;
+    Inspector *programs[] = {&second, &third};
+    for (int k = 1; k <= 2; ++k) {
+        Inspector &p = *programs[k - 1];
+        p.shared().paths.photoRoot = first.shared().paths.photoRoot;
+        p.open(file);
+        file = p.tmp.filePath(QString("Anlage%1.vrx").arg(k + 1));
+        p.saveAs(file);
+        r.files[k] = valueLines(file);
+        r.reports[k] = p.report();
+    }
+    return r;
+}
+
+void expectSameAfterOpens(const RoundTrip &r)
+{
+    for (int k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(QString("Datei und Bericht %1").arg(k + 1).toStdString());
+        ASSERT_EQ(r.files[k].size(), r.files[0].size());
+        for (qsizetype n = 0; n < r.files[0].size(); ++n)
+            EXPECT_EQ(r.files[k][n], r.files[0][n]) << "Zeile " << n;
+        EXPECT_EQ(sizingShown(r.reports[k]), sizingShown(r.reports[0]));
+    }
+}
+
+// What an unrated sizing shows: no verdict box ticked, the class and
+// deadline fields of the nominal size and the sludge trap as the template
+// has them, and no impact factor or required size beyond the zeros of a
+// sizing never computed.
+void expectUnrated(const word::DocxContents &doc, const word::DocxContents &blank)
+{
+    for (const char *box : {"NS4OK", "NS4NichtOK", "NSFame4OK", "NSFame4NichtOK", "SFInhaltOK", "SFInhaltnichtOK",
+                            "MessNSVorhanden", "MessNSvorhandenNein", "MessNSFamevorhanden", "MessNSFameVorhandNei",
+                            "MessVvorhandenJa", "MessVvorhandenNein", "MessNSSFJa", "MessNSSFnein", "MessNSSFFameJa",
+                            "MessNSSFFameNein", "Messausreichend", "Messnichtausreichend"})
+        EXPECT_FALSE(doc.checks.value(box)) << box;
+    for (const char *field : {"Klasse4", "Frist4", "Klasse4SF", "Frist4SF"})
+        EXPECT_EQ(doc.texts.value(field), blank.texts.value(field)) << field;
+    EXPECT_EQ(doc.texts.value("Messfx"), "0,00");
+    EXPECT_EQ(doc.texts.value("MessNsohneFame"), "0,00");
+    EXPECT_EQ(doc.texts.value("MessNsmitFame"), "0,00");
+    EXPECT_EQ(doc.texts.value("NSErrechnetGross"), "0");
+    EXPECT_EQ(doc.texts.value("SFErrechnetGross"), "0");
+}
+
+} // namespace
+
+// Nothing entered in the sizing, with or without "OK" in one of its windows
+// left as it opened: every report leaves the sizing unrated, and files and
+// reports stay the same through two opens. An open used to compute NS 3 from
+// the start values and rate the plant short of it.
+TEST(SizingRoundTrip, NoSizingInputRatesNothingBeforeAndAfterOpens)
+{
+    const word::DocxContents blank =
+        word::readDocxContents(QStringLiteral(RENDAL_PROGRAM_DIR "/BerichtSoloHV.docx"));
+    const struct {
+        const char *what;
+        const char *menuItem;  // the window whose "OK" is pressed untouched; none: nothing opened
+    } cases[] = {
+        {"keine Bemessung", nullptr},
+        {"Regenwasseranfall berechnen Qr", "RegenwasseranfallberechnenQr1"},
+        {"Schmutzwasseranfall berechnen Qs", "SchmutzwasseranfallberechnenQs1"},
+        {"Schlammanfall angeben", "Schlammanfallangeben1"},
+        {"Dichtefaktor angeben", "Dichtefaktorangeben1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Inspector first;
+        first.forms().AbscheideranlageForm->AnordnungCombo->setCurrentIndex(0);  // S-I-P
+        if (c.menuItem) {
+            first.okThroughMenu(c.menuItem);
+            EXPECT_FALSE(sizingEntered(*first.ctx));
+            EXPECT_EQ(first.forms().BemessungLFAForm->JvgLabel13->text(), "Geforderte Nenngröße: ");
+        }
+        const RoundTrip r = roundTrip(first);
+        expectSameAfterOpens(r);
+        for (const auto &doc : r.reports)
+            expectUnrated(doc, blank);
+    }
+}
+
+// Areas, a rain intensity and a liquid were entered and taken with "OK", the
+// hub never completed: the required size is what the saving program
+// computed, and the nominal size without FAME stays the "0" it saved. An
+// open used to compute that size for the first time and print it.
+TEST(SizingRoundTrip, AnOpenComputesNoNominalSizeTheSavedSizingNeverReached)
+{
+    Inspector first;
+    Forms &f = first.forms();
+    f.AbscheideranlageForm->AnordnungCombo->setCurrentIndex(0);  // S-I-P
+    TRegenabflussForm &rain = *f.RegenabflussForm;
+    rain.LabeledEdit1->setText("300");
+    rain.LabeledEdit2->setText("200");
+    rain.RadioGroup1->setCurrentIndex(2);
+    rain.OKButtonClick();
+    f.DichtefaktorForm->CheckBox4->setChecked(true);
+    f.DichtefaktorForm->RadioGroup1->setCurrentIndex(2);
+    f.DichtefaktorForm->OKButtonClick();
+    ASSERT_TRUE(sizingEntered(*first.ctx));
+    ASSERT_GT(first.shared().sizing.requiredNominalSize, 0);
+
+    const RoundTrip r = roundTrip(first);
+    expectSameAfterOpens(r);
+    for (const auto &file : r.files)
+        EXPECT_EQ(file.value(390), "0");
+    for (const auto &doc : r.reports) {
+        EXPECT_EQ(doc.texts.value("MessNsohneFame"), "0,00");
+        // The size without FAME was never computed: its verdict stays open,
+        // the one with FAME judges the required size.
+        EXPECT_FALSE(doc.checks.value("NS4OK") || doc.checks.value("NS4NichtOK"));
+        EXPECT_TRUE(doc.checks.value("NSFame4NichtOK"));
+        EXPECT_EQ(doc.texts.value("NSErrechnetGross"), r.reports[0].texts.value("NSErrechnetGross"));
+        EXPECT_NE(doc.texts.value("NSErrechnetGross"), "0");
+    }
+}
+
+// A sizing completed through every dialog keeps its figures and verdicts
+// through two opens; "DIN 1999-101" stays as saved, whether the density
+// dialog's "OK" ticked it for a FAME share or the inspector ticked it
+// without one (an open used to untick it then).
+TEST(SizingRoundTrip, ACompletedSizingAndTheRegulationBoxStayThroughOpens)
+{
+    const struct {
+        const char *what;
+        int fame;
+        bool regulationTicked;  // by hand, after the sizing
+    } cases[] = {
+        {"ohne Fameanteil", 0, false},
+        {"ohne Fameanteil, DIN 1999-101 von Hand", 0, true},
+        {"Fameanteil 5 - 10%", 2, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Inspector first;
+        first.forms().DichtefaktorForm->RadioGroup1->setCurrentIndex(c.fame);
+        sizeThroughTheDialogs(first.forms());
+        first.forms().Form1->Vorschrift101->setChecked(c.regulationTicked);
+        const RoundTrip r = roundTrip(first);
+        expectSameAfterOpens(r);
+        for (const auto &doc : r.reports) {
+            EXPECT_TRUE(doc.checks.value("NS4OK") || doc.checks.value("NS4NichtOK"));
+            EXPECT_NE(doc.texts.value("Messfx"), "0,00");
+            EXPECT_EQ(doc.checks.value("Vorschrift101"), c.regulationTicked);
+            EXPECT_EQ(doc.checks.value("Mess1999_101"), c.regulationTicked);
+        }
     }
 }
