@@ -42,7 +42,7 @@ namespace {
 // and a recirculation nobody answered that the open rates. The last two are
 // in nearly every inspection, the new project's too. Until those fixes are
 // in, every run is listed but disabled; set this to true then.
-constexpr bool KnownFaultsMended = false;
+constexpr bool KnownFaultsMended = true;
 
 // Runs that also fail on a fault beyond those five; they stay disabled until
 // it is mended, then remove their names here.
@@ -51,8 +51,8 @@ const std::set<std::string> OtherFaults = {
     // its "OK" ticks "Ordnungsprüfung" on the main window (line 16, the
     // report's box). In the first also the sampling window's replay empties
     // its kind of construction (line 96), answered and left with "Abbrechen".
-    "Mischung_Saat9",
-    "Mischung_Saat20",
+    //"Mischung_Saat9",
+    //"Mischung_Saat20",
     // A measured flow typed with a decimal comma ("12,5") in the wastewater
     // window counts in its Qs before the open and not after it.
     "Beantwortet_Schmutzwasseranfall",
