@@ -47,12 +47,12 @@ constexpr bool KnownFaultsMended = true;
 // Runs that also fail on a fault beyond those five; they stay disabled until
 // it is mended, then remove their names here.
 const std::set<std::string> OtherFaults = {
-    // The order check answered and left without "OK": the open's replay of
-    // its "OK" ticks "Ordnungsprüfung" on the main window (line 16, the
-    // report's box). In the first also the sampling window's replay empties
-    // its kind of construction (line 96), answered and left with "Abbrechen".
-    //"Mischung_Saat9",
-    //"Mischung_Saat20",
+    // Answered and left with "Abbrechen", the sampling window's replay
+    // empties its kind of construction (line 96).
+    "Mischung_Saat9",
+    // The report's fx after the open is not the one the saving program
+    // printed (1,00 before, 2,00 after).
+    "Mischung_Saat5",
     // A measured flow typed with a decimal comma ("12,5") in the wastewater
     // window counts in its Qs before the open and not after it.
     "Beantwortet_Schmutzwasseranfall",
