@@ -157,6 +157,13 @@ TEST(Startup, ACutSaveOfANewNameIsSettledAtTheStart)
     QDir().mkpath(root + "/Neu.vrx");
     QFile(root + "/.Neu.vrx.~sperre").open(QIODevice::WriteOnly);
     touch(root + "/Neu.vrx/.~rendal-k1ll3dk1ll3dk1ll.tmp");
+    // The journal the save wrote as soon as it had made the folder: the
+    // sweep removes the folder on that word alone.
+    QFile journal(root + "/Neu.vrx/.~rendal-speichern");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("rendal-speichern 2\nprojekt ..%2F..%2FNeu.vrx \nalt -\nangelegt\n");
+    journal.close();
+    journal.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     touch(root + "/Anlage.vrx/Full_0001.jpg");
     runStartup(*t.ctx, {0, false});
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Anlage.vrx"});

@@ -573,8 +573,11 @@ TEST(TwoPrograms, TwoSavesNeverWriteIntoOneFolderAtOnce)
 
         bool started = false;
         first.shared().project.fileSeam = [&](const QString &path) {
-            const bool now = row.moment == Moment::BeforeTheFolderStands ? path == realFolder
-                                                                         : path.startsWith(realFolder + '/');
+            // "After" is the first step asked once the folder stands: the
+            // save asks for its journal before it makes the folder.
+            const bool now = row.moment == Moment::BeforeTheFolderStands
+                                 ? path == realFolder
+                                 : path.startsWith(realFolder + '/') && QFileInfo(realFolder).isDir();
             if (now && !started) {
                 started = true;
                 other.saveAs(first.tmp.filePath("Y.vrx"));
