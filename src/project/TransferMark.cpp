@@ -30,20 +30,32 @@ bool onlyThisUsers(const struct stat &st)
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 && (st.st_mode & 022) == 0;
 }
 
+// Calls `fn` with each entry of `dir` (`prefix` its path in the marked
+// folder), its path there and what it is; the mark `mark` at the top is left
+// out. False where the folder cannot be listed.
+template <class Fn>
+bool forEachEntry(const OpenFolder &dir, const QString &prefix, const QString &mark, Fn fn)
+{
+    QStringList names;
+    int err = 0;
+    if (!dir.names(&names, &err))
+        return false;
+    for (const QString &name : std::as_const(names)) {
+        struct stat st {};
+        if ((prefix.isEmpty() && name == mark) || !dir.look(name, &st))
+            continue;
+        fn(name, prefix + name, st);
+    }
+    return true;
+}
+
 // Every entry below `dir` (`prefix` its path in the marked folder), the
 // mark `mark` at the top left out, as the mark's lines; the paths of the
 // entries into `paths`.
 void listBelow(const OpenFolder &dir, const QString &prefix, const QString &mark, QByteArray *lines,
                QStringList *paths)
 {
-    QStringList names;
-    int err = 0;
-    dir.names(&names, &err);
-    for (const QString &name : std::as_const(names)) {
-        struct stat st {};
-        if ((prefix.isEmpty() && name == mark) || !dir.look(name, &st))
-            continue;
-        const QString path = prefix + name;
+    forEachEntry(dir, prefix, mark, [&](const QString &name, const QString &path, const struct stat &st) {
         if (S_ISDIR(st.st_mode)) {
             *lines += "ordner " + field(path) + '\n';
             *paths << dir.pathOf(name);
@@ -52,7 +64,7 @@ void listBelow(const OpenFolder &dir, const QString &prefix, const QString &mark
             *lines += "datei " + QByteArray::number(qint64(st.st_size)) + ' ' + field(path) + '\n';
             *paths << dir.pathOf(name);
         }
-    }
+    });
 }
 
 // Removes below `dir` what the run wrote (see clearMarked); what stays goes
@@ -61,32 +73,24 @@ void listBelow(const OpenFolder &dir, const QString &prefix, const QString &mark
 void clearBelow(const OpenFolder &dir, const QString &prefix, const QString &shown, const QString &mark,
                 const MarkSays &says, bool placed, QStringList *stays)
 {
-    QStringList names;
-    int err = 0;
-    if (!dir.names(&names, &err))
-        return;
-    for (const QString &name : std::as_const(names)) {
-        struct stat st {};
-        if ((prefix.isEmpty() && name == mark) || !dir.look(name, &st))
-            continue;
-        const QString path = prefix + name;
+    forEachEntry(dir, prefix, mark, [&](const QString &name, const QString &path, const struct stat &st) {
         if (S_ISDIR(st.st_mode)) {
             const bool runs = placed ? says.folders.contains(path) : st.st_uid == ::geteuid();
             if (!runs) {
                 *stays << shown + path;
-                continue;
+                return;
             }
             clearBelow(OpenFolder(dir, name), path + '/', shown, mark, says, placed, stays);
             // A folder that still holds something is named by what it holds.
             if (!dir.removeFolder(name) && errno != ENOTEMPTY && errno != EEXIST)
                 *stays << shown + path;
-            continue;
+            return;
         }
         const bool runs = S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
                           (!placed || says.files.value(path, -1) == qint64(st.st_size));
         if (!runs || !dir.remove(name))
             *stays << shown + path;
-    }
+    });
 }
 
 } // namespace
