@@ -17,12 +17,15 @@
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QFileInfo>
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace rendal {
 namespace {
@@ -214,6 +217,10 @@ bool QtPrompt::inputLine(const QString &caption, const QString &label, QString &
     if (auto *shown = dialog.findChild<QLabel *>())
         setTextAsTyped(shown, label);
     dialog.setTextValue(value);
+    // A path is read whole before it is changed: the line is as wide as the
+    // text it starts with, within reason.
+    if (auto *edit = dialog.findChild<QLineEdit *>())
+        edit->setMinimumWidth(std::clamp(edit->fontMetrics().horizontalAdvance(value) + 24, 360, 720));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = dialog.textValue();
