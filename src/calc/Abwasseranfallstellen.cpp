@@ -1,10 +1,12 @@
 #include "calc/Abwasseranfallstellen.h"
 
 #include "context/AppContext.h"
+#include "calc/BemessungLFANeu.h"
 #include "calc/SchlammVolumen.h"
 #include "calc/SizingControls.h"
 #include "capture/Abscheideranlage.h"
 #include "platform/ui/Events.h"
+#include "state/ProjectState.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -109,6 +111,11 @@ void TAbwasseranfallstellenForm::Klassifizierung()
     setBackground(Label15, undeterminable ? vcl::clRed : vcl::clGreen);
     const int carWash = ComboBox5->currentIndex();
     ctx.forms.AbscheideranlageForm->JvNavPanelButton2->setEnabled(carWash == Yes || carWash == Undeterminable);
+    // The sources decide fx: a sizing made before they were answered follows
+    // them at once, as the open's replay computes it from the saved answers,
+    // so the report prints the same fx before and after an open.
+    if (!ctx.shared.project.loading)
+        ctx.forms.BemessungLFAForm->NenngroesseBerechnen();
 }
 
 void TAbwasseranfallstellenForm::ComboBox5Change()

@@ -235,7 +235,10 @@ void TSchmutzwasserForm::showTapsBeyondTable()
 void TSchmutzwasserForm::Edit4Change()
 {
     const int plants = count(Edit4);
-    const int measured = count(Edit5);
+    // The key filter lets a decimal comma through: "12,5" measured counts
+    // as 12,5 l/s, whether typed or read from a project file, never as the
+    // whole number typed before the comma.
+    const double measured = fmt::toFloat(textOr(Edit5, QStringLiteral("0")));
     const double Qs2 = sizing::washingFlow(plants, measured);
     Label11->setText(QString::number(2 * plants) + PerSecond);
     Label12->setText(Edit5->text() + PerSecond);

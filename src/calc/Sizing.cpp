@@ -91,7 +91,7 @@ TapDischarge tapDischarge(int dn15, int dn20, int dn25, double pressure)
     return d;
 }
 
-double washingFlow(int washingPlants, int measured)
+double washingFlow(int washingPlants, double measured)
 {
     return 2.0 * washingPlants + measured;
 }

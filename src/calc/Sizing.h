@@ -47,7 +47,7 @@ struct TapDischarge {
 TapDischarge tapDischarge(int dn15, int dn20, int dn25, double pressure);
 
 // Qs2: 2 l/s per vehicle washing plant plus the measured flow.
-double washingFlow(int washingPlants, int measured);
+double washingFlow(int washingPlants, double measured);
 
 // Qs3 of the high-pressure cleaners: a + 1 l/s for a > 0 cleaners; combined
 // with an automatic car wash one litre less.

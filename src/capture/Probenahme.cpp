@@ -104,8 +104,13 @@ void TPForm::ProbenahmeArtRadioGroupClick()
         MaterialCombo->setEnabled(true);
         setListTextColour(MaterialCombo, QApplication::palette().color(QPalette::WindowText));
         ProbenahmeBauartRadioGroup->setEnabled(false);
-        ProbenahmeBauartRadioGroup->setCurrentIndex(-1);
         sonstigeEdit->setEnabled(false);
+        // An opened project keeps the construction and its text as saved:
+        // "Ja" chosen again re-enables the construction after the shaft was
+        // chosen, so a shaft with a construction is an answer the user made.
+        if (ctx.shared.project.loading)
+            return;
+        ProbenahmeBauartRadioGroup->setCurrentIndex(-1);
         sonstigeEdit->clear();
     } else {
         MaterialCombo->setEnabled(false);

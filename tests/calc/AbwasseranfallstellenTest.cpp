@@ -2,11 +2,14 @@
 
 #include "calc/Abwasseranfallstellen.h"
 #include "calc/BaulicheMassnahmen.h"
+#include "calc/SchmutzwasserQs.h"
 #include "calc/SchlammVolumen.h"
 #include "platform/ui/Events.h"
+#include "state/ProjectState.h"
 #include "state/SizingValues.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -97,4 +100,26 @@ TEST_F(Abwasseranfallstellen, LargeSludgeLoadNeedsFiveThousandLitres)
     t.shared().sizing.Qs = 2;
     sludge->OKButtonClick();  // 300 × 3 / 1 = 900 l
     EXPECT_DOUBLE_EQ(t.shared().sizing.requiredSludgeVolume, 5000);
+}
+
+// A source answered after the sizing was made raises fx at once: the open's
+// replay computes it from the saved answers, and the report before the open
+// prints the same.
+TEST_F(Abwasseranfallstellen, ASourceAnsweredAfterTheSizingRaisesItsImpactFactor)
+{
+    t.plantWithPetrol();
+    TSchmutzwasserForm *wastewater = t.forms().SchmutzwasserForm;
+    wastewater->Edit4->setText("2");
+    wastewater->OKButtonClick();
+    ASSERT_DOUBLE_EQ(t.shared().sizing.fx, 1);
+    const double before = t.shared().sizing.calculatedNominalSize;
+
+    userChooses(f->ComboBox6, 0);
+    EXPECT_DOUBLE_EQ(t.shared().sizing.fx, 2);
+    EXPECT_GT(t.shared().sizing.calculatedNominalSize, before);
+
+    t.shared().project.loading = true;
+    userChooses(f->ComboBox6, 1);
+    t.shared().project.loading = false;
+    EXPECT_DOUBLE_EQ(t.shared().sizing.fx, 2) << "the open's own replay computes the sizing";
 }

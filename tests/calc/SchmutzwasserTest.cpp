@@ -13,6 +13,7 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace rendal;
 
@@ -219,4 +220,29 @@ TEST_F(Schmutzwasser, AnUnfinishedNumberIsNamedWhenTheFieldIsLeft)
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(f->Edit7, &leave);
     EXPECT_EQ(t.prompt.lastText(), "'2.' ist kein gültiger Gleitkommawert");
+}
+
+// The measured flow counts as typed, decimal comma included, whether typed
+// key by key or set whole as the open sets it.
+TEST_F(Schmutzwasser, AMeasuredFlowWithADecimalCommaCountsWhole)
+{
+    struct Case {
+        std::vector<const char *> steps;
+        double Qs2;
+        const char *label;
+    } cases[] = {
+        {{"1", "12", "12,", "12,5"}, 2 * 125 + 12.5, "262,5 l/s"},
+        {{"12,5"}, 2 * 125 + 12.5, "262,5 l/s"},
+        {{"1", "12"}, 2 * 125 + 12, "262 l/s"},
+    };
+    for (const Case &c : cases) {
+        f->Edit5->setText("0");
+        f->Edit4->setText("125");
+        for (const char *step : c.steps)
+            f->Edit5->setText(step);
+        EXPECT_DOUBLE_EQ(v.Qs2, c.Qs2) << c.steps.back();
+        EXPECT_EQ(f->Label13->text(), c.label) << c.steps.back();
+        f->OKButtonClick();
+        EXPECT_DOUBLE_EQ(v.Qs, v.Qs1 + c.Qs2 + v.Qs3) << c.steps.back();
+    }
 }

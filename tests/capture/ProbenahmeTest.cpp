@@ -3,6 +3,7 @@
 
 #include "capture/Zustand.h"
 #include "platform/ui/Events.h"
+#include "state/ProjectState.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +127,30 @@ TEST_F(Probenahme, OkAsksForTheKindOnlyWhenAFacilityExists)
         EXPECT_TRUE(t.prompt.messages.empty());
         EXPECT_FALSE(f->isVisible());
     }
+}
+
+// "Ja" chosen again enables the construction beside a shaft: the open's
+// replay of the kind keeps the construction and its text as saved.
+TEST_F(Probenahme, TheOpenKeepsAConstructionBesideAShaft)
+{
+    userChooses(f->RadioGroup1, 0);
+    userChooses(f->ProbenahmeArtRadioGroup, 0);
+    userChooses(f->RadioGroup1, 0);
+    ASSERT_TRUE(f->ProbenahmeBauartRadioGroup->isEnabled());
+    userChooses(f->ProbenahmeBauartRadioGroup, 1);
+    f->sonstigeEdit->setText(QStringLiteral("Entnahmehahn"));
+
+    t.shared().project.loading = true;
+    f->RadioGroup1Click();
+    f->ProbenahmeArtRadioGroupClick();
+    f->ProbenahmeBauartRadioGroupClick();
+    t.shared().project.loading = false;
+    EXPECT_EQ(f->ProbenahmeArtRadioGroup->currentIndex(), 0);
+    EXPECT_EQ(f->ProbenahmeBauartRadioGroup->currentIndex(), 1);
+    EXPECT_EQ(f->sonstigeEdit->text(), "Entnahmehahn");
+
+    userChooses(f->ProbenahmeArtRadioGroup, 1);
+    userChooses(f->ProbenahmeArtRadioGroup, 0);
+    EXPECT_EQ(f->ProbenahmeBauartRadioGroup->currentIndex(), -1) << "the user's own choice of a shaft clears it";
+    EXPECT_EQ(f->sonstigeEdit->text(), "");
 }

@@ -46,19 +46,7 @@ constexpr bool KnownFaultsMended = true;
 
 // Runs that also fail on a fault beyond those five; they stay disabled until
 // it is mended, then remove their names here.
-const std::set<std::string> OtherFaults = {
-    // Answered and left with "Abbrechen", the sampling window's replay
-    // empties its kind of construction (line 96).
-    "Mischung_Saat9",
-    // The report's fx after the open is not the one the saving program
-    // printed (1,00 before, 2,00 after).
-    "Mischung_Saat5",
-    // A measured flow typed with a decimal comma ("12,5") in the wastewater
-    // window counts in its Qs before the open and not after it.
-    "Beantwortet_Schmutzwasseranfall",
-    "Fall_BemessungseingabenOhneBemessung",
-    "Mischung_Saat11",
-};
+const std::set<std::string> OtherFaults = {};
 
 // The first program's day and the next day's, when the project is opened again.
 const QDate FirstDay(2026, 12, 12);
