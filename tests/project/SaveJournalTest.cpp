@@ -40,7 +40,7 @@ void killedAs(const test::OrdinaryUser &user, const std::function<void()> &body)
 {
     std::fflush(stdout);
     std::fflush(stderr);
-    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(test::aloneInTheProcess());
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

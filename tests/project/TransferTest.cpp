@@ -383,6 +383,7 @@ TEST_F(Transfer, AnImportWithoutRoomNamesTheDestination)
     QDir().mkpath(target);
     const QString report = tc.tmp.filePath("nicht-gelesen.txt");
     std::fflush(stdout);
+    ASSERT_TRUE(test::aloneInTheProcess());
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -1,5 +1,7 @@
 #pragma once
 // Makes a step that could hang fail instead of stopping the whole run.
+#include "support/QuietThreads.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -28,6 +30,7 @@ public:
         for (const QString &fifo : fifos)
             names.push_back(QFile::encodeName(fifo));
         watch_ = std::thread([this, limit, names] {
+            nameHelperThread("frist");
             std::unique_lock<std::mutex> lock(mutex_);
             if (done_.wait_for(lock, limit, [this] { return over_; }))
                 return;

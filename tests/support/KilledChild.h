@@ -4,6 +4,8 @@
 // the child SIGKILL as it is asked for the n-th time. Nothing unwinds and no
 // destructor tidies up, so the disk then holds what a user finds at the next
 // start of the program.
+#include "support/QuietThreads.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -39,70 +41,6 @@ struct ChildEnd {
                       : QStringLiteral("ended with %1 after %2 steps").arg(exitCode).arg(asked.size());
     }
 };
-
-// Whether the thread `task` of this process sleeps in poll without a timeout:
-// an idle event loop (Qt's own threads run one), which holds no lock while it
-// waits there and wakes only for an event posted to it.
-inline bool sleepsInPoll(const QString &task)
-{
-    QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(task));
-    if (!call.open(QIODevice::ReadOnly))
-        return false;
-    const QList<QByteArray> fields = call.readAll().trimmed().split(' ');
-    bool ok = false;
-    const long number = fields.value(0).toLong(&ok);
-    if (!ok || fields.size() < 4)
-        return false;
-#ifdef SYS_poll
-    if (number == SYS_poll)
-        return fields[3] == "0xffffffff" || fields[3] == "0xffffffffffffffff";  // int timeout -1
-#endif
-    return number == SYS_ppoll && fields[3] == "0x0";  // no timespec: no timeout
-}
-
-// The names of the threads of this process other than the calling one that
-// may hold a lock: all but those asleep in an idle event loop.
-inline QStringList busyThreads()
-{
-    QStringList others;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    const QString self = QString::number(::gettid());
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (task == self || sleepsInPoll(task))
-            continue;
-        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-        others << (name.open(QIODevice::ReadOnly) ? QString::fromUtf8(name.readAll().trimmed()) : task);
-    }
-    return others;
-}
-
-// Lets the pools' threads go and waits until no other thread of the process
-// may hold a lock (of the allocator, of Qt) as the process is copied: a child
-// has only the thread that forked, and a lock held then stays held in the
-// child for ever. The only threads left are idle event loops, asleep in poll
-// (they wake only for what this thread posts to them). Fails the test,
-// naming the threads, where some other thread does not end.
-inline bool aloneInTheProcess()
-{
-    // The global pool and the windows' own (the photo window's import): an
-    // idle pool thread stays half a minute, waiting for work.
-    QThreadPool::globalInstance()->waitForDone();
-    for (QWidget *window : QApplication::topLevelWidgets())
-        for (QThreadPool *pool : window->findChildren<QThreadPool *>())
-            pool->waitForDone();
-    for (int round = 0;; ++round) {
-        const QStringList others = busyThreads();
-        if (others.isEmpty())
-            return true;
-        // Threads on their way out are gone in a moment; one that stays is a
-        // thread the test started and left running.
-        if (round == 10000) {
-            ADD_FAILURE() << "threads still run beside the test: " << others.join(", ").toStdString();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 // Runs `work` in a child process forked while no other thread of the test
 // may hold a lock (aloneInTheProcess). The child's `seam` (the file seam of the program the work runs in, as

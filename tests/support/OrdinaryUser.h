@@ -4,13 +4,14 @@
 // as root, as the tests run on the build machines, the case runs in a child
 // process under an unprivileged uid; run as an ordinary user, in place. So no
 // such case ever skips where the tests are run.
+#include "support/QuietThreads.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <QThreadPool>
 
 #include <cstdio>
 #include <exception>
@@ -64,10 +65,11 @@ inline void asOrdinaryUser(const std::function<void()> &body, OrdinaryUser user 
     }
     std::fflush(stdout);
     std::fflush(stderr);
-    // A child has only the thread that forked: the pool's threads are let go
-    // first, so that the child's painting and image work starts its own
-    // instead of waiting for threads that are not there.
-    QThreadPool::globalInstance()->waitForDone();
+    // The child's painting and image work starts pool threads of its own,
+    // which take glib's and Qt's locks: none may be held by a thread the
+    // child does not have.
+    if (!aloneInTheProcess())
+        return;
     const bool failedBefore = ::testing::Test::HasFailure();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0) << "fork failed";

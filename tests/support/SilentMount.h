@@ -6,6 +6,8 @@
 // whether it is ready, and never finds a name in it (a path below its root).
 // It is mounted as the kernel mounts an sshfs share ("fuse.sshfs"), so that it
 // counts as a network volume. Needs root, as the tests run on the build machines.
+#include "support/QuietThreads.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -55,7 +57,10 @@ public:
         // Served once mounted: before, the device has nothing to read. The
         // kernel's first question waits for the server.
         if (mounted_)
-            server_ = std::thread([this] { serve(); });
+            server_ = std::thread([this] {
+                nameHelperThread("fuse");
+                serve();
+            });
     }
     ~SilentMount()
     {
