@@ -287,10 +287,10 @@ const std::vector<SectionSpec> &sectionTable()
     return table;
 }
 
-const std::array<ListTextSpec, ListTextCount> &listTextTable()
+const std::array<ListTextEntry, ListTextCount> &listTextTable()
 {
     // The temperatures and pressures of the high-pressure cleaners.
-    static const std::array<ListTextSpec, ListTextCount> table = {{{310, "Celsius1Combo"},
+    static const std::array<ListTextEntry, ListTextCount> table = {{{310, "Celsius1Combo"},
                                                                    {311, "Bar1Combo"},
                                                                    {312, "Celsius2Combo"},
                                                                    {313, "Bar2Combo"},

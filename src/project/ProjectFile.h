@@ -112,12 +112,12 @@ struct OwnDensity {
 // per list named as its control; a program that does not know the section
 // skips it (its section reader looks up the known sections by name) and shows
 // the index's item, and its save writes the file without it.
-struct ListTextSpec {
+struct ListTextEntry {
     int line;         // the list's value line
     const char *key;  // its key in the section
 };
 constexpr int ListTextCount = 6;
-const std::array<ListTextSpec, ListTextCount> &listTextTable();
+const std::array<ListTextEntry, ListTextCount> &listTextTable();
 inline const QString ListTextSection = QStringLiteral("Listentexte");
 
 // The sections as values; a section absent from the file is nullopt and leaves

@@ -59,9 +59,9 @@ TEST(ProjectBinding, EveryListThatTakesTypedTextBesideAnIndexLineKeepsItsText)
             typing << n;
     }
     QList<int> kept;
-    for (const ListTextSpec &spec : listTextTable()) {
-        kept << spec.line;
-        EXPECT_EQ(lineControl(*t.ctx, spec.line)->objectName(), QString::fromLatin1(spec.key)) << spec.line;
+    for (const ListTextEntry &entry : listTextTable()) {
+        kept << entry.line;
+        EXPECT_EQ(lineControl(*t.ctx, entry.line)->objectName(), QString::fromLatin1(entry.key)) << entry.line;
     }
     EXPECT_EQ(typing, kept);
 }

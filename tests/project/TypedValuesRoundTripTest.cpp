@@ -240,10 +240,10 @@ TEST(TypedValuesRoundTrip, ATypedCleanerValueSurvivesSavesAndOpens)
         const QByteArray saved = test::content(file);
         int line = -1;
         QByteArray key;
-        for (const project::ListTextSpec &spec : project::listTextTable())
-            if (list->objectName() == QLatin1String(spec.key)) {
-                line = spec.line;
-                key = spec.key;
+        for (const project::ListTextEntry &entry : project::listTextTable())
+            if (list->objectName() == QLatin1String(entry.key)) {
+                line = entry.line;
+                key = entry.key;
             }
         ASSERT_GE(line, 0);
         EXPECT_EQ(valueLine(saved, line), QByteArray::number(index));

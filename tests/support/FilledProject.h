@@ -91,9 +91,9 @@ inline void fillProject(AppContext &ctx)
     for (int n = 0; n < project::ValueLineCount; ++n)
         if (auto v = filledLineValue(ctx, n))
             project::applyLine(ctx, n, *v);
-    for (const project::ListTextSpec &spec : project::listTextTable())
-        qobject_cast<QComboBox *>(project::lineControl(ctx, spec.line))
-            ->setEditText(QString::fromUtf8("%1 heiß").arg(spec.line));
+    for (const project::ListTextEntry &entry : project::listTextTable())
+        qobject_cast<QComboBox *>(project::lineControl(ctx, entry.line))
+            ->setEditText(QString::fromUtf8("%1 heiß").arg(entry.line));
 }
 
 } // namespace rendal::test
