@@ -1238,6 +1238,36 @@ TEST(ProjectFolder, ALinkOfAnotherNameNeverLetsTwoProjectsShareAFolderUnasked)
     }
 }
 
+namespace {
+
+// User A's project "Projekte/Anlage.vrx" with one photo, saved in an office's
+// shared folder with the setgid bit, and user B's own folder "KundeB" beside
+// it, where B keeps a project file of the same name.
+struct HisProjectOfTheSameName {
+    QTemporaryDir office;
+    const QString shared = office.filePath("Buero");
+    const QString root = shared + "/Fotos/";
+    const QString file = shared + "/Projekte/Anlage.vrx";
+    const QString folder = root + "Anlage.vrx";
+    const QString record = folder + "/.~rendal-projektdatei";
+    const QString his = shared + "/KundeB/Anlage.vrx";
+
+    void savedByA()
+    {
+        shareOffice(shared, office.path(), true);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(his).path()));
+        ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(his).path()).constData(), test::UserB.uid, test::UserB.gid), 0);
+        test::asOrdinaryUser([&] {
+            test::Inspector a(root);
+            a.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+            a.saveAs(file);
+            ASSERT_EQ(a.messages(), QString());
+        }, test::UserA);
+    }
+};
+
+} // namespace
+
 // A group member plants a record in the user's photo folder naming a file of
 // the folder's name of his own. Rewritten in place (the record is written
 // group-writable; the folder has the sticky bit), naming a file he may read
@@ -1260,24 +1290,12 @@ TEST(ProjectFolder, AGroupMembersRecordNeverLocksAUserOutOfHisProject)
     };
     for (const auto &[plant, what] : rows) {
         SCOPED_TRACE(what);
-        QTemporaryDir office;
-        const QString shared = office.filePath("Buero");
-        const QString root = shared + "/Fotos/";
-        const QString file = shared + "/Projekte/Anlage.vrx";
-        const QString folder = root + "Anlage.vrx", record = folder + "/.~rendal-projektdatei";
-        const QString his = shared + "/KundeB/Anlage.vrx";
-        shareOffice(shared, office.path(), true);
-        test::asOrdinaryUser([&] {
-            test::Inspector a(root);
-            a.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
-            a.saveAs(file);
-            ASSERT_EQ(a.messages(), QString());
-        }, test::UserA);
+        HisProjectOfTheSameName o;
+        ASSERT_NO_FATAL_FAILURE(o.savedByA());
+        const QString &shared = o.shared, &root = o.root, &file = o.file, &folder = o.folder, &record = o.record,
+                      &his = o.his;
         if (plant != HisOwnUnreadable)
             chmodTo(folder, (statOf(folder).st_mode & 07777) | S_ISVTX);
-        // His own folder beside the office's.
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(his).path()));
-        ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(his).path()).constData(), test::UserB.uid, test::UserB.gid), 0);
         // As an earlier version wrote it: group-writable.
         if (plant != HisOwnUnreadable)
             chmodTo(record, 0664);
@@ -1388,21 +1406,9 @@ TEST(ProjectLock, ItsFileTakesThePhotoRootsGroup)
 // them; a save before that would drop them, and is refused.
 TEST(ProjectFolder, AnotherUsersRecordOfAnotherFileNamesHimAndTheWayOut)
 {
-    QTemporaryDir office;
-    const QString shared = office.filePath("Buero");
-    const QString root = shared + "/Fotos/";
-    const QString file = shared + "/Projekte/Anlage.vrx";
-    const QString folder = root + "Anlage.vrx", record = folder + "/.~rendal-projektdatei";
-    const QString his = shared + "/KundeB/Anlage.vrx";
-    shareOffice(shared, office.path(), true);
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(his).path()));
-    ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(his).path()).constData(), test::UserB.uid, test::UserB.gid), 0);
-    test::asOrdinaryUser([&] {
-        test::Inspector a(root);
-        a.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
-        a.saveAs(file);
-        ASSERT_EQ(a.messages(), QString());
-    }, test::UserA);
+    HisProjectOfTheSameName o;
+    ASSERT_NO_FATAL_FAILURE(o.savedByA());
+    const QString &root = o.root, &file = o.file, &folder = o.folder, &record = o.record, &his = o.his;
     test::asOrdinaryUser([&] {
         write(his, "sein Projekt");
         ASSERT_TRUE(recordProjectFile(folder, his));
