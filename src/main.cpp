@@ -4,6 +4,8 @@
 #include "word/DocxWord.h"
 #include "platform/ui/FocusStyle.h"
 #include "platform/ui/QtPrompt.h"
+#include "state/ProjectState.h"
+#include "widgets/HeldRun.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -11,6 +13,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
+
+#include <algorithm>
 
 int main(int argc, char *argv[])
 {
@@ -32,10 +36,23 @@ int main(int argc, char *argv[])
     rendal::QtPrompt prompt;
     rendal::AppContext ctx(prompt, system);
     ctx.arguments = QApplication::arguments().mid(1);
-    ctx.word = std::make_unique<rendal::word::DocxWord>(system, prompt);
+    auto documents = std::make_unique<rendal::word::DocxWord>(system, prompt);
+    // A document is written off the window's thread: its folder may lie on a share that stops answering.
+    documents->setWriter(rendal::heldDocumentWriter([&ctx] { return rendal::messageOwner(ctx.forms.Form1); }));
+    ctx.word = std::move(documents);
     ctx.http = std::make_unique<rendal::QtHttp>();
     ctx.forms.createAll(ctx);
     prompt.setParent(ctx.forms.Form1);
+    // The file dialogs offer the drives of the transfer's list and the folder
+    // of the project last opened or saved. The drive list is asked on a
+    // thread of its own that may outlast the program's objects: it asks a
+    // system of its own.
+    prompt.setPlaces([] { return rendal::LinuxSystem().transferVolumes(); },
+                     [&ctx] {
+                         const rendal::ProjectState &p = ctx.shared.project;
+                         const QString file = p.projectFilePath.isEmpty() ? p.lastOpenedName : p.projectFilePath;
+                         return file.isEmpty() ? QString() : file.left(std::max<qsizetype>(1, file.lastIndexOf('/')));
+                     });
     // Without a window manager (remote desktops, kiosk sessions) maximising alone does nothing.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         ctx.forms.Form1->setGeometry(screen->availableGeometry());

@@ -34,6 +34,7 @@
 #include "structure/BautechnSF.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
+#include "state/SiteExample.h"
 #include "widgets/Header.h"
 #include "widgets/Factories.h"
 
@@ -257,7 +258,7 @@ void TForm1::buildHeader(QWidget *page)
     site->addWidget(Standortedit, 1);
     site->addWidget(Button5);
     df->addRow(QStringLiteral("Anlagenstandort"), site);
-    Standortedit->setText(QStringLiteral("z.B. Tankstelle Muster - Waschplatz"));
+    Standortedit->setText(siteExample());
     DatumEdit = named(new QDateEdit, "DatumEdit");
     DatumEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DatumEdit->setCalendarPopup(true);
@@ -530,7 +531,7 @@ QString TForm1::LeftStr(const QString &text, quint16 n)
 
 void TForm1::StandorteditEnter()
 {
-    if (Standortedit->text() == QLatin1String("z.B. Tankstelle Muster - Waschplatz"))
+    if (Standortedit->text() == siteExample())
         Standortedit->clear();
 }
 

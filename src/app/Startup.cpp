@@ -14,12 +14,14 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/QtPrompt.h"
 #include "platform/FolderProbe.h"
+#include "platform/Places.h"
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
 #include "project/FreshInspection.h"
 #include "project/CutSaveSweep.h"
+#include "project/TransferSettle.h"
 #include "report/BerichtsvorlageBearbeiten.h"
 #include "report/ReportTemplates.h"
 #include "state/Paths.h"
@@ -108,15 +110,18 @@ void copyProductData(AppContext &ctx)
     }
 }
 
-// Whether the photo root answers; where it does not, the user is told.
+// Whether the photo root answers; where it does not, the user is told what
+// waits until it answers again.
 bool photoRootAnswers(AppContext &ctx)
 {
     const QString root = ctx.shared.paths.photoRoot;
     if (root.isEmpty() || lookAt(root).answered)
         return true;
-    ctx.prompt.message(notAnsweringText(QStringLiteral("Der Fotoordner"), root)
-                           + QStringLiteral(" Die Fotos der Projekte können erst geöffnet und gespeichert werden, "
-                                            "wenn er wieder erreichbar ist."),
+    ctx.prompt.message(notAnsweringText(places::PhotoRoot, root)
+                           + QStringLiteral(" Solange er nicht antwortet, kann kein Projekt geöffnet, gespeichert oder "
+                                            "übertragen werden: das Programm sagt es dann, statt auf ihn zu warten. "
+                                            "Ein neues Projekt können Sie erfassen und speichern, sobald er wieder "
+                                            "antwortet."),
                        QString(), MsgIcon::Warning, MsgButton::Ok);
     return false;
 }
@@ -135,10 +140,40 @@ bool commandLineFileAnswers(AppContext &ctx, bool photoRootAnswered)
         return false;
     const QString notOpened =
         QStringLiteral(" Die Projektdatei \"%1\" wurde nicht geöffnet.").arg(QDir::toNativeSeparators(file));
-    ctx.prompt.message(look.answered ? notAnsweringText(QStringLiteral("Der Fotoordner"), ctx.shared.paths.photoRoot) + notOpened
-                                     : notAnsweringText(QStringLiteral("Der Ordner"), QFileInfo(file).path()) + notOpened,
+    ctx.prompt.message(look.answered ? notAnsweringText(places::PhotoRoot, ctx.shared.paths.photoRoot) + notOpened
+                                     : notAnsweringText(places::ProjectFile, QFileInfo(file).path()) + notOpened,
                        QString(), MsgIcon::Warning, MsgButton::Ok);
     return false;
+}
+
+// The folders the start reads and writes by path besides the photo root:
+// the template folder (installed, updated, listed) and the data folder
+// (product documents and catalogue). One that does not answer is left
+// alone, and the user is told what waits for it.
+struct StartFolders {
+    bool templates = true;
+    bool data = true;
+};
+
+StartFolders startFoldersAnswer(AppContext &ctx)
+{
+    const QString data = companyDataFolder(ctx);
+    const QString templates = ctx.shared.paths.templateFolder.isEmpty() ? data + QStringLiteral("/Berichtsvorlagen")
+                                                                         : ctx.shared.paths.templateFolder;
+    const QList<PlaceLook> looks = lookAt({templates, data});
+    StartFolders answer{looks.value(0).answered, looks.value(1).answered};
+    QStringList told;
+    if (!answer.templates)
+        told << notAnsweringText(places::Templates, templates) +
+                    QStringLiteral(" Die Berichtsvorlagen wurden darum nicht eingerichtet oder geprüft; Berichte und "
+                                   "Skizzen können erst erstellt werden, wenn er wieder antwortet.");
+    if (!answer.data)
+        told << notAnsweringText(places::Data, data) +
+                    QStringLiteral(" Die Produktunterlagen wurden darum nicht eingerichtet; Dokumente können erst "
+                                   "erstellt werden, wenn er wieder antwortet.");
+    if (!told.isEmpty())
+        ctx.prompt.message(told.join(QStringLiteral("\n\n")), QString(), MsgIcon::Warning, MsgButton::Ok);
+    return answer;
 }
 
 void runSteps(AppContext &ctx, const StartupOptions &options)
@@ -189,14 +224,30 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
     if (!unreadable.isEmpty())
         ctx.prompt.message(unreadable.join(QStringLiteral("\n\n")), QString(), MsgIcon::Warning, MsgButton::Ok);
     fillReportOptions(ctx);
-    setUpTemplates(ctx);
-    copyProductData(ctx);
+    // Both may lie on a share whose server does not answer: looked at first,
+    // so that they cannot hold the start.
+    const StartFolders folders = startFoldersAnswer(ctx);
+    if (folders.templates) {
+        setUpTemplates(ctx);
+    } else {
+        // Installed at a later start; the outputs meanwhile name the folder that does not answer.
+        if (s.paths.templateFolder.isEmpty())
+            s.paths.templateFolder = companyDataFolder(ctx) + QStringLiteral("/Berichtsvorlagen");
+        ctx.forms.BerichtsVorlageBearbeitenForm->JvDirectoryEdit1->setText(s.paths.templateFolder);
+    }
+    if (folders.data)
+        copyProductData(ctx);
     // Saves a killed program left before their commit go before anything is
     // opened. The photo root may lie on a share whose server does not
     // answer: it is looked at first, so that it cannot hold the start.
     const bool photoRootAnswered = photoRootAnswers(ctx);
-    if (photoRootAnswered)
-        project::settleCutSaves(project::OpenFolder(s.paths.photoRoot), QString(), s.project.fileSeam);
+    if (photoRootAnswered) {
+        const project::OpenFolder photoRoot(s.paths.photoRoot);
+        project::settleCutSaves(photoRoot, QString(), s.project.fileSeam);
+        // What an import of this user cut short left goes too, as the next import would clear it.
+        QStringList left;
+        transfer::settleCutImports(photoRoot, nullptr, s.project.fileSeam, &left);
+    }
 
     TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;
     t->JvFileListBox1->setDirectory(s.paths.templateFolder + QStringLiteral("/Skizzen"));

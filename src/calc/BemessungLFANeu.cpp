@@ -38,6 +38,22 @@ constexpr int NoFame = 0;              // FAME share "kein"
 const QString BeyondStandard = QStringLiteral(" (größer als die Standardgrößen)");
 const QString NoSizingRule = QStringLiteral("keine Bemessungsregel für S-ESP");
 
+// What the sizing needs before it can be rated: an arrangement, for "andere
+// Konfiguration ..." the standard one named in its dialog, and the liquid
+// density with a density factor that an arrangement rule has set.
+bool arrangementGiven(const AppContext &ctx)
+{
+    const int arrangement = ctx.forms.AbscheideranlageForm->AnordnungCombo->currentIndex();
+    return arrangement >= 0 && arrangement != NotChosen;
+}
+bool otherArrangementNamed(const AppContext &ctx)
+{
+    const int other = ctx.forms.LFAKonfigForm->sComboBox1->currentIndex();
+    return ctx.forms.AbscheideranlageForm->AnordnungCombo->currentIndex() != OtherConfiguration ||
+           (other >= 0 && other <= 2);
+}
+bool densityGiven(const SizingValues &v) { return v.liquidDensity > 0 && v.fd > 0; }
+
 QLabel *line(const char *name, const QString &text)
 {
     return named(new QLabel(text), name);
@@ -138,11 +154,15 @@ TBemessungLFAForm::TBemessungLFAForm(AppContext &c)
     pl->addWidget(questions);
     layOut(QStringLiteral("Bemessung des Leichtflüssigkeitsabscheider"), page, grid);
     OKButton->setDefault(true);  // Return takes the entries
-    // The sub-dialogs' "OK" took their entries; leaving the hub takes back
-    // only its own answers and their ratings.
+    // The sub-dialogs' "OK" took their entries, and a verdict given follows
+    // them; leaving the hub takes back only its own answers and their ratings.
     discardEntriesOnCancel(
         [this] {
-            return [&points = ctx.shared.ratings.sizing, kept = ctx.shared.ratings.sizing] { points = kept; };
+            auto &points = ctx.shared.ratings.sizing;
+            return [&points, kept = std::array{points[0], points[1]}] {
+                points[0] = kept[0];
+                points[1] = kept[1];
+            };
         },
         {RadioGroup1, RadioGroup2, Label1, Label2, BemerkungenEdit1});
     setMinimumWidth(900);
@@ -181,6 +201,12 @@ bool sizingEntered(const AppContext &ctx)
 
 void TBemessungLFAForm::NenngroesseBerechnen()
 {
+    requireSizes();
+    followVerdict();
+}
+
+void TBemessungLFAForm::requireSizes()
+{
     // Sizes computed from nothing but start values (NS 3 from no flow at all)
     // would judge every installed plant against a sizing nobody made, and an
     // open would show them where the saved inspection had none.
@@ -209,20 +235,23 @@ void TBemessungLFAForm::NenngroesseBerechnen()
         return nothingRequired(NoSizingRule, false);
     if (ctx.shared.sizing.tapsBeyondTable)
         return nothingRequired(sizing::tapsBeyondTable(), true);
-    ctx.shared.sizing.requiredNominalSize = req.nominalSize.size;
-    if (req.sludgeVolumeComputed) {
-        ctx.shared.sizing.requiredSludgeVolume = req.sludgeVolume.size;
-        ctx.shared.sizing.requiredSludgeBeyondStandard = req.sludgeVolume.beyondStandard;
-    }
-    const bool nominalBeyond = req.nominalSize.beyondStandard;
+    // Each required size is what the entries give now, or none: never one
+    // left from entries since changed, which an open could not know.
+    SizingValues &v = ctx.shared.sizing;
+    v.requiredNominalSize = req.nominalSizeComputed ? req.nominalSize.size : 0;
+    v.requiredSludgeVolume = req.sludgeVolumeComputed ? req.sludgeVolume.size : 0;
+    v.requiredSludgeBeyondStandard = req.sludgeVolumeComputed && req.sludgeVolume.beyondStandard;
+    const bool nominalBeyond = req.nominalSizeComputed && req.nominalSize.beyondStandard;
     showLine(JvgLabel13,
-             QStringLiteral("Geforderte Nenngröße: NS ") + fmt::general(ctx.shared.sizing.requiredNominalSize) +
+             QStringLiteral("Geforderte Nenngröße: ") +
+                 (req.nominalSizeComputed ? QStringLiteral("NS ") + fmt::general(v.requiredNominalSize) : QString()) +
                  (nominalBeyond ? BeyondStandard : QString()),
              nominalBeyond);
-    const bool sludgeBeyond = ctx.shared.sizing.requiredSludgeBeyondStandard;
-    showLine(JvgLabel14,
-             QStringLiteral("Geforderte Schlammfanggröße: ") + fmt::general(ctx.shared.sizing.requiredSludgeVolume) +
-                 QStringLiteral(" Liter") + (sludgeBeyond ? BeyondStandard : QString()),
+    const bool sludgeBeyond = v.requiredSludgeBeyondStandard;
+    const QString volume = req.sludgeVolumeComputed  ? fmt::general(v.requiredSludgeVolume) + QStringLiteral(" Liter")
+                           : req.nominalSizeComputed ? QStringLiteral("keiner")  // sludge load "keiner"
+                                                     : QString();
+    showLine(JvgLabel14, QStringLiteral("Geforderte Schlammfanggröße: ") + volume + (sludgeBeyond ? BeyondStandard : QString()),
              sludgeBeyond);
 }
 
@@ -248,11 +277,9 @@ bool TBemessungLFAForm::otherArrangementChosen()
 {
     if (ctx.forms.AbscheideranlageForm->AnordnungCombo->currentIndex() != OtherConfiguration)
         return true;
-    QComboBox *other = ctx.forms.LFAKonfigForm->sComboBox1;
-    const auto chosen = [other] { return other->currentIndex() >= 0 && other->currentIndex() <= 2; };
-    if (!chosen() && !ctx.shared.project.loading)
+    if (!otherArrangementNamed(ctx) && !ctx.shared.project.loading)
         ctx.forms.LFAKonfigForm->showModalForm();
-    if (!chosen())
+    if (!otherArrangementNamed(ctx))
         return false;
     // the factors follow the arrangement chosen there, also when it was chosen after the plant's arrangement
     ctx.forms.DichtefaktorForm->CheckBox1Click();
@@ -263,14 +290,12 @@ bool TBemessungLFAForm::otherArrangementChosen()
 // The liquid density and a density factor that an arrangement rule has set.
 bool TBemessungLFAForm::densityKnown()
 {
-    const SizingValues &v = ctx.shared.sizing;
-    const auto known = [&v] { return v.liquidDensity > 0 && v.fd > 0; };
-    if (known())
+    if (densityGiven(ctx.shared.sizing))
         return true;
     if (!ctx.shared.project.loading)
         ctx.prompt.showMessage(QStringLiteral("Bitte geben Sie den Dichtefaktor an"));
     ctx.forms.DichtefaktorForm->showModalForm();
-    return known();
+    return densityGiven(ctx.shared.sizing);
 }
 
 // Without an arrangement no rule gives the factors; sizing with those of an
@@ -278,8 +303,7 @@ bool TBemessungLFAForm::densityKnown()
 // question belongs to the user's "OK": an unfinished project opens without it.
 bool TBemessungLFAForm::arrangementChosen()
 {
-    QComboBox *arrangement = ctx.forms.AbscheideranlageForm->AnordnungCombo;
-    if (arrangement->currentIndex() != NotChosen && arrangement->currentIndex() >= 0)
+    if (arrangementGiven(ctx))
         return true;
     if (!ctx.shared.project.loading)
         ctx.prompt.showMessage(QStringLiteral("Bitte geben Sie die Anordnung der Abscheideranlage an!"));
@@ -311,16 +335,32 @@ void TBemessungLFAForm::OKButtonClick()
         v.nominalSizeWithoutFame = v.calculatedNominalSize / (v.ff > 0 ? v.ff : 1);
     if (!questionsAnswered())
         return;
-    if (v.tapsBeyondTable) {
-        leaveSizesUnrated(sizing::tapsBeyondTable());
-        return;
-    }
-    rateNominalSize();
-    rateSludgeVolume();
-    const auto &points = ctx.shared.ratings.sizing;
-    showVerdict(ctx.forms.overview->overviewLabel(overview::SizingVerdictLine), sectionClass(points));
+    if (rateSizes() && !ctx.shared.project.loading)
+        ctx.forms.BaulicheMaßnahmenForm->showModalForm();
     setDoneTick(ctx, overview::SizingButton);
     accept();
+}
+
+// Once the sizing is rated, its verdict follows the required sizes as a
+// later entry changes them (a sub-dialog's "OK", the arrangement, the
+// wastewater sources), as an open rates them from the saved entries; else
+// the deadline proposal and the report's verdict on the cover would depend
+// on whether the sizing was rated before or after that entry. Quietly: no
+// question and no dialog, the hub stays as it is.
+void TBemessungLFAForm::followVerdict()
+{
+    if (ctx.shared.project.loading || !ctx.shared.ratings.sizingRated || !arrangementGiven(ctx) ||
+        RadioGroup1->currentIndex() < 0 || RadioGroup2->currentIndex() < 0)
+        return;
+    if (sizingArrangement(ctx) == sizing::EmulsionSplitting) {
+        markSizesUnrated(NoSizingRule);
+        return;
+    }
+    SizingValues &v = ctx.shared.sizing;
+    if (!otherArrangementNamed(ctx) || !densityGiven(v))
+        return;
+    v.nominalSizeWithoutFame = v.calculatedNominalSize / (v.ff > 0 ? v.ff : 1);
+    rateSizes();
 }
 
 // S-ESP: no density factor and no nominal size apply, so neither size is
@@ -336,13 +376,31 @@ void TBemessungLFAForm::rateWithoutSizingRule()
         ctx.prompt.showMessage(QStringLiteral("Für die Anordnung \u201E%1\u201C gibt es keine Bemessungsregel. "
                                               "Nenngröße und Schlammfangvolumen werden nicht bewertet.")
                                    .arg(ctx.forms.AbscheideranlageForm->AnordnungCombo->currentText()));
-    leaveSizesUnrated(NoSizingRule);
+    markSizesUnrated(NoSizingRule);
+    setDoneTick(ctx, overview::SizingButton);
+    accept();
+}
+
+// Slots 2 and 3 and their lines from the required and installed sizes, and
+// the section's verdict; true where the installed nominal size is too small.
+bool TBemessungLFAForm::rateSizes()
+{
+    ctx.shared.ratings.sizingRated = true;
+    if (ctx.shared.sizing.tapsBeyondTable) {
+        markSizesUnrated(sizing::tapsBeyondTable());
+        return false;
+    }
+    const bool tooSmall = rateNominalSize();
+    rateSludgeVolume();
+    showVerdict(ctx.forms.overview->overviewLabel(overview::SizingVerdictLine), sectionClass(ctx.shared.ratings.sizing));
+    return tooSmall;
 }
 
 // Neither size is judged, neither sufficient nor a defect, and the main
 // window says why in place of a verdict; the questions keep their ratings.
-void TBemessungLFAForm::leaveSizesUnrated(const QString &reason)
+void TBemessungLFAForm::markSizesUnrated(const QString &reason)
 {
+    ctx.shared.ratings.sizingRated = true;
     auto &points = ctx.shared.ratings.sizing;
     points[2] = Rating{};
     points[3] = Rating{};
@@ -351,11 +409,9 @@ void TBemessungLFAForm::leaveSizesUnrated(const QString &reason)
     showLine(ctx.forms.overview->overviewLabel(overview::SludgeVolumeLine),
              QStringLiteral("Schlammfang: ") + reason, false);
     showVerdict(ctx.forms.overview->overviewLabel(overview::SizingVerdictLine), sectionClass(points));
-    setDoneTick(ctx, overview::SizingButton);
-    accept();
 }
 
-void TBemessungLFAForm::rateNominalSize()
+bool TBemessungLFAForm::rateNominalSize()
 {
     const SharedValues &s = ctx.shared;
     Rating &slot = ctx.shared.ratings.sizing[2];
@@ -363,7 +419,7 @@ void TBemessungLFAForm::rateNominalSize()
     if (s.sizing.installedNominalSize >= s.sizing.requiredNominalSize) {
         slot = Rating{};
         showClassification(verdict, QStringLiteral("Vorhandene Nenngröße ausreichend"), vcl::clGreen);
-        return;
+        return false;
     }
     slot = Rating{2, 3, 1};
     showClassification(verdict,
@@ -379,10 +435,7 @@ void TBemessungLFAForm::rateNominalSize()
                                       : QStringLiteral("Die Nenngröße OHNE Berücksichtigung des FAMEfaktors ist AUSREICHEND"));
         measures->CheckBox1->setEnabled(withoutFameTooSmall);
     }
-    if (!s.project.loading)
-        measures->showModalForm();
-    setDoneTick(ctx, overview::SizingButton);
-    accept();
+    return true;
 }
 
 void TBemessungLFAForm::rateSludgeVolume()

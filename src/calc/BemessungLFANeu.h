@@ -28,7 +28,8 @@ public:
     QPushButton *JvNavPanelButton1, *JvNavPanelButton2, *JvNavPanelButton3, *sButton1;
 
     // Required nominal size and sludge-trap volume from the current values;
-    // every sub-dialog's "OK" ends with it.
+    // every sub-dialog's "OK" ends with it, and so does a change of the
+    // arrangement or the wastewater sources. A verdict already given follows.
     void NenngroesseBerechnen();
     // The sizing verdict; also replayed when a project is opened.
     void OKButtonClick() override;
@@ -40,14 +41,17 @@ public:
     void JvNavPanelButton4Click();
 
 private:
+    void requireSizes();
+    void followVerdict();
     bool arrangementChosen();
     bool otherArrangementChosen();
     bool questionsAnswered();
     void rateWithoutSizingRule();
-    void leaveSizesUnrated(const QString &reason);
+    bool rateSizes();
+    void markSizesUnrated(const QString &reason);
     void leaveUnsized();
     bool densityKnown();
-    void rateNominalSize();
+    bool rateNominalSize();
     void rateSludgeVolume();
 };
 

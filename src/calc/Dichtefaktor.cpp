@@ -105,10 +105,8 @@ void TDichtefaktorForm::CheckBox1Click(QObject *sender)
         ticked[i] = boxes[i]->isChecked();
     SizingValues &v = ctx.shared.sizing;
     v.liquidDensity = sizing::liquidDensity(ticked, v.liquidDensity);
-    const int arrangement = sizing::ruleArrangement(ctx.forms.AbscheideranlageForm->AnordnungCombo->currentIndex(),
-                                                    ctx.forms.LFAKonfigForm->sComboBox1->currentIndex());
-    const sizing::Factors f = sizing::applyArrangementRule(arrangement, sizing::liquidClass(ticked),
-                                                           RadioGroup1->currentIndex(), {v.fd, v.ff});
+    const sizing::Factors f =
+        sizing::arrangementFactors(sizingArrangement(ctx), sizing::liquidClass(ticked), RadioGroup1->currentIndex());
     v.fd = f.fd;
     v.ff = f.ff;
     if (sender == CheckBox2)  // diesel carries FAME by law
@@ -117,9 +115,8 @@ void TDichtefaktorForm::CheckBox1Click(QObject *sender)
     Label4->setText(fmt::general(v.ff));
 }
 
-void TDichtefaktorForm::OKButtonClick()
+void TDichtefaktorForm::showFactorLines()
 {
-    CheckBox1Click();
     const SizingValues &v = ctx.shared.sizing;
     TBemessungLFAForm *hub = ctx.forms.BemessungLFAForm;
     // S-ESP has no density factor: a 0 would read like a value.
@@ -127,9 +124,16 @@ void TDichtefaktorForm::OKButtonClick()
                              (sizingArrangement(ctx) == sizing::EmulsionSplitting
                                   ? QStringLiteral("keine Bemessungsregel für S-ESP")
                                   : fmt::general(v.fd)));
+    hub->JvgLabel12->setText(RadioGroup1->currentIndex() != NoFame ? QStringLiteral("Famefaktor: ") + fmt::general(v.ff)
+                                                                   : QStringLiteral("Keine Fame Anteile vorhanden"));
+}
+
+void TDichtefaktorForm::OKButtonClick()
+{
+    CheckBox1Click();
+    showFactorLines();
+    TBemessungLFAForm *hub = ctx.forms.BemessungLFAForm;
     const bool fame = RadioGroup1->currentIndex() != NoFame;
-    hub->JvgLabel12->setText(fame ? QStringLiteral("Famefaktor: ") + fmt::general(v.ff)
-                                  : QStringLiteral("Keine Fame Anteile vorhanden"));
     // "DIN 1999-101" is the inspector's box on the main window as well, and
     // its line holds what this "OK" or the inspector last made of it: an
     // open leaves it as saved.

@@ -31,6 +31,8 @@ public:
     // FAME share to "5 - 10%".
     void CheckBox1Click(QObject *sender = nullptr);
     void OKButtonClick() override;
+    // The sizing hub's lines of the density and FAME factor as they are now.
+    void showFactorLines();
     // Shows the substance list beside the dialog, without blocking.
     void Button1Click();
     // Whether the inspector has entered anything here since the start.

@@ -162,10 +162,9 @@ constexpr std::array<Rule, 3> Rules = {{
 
 } // namespace
 
-Factors applyArrangementRule(int arrangement, LiquidClass liquids, int fameItem, Factors f)
+Factors arrangementFactors(int arrangement, LiquidClass liquids, int fameItem)
 {
-    if (arrangement == EmulsionSplitting)
-        return Factors{0, 1};
+    Factors f;
     if (arrangement < 0 || arrangement > 2)
         return f;
     const Rule &rule = Rules[arrangement];
@@ -234,9 +233,16 @@ Requirement computeRequirement(SizingValues &v, std::span<const int, 8> impactSo
     v.Qr = v.A * v.r * 1.0;
     if (fameItem == 0)
         v.ff = 1.0;
+    v.calculatedNominalSize = 0;
+    v.calculatedSludgeVolume = 0;
+    // Without a density factor every flow would give 0 and the smallest size,
+    // a size no plant was ever measured against.
+    if (!(v.fd > 0) || !(v.ff > 0))
+        return req;
     v.calculatedNominalSize = calculatedNominalSize(v.fx, v.Qs, v.Qr, v.fd, v.ff, simultaneous);
     req.nominalSize = nominalSizeStep(v.calculatedNominalSize);
-    if (v.Fs > 0 && v.fd > 0 && v.ff > 0) {
+    req.nominalSizeComputed = true;
+    if (v.Fs > 0) {
         v.calculatedSludgeVolume = v.Fs * req.nominalSize.size / (v.fd * v.ff);
         req.sludgeVolume = sludgeVolumeStep(v.calculatedSludgeVolume, v.Fs);
         req.sludgeVolumeComputed = true;

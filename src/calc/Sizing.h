@@ -76,15 +76,16 @@ LiquidClass liquidClass(const Liquids &ticked);
 constexpr int EmulsionSplitting = 3;  // "Schlammfang - Emulsionsspaltanlage (S-ESP)"
 int ruleArrangement(int plantArrangement, int otherArrangement);
 
-// fd and ff after the arrangement rule; FAME items 0 "kein" .. 4 "mehr als 40%".
-// Without a rule both keep their values; without a liquid fd keeps its value;
-// FAME "kein" or none keeps ff. S-ESP has no factors at all: fd 0 and ff 1,
-// so that nothing sizes it with the factors of an arrangement chosen before.
+// fd and ff by the arrangement rule, from the current entries alone; FAME
+// items 0 "kein" .. 4 "mehr als 40%". fd is known only where a rule applies
+// and a liquid is ticked, else 0 (unknown); ff is the rule's factor for a
+// FAME share, else 1. So the factors never depend on what was chosen before,
+// and a project opened again gets the same ones. S-ESP has no rule at all.
 struct Factors {
     double fd = 0;
     double ff = 1;
 };
-Factors applyArrangementRule(int arrangement, LiquidClass liquids, int fameItem, Factors previous);
+Factors arrangementFactors(int arrangement, LiquidClass liquids, int fameItem);
 
 // ---- Nominal size and sludge-trap volume --------------------------------
 
@@ -106,13 +107,16 @@ double impactFactor(std::span<const int, 8> impactSourceItems);
 // NS with rain and wastewater arriving together ("ist möglich") or not.
 double calculatedNominalSize(double fx, double Qs, double Qr, double fd, double ff, bool simultaneous);
 
-// Everything the sub-dialogs' "OK" recompute, in the hub's order. Reads A,
-// r, Qs, Fs, fd and ff of `v`, writes fx, Qr, ff ("kein" sets 1), the
-// calculated nominal size and sludge volume.
+// Everything the sub-dialogs' "OK" recompute, in the hub's order, from the
+// current values alone. Reads A, r, Qs, Fs, fd and ff of `v`, writes fx, Qr,
+// ff ("kein" sets 1), the calculated nominal size and sludge volume. The
+// nominal size needs a density factor (fd above 0), the sludge volume the
+// nominal size and a sludge factor above 0; what cannot be computed is 0.
 struct Requirement {
     LadderStep nominalSize;
     LadderStep sludgeVolume;
-    bool sludgeVolumeComputed = false;  // false: Fs 0 or fd not above 0, the volume keeps its value
+    bool nominalSizeComputed = false;   // false: no density factor
+    bool sludgeVolumeComputed = false;  // false: no nominal size, or Fs 0 ("keiner")
 };
 Requirement computeRequirement(SizingValues &v, std::span<const int, 8> impactSourceItems, int fameItem,
                                bool simultaneous);

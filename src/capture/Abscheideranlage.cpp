@@ -18,6 +18,7 @@
 #include "capture/ZustandLFAI.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
+#include "state/CleanerLimit.h"
 #include "state/ProjectState.h"
 #include "state/SizingValues.h"
 #include "widgets/Controls.h"
@@ -34,45 +35,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <optional>
 
 namespace rendal {
 namespace {
 
 constexpr Rating Considerable{2, 2, 1};  // erheblicher Mangel, 3 Monate, re-inspection
 constexpr Rating CleanerLimit{2, 1, 1};  // erheblicher Mangel, 1 Monat, re-inspection
-
-// The most a high-pressure cleaner may run at: 60 °C and 60 bar, as the lists' hints say.
-constexpr double CleanerMaximum = 60;
-const QStringList TemperatureUnits = {QStringLiteral("° C"), QStringLiteral("°C"), QStringLiteral("C°"),
-                                      QStringLiteral("°"), QStringLiteral("C")};
-const QStringList PressureUnits = {QStringLiteral("bar")};
-
-// The number a temperature or pressure text states, in the German number
-// format, with the list's unit after it or without one ("75°C", "75 °C",
-// "80 bar", "80"); none for a text that states no number.
-std::optional<double> statedValue(const QString &text, const QStringList &units)
-{
-    QString number = text.trimmed();
-    for (const QString &unit : units)
-        if (number.endsWith(unit, Qt::CaseInsensitive)) {
-            number.chop(unit.size());
-            break;
-        }
-    double value = 0;
-    if (!fmt::tryToFloat(number, value))
-        return std::nullopt;
-    return value;
-}
-
-// A list is rated by what it says, typed or chosen (every item states its
-// number): above the maximum is a defect, as the items above "60°C" and
-// "60 bar" are. A typed text that states no number counts as within the limit.
-bool aboveMaximum(const QComboBox *list, const QStringList &units)
-{
-    const auto value = statedValue(list->currentText(), units);
-    return value && *value > CleanerMaximum;
-}
 
 enum PartButton { Kompakt, Schlammfang, KlasseII, KlasseI, Behandlung, Probenahme };
 
@@ -369,13 +337,15 @@ void TAbscheideranlageForm::EntwässerungsystemRadioClick()
 
 bool TAbscheideranlageForm::cleanersOverLimit() const
 {
-    // Only the cleaners in use count: an earlier entry in a row that the
-    // count has since switched off is no finding.
+    // Each list is rated by what it says, typed or chosen (every item states
+    // its number). Only the cleaners in use count: an earlier entry in a row
+    // that the count has since switched off is no finding.
     const int inUse = ReinigunganzahlCombo->currentIndex();
     const std::array<std::array<const QComboBox *, 2>, 3> rows = {
         {{Celsius1Combo, Bar1Combo}, {Celsius2Combo, Bar2Combo}, {Celsius3Combo, Bar3Combo}}};
     for (int r = 0; r < 3 && r < inUse; ++r)
-        if (aboveMaximum(rows[r][0], TemperatureUnits) || aboveMaximum(rows[r][1], PressureUnits))
+        if (statesAboveLimit(rows[r][0]->currentText(), CleanerQuantity::Temperature) ||
+            statesAboveLimit(rows[r][1]->currentText(), CleanerQuantity::Pressure))
             return true;
     return false;
 }
@@ -400,7 +370,6 @@ void TAbscheideranlageForm::ReinigunganzahlComboChange()
 
 void TAbscheideranlageForm::AnordnungComboChange()
 {
-    ctx.forms.DichtefaktorForm->CheckBox1Click();
     const int arrangement = AnordnungCombo->currentIndex();
     const int construction = AnordnungBehälter->currentIndex();
     QLabel *combinationLabel = ctx.forms.BemessungLFAForm->JvgLabel10;
@@ -425,6 +394,16 @@ void TAbscheideranlageForm::AnordnungComboChange()
             combinationLabel->setText(Combination[chosen]);
     }
     relabelConditionDialogs();
+    // The factors follow the arrangement, also one just chosen in the other
+    // arrangement's dialog, and with them the required sizes: they are what
+    // the entries give whatever was answered first, as an open computes them.
+    TDichtefaktorForm *density = ctx.forms.DichtefaktorForm;
+    density->CheckBox1Click();
+    if (ctx.shared.project.loading)
+        return;
+    if (density->entered())  // the hub shows the factors its "OK" gave
+        density->showFactorLines();
+    ctx.forms.BemessungLFAForm->NenngroesseBerechnen();
 }
 
 void TAbscheideranlageForm::relabelConditionDialogs()

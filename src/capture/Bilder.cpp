@@ -8,10 +8,11 @@
 #include "platform/Shell.h"
 #include "platform/ui/Events.h"
 #include "report/Fotodokumentation.h"
+#include "state/PhotoCaptions.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QThreadPool>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,8 +24,32 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <semaphore>
+#include <thread>
+
 namespace rendal {
+
+// What the imports' threads hand back. A thread the file system holds may
+// end after the window has gone: it then hands nothing.
+struct TBilderForm::Inbox {
+    std::mutex mutex;
+    std::condition_variable finished;
+    TBilderForm *form = nullptr;  // null once the window is gone
+};
+
 namespace {
+
+// Decodes at once, at most one a core: twenty large photos chosen quickly
+// would otherwise take a gigabyte together. Made once and never destroyed.
+std::counting_semaphore<1024> &decodes()
+{
+    static auto *room = new std::counting_semaphore<1024>(std::clamp(QThread::idealThreadCount(), 1, 1024));
+    return *room;
+}
 
 // The enlarge and remove buttons by slot: the numbers in their names do not follow the slots.
 constexpr int EnlargeButtons[TBilderForm::SlotCount] = {1, 3, 4, 5, 6, 7, 8, 9, 10, 20,
@@ -67,7 +92,7 @@ TBilderForm::TBilderForm(AppContext &c) : FormBase(c, "BilderForm", QStringLiter
         s.image->setToolTip(QStringLiteral("Klicken Sie hier um ein Foto einzufügen."));
         s.image->setEmptyCaption(emptyCaption(k));
         s.image->onClick = [this, k] { runHandler(ctx.prompt, [this, k] { ImageClick(k); }); };
-        s.edit = new QLineEdit(k == 1 ? QStringLiteral("Lage der Anlage") : QStringLiteral("Beschreibung"));
+        s.edit = new QLineEdit(startCaption(k));
         s.edit->setObjectName(editName(k));
         s.enlarge = new QToolButton;
         s.enlarge->setObjectName(QStringLiteral("Button%1").arg(EnlargeButtons[k - 1]));
@@ -116,7 +141,8 @@ TBilderForm::TBilderForm(AppContext &c) : FormBase(c, "BilderForm", QStringLiter
     onPress(Button2, ctx.prompt, [this] { Button2Click(); });
     onPress(sButton1, ctx.prompt, [this] { sButton1Click(); });
 
-    pool_ = new QThreadPool(this);
+    inbox_ = std::make_shared<Inbox>();
+    inbox_->form = this;
     importProgress_ = new QLabel;
     importProgress_->setVisible(false);
 
@@ -147,8 +173,9 @@ TBilderForm::TBilderForm(AppContext &c) : FormBase(c, "BilderForm", QStringLiter
 
 TBilderForm::~TBilderForm()
 {
-    // No decode may end into a window that is gone.
-    pool_->waitForDone();
+    // No decode may end into a window that is gone; none is waited for.
+    std::lock_guard lock(inbox_->mutex);
+    inbox_->form = nullptr;
 }
 
 QImage TBilderForm::fullPicture(int k) const
@@ -213,28 +240,42 @@ void TBilderForm::ImageClick(int k)
         ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" ist kein JPG- oder BMP-Bild.").arg(shown));
         return;
     }
+    // The photo may lie on a share whose server does not answer.
+    if (const auto dead = firstNotAnswering({Place::fileIn(places::PhotoFile, file)})) {
+        ctx.prompt.showMessage(notStartedText(*dead, QStringLiteral("Das Foto \"%1\" wurde nicht übernommen.").arg(shown)));
+        return;
+    }
     const quint64 ticket = ++tickets_.at(k - 1);
     ++running_;
+    reading_ << file;
     // An empty slot says that its photo is coming, so that nobody clicks it again.
     if (++runningInSlot_.at(k - 1) == 1)
         slotImage(k)->setEmptyCaption(QStringLiteral("Foto wird\ngeladen..."));
     showImportProgress();
-    pool_->start([this, k, ticket, file] {
+    std::thread([inbox = inbox_, k, ticket, file] {
+        keepOwnFiles();
         QByteArray bytes;
         QString unreadable, damaged;
         Photo photo;
-        if (readRegularFile(file, MaxPhotoFileBytes, &bytes, &unreadable))
+        if (readRegularFile(file, MaxPhotoFileBytes, &bytes, &unreadable)) {
+            decodes().acquire();
             photo = importPhoto(bytes, &damaged);
+            decodes().release();
+        }
         // The windows are touched on the user-interface thread only.
-        QMetaObject::invokeMethod(
-            this, [=, this] { importDone(k, ticket, file, photo, unreadable, damaged); }, Qt::QueuedConnection);
-    });
+        std::lock_guard lock(inbox->mutex);
+        if (TBilderForm *form = inbox->form)
+            QMetaObject::invokeMethod(
+                form, [=] { form->importDone(k, ticket, file, photo, unreadable, damaged); }, Qt::QueuedConnection);
+        inbox->finished.notify_all();
+    }).detach();
 }
 
 void TBilderForm::importDone(int k, quint64 ticket, const QString &file, const Photo &photo, const QString &unreadable,
                              const QString &damaged)
 {
     --running_;
+    reading_.removeOne(file);
     if (--runningInSlot_.at(k - 1) == 0)
         slotImage(k)->setEmptyCaption(emptyCaption(k));
     showImportProgress();
@@ -256,12 +297,34 @@ void TBilderForm::importDone(int k, quint64 ticket, const QString &file, const P
     setPhoto(k, photo);
 }
 
-void TBilderForm::waitForImports()
+std::optional<Place> TBilderForm::waitForImports()
 {
-    while (running_ > 0) {
-        pool_->waitForDone();
+    using Clock = std::chrono::steady_clock;
+    auto looked = Clock::now();
+    for (;;) {
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        if (running_ == 0)
+            return std::nullopt;
+        {
+            std::unique_lock lock(inbox_->mutex);
+            inbox_->finished.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        if (Clock::now() - looked < AnswerWait)
+            continue;
+        // A read that takes a while is waited for where its folder answers.
+        QList<Place> folders;
+        for (const QString &file : std::as_const(reading_))
+            folders << Place::fileIn(places::PhotoFile, file);
+        if (const auto dead = firstNotAnswering(folders))
+            return dead;
+        looked = Clock::now();
     }
+}
+
+void TBilderForm::dropImports()
+{
+    for (quint64 &ticket : tickets_)
+        ++ticket;
 }
 
 void TBilderForm::showImportProgress()

@@ -5,12 +5,16 @@
 // the full-size copy's bytes as they are.
 #include "widgets/FormBase.h"
 #include "capture/PhotoImage.h"
+#include "platform/Places.h"
+
+#include <QStringList>
 
 #include <array>
+#include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
-class QThreadPool;
 class QPushButton;
 class QToolButton;
 
@@ -60,14 +64,22 @@ public:
     void enablePhotoDocuments();
 
     // The picture handlers Image1Click .. Image22Click: import into slot k.
-    // The file is read and decoded in the background, several photos on
-    // several cores; the slot fills when its decode ends (on this thread), so
-    // the next click need not wait. A slot removed or imported into again
-    // meanwhile keeps what the inspector did last.
+    // The file's folder is looked at first: where it does not answer, the
+    // user is told and nothing is read. The file is read and decoded in the
+    // background, several photos on several cores; the slot fills when its
+    // decode ends (on this thread), so the next click need not wait. A slot
+    // removed or imported into again meanwhile keeps what the inspector did
+    // last. Nobody waits for a read the file system holds, the window's end
+    // neither.
     void ImageClick(int k);
-    // Puts every photo still decoding into its slot (the save, the open and
-    // the documents take the photos as the inspector chose them).
-    void waitForImports();
+    // Puts every photo still decoding into its slot (the save and the
+    // documents take the photos as the inspector chose them). It waits only
+    // while the photos' folders answer: where one does not (looked at every
+    // AnswerWait), it returns that folder, and its photo comes in later.
+    std::optional<Place> waitForImports();
+    // Lets every import still running end without landing in its slot (the
+    // open, which replaces the inspection, never waits for one).
+    void dropImports();
     int importsRunning() const { return running_; }
     QLabel *importProgress() const { return importProgress_; }
     // The enlarge handlers (Label1Click .. Label9Click, Button20Click ..).
@@ -96,7 +108,9 @@ private:
     std::array<quint64, SlotCount> tickets_{};
     std::array<int, SlotCount> runningInSlot_{};
     int running_ = 0;
-    QThreadPool *pool_ = nullptr;
+    QStringList reading_;  // the files of the imports running
+    struct Inbox;
+    std::shared_ptr<Inbox> inbox_;
     QLabel *importProgress_ = nullptr;
 };
 

@@ -6,11 +6,14 @@
 #include "capture/DocumentViewer.h"
 #include "capture/PDFAnzeige.h"
 #include "capture/Zeichnen.h"
+#include "platform/Places.h"
+#include "platform/Prompt.h"
 #include "platform/ui/Events.h"
 #include "state/Attachments.h"
 #include "widgets/Overview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
@@ -49,6 +52,12 @@ void TEntwasserungsplanForm::Lgeplanhinzuggen1Click()
         QStringLiteral("Kompatible Dateitypen (PDF, BMP, JPG, TIFF, PNG)|*.pdf;*.bmp;*.jpg;*.jpeg;*.tif;*.tiff;*.png"));
     if (file.isEmpty())
         return;
+    // The plan is shown at once, read from where it was chosen: a share whose server does not answer is named.
+    if (const auto dead = firstNotAnswering({Place::fileIn(places::AttachmentFile, file)})) {
+        ctx.prompt.showMessage(notStartedText(
+            *dead, QStringLiteral("Der Entwässerungsplan \"%1\" wurde nicht hinzugefügt.").arg(QDir::toNativeSeparators(file))));
+        return;
+    }
     if (file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) && !TDichtheitForm::IsAcrobatInstalled()) {
         ctx.prompt.showMessage(
             QStringLiteral("Für diese Funktion benötigen Sie den kostenlosen Acrobat Reader um PDF Dateien darzustellen"));

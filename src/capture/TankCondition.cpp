@@ -4,6 +4,7 @@
 #include "widgets/Overview.h"
 #include "capture/ZustandEingabeFreieText.h"
 #include "platform/ui/Events.h"
+#include "state/ProjectState.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -214,13 +215,21 @@ bool TankConditionForm::hasDefect() const
 QString TankConditionForm::soundText() const { return QString::fromUtf8(kind.soundText); }
 QString TankConditionForm::defectText() const { return QString::fromUtf8(kind.defectText); }
 
-void TankConditionForm::updateTankCondition()
+void TankConditionForm::followLists()
 {
     const bool defect = hasDefect();
     ctx.shared.ratings.tankConditionFlags[kind.tank] = defect ? 1 : 0;
     ctx.shared.ratings.tankConditionSteps[kind.tank] = defect ? 2 : 0;
-    if (!ctx.forms.overview)
+}
+
+void TankConditionForm::updateTankCondition()
+{
+    followLists();
+    // An open shows the line as the project file holds it: its text was
+    // written for the arrangement of the moment it was confirmed.
+    if (!ctx.forms.overview || ctx.shared.project.loading)
         return;
+    const bool defect = hasDefect();
     QLabel *line = ctx.forms.overview->overviewLabel(kind.overviewLabel);
     if (defect)
         showClassification(line, defectText(), vcl::clRed);

@@ -74,8 +74,11 @@ public:
     // defect boxes always tell the same. A line still at its start caption
     // stays so while the tank is sound, so that a tank the plant lacks is not
     // declared "Mängelfrei". A writer that sets the lists with their signals
-    // blocked calls it itself.
+    // blocked calls it itself. While a project is opened only the flag and
+    // the step follow; the line keeps the text the project file holds.
     void updateTankCondition();
+    // The tank condition flag and deadline step from the deciding lists.
+    void followLists();
 
 protected:
     // The texts of the main window's line without and with defect.

@@ -4,6 +4,7 @@
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
 #include "state/ProjectState.h"
+#include "state/SiteExample.h"
 #include "word/Word.h"
 
 #include <QDir>
@@ -23,9 +24,7 @@ inline QString outputTitle(const AppContext &ctx, const QString &kind, const QSt
     if (project.endsWith(QLatin1String(".vrx"), Qt::CaseInsensitive))
         project.chop(4);
     QStringList parts{kind};
-    // The site field's example text names no site.
-    const QString ownSite = site == QLatin1String("z.B. Tankstelle Muster - Waschplatz") ? QString() : site;
-    for (const QString &part : {project.isEmpty() ? ownSite : project, tank})
+    for (const QString &part : {project.isEmpty() ? ownSite(site) : project, tank})
         if (!part.trimmed().isEmpty())
             parts << part.trimmed();
     return parts.join(QStringLiteral(" - "));

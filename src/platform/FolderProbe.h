@@ -4,12 +4,16 @@
 // holds the asking thread in the kernel for ever, and no signal ends it. So
 // each look runs on a thread of its own that nobody waits for longer than a
 // moment, and a window never waits on a dead share.
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
+
+class QObject;
 
 namespace rendal {
 
@@ -41,6 +45,42 @@ inline PlaceLook lookAt(const QString &path, std::chrono::milliseconds wait = An
 {
     return lookAt(QStringList{path}, wait).value(0);
 }
+
+// One entry of a folder as a listing found it.
+struct FolderEntry {
+    QString name;
+    bool folder = false;  // a folder, or a link to one; else a regular file
+    qint64 size = 0;
+    QDateTime modified;
+};
+
+// What a look found at a path, and, where it asked for them and the path is
+// a folder this user may enter, the folder's entries: folders and regular
+// files, hidden ones (a name beginning with ".") left out, in no order.
+struct FolderListing {
+    PlaceLook look;          // not answered: neither the look nor the entries came in time
+    bool listed = false;     // the entries were read
+    int error = 0;           // reading the entries failed: its errno
+    QList<FolderEntry> entries;
+};
+
+// What an asynchronous look reads.
+enum class LookFor { Place, Entries };
+
+// For windows, which never wait: looks at `path` as lookAt does (with
+// `Entries` also reading its entries) on the same threads, one per path
+// still waiting for an answer, and hands what it found to `answer` on
+// `receiver`'s thread through its event loop. Where the file system gave no
+// answer for `wait` (reading entries: no answer to any of its questions for
+// so long), `answer` gets a look that did not answer. Returns at once;
+// `answer` is called once, never after `receiver` is gone.
+void lookLater(const QString &path, LookFor what, QObject *receiver,
+               std::function<void(const FolderListing &)> answer, std::chrono::milliseconds wait = AnswerWait);
+
+// Runs `work` on a thread of its own and then `then` on `receiver`'s thread
+// through its event loop, never after `receiver` is gone. For work that
+// waits a bounded while (the drive list's probe): nothing waits for the thread.
+void runLater(QObject *receiver, std::function<void()> work, std::function<void()> then);
 
 // "Der Ordner "…" antwortet nicht" and why that may be, for the messages
 // that name a place that did not answer; `what` names it in the inspector's

@@ -92,17 +92,77 @@ QString regularReason(int err)
     return err == ENODEV ? QStringLiteral("keine gewöhnliche Datei") : germanReason(err);
 }
 
+} // namespace
+
+int copyFileData(int in, int out, const std::function<void(qint64)> &copied, bool *targetFailed,
+                 const std::atomic<bool> *abandoned)
+{
+    const auto isAbandoned = [abandoned] { return abandoned && abandoned->load(); };
+    constexpr size_t Chunk = 4 << 20;
+    bool kernelCopy = true;
+    std::vector<char> buffer;
+    int err = 0;
+    *targetFailed = false;
+    for (;;) {
+        ssize_t n = -1;
+        if (kernelCopy) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, Chunk, 0);
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                kernelCopy = false;  // another file system or kernel: plain reads and writes
+                buffer.resize(Chunk);
+                continue;
+            }
+        } else {
+            n = ::read(in, buffer.data(), buffer.size());
+            *targetFailed = n >= 0;
+            for (ssize_t done = 0; n > 0 && done < n && !isAbandoned();) {
+                const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+                if (w < 0) {
+                    n = -1;
+                    break;
+                }
+                done += w;
+            }
+        }
+        // Whatever the step in hand did, the copy takes none after it.
+        if (isAbandoned()) {
+            *targetFailed = true;
+            return ECANCELED;
+        }
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            // The kernel's copy tells no side: what only a write meets is the target's.
+            if (kernelCopy)
+                *targetFailed = err == ENOSPC || err == EDQUOT || err == EFBIG || err == EROFS;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (copied)
+            copied(n);
+    }
+    return err;
+}
+
+namespace {
+
 // Copies one regular file in chunks; the target is created, or replaced when
 // `replace`. On failure nothing half-written stays behind, and `atTarget` says
-// whether the target was what failed (no room there, say) rather than the source.
+// whether the target was what failed (no room there, say) rather than the
+// source. Once `abandoned` is set it stops after the step in hand and leaves
+// what it wrote as it is (ECANCELED).
 bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
-                     const std::function<void(qint64)> &copied, int &err, bool *atTarget = nullptr)
+                     const std::function<void(qint64)> &copied, int &err, bool *atTarget = nullptr,
+                     const std::atomic<bool> *abandoned = nullptr)
 {
+    const auto isAbandoned = [abandoned] { return abandoned && abandoned->load(); };
     struct stat st {};
     const int in = openRegular(QFile::decodeName(from.c_str()), st, err);
     if (in < 0)
         return false;
-    bool targetFailed = true;
+    bool targetFailed = false;
     const auto failedAt = [&](bool target) {
         if (atTarget)
             *atTarget = target;
@@ -126,44 +186,20 @@ bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
         failedAt(true);
         return false;
     }
-    constexpr size_t Chunk = 4 << 20;
-    bool kernelCopy = true;
-    std::vector<char> buffer;
-    err = 0;
-    for (;;) {
-        ssize_t n = -1;
-        if (kernelCopy) {
-            n = ::copy_file_range(in, nullptr, out, nullptr, Chunk, 0);
-            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-                kernelCopy = false;  // another file system or kernel: plain reads and writes
-                buffer.resize(Chunk);
-                continue;
-            }
-        } else {
-            n = ::read(in, buffer.data(), buffer.size());
-            targetFailed = n >= 0;
-            for (ssize_t done = 0; n > 0 && done < n;) {
-                const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
-                if (w < 0) {
-                    n = -1;
-                    break;
-                }
-                done += w;
-            }
-        }
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            // The kernel's copy tells no side: what only a write meets is the target's.
-            if (kernelCopy)
-                targetFailed = err == ENOSPC || err == EDQUOT || err == EFBIG || err == EROFS;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (copied)
-            copied(n);
+    if (isAbandoned()) {
+        ::close(out);
+        ::close(in);
+        err = ECANCELED;
+        failedAt(true);
+        return false;
+    }
+    err = copyFileData(in, out, copied, &targetFailed, abandoned);
+    if (err == ECANCELED && isAbandoned()) {
+        // Nobody waits for the copy any more: it leaves what it wrote as it is.
+        ::close(out);
+        ::close(in);
+        failedAt(true);
+        return false;
     }
     if (err == 0) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -226,7 +262,7 @@ struct CopyRun {
         }
         int err = 0;
         bool atTarget = false;
-        if (copyFileChunked(from, to, replace, options.copied, err, &atTarget))
+        if (copyFileChunked(from, to, replace, options.copied, err, &atTarget, options.abandoned))
             return;
         // A full disk is the target's: named there, not at the file copied.
         if (atTarget)
@@ -237,6 +273,10 @@ struct CopyRun {
 
     void copyTree(const fs::path &from, const fs::path &to)
     {
+        if (options.abandoned && options.abandoned->load()) {
+            fail(QStringLiteral("\"%1\" wurde nicht kopiert: %2").arg(toQString(from), germanReason(ECANCELED)));
+            return;
+        }
         if (cancelRequested()) {
             result.cancelled = true;
             return;
@@ -430,6 +470,36 @@ bool flushFileSystem(const QString &path, QString *reason)
     return err == 0;
 }
 
+namespace {
+
+// Removes `p` and what lies below it one entry at a time, links themselves
+// and never what they point to: a thread let go while a place did not
+// answer stops between two.
+void removeTree(const fs::path &p, std::error_code &ec)
+{
+    const auto stopped = [&ec] {
+        if (stepsStopped())
+            ec = std::make_error_code(std::errc::operation_canceled);
+        return bool(ec);
+    };
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (ec || stopped())
+        return;
+    if (fs::is_directory(st)) {
+        std::vector<fs::path> below;
+        for (fs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec))
+            below.push_back(it->path());
+        for (const fs::path &entry : below)
+            if (!ec)
+                removeTree(entry, ec);
+        if (ec || stopped())
+            return;
+    }
+    fs::remove(p, ec);
+}
+
+} // namespace
+
 bool deleteDir(const QString &path, QString *reason)
 {
     auto failed = [reason](int err) {
@@ -443,8 +513,7 @@ bool deleteDir(const QString &path, QString *reason)
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(p, ec)))
         return failed(ENOENT);
-    // remove_all removes links themselves, never what they point to
-    fs::remove_all(p, ec);
+    removeTree(p, ec);
     return ec ? failed(ec.value()) : true;
 }
 
@@ -510,6 +579,8 @@ bool replaceAtomically(const QString &path, const std::function<int(int fd)> &fi
 int writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
+        if (stepsStopped())
+            return ECANCELED;
         const ssize_t n = ::write(fd, data, static_cast<size_t>(std::min<qint64>(size, 1 << 20)));
         if (n < 0) {
             if (errno == EINTR)
@@ -617,7 +688,7 @@ const QLatin1String TemporaryPrefix(".~rendal-");
 void giveNewFileRights(int fd, const struct stat &folder, const struct stat *replaced, NewFileRights rights)
 {
     struct stat mine {};
-    if (::fstat(fd, &mine) != 0)
+    if (stepsStopped() || ::fstat(fd, &mine) != 0)
         return;
     const bool replacing = replaced && S_ISREG(replaced->st_mode);
     // What the file starts from: the rights of the file it replaces, or this
@@ -808,6 +879,20 @@ bool replaceRegularFile(const QString &path, const QByteArray &bytes, QString *r
     }
     // The file keeps who may read and write it (see temporaryBeside).
     return replaceAtomically(target, [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); }, reason);
+}
+
+namespace {
+thread_local const std::atomic<bool> *stepsLetGo = nullptr;
+} // namespace
+
+void stopStepsWhen(const std::atomic<bool> *letGo)
+{
+    stepsLetGo = letGo;
+}
+
+bool stepsStopped()
+{
+    return stepsLetGo && stepsLetGo->load();
 }
 
 } // namespace rendal

@@ -20,6 +20,10 @@ struct TreeCopyOptions {
     Prompt *askBeforeReplacing = nullptr;   // user-interface thread only
     bool skipLinks = false;                 // links and special files are listed, not copied
     const std::atomic<bool> *cancel = nullptr;  // looked at between files
+    // Looked at after every step, also between the chunks of a file: once
+    // set, the copy takes no step more and removes nothing, not even the
+    // file it was writing. Set by a caller that no longer waits for the copy.
+    const std::atomic<bool> *abandoned = nullptr;
     std::function<void(qint64 bytes)> copied;   // bytes written since the last call, also inside large files
     std::function<bool(const QString &name)> leaveOut;  // entries inside folders left out silently, by name
     // Asked with each path before it is made (a folder, a file, a link); a
@@ -37,6 +41,13 @@ struct TreeCopyResult {
 // The one tree copy: `from` (a folder or a file) becomes `to` exactly. Files are
 // copied in chunks, so memory stays flat and progress moves inside large files.
 TreeCopyResult copyTree(const QString &from, const QString &to, const TreeCopyOptions &options);
+
+// Copies what the open file `in` holds from its offset into the open file
+// `out`, in chunks (`copied` told of each); 0 or the error number, and in
+// `targetFailed` whether it was the target that failed (no room there).
+// Once `abandoned` is set it takes no step after the one in hand (ECANCELED).
+int copyFileData(int in, int out, const std::function<void(qint64)> &copied, bool *targetFailed,
+                 const std::atomic<bool> *abandoned = nullptr);
 
 // Bytes of the regular files below a folder (or of one file); links not followed.
 qint64 treeBytes(const QString &path);
@@ -170,5 +181,14 @@ bool replaceRegularFile(const QString &path, const QByteArray &bytes, QString *r
 int writeAll(int fd, const char *data, qint64 size);
 // Makes a rename or a new entry in a folder reach the device.
 bool syncFolder(const QString &folder);
+
+// Tells the calling thread, a work run apart from the window, where to see
+// that nobody waits for it any more (its window let it go while a place did
+// not answer): from then on its steps stop, and a lock it lets go leaves its
+// file for the next holder, who takes it over and removes it.
+void stopStepsWhen(const std::atomic<bool> *letGo);
+// Whether the calling thread was let go: it makes, writes, renames and
+// removes nothing more.
+bool stepsStopped();
 
 } // namespace rendal

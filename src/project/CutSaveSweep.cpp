@@ -33,16 +33,7 @@ void removeIfEmpty(const OpenFolder &parent, const QString &name, const OpenFold
 // or link counts, nor a folder's time.
 bool madeByTheCutSave(const Journal &j, const struct stat &st, const OpenFolder &dir)
 {
-    return j.madeFolder && S_ISREG(st.st_mode) && st.st_nlink == 1 && (st.st_mode & 022) == 0 &&
-           st.st_uid == ::geteuid() && dir.st().st_uid == st.st_uid;
-}
-
-// Whether the entry under a lock's name is a lock file this user made: a
-// regular file of his with no other name. Another user can plant an empty
-// file there, or link one of this user's.
-bool ownLockFile(const struct stat &st)
-{
-    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
+    return j.madeFolder && ownSingleFile(st) && dir.st().st_uid == st.st_uid;
 }
 
 // Settles the project folder `name` standing in the photo root (never a link,
@@ -119,13 +110,14 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
         if (photoRoot.look(folderName, &st) && !S_ISDIR(st.st_mode))
             continue;
         // Only this user's own cut saves: another user's lock file, or a
-        // second name of one of his, stands for no save of his.
+        // second name of one of his, stands for no save of his. Another user
+        // can plant an empty file there, or link one of this user's.
         struct stat lockSt {};
-        if (!photoRoot.look(name, &lockSt) || !ownLockFile(lockSt))
+        if (!photoRoot.look(name, &lockSt) || !ownSingleFile(lockSt))
             continue;
         // A lock held means a save is running: leave it.
         ProjectLock lock(photoRoot, folderName, std::chrono::milliseconds(0));
-        if (!lock.held() || lock.foreign() || !lock.file(&lockSt) || !ownLockFile(lockSt))
+        if (!lock.held() || lock.foreign() || !lock.file(&lockSt) || !ownSingleFile(lockSt))
             continue;
         settleCutSave(photoRoot, folderName, seam);
     }

@@ -16,6 +16,15 @@ namespace {
 
 QByteArray encoded(const QString &name) { return QFile::encodeName(name); }
 
+// A step of a thread let go while a place did not answer: it is not taken.
+bool letGo()
+{
+    if (!stepsStopped())
+        return false;
+    errno = ECANCELED;
+    return true;
+}
+
 } // namespace
 
 OpenFolder::OpenFolder(const QString &path) : path_(path)
@@ -95,6 +104,8 @@ int OpenFolder::open(const QString &name, int flags, mode_t mode) const
         errno = error_ ? error_ : EBADF;
         return -1;
     }
+    if ((flags & (O_CREAT | O_TRUNC | O_WRONLY | O_RDWR)) && letGo())
+        return -1;
     return ::openat(fd_, encoded(name).constData(), flags | O_CLOEXEC, mode);
 }
 
@@ -106,37 +117,48 @@ bool OpenFolder::rename(const QString &from, const OpenFolder &to, const QString
         errno = EBADF;
         return false;
     }
+    if (letGo())
+        return false;
     return ::renameat(fd_, encoded(from).constData(), to.fd_, encoded(name).constData()) == 0;
 }
 
 bool OpenFolder::renameWithoutReplacing(const QString &from, const QString &name) const
 {
-    if (!ok()) {
+    return renameWithoutReplacing(from, *this, name);
+}
+
+bool OpenFolder::renameWithoutReplacing(const QString &from, const OpenFolder &to, const QString &name) const
+{
+    if (!ok() || !to.ok()) {
         errno = EBADF;
         return false;
     }
+    if (letGo())
+        return false;
     const QByteArray a = encoded(from), b = encoded(name);
-    if (::renameat2(fd_, a.constData(), fd_, b.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(fd_, a.constData(), to.fd_, b.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system that cannot rename so: the callers hold the project's lock, looked at first.
     struct stat st {};
-    if (look(name, &st)) {
+    if (to.look(name, &st)) {
         errno = EEXIST;
         return false;
     }
-    return ::renameat(fd_, a.constData(), fd_, b.constData()) == 0;
+    if (letGo())
+        return false;
+    return ::renameat(fd_, a.constData(), to.fd_, b.constData()) == 0;
 }
 
 bool OpenFolder::remove(const QString &name) const
 {
-    return ok() && ::unlinkat(fd_, encoded(name).constData(), 0) == 0;
+    return ok() && !letGo() && ::unlinkat(fd_, encoded(name).constData(), 0) == 0;
 }
 
 bool OpenFolder::removeFolder(const QString &name) const
 {
-    return ok() && ::unlinkat(fd_, encoded(name).constData(), AT_REMOVEDIR) == 0;
+    return ok() && !letGo() && ::unlinkat(fd_, encoded(name).constData(), AT_REMOVEDIR) == 0;
 }
 
 bool OpenFolder::makeFolder(const QString &name, mode_t mode) const
@@ -145,6 +167,8 @@ bool OpenFolder::makeFolder(const QString &name, mode_t mode) const
         errno = error_ ? error_ : EBADF;
         return false;
     }
+    if (letGo())
+        return false;
     return ::mkdirat(fd_, encoded(name).constData(), mode) == 0;
 }
 
@@ -188,7 +212,7 @@ bool OpenFolder::names(QStringList *names, int *err) const
     return *err == 0;
 }
 
-bool OpenFolder::sync() const { return ok() && ::fsync(fd_) == 0; }
+bool OpenFolder::sync() const { return ok() && !letGo() && ::fsync(fd_) == 0; }
 
 ProjectPlace openProjectPlace(const OpenFolder &photoRoot, const QString &name, const QString &projectFile,
                               const QString &realFolder)

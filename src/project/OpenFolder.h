@@ -46,6 +46,7 @@ public:
     bool rename(const QString &from, const OpenFolder &to, const QString &name) const;
     // Never replaces what stands under the new name; false with errno.
     bool renameWithoutReplacing(const QString &from, const QString &name) const;
+    bool renameWithoutReplacing(const QString &from, const OpenFolder &to, const QString &name) const;
     bool remove(const QString &name) const;
     bool removeFolder(const QString &name) const;
     bool makeFolder(const QString &name, mode_t mode) const;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include <cerrno>
@@ -129,16 +130,27 @@ bool makeOwnFolder(OpenFolder &parent, const QString &name, OpenFolder *made, QS
     // A shared photo root without the setgid bit gives a new folder this
     // user's own group; the folder takes the photo root's, so that the other
     // users of that group may write it too.
-    const struct stat &mine = made->st();
     struct stat above {};
-    if (S_ISDIR(mine.st_mode) && ::fstat(parent.fd(), &above) == 0) {
-        mode_t mode = (mine.st_mode & 07777) | (above.st_mode & 070);
-        if (mine.st_gid != above.st_gid && ::fchown(made->fd(), uid_t(-1), above.st_gid) != 0)
-            mode = mine.st_mode & 07777;  // not a member: the group rights go with the group
-        // After the chown, which may clear the setgid bit the folder inherited.
-        ::fchmod(made->fd(), mode);
-    }
+    if (S_ISDIR(made->st().st_mode) && ::fstat(parent.fd(), &above) == 0)
+        giveFolderRights(*made, above);
     return true;
+}
+
+void giveFolderRights(const OpenFolder &made, const struct stat &like)
+{
+    if (stepsStopped())
+        return;
+    const struct stat &mine = made.st();
+    mode_t mode = (mine.st_mode & 07777) | (like.st_mode & (070 | S_ISGID));
+    if (mine.st_gid != like.st_gid && ::fchown(made.fd(), uid_t(-1), like.st_gid) != 0)
+        mode = mine.st_mode & 07777;  // not a member: the group rights go with the group
+    // After the chown, which may clear the setgid bit the folder inherited.
+    ::fchmod(made.fd(), mode);
+}
+
+bool ownSingleFile(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 && (st.st_mode & 022) == 0;
 }
 
 QString entryKind(const struct stat &st, const QString &path)
@@ -206,21 +218,49 @@ int writeSyncedTemporary(const QString &folder, const QString &replaces, const Q
 
 // Reaches the device, all files at once: the file system then commits them
 // together, far faster than one after the other.
-int syncAll(const QStringList &paths)
+namespace {
+
+// Calls `sync` for 0 ... count - 1 on up to 16 threads at once; 0 or the
+// error number of one that failed.
+int syncEach(qsizetype count, const std::function<int(qsizetype)> &sync)
 {
     std::atomic<int> failure{0};
     QThreadPool pool;
-    pool.setMaxThreadCount(int(std::max<qsizetype>(1, std::min<qsizetype>(paths.size(), 16))));
-    for (const QString &path : paths)
-        pool.start([&failure, path] {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0 || ::fsync(fd) != 0)
-                failure = errno ? errno : EIO;
-            if (fd >= 0)
-                ::close(fd);
+    pool.setMaxThreadCount(int(std::max<qsizetype>(1, std::min<qsizetype>(count, 16))));
+    for (qsizetype i = 0; i < count; ++i)
+        pool.start([&failure, &sync, i] {
+            if (const int err = sync(i))
+                failure = err;
         });
     pool.waitForDone();
     return failure;
+}
+
+int syncOpened(int fd)
+{
+    const int err = fd < 0 || ::fsync(fd) != 0 ? (errno ? errno : EIO) : 0;
+    if (fd >= 0)
+        ::close(fd);
+    return err;
+}
+
+} // namespace
+
+int syncAll(const QStringList &paths)
+{
+    return syncEach(paths.size(), [&paths](qsizetype i) {
+        return syncOpened(::open(QFile::encodeName(paths[i]).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    });
+}
+
+int syncAll(const std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> &entries)
+{
+    return syncEach(qsizetype(entries.size()), [&entries](qsizetype i) {
+        const auto &[folder, name] = entries[size_t(i)];
+        if (name.isEmpty())
+            return folder->sync() ? 0 : (errno ? errno : EIO);
+        return syncOpened(folder->open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+    });
 }
 
 } // namespace rendal::project::files

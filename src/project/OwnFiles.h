@@ -10,6 +10,10 @@
 #include "platform/Shell.h"
 #include "project/OpenFolder.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +55,16 @@ int createTemporaryIn(const OpenFolder &folder, const QString &replaces, QString
 // save into it too, and that folder's group where the user may give it;
 // opened into `made`. False with a German reason.
 bool makeOwnFolder(OpenFolder &parent, const QString &name, OpenFolder *made, QString *reason);
+// Whether `st` is a file only this user can have written: his regular file
+// with one link (no second name of it stands where another could have put
+// it), which no one else may write. Only such a file's word counts: a
+// transfer's mark, a save's journal, a lock file.
+bool ownSingleFile(const struct stat &st);
+// Gives the folder `made` (this user's, just made) the group and group
+// rights of `like`, as a folder made in `like` gets them: the folder's group
+// where the user may give it (otherwise this user's group with his usual
+// group rights), and its setgid bit.
+void giveFolderRights(const OpenFolder &made, const struct stat &like);
 // What stands at `path` where the program expects a plain file ("ein Ordner",
 // "eine Verknüpfung", ...); empty for a regular file. `st` is its lstat.
 QString entryKind(const struct stat &st, const QString &path);
@@ -74,5 +88,8 @@ int writeSyncedTemporary(const QString &folder, const QString &replaces, const Q
 // Reaches the device, all files at once: the file system then commits them
 // together, far faster than one after the other.
 int syncAll(const QStringList &paths);
+// The same for entries of opened folders, never through a link: each entry
+// `name` of its folder, or the folder itself where the name is empty.
+int syncAll(const std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> &entries);
 
 } // namespace rendal::project::files

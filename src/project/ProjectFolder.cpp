@@ -3,6 +3,7 @@
 #include "platform/Shell.h"
 #include "project/OwnFiles.h"
 #include "project/ProjectFile.h"
+#include "state/PhotoCaptions.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -145,6 +146,35 @@ QString projectFileBehind(const QString &path, QString *reason)
     return QString();
 }
 
+QString recordedProjectFile(const QString &folderAsNamed)
+{
+    const QString folder = realProjectFolder(folderAsNamed);
+    Record record;
+    Ownership o;
+    if (readRecord(folder + '/' + RecordName, folderOf(folderAsNamed), &record, &o) != 0)
+        return QString();
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(record.path));
+}
+
+std::optional<Place> projectPlaceNotAnswering(const QString &photoRoot, const QString &file, const QList<Place> &more)
+{
+    if (const auto dead = firstNotAnswering(
+            QList<Place>{Place::folder(places::PhotoRoot, photoRoot), Place::fileIn(places::ProjectFile, file)} + more))
+        return dead;
+    if (photoRoot.isEmpty() || file.isEmpty())
+        return std::nullopt;
+    // Both answered: the project's photo folder, named after the file behind
+    // the links, may be a link elsewhere, and its record may name a file elsewhere.
+    const QString behind = projectFileBehind(file, nullptr);
+    const QString folder = photoRoot + QFileInfo(behind.isEmpty() ? file : behind).fileName();
+    if (const auto dead = firstNotAnswering({Place::folder(places::PhotoRoot, folder)}))
+        return dead;
+    const QString recorded = recordedProjectFile(folder);
+    if (recorded.isEmpty())
+        return std::nullopt;
+    return firstNotAnswering({Place::fileIn(places::ProjectFile, recorded)});
+}
+
 Ownership photoFolderOwner(const QString &folderAsNamed, const QString &projectFile)
 {
     const QString folder = realProjectFolder(folderAsNamed);
@@ -213,13 +243,12 @@ Ownership photoFolderOwner(const QString &folderAsNamed, const QString &projectF
     return o;
 }
 
-bool recordProjectFile(const QString &folderAsNamed, const QString &projectFile, const QString &folderNow,
-                       const QString &fileNow)
+bool recordProjectFile(const QString &folderAsNamed, const QString &projectFile)
 {
     const QString folder = realProjectFolder(folderAsNamed);
-    const QString into = folderNow.isEmpty() ? folder : folderNow;
+    const QString &into = folder;
     struct stat st {};
-    if (::stat(QFile::encodeName(fileNow.isEmpty() ? projectFile : fileNow).constData(), &st) != 0)
+    if (::stat(QFile::encodeName(projectFile).constData(), &st) != 0)
         return false;
     // Written as a save writes it: a file of the program's own that only its owner may write.
     const QString record = into + '/' + RecordName;
@@ -257,6 +286,9 @@ QString otherProjectsWayOut(const Ownership &o, KeptBy by)
     const QString otherName = by == KeptBy::Open
                                   ? QStringLiteral("speichern Sie dieses Projekt mit \"Projekt Speichern unter ...\" "
                                                    "unter einem anderen Dateinamen.")
+                              : by == KeptBy::Export
+                                  ? QStringLiteral("wählen Sie mit \"Projekt Speichern unter ...\" einen anderen "
+                                                   "Dateinamen; dann kann es übertragen werden.")
                                   : QStringLiteral("wählen Sie mit \"Projekt Speichern unter ...\" einen anderen "
                                                    "Dateinamen.");
     if (o.holder.isEmpty())
@@ -267,11 +299,31 @@ QString otherProjectsWayOut(const Ownership &o, KeptBy by)
                              .arg(QDir::toNativeSeparators(o.record))
                        : QStringLiteral("löschen Sie die Datei \"%1\"").arg(QDir::toNativeSeparators(o.record));
     return QStringLiteral("Gehören die Fotos zu diesem Projekt, %1 und %2; sonst ")
-               .arg(remove, by == KeptBy::Open ? QStringLiteral("öffnen Sie das Projekt danach erneut")
-                                               : QStringLiteral("speichern Sie danach erneut (wurden seine Fotos "
-                                                                "beim Öffnen nicht geladen, öffnen Sie es zuvor "
-                                                                "erneut)")) +
+               .arg(remove, by == KeptBy::Open     ? QStringLiteral("öffnen Sie das Projekt danach erneut")
+                            : by == KeptBy::Export ? QStringLiteral("übertragen Sie es danach erneut")
+                                                   : QStringLiteral("speichern Sie danach erneut (wurden seine Fotos "
+                                                                    "beim Öffnen nicht geladen, öffnen Sie es zuvor "
+                                                                    "erneut)")) +
            otherName;
+}
+
+QString othersRecordText(const Ownership &o, KeptBy by)
+{
+    const QString cause =
+        !o.holder.isEmpty()
+            ? QStringLiteral("Die Datei \"%1\" gehört %2%3; sie kann die Ursache sein.")
+                  .arg(QDir::toNativeSeparators(o.record), o.holder,
+                       o.recorded.isEmpty() ? QString()
+                                            : QStringLiteral(", der beim Speichern diesen Ordner gewählt hat"))
+            : QStringLiteral("Der Ordner gehört %1; die Datei \"%2\" kann die Ursache sein.")
+                  .arg(o.chosenBy, QDir::toNativeSeparators(o.record));
+    return cause + QStringLiteral(" Gehören die Fotos zu diesem Projekt, %1; dann kann das Projekt %2 werden. "
+                                  "Sonst wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.")
+                       .arg(o.onlyItsOwner ? QStringLiteral("lassen Sie die Datei von ihrem Besitzer oder einem "
+                                                            "Administrator löschen (in diesem Fotoordner können nur "
+                                                            "sie das)")
+                                           : QStringLiteral("löschen Sie die Datei"),
+                            by == KeptBy::Export ? QStringLiteral("übertragen") : QStringLiteral("gespeichert"));
 }
 
 QString withheldPhotosText(const QString &folder)
@@ -389,6 +441,7 @@ QString folderKeptText(const QString &folder, const Ownership &o, KeptBy by)
                               "es erneut und antworten Sie \"Ja\"; sonst ") +
                otherName;
     case KeptBy::Save:
+    case KeptBy::Export:
         break;
     }
     if (placeStands(o))
@@ -464,11 +517,7 @@ QString copyInWords(const QString &name, const NamedCopies &named)
             continue;
         for (size_t slot = 0; slot < named.photos.size(); ++slot)
             if (!named.photos.at(slot).isEmpty() && prefix + named.photos.at(slot) == name)
-                return QStringLiteral("Foto %1%2 (%3)")
-                    .arg(slot + 1)
-                    .arg(named.captions.at(slot).isEmpty() ? QString()
-                                                          : QStringLiteral(" \"%1\"").arg(named.captions.at(slot)),
-                         file);
+                return QStringLiteral("%1 (%2)").arg(photoInWords(int(slot) + 1, named.captions.at(slot)), file);
         return QStringLiteral("ein Foto, das das Projekt nicht mehr enthält (%1)").arg(file);
     }
     if (named.attachments.contains(name))

@@ -9,6 +9,9 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
+
+#include "platform/Places.h"
 
 #include "project/CutSaveSweep.h"
 #include "project/FolderSave.h"
@@ -65,18 +68,26 @@ struct Ownership {
 };
 Ownership photoFolderOwner(const QString &folder, const QString &projectFile);
 
+// The project file a photo folder's record names, read without looking at
+// that file, which may lie on a share that does not answer; empty where no
+// record counts.
+QString recordedProjectFile(const QString &folder);
+
+// Looks at the places an open or a save of the project file `file` takes its
+// steps in, before it takes any: the photo root, the project's photo folder
+// in it, the project file's folder, then the project file the photo folder's
+// record names, and `more`. The first that does not answer, or none.
+std::optional<Place> projectPlaceNotAnswering(const QString &photoRoot, const QString &file,
+                                              const QList<Place> &more = {});
+
 // The record's text: `projectFile` relative to `folder` (so that a tree moved
 // or copied whole keeps its folder), with the device and inode it will have,
 // and where it stands now (for the question after a move).
 QByteArray recordText(const QString &folder, const QString &projectFile, quint64 device, quint64 inode);
 
-// Records `projectFile` as the one the folder belongs to (the stick import,
-// which stores both anew). False where it cannot be written. Where the two
-// still stand under other names, to be put in place later, `folderNow` and
-// `fileNow` are where they stand: the record goes into `folderNow` and names
-// the file by the place it goes to and by what `fileNow` is.
-bool recordProjectFile(const QString &folder, const QString &projectFile, const QString &folderNow = QString(),
-                       const QString &fileNow = QString());
+// Records `projectFile` as the one the folder belongs to, written whole and
+// on the device. False where it cannot be written.
+bool recordProjectFile(const QString &folder, const QString &projectFile);
 
 
 // The question before the open or the save withholds or takes over a folder
@@ -91,7 +102,8 @@ QString folderQuestion(const QString &folder, const Ownership &o, const QString 
 enum class KeptBy {
     Open,         // the open's "Nein": its photos were not loaded
     Save,         // the save's "Nein": nothing was saved
-    OpensAnswer   // a save of a project whose open answered "Nein"
+    OpensAnswer,  // a save of a project whose open answered "Nein"
+    Export        // a transfer stick's export, which did not carry the project
 };
 QString folderKeptText(const QString &folder, const Ownership &o, KeptBy by);
 
@@ -102,6 +114,12 @@ QString otherProjectsFolderText(const QString &folder, const Ownership &o);
 // user wrote the record, remove it where the photos are this project's (or
 // have it removed), otherwise save under another name.
 QString otherProjectsWayOut(const Ownership &o, KeptBy by);
+// Where another user wrote the record, or chose the folder it names, that
+// this user cannot read (Unknown with a holder or a chooser): the record may
+// be the cause, and what the user may do (`by`: the save or the export):
+// remove it (or have it removed, where only its owner may) where the photos
+// are this project's, otherwise save under another name.
+QString othersRecordText(const Ownership &o, KeptBy by);
 // Why a save of a project whose open did not load its folder's photos
 // refuses, whatever the folder's record says now: it would drop them.
 QString withheldPhotosText(const QString &folder);

@@ -332,9 +332,11 @@ void ProjectLock::release()
         return;
     // Removed while still held, so the photo root keeps no trace of it; one
     // waiting on this file then finds the name gone and takes a new one. A
-    // file with content is not the program's and stays.
+    // file with content is not the program's and stays. A holder let go
+    // while its place did not answer removes nothing more: the next holder
+    // takes the file over and removes it.
     struct stat st {};
-    if (standsUnder(fd_) && ::fstat(fd_, &st) == 0 && st.st_size == 0)
+    if (!stepsStopped() && standsUnder(fd_) && ::fstat(fd_, &st) == 0 && st.st_size == 0)
         root_.remove(name_);
     ::close(fd_);
     fd_ = -1;
@@ -402,9 +404,11 @@ QByteArray statusField(const QByteArray &status, const QByteArray &key)
 
 } // namespace
 
-QString ProjectLock::holder() const
+QString ProjectLock::holder() const { return lockHolderInWords(blockedOn_); }
+
+QString lockHolderInWords(const struct stat &locked)
 {
-    const pid_t pid = lockHolder(blockedOn_);
+    const pid_t pid = lockHolder(locked);
     if (pid <= 0 || pid == ::getpid())
         return QString();
     QFile file(QStringLiteral("/proc/%1/status").arg(pid));

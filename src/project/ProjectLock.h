@@ -98,6 +98,11 @@ private:
     struct stat blockedOn_ {};  // the lock file or folder another holder keeps
 };
 
+// Who holds an flock on the file or folder `locked` (its stat), as the
+// system shows it, in the words of ProjectLock::holder(); empty where it does
+// not say, or where it is this very program.
+QString lockHolderInWords(const struct stat &locked);
+
 // What an open says about a lock file that is not the program's own; empty
 // where there is nothing to say.
 QString lockNotice(const ProjectLock &lock);

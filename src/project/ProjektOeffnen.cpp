@@ -291,11 +291,11 @@ void recolourConditionLines(AppContext &ctx)
         {f.ZustandSonstigeAnlagen, 17, vcl::clGreen},
     };
     for (const Line &l : lines) {
-        // The report's defect boxes, the deadline proposal and the line's
-        // text follow the restored lists (a line saved after "Abbrechen" in
-        // an older program may say otherwise); the colour follows the lists
-        // as the stored projects expect it.
-        l.dialog->updateTankCondition();
+        // The report's defect boxes and the deadline proposal follow the
+        // restored lists; the line keeps the text the file holds, which the
+        // condition window's "OK" wrote for the arrangement of its moment,
+        // and only its colour follows the lists.
+        l.dialog->followLists();
         const bool defect = l.dialog->hasDefect();
         QLabel *label = f.Form1->overviewLabel(l.label);
         if (defect)
@@ -415,6 +415,12 @@ struct HeldProject {
 
 HeldProject lockProject(AppContext &ctx, const QString &path)
 {
+    // The photo root and the project file may lie on a share whose server
+    // does not answer: they are looked at first, so that the open never
+    // waits on them and takes no step there.
+    if (const auto dead = projectPlaceNotAnswering(ctx.shared.paths.photoRoot, path))
+        throw RendalError(notStartedText(
+            *dead, QStringLiteral("Das Projekt \"%1\" wurde nicht geöffnet.").arg(shown(path))));
     const QString name = QFileInfo(realProjectFile(path)).fileName();
     HeldProject held{projectPlace(OpenFolder(ctx.shared.paths.photoRoot), name, path), nullptr};
     const QString &fileName = held.place.name;
@@ -451,8 +457,8 @@ void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes,
     const QString file = realProjectFile(path);
     const QString fileName = QFileInfo(file).fileName();
     ProjectState &p = ctx.shared.project;
-    // No photo of the inspection before lands in the opened one.
-    ctx.forms.BilderForm->waitForImports();
+    // No photo of the inspection before lands in the opened one; none is waited for.
+    ctx.forms.BilderForm->dropImports();
     restoreFreshInspection(ctx);
     p.projectFileName = fileName;
     p.openedProjectPath = path;

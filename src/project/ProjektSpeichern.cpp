@@ -15,6 +15,8 @@
 #include "project/ProjectFolder.h"
 #include "state/Attachments.h"
 #include "state/Paths.h"
+#include "state/PhotoCaptions.h"
+#include "state/SiteExample.h"
 #include "state/ProjectState.h"
 
 #include <QAction>
@@ -90,6 +92,20 @@ bool sameFile(const QString &a, const QString &b)
     throw RendalError(QStringLiteral("Das Projekt wurde nicht gespeichert. ") + text);
 }
 
+// Where another user's folder refuses this user's save for its rights, whose
+// it is and what the user may do; empty where it is this user's own, or the
+// reason is another.
+QString othersFolderWayOut(const QString &folder, const QString &reason)
+{
+    struct stat st {};
+    if ((reason != germanReason(EACCES) && reason != germanReason(EPERM)) ||
+        ::stat(QFile::encodeName(folder).constData(), &st) != 0 || st.st_uid == ::geteuid())
+        return {};
+    return QStringLiteral(". Der Ordner \"%1\" gehört %2. Bitte lassen Sie das Projekt von diesem Benutzer speichern, "
+                          "oder wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.")
+        .arg(shown(folder), files::ownerInWords(st.st_uid));
+}
+
 [[noreturn]] void cannotCreate(const QString &path, const QString &reason)
 {
     refuse(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(shown(path), asSentence(reason)));
@@ -106,18 +122,45 @@ QString withoutSlashes(QLineEdit *edit)
     return text;
 }
 
+// The places the save reads or writes: besides the project's own, the
+// attachments it copies into the project folder from wherever they were chosen.
+QList<Place> attachmentPlaces(AppContext &ctx)
+{
+    QList<Place> sources;
+    for (const QString *entry : attachmentEntries(ctx.shared.attachments))
+        if (!entry->isEmpty())
+            sources << Place::fileIn(places::AttachmentFile, attachmentPath(*entry, ctx.shared.paths.photoRoot,
+                                                                            ctx.shared.project.projectFileName));
+    return sources;
+}
+
+// Every place the save touches answers, looked at before its first step
+// there; otherwise the save refuses and names the place.
+void refuseWhereNotAnswering(AppContext &ctx, const QString &target)
+{
+    if (const auto dead = projectPlaceNotAnswering(ctx.shared.paths.photoRoot, target, attachmentPlaces(ctx)))
+        throw RendalError(notStartedText(*dead, QStringLiteral("Das Projekt wurde nicht gespeichert.")));
+}
+
 // Asks for the target file; empty when the user cancelled.
 QString askTarget(AppContext &ctx)
 {
     TForm1 *main = ctx.forms.Form1;
-    const QString firm = withoutSlashes(main->AuftraggeberFirmaEdit);
-    const QString site = withoutSlashes(main->Standortedit);
-    const QString preset = firm + '-' + site + '-' + main->DatumEdit->date().toString(QStringLiteral("dd.MM.yyyy"));
+    // The name proposed: firm, site and inspection date. The site field's
+    // example names no site, and a part left empty leaves no "-" behind: a
+    // name beginning with "-" reads as an option to many programs.
+    QStringList parts;
+    for (const QString &part : {withoutSlashes(main->AuftraggeberFirmaEdit), ownSite(withoutSlashes(main->Standortedit))})
+        if (!part.trimmed().isEmpty())
+            parts << part;
+    parts << main->DatumEdit->date().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString preset = parts.join(QLatin1Char('-'));
     const QString chosen = ctx.prompt.saveFileName(QStringLiteral("Leichtflüssigkeitsabscheider Bericht Speichern"),
                                                    QString(), QStringLiteral("Rendal Dateien|*.vrx"), preset);
     if (chosen.isEmpty())
         return QString();
     const QString target = withProjectEnding(chosen);
+    refuseWhereNotAnswering(ctx, target);
     // The dialog asked about the name as chosen; the longer name may hold another project.
     if (target != chosen && QFileInfo::exists(target)
         && !ctx.prompt.askYesNo(QStringLiteral("Die Datei \"%1\" existiert bereits.\nSoll sie ersetzt werden?")
@@ -149,6 +192,8 @@ SaveTarget chooseTarget(AppContext &ctx, bool withoutDialog)
     t.chosen = t.dialog ? askTarget(ctx) : p.projectFilePath;
     if (t.chosen.isEmpty())
         return t;
+    if (!t.dialog)
+        refuseWhereNotAnswering(ctx, t.chosen);
     QString reason;
     t.file = projectFileBehind(t.chosen, &reason);
     if (t.file.isEmpty())
@@ -167,7 +212,8 @@ SaveTarget chooseTarget(AppContext &ctx, bool withoutDialog)
     if (folder.isDir() && (!(folder.permissions() & writable) ||
                            ::access(QFile::encodeName(t.folder).constData(), W_OK) != 0))
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht beschrieben werden. %2")
-                   .arg(shown(t.folder), asSentence(germanReason(EACCES))));
+                   .arg(shown(t.folder), asSentence(germanReason(EACCES))) +
+               othersFolderWayOut(t.folder, germanReason(EACCES)));
     return t;
 }
 
@@ -182,28 +228,6 @@ bool holdsOthers(const QString &folder)
         return true;
     const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return std::any_of(names.begin(), names.end(), [](const QString &name) { return !isProgramsOwn(name); });
-}
-
-// Where another user wrote the record, or chose the folder it names, that
-// this user cannot read, trying again never helps: the record may be the
-// cause, and the user may remove it (or have it removed, where only its
-// owner may) where the photos are this project's.
-QString othersRecordText(const Ownership &o)
-{
-    const QString cause =
-        !o.holder.isEmpty()
-            ? QStringLiteral("Die Datei \"%1\" gehört %2%3; sie kann die Ursache sein.")
-                  .arg(shown(o.record), o.holder,
-                       o.recorded.isEmpty() ? QString()
-                                            : QStringLiteral(", der beim Speichern diesen Ordner gewählt hat"))
-            : QStringLiteral("Der Ordner gehört %1; die Datei \"%2\" kann die Ursache sein.")
-                  .arg(o.chosenBy, shown(o.record));
-    return cause + QStringLiteral(" Gehören die Fotos zu diesem Projekt, %1; dann kann das Projekt gespeichert werden. "
-                                  "Sonst wählen Sie mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.")
-                       .arg(o.onlyItsOwner ? QStringLiteral("lassen Sie die Datei von ihrem Besitzer oder einem "
-                                                            "Administrator löschen (in diesem Fotoordner können nur "
-                                                            "sie das)")
-                                           : QStringLiteral("löschen Sie die Datei"));
 }
 
 // A folder of another project file that exists, one whose owner cannot be
@@ -222,7 +246,7 @@ void refuseForeignFolder(const SaveTarget &t, const Ownership &o)
             refuse(QStringLiteral("Ob der Fotoordner \"%1\" zu einer anderen Projektdatei gehört, lässt sich nicht "
                                   "prüfen: %2. ")
                        .arg(shown(t.folder), o.reason) +
-                   othersRecordText(o));
+                   othersRecordText(o, KeptBy::Save));
         refuse(QStringLiteral("Ob der Fotoordner \"%1\" zu einer anderen Projektdatei gehört, lässt sich nicht "
                               "prüfen: %2. Bitte versuchen Sie es erneut, wenn %3 gelesen werden kann, oder wählen Sie "
                               "mit \"Projekt Speichern unter ...\" einen anderen Dateinamen.")
@@ -425,11 +449,9 @@ QStringList goneBySave(AppContext &ctx, const SaveTarget &t, const Seen &expecte
         const FileIdentity &before = expected.photos.at(slot), &now = c.now.photos.at(slot);
         if (theirs.photos.at(slot).isEmpty() || now.size < 0 || (known ? now == before : keep.contains(name)))
             continue;
-        const QString caption = theirs.captions.at(slot);
-        going << QStringLiteral("Foto %1%2 (%3): %4")
-                     .arg(slot + 1)
-                     .arg(caption.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(caption),
-                          what(known && before.size >= 0, now), shown(t.folder + '/' + name));
+        going << QStringLiteral("%1 (%2): %3")
+                     .arg(photoInWords(int(slot) + 1, theirs.captions.at(slot)), what(known && before.size >= 0, now),
+                          shown(t.folder + '/' + name));
     }
     // The copies this program's entries are themselves: the save keeps them as they stand.
     QStringList ownCopies;
@@ -687,7 +709,7 @@ std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const
                                  : QStringLiteral("Im Ordner \"%1\" kann die Projektdatei \"%2\" nicht geschrieben "
                                                   "werden. %3")
                                        .arg(shown(QFileInfo(t.file).absolutePath()), t.fileName, asSentence(reason));
-        abandon(save, text);
+        abandon(save, text + othersFolderWayOut(where.startsWith(save.folder() + '/') ? save.folder() : where, reason));
     }
     // Looked at once more right before the file is replaced.
     if (auto crossing = crossedSince(expected, t, place)) {
@@ -696,7 +718,8 @@ std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const
     }
     if (!save.commit(&reason)) {
         save.discard();
-        cannotCreate(t.chosen, reason);
+        refuse(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(shown(t.chosen), asSentence(reason)) +
+               othersFolderWayOut(QFileInfo(t.file).absolutePath(), reason));
     }
     w.notInPlace = save.notInPlace();
     w.fingerprint = fingerprintOf(t.file, content);
@@ -804,8 +827,10 @@ FileFingerprint fingerprintOf(const QString &path, const QByteArray &bytes)
 bool saveProject(AppContext &ctx, bool withoutDialog)
 {
     ProjectState &p = ctx.shared.project;
-    // A photo still decoding is saved with the others.
-    ctx.forms.BilderForm->waitForImports();
+    // A photo still decoding is saved with the others; one whose folder does not answer stops the save.
+    if (const auto dead = ctx.forms.BilderForm->waitForImports())
+        throw RendalError(notStartedText(*dead, QStringLiteral("Ein Foto aus ihm wird noch gelesen; das Projekt "
+                                                               "wurde darum nicht gespeichert.")));
     if (p.reportNumberPrefix.isEmpty())
         p.reportNumberPrefix = ctx.system.now().date().toString(QStringLiteral("yyyyMMdd"));
     // The lines hold the client firm and site as they stood before the dialog's replacement.

@@ -3,11 +3,14 @@
 #include "platform/Shell.h"
 #include "project/OwnFiles.h"
 
-#include <utility>
+#include <QDir>
+#include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace rendal::transfer {
@@ -18,170 +21,232 @@ using project::files::field;
 using project::files::fromField;
 
 // The first line: only a file that begins so is a mark.
-const QByteArray Magic = QByteArrayLiteral("rendal-transfer 1");
+const QByteArray Magic = QByteArrayLiteral("rendal-transfer 2");
 const QByteArray End = QByteArrayLiteral("ende");
 // Far more than the listing of any project folder.
 constexpr qint64 MaxMarkBytes = 16 << 20;
 
-// A file nobody but this user wrote or could write, with no second name
-// through which another could have put it here.
-bool onlyThisUsers(const struct stat &st)
+QByteArray idText(const Identity &id)
 {
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 && (st.st_mode & 022) == 0;
+    return QByteArray::number(id.device) + ' ' + QByteArray::number(id.inode) + ' ' + QByteArray::number(id.size) +
+           ' ' + QByteArray::number(id.changedNs);
 }
 
-// Calls `fn` with each entry of `dir` (`prefix` its path in the marked
-// folder), its path there and what it is; the mark `mark` at the top is left
-// out. False where the folder cannot be listed.
-template <class Fn>
-bool forEachEntry(const OpenFolder &dir, const QString &prefix, const QString &mark, Fn fn)
+// Four numbers from `parts` at `at`; false where they are not.
+bool idFrom(const QList<QByteArray> &parts, qsizetype at, Identity *id)
 {
-    QStringList names;
-    int err = 0;
-    if (!dir.names(&names, &err))
+    if (parts.size() < at + 4)
         return false;
-    for (const QString &name : std::as_const(names)) {
-        struct stat st {};
-        if ((prefix.isEmpty() && name == mark) || !dir.look(name, &st))
-            continue;
-        fn(name, prefix + name, st);
+    bool ok[4] = {};
+    id->device = parts[at].toULongLong(&ok[0]);
+    id->inode = parts[at + 1].toULongLong(&ok[1]);
+    id->size = parts[at + 2].toLongLong(&ok[2]);
+    id->changedNs = parts[at + 3].toLongLong(&ok[3]);
+    return ok[0] && ok[1] && ok[2] && ok[3];
+}
+
+QByteArray markText(const MarkSays &says)
+{
+    QByteArray text = Magic + '\n';
+    text += "lauf " + field(says.run) + ' ' + idText(says.runId) + '\n';
+    text += "dateien " + field(says.filesFolder) + ' ' + idText(says.filesRunId) + '\n';
+    text += "projekt " + field(says.name) + '\n';
+    if (!says.complete)
+        return text;
+    text += "kopie " + idText(says.copy) + '\n';
+    text += "projektdatei " + idText(says.file) + '\n';
+    for (auto it = says.entries.cbegin(); it != says.entries.cend(); ++it)
+        text += "eintrag " + idText(it.value()) + ' ' + field(it.key()) + '\n';
+    return text + End + '\n';
+}
+
+// Reads a mark's text; false where it is none the program wrote whole.
+bool fromText(const QByteArray &bytes, MarkSays *says)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 5 || lines[0] != Magic || !lines.last().isEmpty())
+        return false;
+    lines.removeLast();
+    bool head[3] = {};
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> parts = lines[i].split(' ');
+        Identity id;
+        if (i == 1 && parts.size() == 6 && parts[0] == "lauf" && idFrom(parts, 2, &id)) {
+            says->run = fromField(parts[1]);
+            says->runId = id;
+            head[0] = true;
+        } else if (i == 2 && parts.size() == 6 && parts[0] == "dateien" && idFrom(parts, 2, &id)) {
+            says->filesFolder = fromField(parts[1]);
+            says->filesRunId = id;
+            head[1] = true;
+        } else if (i == 3 && parts.size() == 2 && parts[0] == "projekt") {
+            says->name = fromField(parts[1]);
+            head[2] = true;
+        } else if (parts.size() == 5 && parts[0] == "kopie" && idFrom(parts, 1, &id)) {
+            says->copy = id;
+        } else if (parts.size() == 5 && parts[0] == "projektdatei" && idFrom(parts, 1, &id)) {
+            says->file = id;
+        } else if (parts.size() == 6 && parts[0] == "eintrag" && idFrom(parts, 1, &id)) {
+            says->entries.insert(fromField(parts[5]), id);
+        } else if (lines[i] == End && i == lines.size() - 1) {
+            says->complete = true;
+        } else {
+            return false;
+        }
     }
-    return true;
+    return head[0] && head[1] && head[2] && project::files::isBareName(says->name);
 }
 
-// Every entry below `dir` (`prefix` its path in the marked folder), the
-// mark `mark` at the top left out, as the mark's lines; the paths of the
-// entries into `paths`.
-void listBelow(const OpenFolder &dir, const QString &prefix, const QString &mark, QByteArray *lines,
-               QStringList *paths)
+// The type of the file system the open file `fd` lies on, as the system
+// lists its mounts ("fuseblk", "fuse.sshfs"); empty where it does not say.
+QByteArray mountType(int fd)
 {
-    forEachEntry(dir, prefix, mark, [&](const QString &name, const QString &path, const struct stat &st) {
-        if (S_ISDIR(st.st_mode)) {
-            *lines += "ordner " + field(path) + '\n';
-            *paths << dir.pathOf(name);
-            listBelow(OpenFolder(dir, name), path + '/', mark, lines, paths);
-        } else if (S_ISREG(st.st_mode)) {
-            *lines += "datei " + QByteArray::number(qint64(st.st_size)) + ' ' + field(path) + '\n';
-            *paths << dir.pathOf(name);
-        }
-    });
-}
-
-// Removes below `dir` what the run wrote (see clearMarked); what stays goes
-// into `stays` as `shown` + its path. Each folder is entered by its handle,
-// never through a link put in its place.
-void clearBelow(const OpenFolder &dir, const QString &prefix, const QString &shown, const QString &mark,
-                const MarkSays &says, bool placed, QStringList *stays)
-{
-    forEachEntry(dir, prefix, mark, [&](const QString &name, const QString &path, const struct stat &st) {
-        if (S_ISDIR(st.st_mode)) {
-            const bool runs = placed ? says.folders.contains(path) : st.st_uid == ::geteuid();
-            if (!runs) {
-                *stays << shown + path;
-                return;
-            }
-            clearBelow(OpenFolder(dir, name), path + '/', shown, mark, says, placed, stays);
-            // A folder that still holds something is named by what it holds.
-            if (!dir.removeFolder(name) && errno != ENOTEMPTY && errno != EEXIST)
-                *stays << shown + path;
-            return;
-        }
-        const bool runs = S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
-                          (!placed || says.files.value(path, -1) == qint64(st.st_size));
-        if (!runs || !dir.remove(name))
-            *stays << shown + path;
-    });
+    QFile info(QStringLiteral("/proc/self/fdinfo/%1").arg(fd));
+    QByteArray mount;
+    if (info.open(QIODevice::ReadOnly))
+        for (const QByteArray &l : info.readAll().split('\n'))
+            if (l.startsWith("mnt_id:"))
+                mount = l.mid(7).trimmed();
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (mount.isEmpty() || !mounts.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &l : mounts.readAll().split('\n')) {
+        const qsizetype dash = l.indexOf(" - ");
+        if (dash > 0 && l.left(l.indexOf(' ')) == mount)
+            return l.mid(dash + 3).split(' ').value(0);
+    }
+    return {};
 }
 
 } // namespace
 
-Mark::~Mark()
+QString temporaryFor(const QString &name) { return temporaryName(name + TemporaryEnding); }
+
+bool isTemporary(const QString &entry, QString *name)
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    QString forName;
+    if (!isProgramTemporary(entry, &forName) || !forName.endsWith(TemporaryEnding))
+        return false;
+    *name = forName.chopped(TemporaryEnding.size());
+    return project::files::isBareName(*name);
 }
 
-bool Mark::begin(const OpenFolder &parent, const QString &folderName, const QString &name)
+bool allowed(const project::FileSeam &seam, const QString &path, QString *reason)
 {
-    if (!parent.makeFolder(folderName, 0755))
-        return false;
-    folder_ = OpenFolder(parent, folderName);
-    if (!folder_.ok()) {
-        errno = folder_.error();
-        return false;
+    const QString refused = seam ? seam(path) : QString();
+    if (!refused.isEmpty() && reason)
+        *reason = QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), refused);
+    return refused.isEmpty();
+}
+
+QString line(const QString &name, const QString &reason) { return name + QStringLiteral(": ") + reason; }
+
+void eachEntry(const OpenFolder &dir, const std::function<void(const QString &name, const struct stat &st)> &fn)
+{
+    QStringList names;
+    int err = 0;
+    dir.names(&names, &err);
+    for (const QString &name : std::as_const(names)) {
+        struct stat st {};
+        if (dir.look(name, &st))
+            fn(name, st);
     }
-    name_ = name;
-    fd_ = folder_.open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-    if (fd_ < 0)
-        return false;
+}
+
+Identity identityOf(const struct stat &st)
+{
+    return Identity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                    qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+bool sameEntry(const Identity &id, const struct stat &st)
+{
+    return id.known() && id.device == quint64(st.st_dev) && id.inode == quint64(st.st_ino);
+}
+
+bool unchanged(const Identity &id, const struct stat &st)
+{
+    const Identity now = identityOf(st);
+    return sameEntry(id, st) && now.size == id.size && now.changedNs == id.changedNs;
+}
+
+int writeMark(const OpenFolder &run, const MarkSays &says)
+{
+    const QByteArray text = markText(says);
+    const QString aside = temporaryName();
+    const int fd = run.open(aside, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return errno;
     // Written by this user alone, whatever the umask or the folder's rights.
-    ::fchmod(fd_, 0600);
-    written_ << folder_.path() << folder_.pathOf(name);
-    const QByteArray head = Magic + "\ntemporaer " + field(name) + '\n';
-    if (const int err = writeAll(fd_, head.constData(), head.size())) {
-        errno = err;
-        return false;
-    }
-    return true;
-}
-
-bool Mark::finish()
-{
-    QByteArray lines;
-    listBelow(folder_, QString(), name_, &lines, &written_);
-    lines += End + '\n';
-    int err = writeAll(fd_, lines.constData(), lines.size());
-    if (::close(fd_) != 0 && err == 0)
+    if (!stepsStopped())
+        ::fchmod(fd, 0600);
+    int err = writeAll(fd, text.constData(), text.size());
+    if (::close(fd) != 0 && err == 0)
         err = errno;
-    fd_ = -1;
-    errno = err;
-    return err == 0;
+    if (err == 0 && !run.rename(aside, MarkName))
+        err = errno;
+    if (err != 0 && !stepsStopped())
+        run.remove(aside);
+    return err;
 }
 
-bool readMark(const OpenFolder &folder, const QString &name, MarkSays *says)
+bool readMark(const OpenFolder &run, const QString &name, MarkSays *says)
 {
     *says = MarkSays();
     struct stat st {}, opened {};
-    if (!folder.look(name, &st) || !onlyThisUsers(st) || st.st_size > MaxMarkBytes)
+    if (!privateFolder(run) || !run.look(MarkName, &st) || !project::files::ownSingleFile(st) ||
+        st.st_size > MaxMarkBytes)
         return false;
-    const int fd = folder.open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = run.open(MarkName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     QByteArray bytes;
-    const bool same = ::fstat(fd, &opened) == 0 && onlyThisUsers(opened) && opened.st_dev == st.st_dev &&
-                      opened.st_ino == st.st_ino;
+    const bool same = ::fstat(fd, &opened) == 0 && project::files::ownSingleFile(opened) &&
+                      opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
     const int err = same ? readUpTo(fd, MaxMarkBytes, &bytes) : EIO;
     ::close(fd);
-    const QList<QByteArray> lines = bytes.split('\n');
-    if (err != 0 || lines.size() < 2 || lines[0] != Magic || lines[1] != "temporaer " + field(name))
+    // It names the very folder it stands in: a mark copied or moved into
+    // another folder says nothing about what that one holds.
+    if (err != 0 || !fromText(bytes, says) || says->run != name || !sameEntry(says->runId, run.st())) {
+        *says = MarkSays();
         return false;
-    for (qsizetype i = 2; i < lines.size() && !says->complete; ++i) {
-        const QList<QByteArray> parts = lines[i].split(' ');
-        if (lines[i] == End)
-            says->complete = true;
-        else if (parts.size() == 3 && parts[0] == "datei")
-            says->files.insert(fromField(parts[2]), parts[1].toLongLong());
-        else if (parts.size() == 2 && parts[0] == "ordner")
-            says->folders.insert(fromField(parts[1]));
     }
-    // A listing cut short says nothing about what the run copied.
+    // A mark without its end lists nothing: its copy was never put in place.
     if (!says->complete) {
-        says->files.clear();
-        says->folders.clear();
+        says->copy = says->file = Identity();
+        says->entries.clear();
     }
     return true;
 }
 
-void clearMarked(const OpenFolder &parent, const QString &folderName, const QString &name, const MarkSays &says,
-                 bool placed, QStringList *stays)
+bool keepsOwners(const OpenFolder &folder)
 {
-    const OpenFolder folder(parent, folderName);
-    if (!folder.ok())
-        return;
-    clearBelow(folder, QString(), folderName + '/', name, says, placed, stays);
-    if (!folder.remove(name))
-        *stays << folderName + '/' + name;
-    parent.removeFolder(folderName);
+    struct statfs fs {};
+    if (!folder.ok() || ::fstatfs(folder.fd(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case MSDOS_SUPER_MAGIC:
+    case 0x2011BAB0UL:  // exFAT
+    case 0x5346544EUL:  // NTFS, the kernel's older driver
+    case 0x7366746EUL:  // NTFS, the kernel's newer driver
+        return false;
+    case FUSE_SUPER_MAGIC: {
+        // The user-space drivers of a stick's file systems mount a block
+        // device ("fuseblk"), or name the file system they serve.
+        static const QByteArrayList ownerless = {"fuseblk",   "fuse.exfat", "fuse.ntfs-3g", "fuse.ntfs",
+                                                 "fuse.lowntfs-3g", "fuse.vfat", "fuse.fat",  "fuse.fusefat"};
+        return !ownerless.contains(mountType(folder.fd()));
+    }
+    default:
+        return true;
+    }
+}
+
+bool privateFolder(const OpenFolder &folder)
+{
+    const struct stat &st = folder.st();
+    return folder.ok() && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
+           keepsOwners(folder);
 }
 
 } // namespace rendal::transfer

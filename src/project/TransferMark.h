@@ -1,73 +1,100 @@
 #pragma once
-// The word by which a transfer knows a project folder for its own. Export and
-// import copy each project folder under a temporary of their own and put it
-// in place before its project file; a run cut short between the two leaves a
-// folder under the project's own name, where a user may also have put a
-// folder of his, or files into the half copy. So the run makes the folder
-// itself, writes a mark into it at once, under the very name of the
-// temporary its project file goes to, and once the copy is whole lists in
-// the mark every entry it copied, by name and size. A later run settles a
-// folder only on that mark, and only where the mark is a file nobody else
-// could have written or planted: this user's, one link, written by him alone.
+// The word by which a transfer knows what it wrote. Export and import copy
+// each project into two folders of the run's own, made for this user alone
+// (its run folders: one beside the project folders, one beside the project
+// files, under one name), and put folder and file in place from there with
+// renames that never replace anything, the file last. The run's mark stands
+// in the run folder beside the project folders. It names that run folder and
+// the other one by name and identity from the start, and once the copy is
+// whole it lists every folder and file of the copy and the project file by
+// identity (device, inode, size, change time) and ends "ende": from then on
+// the run may put the copy in place. It is written whole, aside and then
+// renamed over, so no cut leaves half a mark.
+//
+// A later run settles what a cut run left only on such a mark, and only
+// where it is this user's single-link file nobody else may write
+// (files::ownSingleFile), names the very run folder it stands in, and that
+// folder is this user's and closed to everyone else, on a volume that keeps
+// who wrote a file. A folder put in place counts as the run's only where its
+// identity is the one the mark records, and loses only the entries that are
+// still the very files the mark lists.
+#include "project/FolderSave.h"
 #include "project/OpenFolder.h"
 
-#include <QByteArray>
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace rendal::transfer {
 
-// The mark of one run in the folder it made.
-class Mark {
-public:
-    Mark() = default;
-    ~Mark();
-    Mark(const Mark &) = delete;
-    Mark &operator=(const Mark &) = delete;
+// The transfer's own folders: a run folder of one project, hidden under a
+// name no user gives. The name says which project it stands for, so that a
+// later run settles it under that project's lock; the ending keeps it apart
+// from a save's temporary of a project file of that name.
+inline const QString TemporaryEnding = QStringLiteral("~transfer");
+QString temporaryFor(const QString &name);
+// Whether an entry is named as a transfer's temporary; `name` receives the
+// name of the project it stands for.
+bool isTemporary(const QString &entry, QString *name);
 
-    // Makes the folder `folderName` in `parent` and the mark `name` in it
-    // (the name of the temporary the run's project file goes to). False with
-    // the error number in errno.
-    bool begin(const project::OpenFolder &parent, const QString &folderName, const QString &name);
-    // Lists every entry of the folder but the mark itself, then closes the
-    // mark: from now on it says what the run copied. False with errno.
-    bool finish();
-    // The paths of the folder and everything below it, the mark too, for a
-    // flush of what the run wrote.
-    QStringList written() const { return written_; }
-    QString name() const { return name_; }
+// Asks the seam before a step; false with the step's failure where it refuses.
+bool allowed(const project::FileSeam &seam, const QString &path, QString *reason = nullptr);
+// A line of a transfer's lists: "Name: Grund".
+QString line(const QString &name, const QString &reason);
+// Calls `fn` with each entry of the opened folder `dir` and what it is
+// (never through a link), in the order of their names.
+void eachEntry(const project::OpenFolder &dir, const std::function<void(const QString &name, const struct stat &st)> &fn);
 
-private:
-    project::OpenFolder folder_;
-    QString name_;
-    int fd_ = -1;
-    QStringList written_;
+// The mark's name in its run folder.
+inline const QString MarkName = QStringLiteral(".~rendal-transfer");
+
+// What an entry is: it counts as the same only where device and inode agree,
+// and as unchanged only where its size and change time do too.
+struct Identity {
+    quint64 device = 0, inode = 0;
+    qint64 size = -1, changedNs = 0;
+    bool known() const { return device != 0 || inode != 0; }
 };
+Identity identityOf(const struct stat &st);
+bool sameEntry(const Identity &id, const struct stat &st);
+bool unchanged(const Identity &id, const struct stat &st);
 
-// What a mark says, where it counts.
+// What a mark says.
 struct MarkSays {
-    bool complete = false;        // the run's copy was whole: the listing stands
-    QHash<QString, qint64> files;  // relative path -> size
-    QSet<QString> folders;         // relative paths
+    QString run;             // the run folder's name, in the folder of project folders
+    Identity runId;          // and what it is
+    QString filesFolder;     // the folder of project files, where the second run folder stands under the same name
+    Identity filesRunId;     // that run folder; none for another file of a stick's "Fotos", which goes alone
+    QString name;            // the project's name, of its folder and its file
+    bool complete = false;   // "ende": the copy was whole, and may have been put in place since
+    // Once complete: the copy (the project folder, or the other file) as it
+    // stands under `name` in the run folder, the project file under `name`
+    // in the second one, and every folder and file below the copy by its
+    // path relative to it.
+    Identity copy, file;
+    QHash<QString, Identity> entries;
 };
 
-// Reads the mark `name` in `folder`. It counts only where it is a regular
-// file of this user with one link that no one else may write, begins as the
-// program writes it and names itself: false otherwise.
-bool readMark(const project::OpenFolder &folder, const QString &name, MarkSays *says);
+// Writes the mark into the run folder `run`, whole: aside, then renamed over
+// the one standing. 0 or the error number.
+int writeMark(const project::OpenFolder &run, const MarkSays &says);
+// The mark of the run folder `run`, standing under the name `name` in its
+// parent, where it counts: a run folder of this user's that nobody else may
+// enter (privateFolder), a mark in it that is this user's single-link file
+// nobody else may write, that begins as the program writes it and names that
+// very folder by name and identity. A mark without its end lists nothing.
+bool readMark(const project::OpenFolder &run, const QString &name, MarkSays *says);
 
-// Settles the folder `folderName` in `parent` by its mark `name` (read into
-// `says`). `placed`: the folder stands under the project's own name, where
-// the user sees it; only the entries the mark lists go, each where it is
-// still a file of this user with one link and the listed size. Otherwise
-// (still under the run's temporary name, which no user gives) every file of
-// this user with one link goes. Then the mark, then each folder left empty.
-// What stays goes into `stays`, relative to `parent`.
-void clearMarked(const project::OpenFolder &parent, const QString &folderName, const QString &name,
-                 const MarkSays &says, bool placed, QStringList *stays);
+// Whether the volume of `folder` keeps who wrote a file and who may write
+// it: not FAT, exFAT or NTFS, whose drivers (also in user space) give every
+// entry the owner and rights the volume was mounted with.
+bool keepsOwners(const project::OpenFolder &folder);
+// Whether `folder` is this user's and nobody else may enter or write it, on
+// a volume that keeps owners: only there can nobody else have put anything.
+bool privateFolder(const project::OpenFolder &folder);
 
 } // namespace rendal::transfer

@@ -2,20 +2,14 @@
 
 #include "platform/FolderProbe.h"
 #include "platform/Prompt.h"
+#include "platform/Shell.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/QtPrompt.h"
+#include "widgets/HeldRun.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QDir>
-#include <QEventLoop>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QStyle>
-#include <QVBoxLayout>
-
-#include <thread>
 
 namespace rendal {
 namespace {
@@ -59,21 +53,11 @@ void VolumeCombo::fill()
 {
     QSignalBlocker block(this);
     clear();
-    const QIcon removable = QIcon::fromTheme(QStringLiteral("drive-removable-media"),
-                                             style()->standardIcon(QStyle::SP_DriveHDIcon));
-    const QIcon network = QIcon::fromTheme(QStringLiteral("network-server"), style()->standardIcon(QStyle::SP_DriveNetIcon));
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
     int current = -1, first = -1;
     for (const Volume &v : volumes_) {
         const bool isFolder = !folder_.isEmpty() && v.mountPoint == folder_ && v.displayName.isEmpty();
-        QString text = v.displayName.isEmpty()
-                           ? QDir::toNativeSeparators(v.mountPoint)
-                           : QStringLiteral("%1 (%2)").arg(v.displayName, QDir::toNativeSeparators(v.mountPoint));
-        if (!v.answering)
-            text += NotAnswering;
-        else if (!v.usable)
-            text += NoAccess;
-        addItem(isFolder ? folder : v.network ? network : removable, text);
+        addItem(isFolder ? folder : volumeIcon(v, style()), volumeEntryText(v));
         // A volume that does not answer, or that this user may not use, is
         // shown, so that the user knows where it went, but cannot be chosen.
         if (!selectable(v)) {
@@ -121,69 +105,45 @@ void VolumeCombo::chooseOtherFolder()
                         MsgButton::Ok);
 }
 
-namespace {
-
-// The modal progress window of a running transfer.
-class TransferProgressWindow : public QDialog {
-public:
-    TransferProgressWindow(QWidget *owner, const QString &caption, std::atomic<bool> &cancel)
-        : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint), cancel_(cancel)
-    {
-        setObjectName(QStringLiteral("TransferProgress"));
-        setWindowTitle(caption);
-        setWindowModality(Qt::ApplicationModal);
-        auto *layout = new QVBoxLayout(this);
-        project = new QLabel(QStringLiteral("Die Daten werden vorbereitet ..."), this);
-        project->setMinimumWidth(360);
-        bar = new QProgressBar(this);
-        bar->setRange(0, 1000);
-        bar->setValue(0);
-        auto *cancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
-        cancelButton->setObjectName(QStringLiteral("AbbrechenButton"));
-        layout->addWidget(project);
-        layout->addWidget(bar);
-        layout->addWidget(cancelButton, 0, Qt::AlignRight);
-        connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
-    }
-    void reject() override  // Escape and the button: stop after the current file
-    {
-        cancel_ = true;
-        project->setText(QStringLiteral("Wird nach der laufenden Datei abgebrochen ..."));
-    }
-    QLabel *project;
-    QProgressBar *bar;
-
-private:
-    std::atomic<bool> &cancel_;
-};
-
-} // namespace
-
-void runTransfer(QWidget *owner, const QString &caption, const std::function<void(const TransferProgress &)> &work)
+TransferEnd runTransfer(QWidget *owner, const QString &caption, const QList<Place> &places, const QString &held,
+                        const project::FileSeam &seam,
+                        std::function<void(const TransferProgress &, const project::FileSeam &)> work)
 {
-    std::atomic<bool> cancel{false};
-    TransferProgressWindow window(owner, caption, cancel);
-    QEventLoop loop;
-    TransferProgress progress;
-    progress.cancel = &cancel;
-    progress.project = [&window](const QString &name) {
-        QMetaObject::invokeMethod(&window, [&window, name] {
-            if (!window.project->text().startsWith(QLatin1String("Wird")))
-                setTextAsTyped(window.project, QStringLiteral("Projekt: %1").arg(name));
-        }, Qt::QueuedConnection);
-    };
-    progress.bytes = [&window](qint64 done, qint64 total) {
-        const int value = total > 0 ? int(qMin<qint64>(1000, done * 1000 / total)) : 1000;
-        QMetaObject::invokeMethod(&window, [&window, value] { window.bar->setValue(value); }, Qt::QueuedConnection);
-    };
-    window.show();
-    std::thread worker([&] {
-        work(progress);
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    window.hide();
+    const auto run =
+        HeldRun::start(places, held, seam, [work = std::move(work)](HeldRun &run, const HeldRun::Gate &gate) {
+            TransferProgress progress;
+            progress.cancel = &run.cancelFlag();
+            progress.abandoned = &run.abandonedFlag();
+            progress.project = [&run](const QString &name) { run.note(name); };
+            progress.bytes = [&run](qint64 done, qint64 total) { run.progressed(done, total); };
+            work(progress, gate);
+        });
+    const HeldEnd end = runHeld(owner, {caption, QStringLiteral("Die Daten werden vorbereitet ..."),
+                                        QStringLiteral("Projekt: %1")},
+                                run);
+    return {end.abandoned, end.waitedOn, end.note};
+}
+
+bool transferStillHeld(const QString &held)
+{
+    return HeldRun::stillHeld(held);
+}
+
+QString stillRunningText(const QString &into)
+{
+    return QStringLiteral("Ein abgebrochenes Übertragen %1 läuft noch: es wartet darauf, dass er wieder antwortet, "
+                          "und schreibt danach nichts mehr. Es wurde nichts geändert. Bitte versuchen Sie es erneut, "
+                          "wenn er wieder antwortet.")
+        .arg(into);
+}
+
+QString abandonedText(const Place &waitedOn, const QString &when, const QString &outcome)
+{
+    return QStringLiteral("Das Übertragen wurde abgebrochen. ") + notAnsweringText(waitedOn) + ' ' + outcome +
+           QStringLiteral(" Was bis dahin geschrieben war, bleibt unter Zwischennamen liegen; wie jedes abgebrochene "
+                          "Übertragen wird es %1 bereinigt, sobald er wieder antwortet. Bis dahin kann nicht erneut "
+                          "dorthin übertragen werden.")
+               .arg(when);
 }
 
 QString listedBelow(const QString &heading, const QStringList &lines)

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace rendal {
 
 TTransfersdiskerstellenForm::TTransfersdiskerstellenForm(AppContext &ctx)
@@ -109,54 +111,106 @@ void TTransfersdiskerstellenForm::Button1Click()
         return;
     }
     const QString name = volume.shownName();
+    const QString transfer = QDir(volume.mountPoint).filePath(TransferFolderName);
+    const QString photoRoot = ctx.shared.paths.photoRoot;
+    // A transfer this program let go while the stick did not answer still
+    // holds its turn: nothing starts beside it.
+    if (transferStillHeld(transfer)) {
+        ctx.prompt.message(stillRunningText(QStringLiteral("auf den Datenträger %1").arg(name)), QString(),
+                           MsgIcon::Warning, MsgButton::Ok);
+        return;
+    }
+    // Every place the export reads or writes is looked at before its first
+    // step: the stick (its turn, the old data, the copies), the photo root
+    // and the project files' folders.
+    QList<Place> places{{places::Volume, transfer, volume.mountPoint}, Place::folder(places::PhotoRoot, photoRoot)};
+    for (const QString &file : std::as_const(files))
+        places << Place::fileIn(places::ProjectFile, file);
+    if (const auto dead = firstNotAnswering(places)) {
+        ctx.prompt.message(notStartedText(*dead, QStringLiteral("Es wurde kein Projekt übertragen.")), QString(),
+                           MsgIcon::Warning, MsgButton::Ok);
+        return;
+    }
     if (!QFileInfo(volume.mountPoint).isDir()) {
         ctx.prompt.message(QStringLiteral("Der Datenträger %1 ist nicht mehr verfügbar.").arg(name), QString(),
                            MsgIcon::Error, MsgButton::Ok);
         return;
     }
-    const QString transfer = QDir(volume.mountPoint).filePath(TransferFolderName);
     const QFileInfo existing(transfer);
-    QString reason;
     const bool clear = existing.exists() || existing.isSymLink();
     if (clear && ctx.prompt.message(QStringLiteral("Es sind bereits Rendal Transferdaten auf dem Datenträger. Diese "
                                                    "müssen vor dem erneuten Erstellen eines Transferdatenträger "
                                                    "gelöscht werden. Daten löschen?"),
                                     QString(), MsgIcon::Warning, MsgButton::Yes | MsgButton::No) != MsgButton::Yes)
         return;
-    // Taken after the question, never while it waits: from here to the end
-    // no other program writes to or clears this stick's transfer data.
+    // What the run found, kept apart from this window: where the window lets
+    // the run go, its thread may end after the window has gone.
+    struct Outcome {
+        QString refused;  // the run did not start: why
+        MsgIcon icon = MsgIcon::Error;
+        ExportResult result;
+    };
+    const auto outcome = std::make_shared<Outcome>();
     const auto lockWait = ctx.shared.project.lockWait;
-    const TransferTurn turn(transfer, lockWait);
-    if (turn.busy()) {
-        ctx.prompt.message(QStringLiteral("Auf den Datenträger %1 überträgt gerade ein anderes Programm Projekte. Es "
-                                          "wurde nichts geändert. Bitte versuchen Sie es erneut, wenn es fertig ist.")
-                               .arg(name),
+    const TransferEnd end = runTransfer(
+        this, windowTitle(), places, transfer, ctx.shared.project.fileSeam,
+        [outcome, files, photoRoot, transfer, name, clear, lockWait](const TransferProgress &progress,
+                                                                     const project::FileSeam &seam) {
+            // Taken after the question, never while it waits, and held by the
+            // run to its end: no other program writes to or clears this
+            // stick's transfer data meanwhile.
+            const TransferTurn turn(transfer, lockWait);
+            if (turn.busy()) {
+                const QString holder = turn.holder();
+                outcome->icon = MsgIcon::Warning;
+                outcome->refused =
+                    QStringLiteral("Auf den Datenträger %1 überträgt gerade ein anderes Programm Projekte%2. Es wurde "
+                                   "nichts geändert. Bitte versuchen Sie es erneut, wenn es fertig ist.")
+                        .arg(name, holder.isEmpty() ? QString() : QStringLiteral(": Die Sperre hält ") + holder);
+                return;
+            }
+            if (!turn.held()) {
+                outcome->refused =
+                    QStringLiteral("Auf den Datenträger %1 kann nicht übertragen werden: Es lässt sich nicht "
+                                   "sicherstellen, dass nicht zugleich ein anderes Programm auf ihn überträgt. "
+                                   "%2 Es wurde nichts geändert.")
+                        .arg(name, turn.reason());
+                return;
+            }
+            QString reason;
+            if (clear && (!(reason = seam(transfer)).isEmpty() || !deleteDir(transfer, &reason))) {
+                outcome->refused = QStringLiteral("Die Rendal Transferdaten auf dem Datenträger %1 konnten nicht "
+                                                  "gelöscht werden: %2.")
+                                       .arg(name, reason);
+                return;
+            }
+            for (const char *sub : {"Fotos", "Projekte"}) {
+                const QString folder = QDir(transfer).filePath(QString::fromLatin1(sub));
+                if (!(reason = seam(folder)).isEmpty() || !makeFolder(folder, &reason)) {
+                    outcome->refused = QStringLiteral("Auf dem Datenträger %1 konnte der Ordner \"%2\" nicht angelegt "
+                                                      "werden: %3.")
+                                           .arg(name, QDir::toNativeSeparators(folder), reason);
+                    return;
+                }
+            }
+            outcome->result = exportProjects(files, photoRoot, transfer, progress, lockWait, seam, &turn);
+        });
+    if (end.abandoned) {
+        ctx.prompt.message(abandonedText(end.waitedOn, QStringLiteral("beim nächsten Übertragen auf diesen "
+                                                                      "Datenträger"),
+                                         end.project.isEmpty()
+                                             ? QStringLiteral("Es wurde kein Projekt übertragen.")
+                                             : QStringLiteral("Das Projekt \"%1\" und die nach ihm gewählten wurden "
+                                                              "nicht übertragen.")
+                                                   .arg(end.project)),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
         return;
     }
-    if (clear) {
-        if (!deleteDir(transfer, &reason)) {
-            ctx.prompt.message(QStringLiteral("Die Rendal Transferdaten auf dem Datenträger %1 konnten nicht gelöscht "
-                                              "werden: %2.").arg(name, reason),
-                               QString(), MsgIcon::Error, MsgButton::Ok);
-            return;
-        }
+    if (!outcome->refused.isEmpty()) {
+        ctx.prompt.message(outcome->refused, QString(), outcome->icon, MsgButton::Ok);
+        return;
     }
-    for (const char *sub : {"Fotos", "Projekte"}) {
-        const QString folder = QDir(transfer).filePath(QString::fromLatin1(sub));
-        if (!makeFolder(folder, &reason)) {
-            ctx.prompt.message(QStringLiteral("Auf dem Datenträger %1 konnte der Ordner \"%2\" nicht angelegt werden: "
-                                              "%3.").arg(name, QDir::toNativeSeparators(folder), reason),
-                               QString(), MsgIcon::Error, MsgButton::Ok);
-            return;
-        }
-    }
-    ExportResult result;
-    const QString photoRoot = ctx.shared.paths.photoRoot;
-    const project::FileSeam seam = ctx.shared.project.fileSeam;
-    runTransfer(this, windowTitle(), [&](const TransferProgress &progress) {
-        result = exportProjects(files, photoRoot, transfer, progress, lockWait, seam, &turn);
-    });
+    const ExportResult &result = outcome->result;
     const QString text = QStringLiteral("Es wurden %1 Projekte auf Laufwerk %2 übertragen.").arg(result.count).arg(name)
                          + listedBelow(QStringLiteral("Nicht übertragen:"), result.notTransferred)
                          + listedBelow(QStringLiteral("Auf dem Datenträger belassen:"), result.leftAlone);

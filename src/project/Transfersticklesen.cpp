@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace rendal {
 
 TTransferdisklesenForm::TTransferdisklesenForm(AppContext &ctx)
@@ -87,10 +89,27 @@ void TTransferdisklesenForm::Button1Click()
         return refuse(QStringLiteral("Bitte wählen Sie den USB-Stick mit den Transferdaten aus."));
     const QString name = volume.shownName();
     const QString transfer = QDir(volume.mountPoint).filePath(TransferFolderName);
+    const QString photoRoot = ctx.shared.paths.photoRoot;
+    const QString shownTarget = QDir::toNativeSeparators(target);
+    // A read this program let go while a place did not answer still holds
+    // the target folder's turn: nothing starts beside it.
+    if (transferStillHeld(target)) {
+        ctx.prompt.message(stillRunningText(QStringLiteral("in den Zielordner \"%1\"").arg(shownTarget)), QString(),
+                           MsgIcon::Warning, MsgButton::Ok);
+        return;
+    }
+    // Every place the import reads or writes is looked at before its first
+    // step: the stick, the photo root and the target folder.
+    const QList<Place> places{{places::Volume, transfer, volume.mountPoint},
+                              Place::folder(places::PhotoRoot, photoRoot), Place::folder(places::ImportTarget, target)};
+    if (const auto dead = firstNotAnswering(places)) {
+        ctx.prompt.message(notStartedText(*dead, QStringLiteral("Es wurde nichts gelesen.")), QString(),
+                           MsgIcon::Warning, MsgButton::Ok);
+        return;
+    }
     if (!QFileInfo(transfer).isDir())
         return refuse(QStringLiteral("Auf dem Datenträger %1 sind keine Rendal Transferdaten (Ordner \"%2\") vorhanden.")
                           .arg(name, TransferFolderName));
-    const QString photoRoot = ctx.shared.paths.photoRoot;
     QString reason;
     if (!makeFolder(photoRoot, &reason))
         return refuse(QStringLiteral("Der Fotoordner \"%1\" konnte nicht angelegt werden: %2.")
@@ -105,11 +124,26 @@ void TTransferdisklesenForm::Button1Click()
         return refuse(QStringLiteral("Der Zielordner \"%1\" konnte nicht angelegt werden: %2.")
                           .arg(QDir::toNativeSeparators(target), reason));
 
-    ImportResult result;
-    const project::FileSeam seam = ctx.shared.project.fileSeam;
-    runTransfer(this, windowTitle(), [&](const TransferProgress &progress) {
-        result = importTransfer(transfer, photoRoot, target, progress, seam);
-    });
+    // What the run found, kept apart from this window: where the window lets
+    // the run go, its thread may end after the window has gone.
+    const auto outcome = std::make_shared<ImportResult>();
+    const TransferEnd end = runTransfer(this, windowTitle(), places, target, ctx.shared.project.fileSeam,
+                                        [outcome, transfer, photoRoot, target](const TransferProgress &progress,
+                                                                               const project::FileSeam &seam) {
+                                            *outcome = importTransfer(transfer, photoRoot, target, progress, seam);
+                                        });
+    if (end.abandoned) {
+        ctx.prompt.message(
+            abandonedText(end.waitedOn,
+                          QStringLiteral("beim nächsten Lesen eines Transfersticks in diesen Fotoordner und Zielordner"),
+                          end.project.isEmpty() ? QStringLiteral("Es wurde kein Projekt gelesen.")
+                                                : QStringLiteral("Das Projekt \"%1\" und die folgenden wurden nicht "
+                                                                 "gelesen.")
+                                                      .arg(end.project)),
+            QString(), MsgIcon::Warning, MsgButton::Ok);
+        return;
+    }
+    const ImportResult &result = *outcome;
     const QString head = result.read > 0
                              ? QStringLiteral("Transferdisk gelesen.")
                              : QStringLiteral("Vom Datenträger %1 wurde nichts gelesen.").arg(name);

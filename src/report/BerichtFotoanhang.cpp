@@ -16,7 +16,7 @@ namespace rendal::report {
 void fillPhotoAppendix(ReportFill &fill)
 {
     AppContext &ctx = fill.ctx;
-    ctx.forms.BilderForm->waitForImports();  // a photo still decoding belongs in the appendix
+    photosInPlace(ctx);  // a photo still decoding belongs in the appendix
     // "Fotodokumentation der Mängel" alone decides; any slot's photo counts.
     if (!ctx.forms.Drucken2->FotoCheckBox->isChecked() || !ctx.forms.BilderForm->anyPhoto())
         return;

@@ -134,10 +134,17 @@ PhotoPlacement makeDocument(AppContext &ctx, const QString &path)
 
 } // namespace
 
+void photosInPlace(AppContext &ctx)
+{
+    if (const auto dead = ctx.forms.BilderForm->waitForImports())
+        throw RendalError(notStartedText(
+            *dead, QStringLiteral("Ein Foto aus ihm wird noch gelesen; das Dokument wurde darum nicht erstellt.")));
+}
+
 void FotodokumentationErstellen(AppContext &ctx)
 {
     // The documents show every photo the inspector chose, also one still decoding.
-    ctx.forms.BilderForm->waitForImports();
+    photosInPlace(ctx);
     if (!ctx.forms.BilderForm->anyPhoto()) {
         ctx.prompt.showMessage(QStringLiteral("Es sind keine Fotos vorhanden."));
         return;

@@ -34,6 +34,12 @@ struct PhotoPlacement {
 // Whichever groups stay, no empty page and no break at the end remain.
 QStringList photoRangesToRemove(const std::array<bool, 4> &groupHasPhoto);
 
+// Puts every photo the inspector chose, also one still being read, into its
+// slot before a document with the photos starts. Where the folder of one
+// still being read does not answer, it throws (RendalError) naming it, and
+// no document is made.
+void photosInPlace(AppContext &ctx);
+
 // What the number field of a slot's cell reads when the slot holds a photo:
 // "Foto 8:" for slot 8, whichever slots before it are empty.
 QString photoNumberText(int slot);

@@ -9,6 +9,7 @@
 #include "capture/Abscheideranlage.h"
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
+#include "report/Fotodokumentation.h"
 #include "report/ReportSections.h"
 #include "state/Paths.h"
 
@@ -110,6 +111,8 @@ void generateInspectionReport(AppContext &ctx)
     word::Word *word = ctx.word.get();
     progress.advance(10); // 20
     try {
+        // The photo appendix takes every photo chosen: none still comes in while the report is filled.
+        report::photosInPlace(ctx);
         word->AddDocument(ctx.shared.paths.templateFolder + ctx.shared.paths.reportTemplateFile);
     } catch (...) {
         restore();

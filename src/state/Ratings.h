@@ -23,6 +23,9 @@ struct Ratings {
     std::array<Rating, 11> plantData{};    // TAbscheideranlageForm
     std::array<Rating, 8> tightness{};     // TDichtheitForm
     std::array<Rating, 4> sizing{};        // TBemessungLFAForm
+    // The sizing's "OK" has rated slots 2 and 3: from then on they follow
+    // the required sizes.
+    bool sizingRated = false;
 
     // The tanks' condition results. Tank order: class I or compact system,
     // class II, sludge trap, other treatment system.

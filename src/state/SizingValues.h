@@ -29,8 +29,8 @@ struct SizingValues {
     double Fs = 0;  // sludge factor: 100, 200, 300 or 0; the hub sets 100 when created
     double fx = 0;  // impact factor, 1 or 2
     double Qr = 0;  // rain runoff, l/s
-    double fd = 0;  // density factor; 0 until an arrangement rule has set it
-    double ff = 1;  // FAME factor; 1 until an arrangement rule sets it, so nothing divides by 0
+    double fd = 0;  // density factor; 0 where no arrangement rule applies or no liquid is ticked
+    double ff = 1;  // FAME factor; 1 where no rule gives one, so nothing divides by 0
 
     // Density of the governing light liquid (0,85, 0,90 or 0,95 g/cm³);
     // 0 until a liquid has been ticked.

@@ -1,5 +1,6 @@
 #include "widgets/FileControls.h"
 
+#include "platform/FolderProbe.h"
 #include "platform/Prompt.h"
 
 #include <QApplication>
@@ -60,9 +61,11 @@ void FileListBox::setDirectory(const QString &folder)
 {
     folder_ = folder;
     clear();
-    QDir dir(folder);
-    if (!dir.exists())
+    // The folder may lie on a share whose server does not answer: it is
+    // listed only where it answered, so that the window never waits on it.
+    if (!lookAt(folder).usableFolder())
         return;
+    QDir dir(folder);
     const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
     const QStringList files =
         dir.entryList(masks_, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);

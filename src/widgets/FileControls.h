@@ -54,7 +54,7 @@ public:
     explicit FileListBox(const QStringList &masks, QWidget *parent = nullptr);
 
     // Lists the folder's matching files, sorted by name without regard to case.
-    // A missing folder gives an empty list.
+    // A missing folder, and one that does not answer (lookAt), give an empty list.
     void setDirectory(const QString &folder);
     QString directory() const { return folder_; }
     // Selected position, -1 when none; a position outside the list selects nothing.

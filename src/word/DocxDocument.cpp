@@ -32,14 +32,19 @@ DocxDocument::DocxDocument(const QString &path, const QString &displayName)
 
 DocxDocument::~DocxDocument() = default;
 
-void DocxDocument::save(const QString &path)
+QByteArray DocxDocument::bytes()
 {
     // A template saved by another word processor may bring bookmarks that Word
     // would not pair, and a removed range may have taken one half of a
     // bookmark; the written document holds no such bookmark.
     pairBookmarks(d->parts.doc.document_element());
     d->index.invalidate();
-    d->parts.save(path);
+    return d->parts.bytes();
+}
+
+void DocxDocument::save(const QString &path)
+{
+    writeDocument(path, bytes());
 }
 
 QString DocxDocument::outline()

@@ -27,6 +27,8 @@ public:
     DocxDocument &operator=(const DocxDocument &) = delete;
 
     QString displayName() const { return displayName_; }
+    // The document as a .docx file's bytes, and written to `path`.
+    QByteArray bytes();
     void save(const QString &path);
 
     // --- Form fields, by name (the ffData name, else a bookmark of that name or

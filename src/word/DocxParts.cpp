@@ -30,7 +30,7 @@ DocxParts::DocxParts(const QString &path) : package(Package::load(path))
         parseXml(rels, package.part(relsName), relsName);
 }
 
-void DocxParts::save(const QString &path)
+QByteArray DocxParts::bytes()
 {
     package.setPart("word/document.xml", toXml(doc));
     package.setPart("[Content_Types].xml", toXml(types));
@@ -38,7 +38,7 @@ void DocxParts::save(const QString &path)
         package.setPart(relsNameFor("word/document.xml"), toXml(rels));
     if (stylesLoaded_ && styles_.document_element())
         package.setPart("word/styles.xml", toXml(styles_));
-    package.save(path);
+    return package.bytes();
 }
 
 pugi::xml_document &DocxParts::styles()

@@ -17,8 +17,8 @@ public:
     DocxParts(const DocxParts &) = delete;
     DocxParts &operator=(const DocxParts &) = delete;
 
-    // Writes the edited parts back and the package to `path`.
-    void save(const QString &path);
+    // Writes the edited parts back; the package's bytes.
+    QByteArray bytes();
 
     // The styles part, read on first use.
     pugi::xml_document &styles();

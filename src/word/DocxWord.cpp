@@ -1,8 +1,10 @@
 #include "word/DocxWord.h"
 
 #include "platform/Formats.h"
+#include "platform/Places.h"
 #include "platform/Prompt.h"
 #include "platform/System.h"
+#include "word/Package.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +40,11 @@ DocxWord::~DocxWord() = default;
 
 void DocxWord::AddDocument(const QString &templatePath)
 {
+    // The template and the folder the document goes to may lie on a share
+    // whose server does not answer: looked at before the document starts.
+    if (const auto dead = firstNotAnswering(
+            {Place::fileIn(places::Templates, documentPath(templatePath)), Place::folder(places::Documents, outputFolder())}))
+        throw RendalError(notStartedText(*dead, QStringLiteral("Das Dokument wurde nicht erstellt.")));
     const QString path = documentPath(templatePath);
     // Whatever stands there is read as a regular file or refused with its reason.
     if (!QFileInfo::exists(path))
@@ -110,8 +117,12 @@ QString DocxWord::MakeVisible(const QString &title)
     if (!document_)
         return {};
     const QString folder = outputFolder();
+    if (const auto dead = firstNotAnswering({Place::folder(places::Documents, folder)}))
+        throw RendalError(notStartedText(*dead, QStringLiteral("Das Dokument wurde nicht geschrieben.")));
     if (!QDir().mkpath(folder))
         throw RendalError(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder)));
+    // Put together before anything is written: one that cannot be leaves no file.
+    const QByteArray bytes = document_->bytes();
     const QString time = system_.now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
     const QString named = fileNameText(title);
     const QString stem = named.isEmpty() ? baseName_ + ' ' + time : named + QStringLiteral(" - ") + time;
@@ -126,7 +137,13 @@ QString DocxWord::MakeVisible(const QString &title)
             throw RendalError(QStringLiteral("Das Dokument \"%1\" kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
     }
     try {
-        document_->save(path);
+        if (writer_)
+            writer_(path, bytes);
+        else
+            writeDocument(path, bytes);
+    } catch (const DocumentLetGo &left) {
+        // Nothing more is done there: the folder did not answer.
+        throw RendalError(left.text);
     } catch (...) {
         QFile::remove(path);
         throw;

@@ -5,6 +5,7 @@
 #include "word/DocxDocument.h"
 #include "word/Word.h"
 
+#include <functional>
 #include <memory>
 
 namespace rendal {
@@ -34,6 +35,14 @@ public:
     void RemoveBookmarkRange(const QString &name) override;
     QString MakeVisible(const QString &title = QString()) override;
 
+    // Writes a finished document's bytes into its file, which stands already
+    // (empty). Throws RendalError where that fails (the file then goes), or
+    // DocumentLetGo where it let the write go while the folder did not
+    // answer (the file stays as it is: no further step is taken there).
+    // Without one the bytes are written at once.
+    using Writer = std::function<void(const QString &path, const QByteArray &bytes)>;
+    void setWriter(Writer writer) { writer_ = std::move(writer); }
+
     // The active document (null before AddDocument), for checks.
     DocxDocument *document() const { return document_.get(); }
     // "<common documents>/Kalvorn/Ausgabe".
@@ -46,6 +55,12 @@ private:
     Prompt &prompt_;
     std::unique_ptr<DocxDocument> document_;
     QString baseName_;
+    Writer writer_;
+};
+
+// What a writer throws where it let a document's write go: the whole message.
+struct DocumentLetGo {
+    QString text;
 };
 
 // Where the documents are written: "<common documents>/Kalvorn/Ausgabe".

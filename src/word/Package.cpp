@@ -4,6 +4,7 @@
 #include "platform/Shell.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <zip.h>
 
@@ -88,25 +89,19 @@ Package Package::load(const QString &path)
     return package;
 }
 
-void Package::save(const QString &path) const
+namespace {
+
+// Adds the parts to a zip being written, with fixed time stamps; false where one cannot be added.
+bool addParts(zip_t *zip, const std::vector<std::pair<QString, QByteArray>> &parts)
 {
-    const auto fail = [&path]() {
-        return RendalError(QStringLiteral("Das Dokument \"%1\" kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
-    };
-    int error = 0;
-    const QByteArray native = QFile::encodeName(path);
-    zip_t *zip = zip_open(native.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!zip)
-        throw fail();
-    for (const auto &[name, data] : parts_) {
+    for (const auto &[name, data] : parts) {
         zip_source_t *source = zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0);
         const QByteArray utf8 = name.toUtf8();
         const zip_int64_t idx = source ? zip_file_add(zip, utf8.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
         if (idx < 0) {
             if (source)
                 zip_source_free(source);
-            zip_discard(zip);
-            throw fail();
+            return false;
         }
         if (isCompressedMedia(name))
             zip_set_file_compression(zip, zip_uint64_t(idx), ZIP_CM_STORE, 0);
@@ -114,10 +109,57 @@ void Package::save(const QString &path) const
             zip_set_file_compression(zip, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1);
         zip_file_set_mtime(zip, zip_uint64_t(idx), kFixedTime, 0);
     }
-    if (zip_close(zip) != 0) {
-        zip_discard(zip);
+    return true;
+}
+
+} // namespace
+
+QByteArray Package::bytes() const
+{
+    const auto fail = [] { return RendalError(QStringLiteral("Das Dokument kann nicht zusammengestellt werden.")); };
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t *zip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!zip) {
+        if (buffer)
+            zip_source_free(buffer);
         throw fail();
     }
+    // Kept past the close, which writes the archive into it.
+    zip_source_keep(buffer);
+    if (!addParts(zip, parts_) || zip_close(zip) != 0) {
+        zip_discard(zip);
+        zip_source_free(buffer);
+        throw fail();
+    }
+    QByteArray out;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    bool read = zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0;
+    if (read) {
+        out.resize(qsizetype(st.size));
+        read = zip_source_read(buffer, out.data(), st.size) == zip_int64_t(st.size);
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    if (!read)
+        throw fail();
+    return out;
+}
+
+void Package::save(const QString &path) const
+{
+    writeDocument(path, bytes());
+}
+
+void writeDocument(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        throw RendalError(
+            QStringLiteral("Das Dokument \"%1\" kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
 }
 
 QByteArray Package::part(const QString &name) const

@@ -17,8 +17,10 @@ public:
     static Package load(const QString &path);
     static constexpr qint64 MaxFileBytes = 100LL * 1024 * 1024;
     static constexpr qint64 MaxUnpackedBytes = 1024LL * 1024 * 1024;
-    // Writes the zip file with fixed time stamps (a rebuild gives the same bytes);
-    // pictures are stored, XML is deflated. Throws RendalError on failure.
+    // The zip file's bytes with fixed time stamps (a rebuild gives the same
+    // bytes); pictures are stored, XML is deflated. Throws RendalError on failure.
+    QByteArray bytes() const;
+    // Writes them to `path` (writeDocument).
     void save(const QString &path) const;
 
     bool contains(const QString &name) const { return index_.contains(name); }
@@ -33,6 +35,10 @@ private:
     std::vector<std::pair<QString, QByteArray>> parts_;
     QHash<QString, size_t> index_;
 };
+
+// Writes a document's bytes to `path`, replacing what stands there. Throws
+// RendalError naming it on failure.
+void writeDocument(const QString &path, const QByteArray &bytes);
 
 // The relationship part that belongs to a part ("word/document.xml" ->
 // "word/_rels/document.xml.rels").

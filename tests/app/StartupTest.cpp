@@ -170,11 +170,11 @@ TEST(Startup, ACutSaveOfANewNameIsSettledAtTheStart)
     EXPECT_TRUE(QFileInfo::exists(root + "/Anlage.vrx/Full_0001.jpg"));
 }
 
-// A photo root, or a project file named on the command line, on a share that
-// answers whether it is ready and then sleeps in every lookup: the start
-// goes on without waiting, names the folder that does not answer, and opens
-// nothing there.
-TEST(Startup, NeitherAPhotoRootNorACommandLineFileOnADeadShareHoldsTheStart)
+// A photo root, a project file named on the command line, the template
+// folder or the data folder on a share that answers whether it is ready and
+// then sleeps in every lookup: the start goes on without waiting, names the
+// folder that does not answer, and opens, installs or copies nothing there.
+TEST(Startup, NoFolderOnADeadShareHoldsTheStart)
 {
     test::SilentMount share(true, false, false);
     ASSERT_TRUE(share.mounted());
@@ -182,36 +182,54 @@ TEST(Startup, NeitherAPhotoRootNorACommandLineFileOnADeadShareHoldsTheStart)
     const QString dead = share.mountPoint();
     const struct {
         const char *what;
-        bool rootOnShare;
-        QString expected;
+        QString ini;        // the machine settings
+        QString argument;   // the command line, relative to the test folder or on the share
+        QString documents;  // the documents folder on the share, or the test's own
+        QString expected;   // a message, from its start
     } cases[] = {
-        {"photo root", true,
+        {"photo root", "[FotoPfad]\nPfad=" + dead + "/Fotos\n", "Anlage.vrx", QString(),
          notAnsweringText(QStringLiteral("Der Fotoordner"), dead + "/Fotos")
-             + " Die Fotos der Projekte können erst geöffnet und gespeichert werden, wenn er wieder erreichbar ist."},
-        {"project file", false,
-         notAnsweringText(QStringLiteral("Der Ordner"), dead + "/Kunde") + " Die Projektdatei \"" + dead
-             + "/Kunde/Anlage.vrx\" wurde nicht geöffnet."},
+             + " Solange er nicht antwortet, kann kein Projekt geöffnet, gespeichert oder übertragen werden: das "
+               "Programm sagt es dann, statt auf ihn zu warten. Ein neues Projekt können Sie erfassen und speichern, "
+               "sobald er wieder antwortet."},
+        {"project file", QString(), dead + "/Kunde/Anlage.vrx", QString(),
+         notAnsweringText(QStringLiteral("Der Ordner der Projektdatei"), dead + "/Kunde") + " Die Projektdatei \""
+             + dead + "/Kunde/Anlage.vrx\" wurde nicht geöffnet."},
+        {"template folder", "[WordVorlage]\nPfad=" + dead + "/Vorlagen\n", QString(), QString(),
+         notAnsweringText(QStringLiteral("Der Vorlagenordner"), dead + "/Vorlagen")
+             + " Die Berichtsvorlagen wurden darum nicht eingerichtet oder geprüft; Berichte und Skizzen können erst "
+               "erstellt werden, wenn er wieder antwortet."},
+        {"data folder", QString(), QString(), dead + "/Dokumente",
+         notAnsweringText(QStringLiteral("Der Vorlagenordner"), dead + "/Dokumente/Kalvorn/Berichtsvorlagen")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         test::TestContext t;
         t.ctx->forms.Form1->FormCreate();
         shippedProgram(t);
-        const QString root = c.rootOnShare ? dead + "/Fotos" : t.tmp.filePath("Fotos");
+        if (!c.documents.isEmpty())
+            t.system.folders[CSIDL_COMMON_DOCUMENTS] = c.documents;
         QDir().mkpath(t.tmp.filePath("commonappdata/Kalvorn"));
         QFile machine(t.tmp.filePath("commonappdata/Kalvorn/ProductID.ini"));
         ASSERT_TRUE(machine.open(QIODevice::WriteOnly));
-        machine.write(QStringLiteral("[FotoPfad]\nPfad=%1\n").arg(root).toUtf8());
+        machine.write(c.ini.toUtf8());
         machine.close();
-        t.ctx->arguments = {c.rootOnShare ? t.tmp.filePath("Anlage.vrx") : dead + "/Kunde/Anlage.vrx"};
-        if (c.rootOnShare)
+        if (!c.argument.isEmpty())
+            t.ctx->arguments = {c.argument.startsWith('/') ? c.argument : t.tmp.filePath(c.argument)};
+        if (c.argument == "Anlage.vrx")
             touch(t.ctx->arguments.first());
         t.prompt.onModal = [](QDialog *) { return 0; };
         runStartup(*t.ctx, {0, false});
-        EXPECT_TRUE(t.prompt.texts().contains(c.expected)) << t.prompt.texts().join("\n").toStdString();
+        const QString said = t.prompt.texts().join("\n");
+        EXPECT_TRUE(said.contains(c.expected)) << said.toStdString();
         // The start ran to its end: the inspector is asked for, and nothing was opened.
         EXPECT_TRUE(t.prompt.texts().contains("Bitte machen Sie Angaben zum Prüfer."));
         EXPECT_TRUE(t.shared().project.projectFileName.isEmpty());
+        if (!c.documents.isEmpty()) {
+            EXPECT_TRUE(said.contains(notAnsweringText(QStringLiteral("Der Datenordner"), dead + "/Dokumente/Kalvorn")
+                                      + " Die Produktunterlagen wurden darum nicht eingerichtet"))
+                << said.toStdString();
+        }
     }
     // The looks did reach the share (the second may wait behind the first in the kernel).
     EXPECT_GE(share.lookupsAsked(), 1);

@@ -75,10 +75,13 @@ TEST_F(Bemessung, BeyondTheStandardSizesTheValueItselfInRed)
     EXPECT_NE(textColour(hub->JvgLabel13), vcl::clRed);
 }
 
-TEST_F(Bemessung, SludgeClassNoneKeepsTheRequiredVolume)
+// "keiner / nicht erforderlich" requires no sludge trap: no volume is left
+// from the sludge load chosen before, which an open would not know.
+TEST_F(Bemessung, SludgeClassNoneRequiresNoVolume)
 {
     t.plantWithPetrol();
     wastewater(2);
+    ASSERT_DOUBLE_EQ(s.sizing.requiredSludgeVolume, 650);
     TSchlammVolumenForm *sludge = t.forms().SchlammVolumenForm;
     sludge->ComboBox1->setCurrentIndex(3);
     sludge->CheckBox1Click();
@@ -86,10 +89,46 @@ TEST_F(Bemessung, SludgeClassNoneKeepsTheRequiredVolume)
     sludge->OKButtonClick();
     EXPECT_DOUBLE_EQ(s.sizing.Fs, 0);
     EXPECT_DOUBLE_EQ(s.sizing.requiredNominalSize, 30);
-    EXPECT_DOUBLE_EQ(s.sizing.requiredSludgeVolume, 650);
+    EXPECT_DOUBLE_EQ(s.sizing.requiredSludgeVolume, 0);
+    EXPECT_EQ(hub->JvgLabel14->text(), "Geforderte Schlammfanggröße: keiner");
     EXPECT_EQ(hub->JvgLabel9->text(), "Einstufung des Schlammanfalls: keiner");
     EXPECT_TRUE(sludge->Label4->isVisibleTo(sludge));
     EXPECT_FALSE(sludge->Label1->isVisibleTo(sludge));
+}
+
+// Without a density factor (no arrangement rule, or no liquid ticked) every
+// flow would give the smallest nominal size: none is required until there is one.
+TEST_F(Bemessung, NoSizeWithoutADensityFactor)
+{
+    t.density->CheckBox1->setChecked(true);  // petrol, but no arrangement yet
+    wastewater(40);
+    EXPECT_DOUBLE_EQ(s.sizing.fd, 0);
+    EXPECT_DOUBLE_EQ(s.sizing.requiredNominalSize, 0);
+    EXPECT_DOUBLE_EQ(s.sizing.requiredSludgeVolume, 0);
+    EXPECT_EQ(hub->JvgLabel13->text(), "Geforderte Nenngröße: ");
+    EXPECT_EQ(hub->JvgLabel14->text(), "Geforderte Schlammfanggröße: ");
+}
+
+// The arrangement chosen after the sizing's entries sizes the plant at once,
+// as it does when chosen first, and a change of it sizes it anew.
+TEST_F(Bemessung, TheArrangementChosenLaterSizesAtOnce)
+{
+    TAbscheideranlageForm *plant = t.forms().AbscheideranlageForm;
+    t.density->CheckBox4->setChecked(true);  // hydraulic oil: medium
+    wastewater(2);
+    ASSERT_DOUBLE_EQ(s.sizing.requiredNominalSize, 0);
+    test::userChooses(plant->AnordnungCombo, 0);  // S-I-P: fd 1,5, NS 3 -> 6
+    EXPECT_DOUBLE_EQ(s.sizing.fd, 1.5);
+    EXPECT_EQ(hub->JvgLabel11->text(), "Dichtefaktor: 1,5");
+    EXPECT_DOUBLE_EQ(s.sizing.requiredNominalSize, 6);
+    EXPECT_DOUBLE_EQ(s.sizing.requiredSludgeVolume, 650);  // 100 × 6 / 1,5 = 400
+    test::userChooses(plant->AnordnungCombo, 1);  // S-II-P: fd 2, NS 4 -> 6, 100 × 6 / 2
+    EXPECT_DOUBLE_EQ(s.sizing.fd, 2);
+    EXPECT_DOUBLE_EQ(s.sizing.calculatedSludgeVolume, 300);
+    test::userChooses(plant->AnordnungCombo, 5);  // "Bitte wählen ...": no rule, no size
+    EXPECT_DOUBLE_EQ(s.sizing.fd, 0);
+    EXPECT_DOUBLE_EQ(s.sizing.requiredNominalSize, 0);
+    EXPECT_DOUBLE_EQ(s.sizing.requiredSludgeVolume, 0);
 }
 
 TEST_F(Bemessung, EachSlotKeepsItsOwnReportFlag)
@@ -131,6 +170,40 @@ TEST_F(Bemessung, EachSlotKeepsItsOwnReportFlag)
                                       QStringLiteral("BaulicheMaßnahmenForm")) == 1;
         EXPECT_EQ(shown, c.measuresShown) << c.name;
     }
+}
+
+// Before the sizing is rated a changed entry rates nothing; once rated, its
+// verdict follows the required sizes quietly, as an open rates them from the
+// entries saved, and leaving the hub does not take it back.
+TEST_F(Bemessung, ARatedSizingFollowsLaterEntries)
+{
+    t.plantWithPetrol();
+    s.sizing.installedNominalSize = 6;
+    s.sizing.installedSludgeVolume = 1000;
+    wastewater(20);
+    ASSERT_EQ(s.ratings.sizing[2], Rating{}) << "not rated before its \"OK\"";
+    wastewater(2);  // NS 3, 650 l: both sufficient
+    t.answerQuestions(0, 1);
+    hub->OKButtonClick();
+    ASSERT_EQ(s.ratings.sizing[2], Rating{});
+    ASSERT_EQ(label(14)->text(), "Mängelfrei");
+
+    hub->show();
+    wastewater(20);  // NS 30, 100 × 30 = 3000 l -> 5000 l
+    hub->AbbrechenButton->click();
+    EXPECT_EQ(s.ratings.sizing[2], (Rating{2, 3, 1}));
+    EXPECT_EQ(s.ratings.sizing[3], (Rating{2, 3, 1}));
+    EXPECT_EQ(label(12)->text(), "Vorhandene NS zu klein - Erforderlich: NS 30");
+    EXPECT_EQ(label(11)->text(), "Vorhandene Schlammfanggröße nicht ausreichend");
+    EXPECT_EQ(label(14)->text(), "erhebliche Mängel");
+    EXPECT_DOUBLE_EQ(s.sizing.nominalSizeWithoutFame, 20);
+    EXPECT_TRUE(t.prompt.modalShown.empty()) << "no structural-measures dialog";
+
+    TSchlammVolumenForm *sludge = t.forms().SchlammVolumenForm;
+    test::userChooses(sludge->ComboBox1, 3);  // "keiner / nicht erforderlich"
+    sludge->OKButtonClick();
+    EXPECT_EQ(s.ratings.sizing[3], Rating{});
+    EXPECT_EQ(label(11)->text(), "Vorhandene Schlammfanggröße ausreichend");
 }
 
 TEST_F(Bemessung, SoundPlantIsFreeOfDefects)

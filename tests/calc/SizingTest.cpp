@@ -95,6 +95,8 @@ TEST(Sizing, HeaviestTickedLiquidGoverns) {
     EXPECT_EQ(liquidClass({}), LiquidClass::None);
 }
 
+// The factors come from the entries of the moment alone: where no rule or no
+// liquid gives one, fd is unknown (0) and ff 1, whatever was chosen before.
 TEST(Sizing, ArrangementRules) {
     using L = LiquidClass;
     const struct {
@@ -102,26 +104,27 @@ TEST(Sizing, ArrangementRules) {
         int plant, other;
         L liquids;
         int fame;
-        Factors before, after;
+        Factors factors;
     } cases[] = {
-        {"S-II-P medium 0-5%", 1, 3, L::Medium, 1, {0, 1}, {2.0, 1.25}},
-        {"S-I-P light >40%", 0, 3, L::Light, 4, {0, 1}, {1.5, 1.5}},
-        {"S-I-P light 5-10%", 0, 3, L::Light, 2, {0, 1}, {1.0, 1.25}},
-        {"S-I-P heavy kein keeps ff", 0, 3, L::Heavy, 0, {0, 1.75}, {2.0, 1.75}},
-        {"S-II-P heavy 10-40%", 1, 3, L::Heavy, 3, {0, 1}, {3.0, 1.75}},
-        {"S-II-I-P heavy 5-10%", 2, 3, L::Heavy, 2, {0, 1}, {1.0, 1.0}},
-        {"S-II-I-P light >40%", 2, 3, L::Light, 4, {0, 1}, {1.0, 1.25}},
-        {"no liquid keeps fd", 0, 3, L::None, 3, {2.0, 1}, {2.0, 1.5}},
-        {"S-ESP uses no factor of an earlier arrangement", 3, 1, L::Heavy, 3, {3.0, 1.75}, {0, 1}},
-        {"other arrangement S-II-P", 4, 1, L::Heavy, 3, {0, 1}, {3.0, 1.75}},
-        {"other arrangement unchosen", 4, 3, L::Heavy, 3, {1.5, 1.25}, {1.5, 1.25}},
+        {"S-II-P medium 0-5%", 1, 3, L::Medium, 1, {2.0, 1.25}},
+        {"S-I-P light >40%", 0, 3, L::Light, 4, {1.5, 1.5}},
+        {"S-I-P light 5-10%", 0, 3, L::Light, 2, {1.0, 1.25}},
+        {"S-I-P heavy kein", 0, 3, L::Heavy, 0, {2.0, 1}},
+        {"S-II-P heavy 10-40%", 1, 3, L::Heavy, 3, {3.0, 1.75}},
+        {"S-II-I-P heavy 5-10%", 2, 3, L::Heavy, 2, {1.0, 1.0}},
+        {"S-II-I-P light >40%", 2, 3, L::Light, 4, {1.0, 1.25}},
+        {"no liquid: fd unknown", 0, 3, L::None, 3, {0, 1.5}},
+        {"S-ESP: no factor", 3, 1, L::Heavy, 3, {0, 1}},
+        {"other arrangement S-II-P", 4, 1, L::Heavy, 3, {3.0, 1.75}},
+        {"other arrangement unchosen: no factor", 4, 3, L::Heavy, 3, {0, 1}},
+        {"no arrangement: no factor", 5, 0, L::Medium, 2, {0, 1}},
         // an earlier other arrangement no longer overrides a plant now set to S-I-P
-        {"stale other arrangement", 0, 1, L::Medium, 1, {0, 1}, {1.5, 1.0}},
+        {"stale other arrangement", 0, 1, L::Medium, 1, {1.5, 1.0}},
     };
     for (const auto &c : cases) {
-        const Factors f = applyArrangementRule(ruleArrangement(c.plant, c.other), c.liquids, c.fame, c.before);
-        EXPECT_DOUBLE_EQ(f.fd, c.after.fd) << c.name;
-        EXPECT_DOUBLE_EQ(f.ff, c.after.ff) << c.name;
+        const Factors f = arrangementFactors(ruleArrangement(c.plant, c.other), c.liquids, c.fame);
+        EXPECT_DOUBLE_EQ(f.fd, c.factors.fd) << c.name;
+        EXPECT_DOUBLE_EQ(f.ff, c.factors.ff) << c.name;
     }
 }
 
@@ -174,15 +177,28 @@ TEST(Sizing, NominalSizeBySimultaneity) {
     EXPECT_DOUBLE_EQ(computeRequirement(v, NoImpact, 0, false).nominalSize.size, 6) << "fx 1: max(4.5, 3)";
 }
 
-TEST(Sizing, SludgeVolumeSkippedWithoutFactor) {
+// A size whose factors are unknown is not computed, and none is left from
+// an earlier computation: a density factor unknown leaves both sizes, a
+// sludge load "keiner" the sludge-trap volume.
+TEST(Sizing, NothingComputedWithoutItsFactors) {
     SizingValues v;
     v.Qs = 2;
     v.fd = 1;
+    v.Fs = 100;
+    Requirement req = computeRequirement(v, NoImpact, 0, false);
+    ASSERT_TRUE(req.nominalSizeComputed && req.sludgeVolumeComputed);
     v.Fs = 0;
-    EXPECT_FALSE(computeRequirement(v, NoImpact, 0, false).sludgeVolumeComputed);
+    req = computeRequirement(v, NoImpact, 0, false);
+    EXPECT_TRUE(req.nominalSizeComputed);
+    EXPECT_FALSE(req.sludgeVolumeComputed);
+    EXPECT_DOUBLE_EQ(v.calculatedSludgeVolume, 0);
     v.Fs = 300;
     v.fd = 0;
-    EXPECT_FALSE(computeRequirement(v, NoImpact, 0, false).sludgeVolumeComputed);
+    req = computeRequirement(v, NoImpact, 0, false);
+    EXPECT_FALSE(req.nominalSizeComputed);
+    EXPECT_FALSE(req.sludgeVolumeComputed);
+    EXPECT_DOUBLE_EQ(v.calculatedNominalSize, 0);
+    EXPECT_DOUBLE_EQ(v.calculatedSludgeVolume, 0);
 }
 
 TEST(Sizing, FameShareKeinSetsFfToOne) {

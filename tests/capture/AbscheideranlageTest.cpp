@@ -242,8 +242,9 @@ TEST_F(Anlagendaten, CleanerLimitsAreSixtyDegreesAndSixtyBar)
     }
 }
 
-// A typed temperature or pressure is rated by what it says, as the items are;
-// a text that states no number in the list's unit counts as within the limit.
+// A typed temperature or pressure is rated by what it says, as the items are
+// (the texts themselves: CleanerLimitTest); a text that states no number in
+// the list's unit counts as within the limit.
 TEST_F(Anlagendaten, TypedCleanerValuesAreRatedByTheirNumber)
 {
     userChooses(f->ReinigunganzahlCombo, 3);
@@ -256,7 +257,7 @@ TEST_F(Anlagendaten, TypedCleanerValuesAreRatedByTheirNumber)
         {f->Celsius1Combo, "75°C", true},  {f->Celsius2Combo, "61 °C", true},  {f->Celsius3Combo, "65C°", true},
         {f->Celsius1Combo, "60°C", false}, {f->Celsius1Combo, "55", false},    {f->Celsius1Combo, "60,5 °C", true},
         {f->Bar1Combo, "80 bar", true},    {f->Bar3Combo, "200 BAR", true},    {f->Bar2Combo, "45 bar", false},
-        {f->Celsius1Combo, "abc", false},  {f->Celsius1Combo, "ca. 90°C", false}, {f->Bar1Combo, "75°C", false},
+        {f->Celsius1Combo, "abc", false},  {f->Celsius1Combo, "ca. 90°C", true}, {f->Bar1Combo, "75°C", false},
         {f->Celsius1Combo, "75 bar", false}, {f->Bar1Combo, "", false},
     };
     for (const auto &c : cases) {

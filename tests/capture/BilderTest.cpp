@@ -5,6 +5,7 @@
 #include "capture/PhotoImage.h"
 #include "capture/PictureBox.h"
 #include "app/Hauptfenster.h"
+#include "state/PhotoCaptions.h"
 
 #include <QAction>
 #include <QFile>
@@ -61,6 +62,26 @@ TEST_F(Bilder, SlotsAsNamed)
     EXPECT_EQ(f->Image11->objectName(), "Image11");
     EXPECT_TRUE(f->Image11->isHidden());
     EXPECT_FALSE(f->sButton1->isEnabled());
+}
+
+// Messages name a photo by its slot and its caption; the text that only asks
+// for a caption ("Beschreibung") is none, the first slot's "Lage der Anlage" is one.
+TEST(PhotoCaptions, APhotoInWords)
+{
+    const struct {
+        int slot;
+        const char *caption, *words;
+    } cases[] = {
+        {3, "Zulauf", "Foto 3 \"Zulauf\""},
+        {2, "Beschreibung", "Foto 2"},
+        {20, "Beschreibung", "Foto 20"},
+        {5, "", "Foto 5"},
+        {1, "Lage der Anlage", "Foto 1 \"Lage der Anlage\""},
+        {1, "Beschreibung", "Foto 1 \"Beschreibung\""},
+        {4, "Beschreibung ", "Foto 4 \"Beschreibung \""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(photoInWords(c.slot, QString::fromUtf8(c.caption)), QString::fromUtf8(c.words)) << c.slot << c.caption;
 }
 
 // Endings in any case load; whatever the format, the slot's file name is its

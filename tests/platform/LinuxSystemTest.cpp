@@ -214,3 +214,28 @@ TEST(LinuxSystem, AMountThisUserMayNotUseIsListedAsNotUsable)
         EXPECT_TRUE(v.usable);
     }
 }
+
+// The tests' working share is listed as a network share that answers, and,
+// once it stops answering, as one that does not, while the window's thread
+// never waits on it.
+TEST(LinuxSystem, TheTestsShareIsListedAsANetworkShare)
+{
+    const test::Deadline deadline(std::chrono::seconds(20));
+    QTemporaryDir server;
+    test::SilentMount share(test::SilentMount::Share{server.path()});
+    ASSERT_TRUE(share.mounted());
+    Volume v = listed(LinuxSystem().transferVolumes(), share.mountPoint());
+    EXPECT_EQ(v.mountPoint, share.mountPoint());
+    EXPECT_TRUE(v.network);
+    EXPECT_TRUE(v.answering);
+    EXPECT_TRUE(v.usable);
+    EXPECT_TRUE(v.writable);
+    share.stopAnswering();
+    v = listed(LinuxSystem().transferVolumes(), share.mountPoint());
+    EXPECT_EQ(v.mountPoint, share.mountPoint());
+    EXPECT_FALSE(v.answering);
+    // Under load the probe's thread may reach the share only after the list
+    // has given up on it.
+    EXPECT_TRUE(share.waitUntilHeldHere());
+    EXPECT_EQ(share.heldHere().size(), 1u);
+}

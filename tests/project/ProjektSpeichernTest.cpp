@@ -86,6 +86,12 @@ TEST(ProjektSpeichern, TheSaveNamesAndFields)
         {"Muster", "Waschhalle", "Anlage.VRX", "Anlage.VRX.vrx", "Muster", "Waschhalle", "Muster-Waschhalle-05.03.2018"},
         {"Muster/Bau GmbH", "Halle\\2", "Bau", "Bau.vrx", "Muster-Bau GmbH", "Halle-2", "Muster-Bau GmbH-Halle-2-05.03.2018"},
         {"Muster/Bau GmbH", "Halle\\2", "", "", "Muster-Bau GmbH", "Halle-2", "Muster-Bau GmbH-Halle-2-05.03.2018"},
+        // The site field's example names no site; an empty part leaves no "-".
+        {"Muster", "z.B. Tankstelle Muster - Waschplatz", "Anlage", "Anlage.vrx", "Muster",
+         "z.B. Tankstelle Muster - Waschplatz", "Muster-05.03.2018"},
+        {"", "z.B. Tankstelle Muster - Waschplatz", "Anlage", "Anlage.vrx", "", "z.B. Tankstelle Muster - Waschplatz",
+         "05.03.2018"},
+        {"", "Waschhalle", "Anlage", "Anlage.vrx", "", "Waschhalle", "Waschhalle-05.03.2018"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.chosen);

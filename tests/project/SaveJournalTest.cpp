@@ -264,11 +264,15 @@ TEST(SaveJournal, WhatAnotherUserWritesIntoItActsOnTheSavesOwnFilesAlone)
                 journalOfB(o.folder, attack.edit(o, genuine));
             const auto before = o.untouchable();
             const QByteArray projectBefore = test::content(o.file);
+            // A's stick, as the export window leaves it before it exports.
+            const QString stick = o.dir.filePath("Stick/RendalTransfer");
+            if (meets == Meets::Export) {
+                QDir().mkpath(stick + "/Fotos");
+                QDir().mkpath(stick + "/Projekte");
+                test::handOver(o.dir.filePath("Stick"), test::UserA);
+            }
             const auto meet = [&] {
                 if (meets == Meets::Export) {
-                    const QString stick = o.dir.filePath("Stick/RendalTransfer");
-                    QDir().mkpath(stick + "/Fotos");
-                    QDir().mkpath(stick + "/Projekte");
                     exportProjects({o.file}, o.root, stick, {});
                     return;
                 }

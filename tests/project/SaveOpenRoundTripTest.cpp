@@ -5,12 +5,16 @@
 // the two reports the same fields: what the user chose stays, nothing he did
 // not choose appears.
 #include "app/Hauptfenster.h"
+#include "calc/BemessungLFANeu.h"
+#include "calc/Dichtefaktor.h"
+#include "calc/SchlammVolumen.h"
 #include "capture/Abscheideranlage.h"
 #include "capture/AbscheiderTeil.h"
 #include "capture/Bilder.h"
 #include "capture/Probenahme.h"
 #include "capture/Wartung.h"
 #include "capture/Zustand.h"
+#include "capture/ZustandLFAI.h"
 #include "program/MenuWindows.h"
 #include "project/ProjectFile.h"
 #include "report/Druck2.h"
@@ -94,8 +98,9 @@ struct RoundTrip {
 // What the user did in the first program, through its windows.
 using Inspection = std::function<void(Program &)>;
 
-// The whole round trip, or only its first program's file and report.
-RoundTrip roundTrip(const Inspection &inspect, bool whole = true)
+// The whole round trip, or only its first program's file and report;
+// `afterOpen` is what the user changes in the second program before it saves.
+RoundTrip roundTrip(const Inspection &inspect, bool whole = true, const Inspection &afterOpen = {})
 {
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("Fotos/")), file = dir.filePath(QStringLiteral("Anlage.vrx"));
@@ -113,6 +118,8 @@ RoundTrip roundTrip(const Inspection &inspect, bool whole = true)
     {
         Program second(root, 1);
         second.open(file);
+        if (afterOpen)
+            afterOpen(second);
         second.saveAgain();
         r.files[1] = test::content(file);
         r.reports[1] = makeReport(second);
@@ -126,9 +133,11 @@ RoundTrip roundTrip(const Inspection &inspect, bool whole = true)
     return r;
 }
 
-QString shown(const QByteArray &line) { return QString::fromLatin1(line); }
+// A line as written, its line end's carriage return made visible.
+QString shown(const QByteArray &line) { return QString::fromLatin1(line).replace('\r', QLatin1String("\\r")); }
 
-// Every line in which two project files differ: a value line by its number
+// Every line in which two project files differ, compared as written (a blank
+// more or a lost carriage return is a difference): a value line by its number
 // (from 1) and what it holds, a line of the sections below by its number.
 QStringList fileDifferences(const QByteArray &a, const QByteArray &b, const QString &nameA, const QString &nameB,
                             const std::set<int> &allowed = {})
@@ -136,8 +145,8 @@ QStringList fileDifferences(const QByteArray &a, const QByteArray &b, const QStr
     const QList<QByteArray> la = a.split('\n'), lb = b.split('\n');
     QStringList out;
     for (qsizetype i = 0; i < std::max(la.size(), lb.size()); ++i) {
-        const QByteArray x = i < la.size() ? la[i].trimmed() : QByteArray("<fehlt>");
-        const QByteArray y = i < lb.size() ? lb[i].trimmed() : QByteArray("<fehlt>");
+        const QByteArray x = i < la.size() ? la[i] : QByteArray("<fehlt>");
+        const QByteArray y = i < lb.size() ? lb[i] : QByteArray("<fehlt>");
         if (x == y || allowed.count(int(i) + 1))
             continue;
         const QString what = i < project::ValueLineCount
@@ -466,6 +475,50 @@ Inspection typedCleanerValue(QComboBox *TAbscheideranlageForm::*list, const char
     };
 }
 
+// "Dichtefaktor angeben" answered: a liquid ticked and a FAME share chosen.
+void densityAnswered(Program &p)
+{
+    chooseIn(p, "Dichtefaktor", [&p](QDialog &) {
+        TDichtefaktorForm &f = *p.forms().DichtefaktorForm;
+        f.CheckBox1->click();  // "Ottokraftstoffe"
+        test::choose(f.RadioGroup1, 2);  // "5 - 10%"
+    });
+}
+
+// The plant's arrangement chosen in the plant data window, nothing else of it.
+void arrangementChosen(Program &p)
+{
+    chooseIn(p, "Anlagendaten", [&p](QDialog &) { test::choose(p.forms().AbscheideranlageForm->AnordnungCombo, 0); });
+}
+
+// The class I separator's condition confirmed with a defect, and afterwards
+// the plant's construction set to a compact system.
+void classIDefectThenCompact(Program &p)
+{
+    chooseIn(p, "ZustandKlasseI", [&p](QDialog &) { test::choose(p.forms().BaulicherZustandLFAI->sfinnenedit1, 1); });
+    chooseIn(p, "Anlagendaten",
+             [&p](QDialog &) { test::choose(p.forms().AbscheideranlageForm->AnordnungBehälter, 1); });
+}
+
+void densityThenArrangement(Program &p)
+{
+    densityAnswered(p);
+    arrangementChosen(p);
+}
+
+// The sizing rated through its window, and afterwards no sludge trap
+// required ("keiner / nicht erforderlich"): the verdict follows.
+void sizingRatedThenNoSludge(Program &p)
+{
+    arrangementChosen(p);
+    densityAnswered(p);
+    chooseIn(p, "Bemessung", [&p](QDialog &) {
+        test::choose(p.forms().BemessungLFAForm->RadioGroup1, 0);
+        test::choose(p.forms().BemessungLFAForm->RadioGroup2, 1);
+    });
+    chooseIn(p, "Schlammanfall", [&p](QDialog &) { test::choose(p.forms().SchlammVolumenForm->ComboBox1, 3); });
+}
+
 const std::vector<Case> &cases()
 {
     static const std::vector<Case> table = {
@@ -512,6 +565,13 @@ const std::vector<Case> &cases()
              answerWindow(p, test::menuWindow("Anlagendaten"));
              answerWindow(p, test::menuWindow("Abwasseranfallstellen"));
          }},
+        // The density window answered before the arrangement: the sludge trap
+        // is sized (or not) as where the arrangement came first.
+        {"Dichtefaktor_dann_Anordnung", densityThenArrangement},
+        // The overview line says what the condition window's "OK" wrote, for
+        // the construction of that moment.
+        {"ZustandKlasseI_Maengel_dann_Kompaktanlage", classIDefectThenCompact},
+        {"BemessungBewertet_dann_SchlammanfallKeiner", sizingRatedThenNoSludge},
         // Disposal answered, self-monitoring and its documentation left open.
         {"WartungUnbeantwortet",
          [](Program &p) {
@@ -539,5 +599,74 @@ TEST_P(Cases, StayAsMade)
 }
 
 INSTANTIATE_RUNS(Cases, cases());
+
+// ---------------------------------------------------------------------------
+// Opened, changed and saved: the same as one program that made the inspection
+// and the change without saving and opening in between.
+
+struct ChangeAfterOpen {
+    const char *what;
+    Inspection inspect, change;
+    std::string name() const { return std::string("GeoeffnetGeaendert_") + what; }
+    friend void PrintTo(const ChangeAfterOpen &run, std::ostream *out) { *out << run.name(); }
+};
+
+// The order check ticked on the main window: a change elsewhere.
+void orderCheckTicked(Program &p) { p.main()->OrdnungspruefungCheckBox->click(); }
+
+const std::vector<ChangeAfterOpen> &changesAfterOpen()
+{
+    static const std::vector<ChangeAfterOpen> table = {
+        {"Dichtefaktor_dann_Anordnung", densityThenArrangement, orderCheckTicked},
+        {"ZustandKlasseI_Maengel_dann_Kompaktanlage", classIDefectThenCompact, orderCheckTicked},
+    };
+    return table;
+}
+
+class ChangedAfterOpen : public testing::TestWithParam<ChangeAfterOpen> {};
+
+TEST_P(ChangedAfterOpen, AsWithoutTheOpen)
+{
+    const ChangeAfterOpen &c = GetParam();
+    const RoundTrip opened = roundTrip(c.inspect, true, c.change);
+    const RoundTrip one = roundTrip([&c](Program &p) {
+        c.inspect(p);
+        c.change(p);
+    }, false);
+    expectNone(fileDifferences(one.files[0], opened.files[1], "ohne Öffnen", "Datei 2"), "ohne Öffnen und Datei 2");
+    expectNone(fileDifferences(opened.files[1], opened.files[2], "Datei 2", "Datei 3"), "Datei 2 und Datei 3");
+    expectNone(reportDifferences(one.reports[0], opened.reports[1], "ohne Öffnen", "Bericht 2"),
+               "ohne Öffnen und Bericht 2");
+}
+
+INSTANTIATE_RUNS(ChangedAfterOpen, changesAfterOpen());
+
+// Whichever the inspector answered first, the arrangement or the density
+// window, the sizing is the same.
+TEST(SaveOpenRoundTripOrder, TheSizingDoesNotDependOnWhatWasAnsweredFirst)
+{
+    const RoundTrip densityFirst = roundTrip(densityThenArrangement, false);
+    const RoundTrip arrangementFirst = roundTrip([](Program &p) {
+        arrangementChosen(p);
+        densityAnswered(p);
+    }, false);
+    expectNone(fileDifferences(arrangementFirst.files[0], densityFirst.files[0], "Anordnung zuerst",
+                               "Dichtefaktor zuerst"),
+               "die Dateien");
+    expectNone(reportDifferences(arrangementFirst.reports[0], densityFirst.reports[0], "Anordnung zuerst",
+                                 "Dichtefaktor zuerst"),
+               "die Berichte");
+    EXPECT_EQ(densityFirst.reports[0].texts.value(QStringLiteral("SFErrechnetGross")), QStringLiteral("650"));
+}
+
+// The files are compared as written: a blank, a lost carriage return.
+TEST(SaveOpenRoundTripComparison, SeesEveryCharacterOfALine)
+{
+    const QByteArray written = "Stadtwerke\r\nKassel\r\n";
+    for (const char *changed : {"Stadtwerke \r\nKassel\r\n", "Stadtwerke\nKassel\r\n", " Stadtwerke\r\nKassel\r\n",
+                                "Stadtwerke\r\nKassel\r\n\r\n"})
+        EXPECT_FALSE(fileDifferences(written, changed, "geschrieben", "geändert").isEmpty()) << changed;
+    EXPECT_TRUE(fileDifferences(written, written, "geschrieben", "gleich").isEmpty());
+}
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "support/KilledChild.h"
 #include "support/OrdinaryUser.h"
 #include "support/TestContext.h"
+#include "support/TransferFiles.h"
 #include "state/Paths.h"
 
 #include <QCryptographicHash>
@@ -27,50 +28,9 @@
 #include <unistd.h>
 
 using namespace rendal;
+using namespace rendal::test;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
-
-// Every file below a folder as "relative/path=content", sorted; a project
-// folder's record of its project file (which names an inode) left aside.
-QStringList tree(const QString &folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        if (it.fileName() == QLatin1String(".~rendal-projektdatei"))
-            continue;
-        out << QDir(folder).relativeFilePath(f) + "=" + QString::fromUtf8(readFile(f));
-    }
-    out.sort();
-    return out;
-}
-
-// Every entry below a folder (folders and hidden ones too) by its relative path, sorted.
-QStringList entries(const QString &folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
 
 // A workstation with a photo root, a folder of project files and a stick "TESTSTICK".
 struct Transfer : ::testing::Test {
@@ -444,11 +404,11 @@ TEST_F(Transfer, ACopyThatFailsIsNotCountedAndLeavesNothingHalf)
     QDir().mkpath(stick + "/RendalTransfer/Fotos");
     TransferProgress progress;
     progress.bytes = [&](qint64, qint64) {
-        // the copy goes to a hidden name of the program's own first
+        // the copy goes into a hidden folder of the run's own first
         const QDir fotos(stick + "/RendalTransfer/Fotos");
-        for (const QString &copy : fotos.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-            if (!QFileInfo::exists(fotos.filePath(copy + "/Skizzen")))
-                writeFile(fotos.filePath(copy + "/Skizzen"), "im Weg");
+        for (const QString &run : fotos.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (!QFileInfo::exists(fotos.filePath(run + "/Muster.vrx/Skizzen")))
+                writeFile(fotos.filePath(run + "/Muster.vrx/Skizzen"), "im Weg");
     };
     const ExportResult r =
         exportProjects({QDir(projects).filePath("Muster.vrx")}, photoRoot, stick + "/RendalTransfer", progress);
@@ -498,19 +458,6 @@ namespace {
 
 // A project folder with photos in a subfolder too, as tree() shows it.
 const QStringList WholeFolder = {"Foto1.jpg=foto Anlage.vrx", "Print_0001.jpg=druck", "Skizzen/a.png=skizze"};
-
-void freshFolder(const QString &path)
-{
-    QDir(path).removeRecursively();
-    QDir().mkpath(path);
-}
-
-// The entries a user sees in a folder, and all of them.
-QStringList visible(const QString &folder) { return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name); }
-QStringList all(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // Runs `work` once whole, then killed at each of its steps, each time after
 // `fresh`; `after` then looks at what the cut run left and runs it again,
@@ -603,19 +550,24 @@ TEST_F(Transfer, AnImportKilledAtEachStepRunsAgainAndNeverShowsHalf)
         const bool committed = !visible(target).isEmpty();
         if (committed) {
             EXPECT_EQ(visible(target), QStringList{"Anlage.vrx"});
-            // The run's mark may still stand, under a name every copy leaves out.
-            QStringList folder = tree(photoRoot + "Anlage.vrx");
-            folder.removeIf([](const QString &f) { return isProgramTemporary(f.section('=', 0, 0)); });
-            EXPECT_EQ(folder, WholeFolder);
+            EXPECT_EQ(tree(photoRoot + "Anlage.vrx"), WholeFolder);
         }
+        // The other file goes in place with the folders, before the project files.
+        const bool logoIn = visible(photoRoot).contains("Logo.png");
+        EXPECT_TRUE(logoIn || !committed);
 
         const ImportResult again = importTransfer(transfer, photoRoot, target, {});
         EXPECT_EQ(again.read, 2);
         EXPECT_EQ(again.notRead, QStringList{});
-        EXPECT_EQ(again.renamed, committed ? QStringList{"Anlage.vrx als Anlage (2).vrx"} : QStringList{});
+        QStringList renamed;
+        if (committed)
+            renamed << "Anlage.vrx als Anlage (2).vrx";
+        if (logoIn)
+            renamed << "Logo.png als Logo (2).png";
+        EXPECT_EQ(again.renamed, renamed);
         const QStringList projectsThere = committed ? QStringList{"Anlage (2).vrx", "Anlage.vrx"} : QStringList{"Anlage.vrx"};
         EXPECT_EQ(visible(target), projectsThere);
-        EXPECT_EQ(visible(photoRoot), projectsThere + QStringList{"Logo.png"});
+        EXPECT_EQ(visible(photoRoot), projectsThere + (logoIn ? QStringList{"Logo (2).png", "Logo.png"} : QStringList{"Logo.png"}));
         for (const QString &name : projectsThere) {
             EXPECT_EQ(readFile(target + '/' + name), "datei Anlage.vrx");
             EXPECT_EQ(tree(photoRoot + name), WholeFolder);
@@ -652,19 +604,6 @@ TEST_F(Transfer, AProjectWhoseCutSaveStaysUnsettledIsNotExported)
                                         "RendalTransfer/Projekte/Zweites.vrx=datei Zweites.vrx"}));
     EXPECT_EQ(readFile(journal), text);
 }
-
-namespace {
-
-// The step of a run (counted as its seam is asked) whose path ends so.
-int stepAt(const QStringList &asked, const QString &ending)
-{
-    for (int n = 1; n <= asked.size(); ++n)
-        if (asked[n - 1].endsWith(ending))
-            return n;
-    return 0;
-}
-
-} // namespace
 
 // In a photo root two users share, an import settles what a cut import of
 // its own user left, never another user's hidden copies, which that user's
@@ -711,27 +650,6 @@ TEST_F(Transfer, AnImportSettlesOnlyWhatItsOwnUsersCutImportLeft)
     EXPECT_EQ(readFile(others + "/Foto1.jpg"), "B liest gerade");
 }
 
-namespace {
-
-// Every file below a folder with its bytes, hidden ones and the record too,
-// and every folder: what "byte for byte" compares.
-QStringList everything(const QString &folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        const QFileInfo info(f);
-        out << QDir(folder).relativeFilePath(f) +
-                   (info.isDir() ? QString("/") : "=" + QString::fromLatin1(readFile(f).toBase64()));
-    }
-    out.sort();
-    return out;
-}
-
-} // namespace
-
 // A cut export leaves its temporaries; the user then puts a folder of his
 // own, or files into the half copy it put in place. The next export of
 // another project takes only what the cut run wrote, by its mark, and names
@@ -777,7 +695,7 @@ TEST_F(Transfer, TheSettlingOfACutExportTakesOnlyWhatItWrote)
          },
          {"Fotos/", "Fotos/Alt.vrx/", own + "Foto1.jpg", own + "Skizzen/", own + "Skizzen/b.png", own + "notiz.txt",
           "Fotos/Neu.vrx/", "Fotos/Neu.vrx/Foto1.jpg", "Projekte/", "Projekte/Neu.vrx"},
-         {"Fotos/Alt.vrx/Foto1.jpg: nicht von dem abgebrochenen Transfer geschrieben; nicht entfernt",
+         {"Fotos/Alt.vrx/Foto1.jpg: nach dem abgebrochenen Transfer verändert; nicht entfernt",
           "Fotos/Alt.vrx/Skizzen/b.png: nicht von dem abgebrochenen Transfer geschrieben; nicht entfernt",
           "Fotos/Alt.vrx/notiz.txt: nicht von dem abgebrochenen Transfer geschrieben; nicht entfernt"}},
     };
@@ -995,28 +913,6 @@ TEST_F(Transfer, TheWindowClearsNoStickAnotherTransferWritesTo)
                                     "wurde nichts geändert. Bitte versuchen Sie es erneut, wenn es fertig ist.");
     // the running transfer's lock file beside the transfer data, and the data as they were
     EXPECT_EQ(tree(stick), (QStringList{".RendalTransfer.~sperre=", "RendalTransfer/Projekte/Alt.vrx=alt"}));
-}
-
-// The record an import writes into each folder says which file the photos
-// belong to; where it cannot be written (a full disk), the project is not
-// read, and the import says so, naming the record.
-TEST_F(Transfer, AnImportWhoseRecordIsNotWrittenReadsNothingHalf)
-{
-    stickProject(*this, "Muster.vrx");
-    const QString target = tc.tmp.filePath("Ziel");
-    QDir().mkpath(target);
-    const ImportResult r = importTransfer(stick + "/RendalTransfer", photoRoot, target, {}, [](const QString &path) {
-        return path.endsWith("/.~rendal-projektdatei") ? QStringLiteral("kein Platz mehr auf dem Datenträger") : QString();
-    });
-    EXPECT_EQ(r.read, 0);
-    ASSERT_EQ(r.notRead.size(), 1);
-    EXPECT_TRUE(r.notRead[0].startsWith("Muster.vrx: \"" + photoRoot + ".~rendal-Muster.vrx~transfer-"))
-        << r.notRead[0].toStdString();
-    EXPECT_TRUE(r.notRead[0].endsWith("/.~rendal-projektdatei\" konnte nicht geschrieben werden: kein Platz mehr auf "
-                                      "dem Datenträger"))
-        << r.notRead[0].toStdString();
-    EXPECT_EQ(all(target), QStringList{});
-    EXPECT_EQ(all(photoRoot), QStringList{});
 }
 
 // A save of the project cut short between the export's first look at it and

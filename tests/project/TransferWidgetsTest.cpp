@@ -5,16 +5,32 @@
 #include "app/Hauptfenster.h"
 #include "platform/FolderProbe.h"
 #include "platform/LinuxSystem.h"
+#include "platform/ui/FileChooser.h"
 #include "project/Transferstickerstellen.h"
 #include "project/Transfersticklesen.h"
 #include "support/Deadline.h"
+#include "support/HeldWindow.h"
+#include "support/SavedProject.h"
+#include "support/TestFiles.h"
 #include "support/SilentMount.h"
 #include "support/TestContext.h"
+#include "state/Paths.h"
+#include "state/ProjectState.h"
 #include "widgets/FileControls.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QStandardItemModel>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 using namespace rendal;
 
@@ -60,9 +76,9 @@ TEST(VolumeCombo, AVolumeThatDoesNotAnswerOrThisUserMayNotUseIsShownButCannotBeC
         bool answering, usable;
         QString shownAfter;
     } cases[] = {
-        {"a share that does not answer", false, true, VolumeCombo::NotAnswering},
+        {"a share that does not answer", false, true, rendal::NotAnsweringMark},
         // root's FUSE mount without "allow_other"
-        {"a mount this user may not use", true, false, VolumeCombo::NoAccess},
+        {"a mount this user may not use", true, false, rendal::NoAccessMark},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,7 +124,7 @@ TEST(VolumeCombo, NeitherTheStartNorAWindowWaitsOnAShareThatDoesNotAnswer)
     tc.forms().TransfersdiskerstellenForm->show();
     tc.forms().TransferdisklesenForm->show();
     for (VolumeCombo *combo : choosers(tc)) {
-        const int entry = combo->findText(QDir::toNativeSeparators(share.mountPoint()) + VolumeCombo::NotAnswering);
+        const int entry = combo->findText(QDir::toNativeSeparators(share.mountPoint()) + rendal::NotAnsweringMark);
         ASSERT_GE(entry, 0);
         EXPECT_FALSE(enabled(combo, entry));
         EXPECT_NE(combo->currentIndex(), entry);
@@ -132,11 +148,110 @@ TEST(VolumeCombo, AnOtherFolderOnAShareThatDoesNotAnswerIsNamedAndNotChosen)
         tc.prompt.fileAnswers = {folder};
         combo->chooseOtherFolder();
         EXPECT_EQ(tc.prompt.lastText(), notAnsweringText(QStringLiteral("Der Ordner"), folder)) << round;
-        const int entry = combo->findText(QDir::toNativeSeparators(folder) + VolumeCombo::NotAnswering);
+        const int entry = combo->findText(QDir::toNativeSeparators(folder) + rendal::NotAnsweringMark);
         ASSERT_GE(entry, 0) << round;
         EXPECT_FALSE(enabled(combo, entry));
         Volume v;
         EXPECT_FALSE(combo->chosen(v) && v.mountPoint == folder);
     }
     EXPECT_EQ(share.lookupsAsked(), 1);
+}
+
+namespace {
+
+// Holds the run's steps at one place until let go, as a place that stops
+// answering holds them; lets go whatever way the test ends.
+struct HeldStep {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool free = false;
+    std::atomic<int> holding{0};
+    project::FileSeam at(const QString &part)
+    {
+        return [this, part](const QString &path) {
+            if (!path.contains(part))
+                return QString();
+            std::unique_lock lock(mutex);
+            ++holding;
+            released.wait(lock, [this] { return free; });
+            return QString();
+        };
+    }
+    void letGo()
+    {
+        std::lock_guard lock(mutex);
+        free = true;
+        released.notify_all();
+    }
+    ~HeldStep() { letGo(); }
+};
+
+} // namespace
+
+// An export whose copy stops at the stick: after the wait the window says
+// which place does not answer; "Abbrechen" closes it without waiting for the
+// copy, and the message says how the cut transfer is settled. A second
+// export to the stick meanwhile is told that one still runs. Once the held
+// step returns, the run takes none more; after it ended, the next export
+// clears the stick and carries the project.
+TEST(TransferProgress, AnExportThatStopsAtTheStickIsNamedAndLetGo)
+{
+    test::TestContext tc;
+    const test::Deadline deadline(std::chrono::seconds(60));
+    const QString stick = tc.tmp.filePath("stick"), transfer = stick + "/RendalTransfer";
+    const QString projects = tc.tmp.filePath("Projekte");
+    test::writeFile(projects + "/Muster.vrx", "datei");
+    test::writeFile(tc.tmp.filePath("Fotos/Muster.vrx/Foto1.jpg"), "foto");
+    QDir().mkpath(stick);
+    tc.system.volumes = {{QStringLiteral("TESTSTICK"), stick, true, false}};
+    tc.shared().paths.photoRoot = tc.tmp.filePath("Fotos/");
+    auto *form = tc.forms().TransfersdiskerstellenForm;
+    form->JvDriveCombo1->refresh();
+    form->AdvFileNameEdit1->setText(projects + "/Muster.vrx");
+    HeldStep held;
+    tc.shared().project.fileSeam = held.at(QStringLiteral("/Foto1.jpg"));
+    QString shownWhileHeld;
+
+    {
+        const test::CancelOnceNamed cancel;
+        form->Button1->click();
+        shownWhileHeld = cancel.named;
+    }
+    EXPECT_EQ(held.holding, 1);
+    EXPECT_EQ(test::heldWindow(), nullptr);
+    const Place stickPlace{places::Volume, transfer, stick};
+    EXPECT_EQ(shownWhileHeld, notAnsweringText(stickPlace) +
+                                  " Sie können warten, bis er wieder antwortet, oder mit \"Abbrechen\" abbrechen.");
+    EXPECT_EQ(tc.prompt.lastText(),
+              abandonedText(stickPlace, "beim nächsten Übertragen auf diesen Datenträger",
+                            "Das Projekt \"Muster.vrx\" und die nach ihm gewählten wurden nicht übertragen."));
+    EXPECT_TRUE(transferStillHeld(transfer));
+
+    // A second export to the stick: told at once, nothing asked or changed.
+    const auto whileHeld = test::snapshot(transfer);
+    const size_t told = tc.prompt.messages.size();
+    form->Button1->click();
+    ASSERT_EQ(tc.prompt.messages.size(), told + 1);
+    EXPECT_EQ(tc.prompt.lastText(), stillRunningText("auf den Datenträger TESTSTICK"));
+
+    // The held step returns: the run writes, renames and removes nothing more, then ends.
+    held.letGo();
+    while (transferStillHeld(transfer))
+        QThread::msleep(10);
+    EXPECT_EQ(test::snapshot(transfer), whileHeld);
+    EXPECT_TRUE(std::any_of(whileHeld.begin(), whileHeld.end(), [](const auto &entry) {
+        return entry.first.startsWith("Fotos/.~rendal-Muster.vrx~transfer-");
+    }));
+
+    // The next export clears what the cut one left and carries the project whole.
+    tc.shared().project.fileSeam = {};
+    tc.prompt.answers = {MsgButton::Yes};
+    form->Button1->click();
+    EXPECT_EQ(tc.prompt.lastText(), "Es wurden 1 Projekte auf Laufwerk TESTSTICK übertragen.");
+    EXPECT_EQ(test::snapshot(transfer), (std::map<QString, QByteArray>{{"", "folder"},
+                                                                       {"Fotos", "folder"},
+                                                                       {"Fotos/Muster.vrx", "folder"},
+                                                                       {"Fotos/Muster.vrx/Foto1.jpg", "foto"},
+                                                                       {"Projekte", "folder"},
+                                                                       {"Projekte/Muster.vrx", "datei"}}));
 }

@@ -313,7 +313,7 @@ TEST(TwoPrograms, TheCrossedSavesQuestionNamesWhatGoes)
     EXPECT_TRUE(other.prompt.messages[0].text.contains(
         "\"Ja\" speichert dieses Projekt und ersetzt, was das andere Programm gespeichert hat. Dabei werden diese Fotos "
         "und Anlagen, die das andere Programm gespeichert hat, ersetzt oder aus dem Fotoordner entfernt:\nFoto 2 "
-        "\"Beschreibung\" (nur im anderen Programm gespeichert): " +
+        "(nur im anderen Programm gespeichert): " +
         folder + "/Full_0002.jpg\nAnlage \"Plan.pdf\" (nur im anderen Programm gespeichert): " + folder +
         "/Plan.pdf\n\"Nein\" speichert nichts."))
         << other.prompt.messages[0].text.toStdString();

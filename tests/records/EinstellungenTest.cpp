@@ -3,7 +3,10 @@
 #include "app/Settings.h"
 #include "app/Startup.h"
 #include "context/SettingsFiles.h"
+#include "platform/FakeSystem.h"
 #include "platform/IniFile.h"
+#include "platform/ui/FileChooser.h"
+#include "platform/ui/QtPrompt.h"
 #include "platform/ui/Skins.h"
 #include "support/TestContext.h"
 #include "state/Paths.h"
@@ -14,7 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QTest>
+#include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 #include <QShowEvent>
 #include <gtest/gtest.h>
@@ -323,3 +330,33 @@ TEST_F(SkinList, EnteringTheListChoosesNothing)
 }
 
 } // namespace
+
+// The photo root's "..." browses in the program's own dialog, through the
+// real prompt: it starts at the folder in the field, and a folder marked in
+// its list becomes the field's text.
+TEST(SettingsDialogBrowsing, ThePhotoRootIsChosenByBrowsing)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(QDir().mkpath(tmp.filePath("Büro/Rendal Fotos")));
+    QtPrompt prompt;
+    FakeSystem system;
+    system.admin = true;
+    AppContext ctx(prompt, system);
+    TEinstellungenForm form(ctx);
+    form.show();
+    form.JvDirectoryEdit1->setText(tmp.filePath("Büro"));
+    bool browsed = false;
+    QTimer::singleShot(0, [&] {
+        auto *chooser = qobject_cast<FileChooser *>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        const auto closed = qScopeGuard([chooser] { if (chooser->isVisible()) chooser->reject(); });  // the test goes on
+        EXPECT_EQ(chooser->windowTitle(), "Ordner wählen");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->shownFolder() == tmp.filePath("Büro"); }, 5000));
+        QTest::keyClick(chooser->fileList, Qt::Key_Down);
+        QTest::mouseClick(chooser->acceptButton, Qt::LeftButton);
+        browsed = QTest::qWaitFor([chooser] { return !chooser->isVisible(); }, 5000);
+    });
+    QTest::mouseClick(form.JvDirectoryEdit1->browse, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browsed && !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_EQ(form.JvDirectoryEdit1->text(), tmp.filePath("Büro/Rendal Fotos"));
+}

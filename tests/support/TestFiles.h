@@ -19,6 +19,14 @@ inline void writeFile(const QString &path, const QByteArray &content, const QDat
     f.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
+inline void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
 inline QByteArray content(const QString &path)
 {
     QFile f(path);

@@ -1,29 +1,21 @@
 #include "platform/ui/QtPrompt.h"
 
-#include "platform/FolderProbe.h"
-#include "platform/Shell.h"
+#include "platform/ui/FileChooser.h"
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QGridLayout>
-#include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QFileInfo>
 #include <QScreen>
-#include <QSplitter>
 #include <QStandardPaths>
-#include <QTreeView>
 
 #include <algorithm>
 
@@ -74,75 +66,11 @@ QString startFolder(const QString &folder)
 QString remembered(const QString &chosen)
 {
     if (!chosen.isEmpty())
-        lastFolder() = QFileInfo(chosen).absolutePath();
+        lastFolder() = chosen.left(std::max<qsizetype>(1, chosen.lastIndexOf('/')));
     return chosen;
 }
 
-// The file dialog's sizes and dates as the rest of the program writes
-// them, whatever the desktop's language: the file system model formats them
-// in the system's locale.
-class GermanFileColumns : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
-        if (files && role == Qt::DisplayRole) {
-            const QModelIndex source = mapToSource(index);
-            if (index.column() == FileSizeColumn)
-                return files->isDir(source) ? QString() : germanFormats().formattedDataSize(files->size(source));
-            if (index.column() == FileDateColumn)
-                return germanFormats().toString(files->lastModified(source), QStringLiteral("dd.MM.yyyy HH:mm"));
-        }
-        return QIdentityProxyModel::data(index, role);
-    }
-
-private:
-    static QLocale germanFormats() { return QLocale(QLocale::German, QLocale::Germany); }
-};
-
-QString chosenFile(QWidget *owner, const QString &caption, const QString &start, const QString &filter,
-                   QFileDialog::AcceptMode accept, QFileDialog::FileMode mode)
-{
-    QFileDialog dialog(owner, caption, start, filter);
-    dialog.setAcceptMode(accept);
-    dialog.setFileMode(mode);
-    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    prepareFileDialog(dialog, screen ? screen->availableGeometry() : QRect(QPoint(), FileDialogSize + FileDialogRoom));
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.selectedFiles().value(0);
-}
-
 } // namespace
-
-void prepareFileDialog(QFileDialog &dialog, const QRect &workArea)
-{
-    // Qt's own dialog: it speaks German through Qt's translations, and its
-    // columns can be set; a desktop's dialog speaks the desktop's language.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setProxyModel(new GermanFileColumns(&dialog));
-    // Qt offers no way to its file view and splitter: they are found by the
-    // internal object names Qt's own dialog gives them ("treeView",
-    // "splitter"). A Qt that names them otherwise leaves the columns and
-    // places at Qt's sizes; the dialog works all the same.
-    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
-        QHeaderView *header = details->header();
-        header->setStretchLastSection(false);
-        header->setSectionResizeMode(0, QHeaderView::Stretch);
-        for (int column : {FileSizeColumn, FileTypeColumn, FileDateColumn})
-            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    }
-    // The places beside the files wide enough for a user's name.
-    if (auto *sides = dialog.findChild<QSplitter *>(QStringLiteral("splitter")))
-        sides->setSizes({FileDialogPlacesWidth, FileDialogSize.width() - FileDialogPlacesWidth});
-    // Wide enough for a long file name beside size, type and date, and for
-    // the photo filter's patterns; never beyond the work area.
-    const QSize wanted(std::min(FileDialogSize.width(), workArea.width() - FileDialogRoom.width()),
-                       std::min(FileDialogSize.height(), workArea.height() - FileDialogRoom.height()));
-    dialog.resize(wanted);
-}
 
 QString shownAsTyped(const QString &text)
 {
@@ -227,54 +155,41 @@ bool QtPrompt::inputLine(const QString &caption, const QString &label, QString &
     return true;
 }
 
+QString QtPrompt::chosenIn(ChooserMode mode, const QString &caption, const QString &start, const QString &filter,
+                          const QString &suggested)
+{
+    ChooserPlaces places;
+    places.home = QDir::homePath();
+    places.documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    places.desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (lastProjectFolder_)
+        places.lastProjectFolder = lastProjectFolder_();
+    places.volumes = volumes_;
+    QWidget *owner = messageOwner(parent_);
+    FileChooser dialog(owner, mode, caption, start, filter, places, suggested);
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    dialog.fitInto(screen ? screen->availableGeometry() : QRect(QPoint(), FileDialogSize + FileDialogRoom));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.chosen();
+}
+
 QString QtPrompt::openFileName(const QString &caption, const QString &folder, const QString &filter)
 {
-    return remembered(chosenFile(messageOwner(parent_), caption, startFolder(folder), qtFilter(filter),
-                                 QFileDialog::AcceptOpen, QFileDialog::ExistingFile));
+    return remembered(chosenIn(ChooserMode::Open, caption, startFolder(folder), filter, QString()));
 }
 
 QString QtPrompt::saveFileName(const QString &caption, const QString &folder, const QString &filter,
                                const QString &suggested)
 {
-    const QString from = startFolder(folder);
-    const QString start = suggested.isEmpty() ? from : from + '/' + suggested;
-    return remembered(chosenFile(messageOwner(parent_), caption, start, qtFilter(filter), QFileDialog::AcceptSave,
-                                 QFileDialog::AnyFile));
+    return remembered(chosenIn(ChooserMode::Save, caption, startFolder(folder), filter, suggested));
 }
 
 QString QtPrompt::folderName(const QString &caption, const QString &folder)
 {
-    // The folder is typed, not browsed: a folder dialog looks at every folder
-    // it shows and at every path typed into it on the window's own thread,
-    // and a share whose server does not answer then holds the program for
-    // good. The typed folder is looked at as the drive list looks at a drive.
-    QString path = QDir::toNativeSeparators(folder);
-    for (;;) {
-        if (!inputLine(caption, QStringLiteral("Ordner:"), path) || path.trimmed().isEmpty())
-            return QString();
-        QString typed = QDir::fromNativeSeparators(path.trimmed());
-        if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
-            typed = QDir::homePath() + typed.mid(1);
-        const QString chosen = QDir::cleanPath(QDir(folder.isEmpty() ? QDir::homePath() : folder).absoluteFilePath(typed));
-        const PlaceLook look = lookAt(chosen);
-        const QString shown = QDir::toNativeSeparators(chosen);
-        QString problem;
-        if (!look.answered)
-            problem = notAnsweringText(QStringLiteral("Der Ordner"), chosen);
-        else if (look.error == ENOENT)
-            problem = QStringLiteral("Der Ordner \"%1\" ist nicht vorhanden.").arg(shown);
-        else if (look.error != 0)
-            problem = QStringLiteral("Der Ordner \"%1\" kann nicht geöffnet werden: %2.").arg(shown, germanReason(look.error));
-        else if (!look.folder)
-            problem = QStringLiteral("\"%1\" ist kein Ordner.").arg(shown);
-        else if (!look.mayUse)
-            problem = QStringLiteral("Der Ordner \"%1\" kann nicht geöffnet werden: %2.").arg(shown, germanReason(EACCES));
-        if (problem.isEmpty())
-            return chosen;
-        message(problem + QStringLiteral("\n\nBitte geben Sie einen anderen Ordner an."), caption, MsgIcon::Warning,
-                MsgButton::Ok);
-        path = shown;
-    }
+    // Browsed in the program's own dialog, which never waits on a folder: a
+    // folder typed or chosen there is looked at as the drive list looks at a drive.
+    return chosenIn(ChooserMode::Folder, caption, folder.isEmpty() ? QDir::homePath() : folder, QString(), QString());
 }
 
 int QtPrompt::showModal(QDialog *dialog)
@@ -313,43 +228,6 @@ int QtPrompt::popupMenu(const QStringList &entries, const QPoint &globalPos)
         menu.addAction(e);
     QAction *chosen = menu.exec(globalPos);
     return chosen ? menu.actions().indexOf(chosen) : -1;
-}
-
-namespace {
-
-// "*.jpg" -> "*.jpg *.JPG *.Jpg"; other patterns stay as they are.
-QStringList anyCase(const QString &pattern)
-{
-    const int dot = pattern.lastIndexOf('.');
-    if (!pattern.startsWith(QStringLiteral("*.")) || dot != 1)
-        return {pattern};
-    const QString ext = pattern.mid(2);
-    QStringList out;
-    for (const QString &e : {ext.toLower(), ext.toUpper(), ext.left(1).toUpper() + ext.mid(1).toLower()})
-        if (!out.contains(QStringLiteral("*.") + e))
-            out << QStringLiteral("*.") + e;
-    return out;
-}
-
-} // namespace
-
-QString qtFilter(const QString &vclFilter)
-{
-    if (vclFilter.isEmpty() || !vclFilter.contains('|'))
-        return vclFilter;
-    const QStringList parts = vclFilter.split('|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns;
-        for (const QString &p : parts[i + 1].split(';', Qt::SkipEmptyParts))
-            for (const QString &v : anyCase(p.trimmed()))
-                if (!patterns.contains(v))
-                    patterns << v;
-        QString name = parts[i];
-        // "Bilder (*.jpg)|*.jpg" already names its patterns in the text
-        out << (name.contains('(') ? name.left(name.indexOf('(')).trimmed() : name) + " (" + patterns.join(' ') + ")";
-    }
-    return out.join(QStringLiteral(";;"));
 }
 
 } // namespace rendal

@@ -1,24 +1,39 @@
 #pragma once
 // The Prompt of the running program: Qt's message boxes and dialogs.
 #include "platform/Prompt.h"
+#include "platform/System.h"
 
+#include <QList>
 #include <QRect>
 #include <QSize>
 
-class QFileDialog;
+#include <functional>
+
 class QLabel;
 class QMessageBox;
 class QWidget;
 
 namespace rendal {
 
+enum class ChooserMode;
+
 // Real message boxes and dialogs. German button texts come from Qt's own
-// translations, which the program loads at start.
+// translations, which the program loads at start. Files and folders are
+// chosen in the program's own dialog (FileChooser).
 class QtPrompt : public Prompt {
 public:
     // `parent` owns the messages that no window of the program asks (start-up).
     explicit QtPrompt(QWidget *parent = nullptr) : parent_(parent) {}
     void setParent(QWidget *parent) { parent_ = parent; }
+    // What the file dialogs offer to start from besides the home, documents
+    // and desktop folders: the drive list, asked on a thread of its own each
+    // time a dialog opens (it may outlive the dialog), and the last project's
+    // folder, asked on the window's thread.
+    void setPlaces(std::function<QList<Volume>()> volumes, std::function<QString()> lastProjectFolder)
+    {
+        volumes_ = std::move(volumes);
+        lastProjectFolder_ = std::move(lastProjectFolder);
+    }
 
     using Prompt::message;
     MsgButton message(const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons,
@@ -34,7 +49,11 @@ public:
     int popupMenu(const QStringList &entries, const QPoint &globalPos) override;
 
 private:
+    QString chosenIn(ChooserMode mode, const QString &caption, const QString &start, const QString &filter,
+                     const QString &suggested);
     QWidget *parent_;
+    std::function<QList<Volume>()> volumes_;
+    std::function<QString()> lastProjectFolder_;
 };
 
 // The window a message or question belongs to: the window the user works in
@@ -57,23 +76,10 @@ void prepareMessageBox(QMessageBox &box, const QString &text, const QString &cap
                        MsgButtons buttons);
 inline constexpr int TitleBarButtonsRoom = 120;
 
-// The file dialog's columns: name, size, type, date.
-inline constexpr int FileSizeColumn = 1;
-inline constexpr int FileTypeColumn = 2;
-inline constexpr int FileDateColumn = 3;
 // The size a file dialog opens at where the work area has room, and the room
 // it leaves around it for the window frame and the desktop's panels.
 inline constexpr QSize FileDialogSize{940, 580};
 inline constexpr QSize FileDialogRoom{40, 90};
-inline constexpr int FileDialogPlacesWidth = 170;
-// Qt's own file dialog, whatever the desktop offers, opened to show whole
-// names, sizes, types and dates within `workArea`, sizes and dates written in
-// German.
-void prepareFileDialog(QFileDialog &dialog, const QRect &workArea);
-
-// Converts a filter in the Windows form "Rendal Dateien|*.vrx" into Qt's "Rendal Dateien (*.vrx *.VRX *.Vrx)":
-// Linux file names are case-sensitive, and files from Windows machines carry
-// their endings in any case.
-QString qtFilter(const QString &vclFilter);
+inline constexpr int FileDialogPlacesWidth = 230;
 
 } // namespace rendal

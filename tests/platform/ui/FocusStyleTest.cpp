@@ -1,10 +1,10 @@
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/FocusStyle.h"
 #include "platform/ui/QtPrompt.h"
 #include "platform/ui/Skins.h"
 #include "support/FocusMarks.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -57,14 +57,15 @@ TEST_P(FocusStyleTest, AMessageBoxMarksItsFocusAsItOpens)
 TEST_P(FocusStyleTest, TheFileDialogMarksItsFocusAsItOpens)
 {
     QTemporaryDir dir;
-    QFileDialog dialog(nullptr, QStringLiteral("Projekt speichern unter"), dir.path(),
-                       qtFilter(QStringLiteral("Projektdateien|*.vrx")));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    prepareFileDialog(dialog, QRect(0, 0, 1024, 700));
+    ChooserPlaces places;
+    places.home = places.documents = dir.path();
+    FileChooser dialog(nullptr, ChooserMode::Save, QStringLiteral("Projekt speichern unter"), dir.path(),
+                       QStringLiteral("Projektdateien|*.vrx"), places);
+    dialog.fitInto(QRect(0, 0, 1024, 700));
     opened(&dialog);
     auto *name = qobject_cast<QLineEdit *>(dialog.focusWidget());
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->objectName(), "fileNameEdit");
+    EXPECT_EQ(name, dialog.nameLine);
     EXPECT_TRUE(test::focusMarkedAsItStands(name)) << GetParam();
 }
 

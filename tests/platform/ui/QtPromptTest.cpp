@@ -1,90 +1,13 @@
 #include "platform/ui/QtPrompt.h"
 
-#include "platform/FolderProbe.h"
-#include "support/Deadline.h"
-#include "support/SilentMount.h"
-
 #include <QApplication>
-#include <QComboBox>
-#include <QDateTime>
-#include <QFile>
-#include <QFileDialog>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 #include <gtest/gtest.h>
-
-using rendal::qtFilter;
-
-TEST(Prompt, APdfFilterFindsBothLetterCasesOfTheEnding)
-{
-    const QString filter = qtFilter("PDF Dokumente|*.PDF");
-    EXPECT_TRUE(filter.startsWith("PDF Dokumente (")) << filter.toStdString();
-    EXPECT_TRUE(filter.contains("*.PDF")) << filter.toStdString();
-    EXPECT_TRUE(filter.contains("*.pdf")) << filter.toStdString();
-}
-
-namespace {
-
-// The shown text of a file's column in the file dialog's detail list, once
-// the folder is read.
-QString shownInColumn(QTreeView *details, const QString &file, int column)
-{
-    for (int round = 0; round < 300; ++round) {
-        QAbstractItemModel *model = details->model();
-        const QModelIndex folder = details->rootIndex();
-        for (int row = 0; row < model->rowCount(folder); ++row)
-            if (model->index(row, 0, folder).data().toString() == file)
-                return model->index(row, column, folder).data().toString();
-        QTest::qWait(10);
-    }
-    return QString();
-}
-
-} // namespace
-
-// The file dialog writes sizes and dates in German whatever the system's
-// language, and opens wide enough for its columns and the photo filter on
-// both screens.
-TEST(Prompt, FileDialogsShowWholeColumnsAndGermanDates)
-{
-    QTemporaryDir dir;
-    const QString name = QStringLiteral("Tankstelle Musterstadt Waschplatz Nord - Foto 1.jpg");
-    QFile file(dir.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(17900, 'x'));
-    file.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15)), QFileDevice::FileModificationTime);
-    file.close();
-
-    for (const QSize screen : {QSize(1024, 700), QSize(1280, 720)}) {
-        QFileDialog dialog(nullptr, QStringLiteral("Foto auswählen"), dir.path(),
-                           qtFilter(QStringLiteral("JPG- und BMP Dateien|*.jpg;*.jpeg;*.bmp")));
-        rendal::prepareFileDialog(dialog, QRect(QPoint(), screen));
-        dialog.setViewMode(QFileDialog::Detail);
-        dialog.show();
-        auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
-        ASSERT_NE(details, nullptr);
-        EXPECT_EQ(shownInColumn(details, name, rendal::FileDateColumn), "13.12.2026 10:15");
-        EXPECT_EQ(shownInColumn(details, name, rendal::FileSizeColumn), "17,48 KiB");
-        QApplication::processEvents();
-
-        EXPECT_LE(dialog.width(), screen.width()) << screen.width();
-        EXPECT_LE(dialog.height(), screen.height()) << screen.width();
-        for (int column : {0, rendal::FileSizeColumn, rendal::FileTypeColumn, rendal::FileDateColumn})
-            EXPECT_GE(details->header()->sectionSize(column), static_cast<QAbstractItemView *>(details)->sizeHintForColumn(column))
-                << screen.width() << " column " << column;
-        auto *filters = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-        ASSERT_NE(filters, nullptr);
-        const int wanted = filters->fontMetrics().horizontalAdvance(filters->currentText());
-        EXPECT_GE(filters->width(), wanted + 30) << screen.width() << " " << filters->currentText().toStdString();
-    }
-}
 
 // A message box shows its whole caption in the title bar, also where the
 // caption is longer than the text.
@@ -210,40 +133,4 @@ TEST(Prompt, AMessageShowsItsTextAsTyped)
         EXPECT_EQ(value, "bleibt");
         EXPECT_TRUE(seen);
     }
-}
-
-// A folder is chosen by typing it, never in a dialog that looks at folders on
-// the window's thread: a folder on a share that sleeps in its lookups is
-// named as not answering, and the user is asked again.
-TEST(Prompt, AFolderOnAShareThatDoesNotAnswerIsNamedAndNotChosen)
-{
-    rendal::test::SilentMount share(true, false, false);
-    ASSERT_TRUE(share.mounted());
-    const rendal::test::Deadline deadline(std::chrono::seconds(60));
-    QTemporaryDir local;
-    const QString dead = share.mountPoint() + QStringLiteral("/Transfer");
-    QWidget owner;
-    owner.show();
-    rendal::QtPrompt prompt(&owner);
-    QStringList warnings;
-    const auto typeFolder = [](const QString &path) {
-        QInputDialog *input = shownDialog<QInputDialog>();
-        ASSERT_NE(input, nullptr);
-        input->setTextValue(path);
-        input->accept();
-    };
-    QTimer::singleShot(0, [&] {
-        typeFolder(dead);
-        QTimer::singleShot(0, [&] {
-            QMessageBox *box = shownDialog<QMessageBox>();
-            ASSERT_NE(box, nullptr);
-            warnings << box->text();
-            box->button(QMessageBox::Ok)->click();
-            QTimer::singleShot(0, [&] { typeFolder(local.path()); });
-        });
-    });
-    EXPECT_EQ(prompt.folderName(QStringLiteral("Ordner für die Transferdaten wählen"), local.path()), local.path());
-    EXPECT_EQ(warnings, QStringList{rendal::notAnsweringText(QStringLiteral("Der Ordner"), dead)
-                                    + QStringLiteral("\n\nBitte geben Sie einen anderen Ordner an.")});
-    EXPECT_EQ(share.lookupsAsked(), 1);
 }

@@ -1,0 +1,67 @@
+#pragma once
+// The places an action will touch, looked at before it starts: a place on a
+// share whose server does not answer is named in the inspector's words, and
+// the action does not start, so that no lock, record or journal is taken
+// there and the window never waits on it.
+#include "platform/FolderProbe.h"
+#include "platform/Shell.h"  // stopStepsWhen, stepsStopped
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+
+namespace rendal {
+
+// A place an action will touch: what the inspector calls it ("Der
+// Fotoordner"), the path that is looked at, and the one a message shows
+// (a file's folder where the file is looked at).
+struct Place {
+    QString what;
+    QString path;
+    QString shown;
+    // A folder, named as it is looked at.
+    static Place folder(const QString &what, const QString &path) { return {what, path, path}; }
+    // A file, looked at itself and named by its folder.
+    static Place fileIn(const QString &what, const QString &file);
+};
+
+// The words for the places, each the subject of "… antwortet nicht".
+namespace places {
+inline const QString PhotoRoot = QStringLiteral("Der Fotoordner");
+inline const QString Volume = QStringLiteral("Der Datenträger");
+inline const QString ProjectFile = QStringLiteral("Der Ordner der Projektdatei");
+inline const QString ImportTarget = QStringLiteral("Der Zielordner");
+inline const QString Templates = QStringLiteral("Der Vorlagenordner");
+inline const QString Data = QStringLiteral("Der Datenordner");
+inline const QString Documents = QStringLiteral("Der Ordner der Dokumente");
+inline const QString PhotoFile = QStringLiteral("Der Ordner des Fotos");
+inline const QString AttachmentFile = QStringLiteral("Der Ordner der Anlage");
+} // namespace places
+
+// What every refusal of an action that did not start says.
+inline const QString NothingChanged = QStringLiteral("Es wurde nichts geändert.");
+
+// Looks at every place at once, all within one wait (lookAt); the first in
+// the list that did not answer, or none. Places without a path are left out.
+std::optional<Place> firstNotAnswering(const QList<Place> &places, std::chrono::milliseconds wait = AnswerWait);
+
+// "Der Fotoordner "…" antwortet nicht: …" for the place.
+QString notAnsweringText(const Place &place);
+
+// The refusal of an action that did not start because `place` does not
+// answer: the place, what was not done ("Das Projekt wurde nicht
+// geöffnet."), "Es wurde nichts geändert." and what the user can do.
+QString notStartedText(const Place &place, const QString &notDone);
+
+// Gives the calling thread open files of its own and lets go of the
+// program's, for a thread that reads or writes a place that may not answer:
+// held there in the kernel, it then never holds the windows' connection to
+// the display, nor a file the program closes. Such a thread uses no
+// descriptor opened elsewhere, but for the event loops' wake-up counters,
+// which it keeps, so that its answers wake the window's thread.
+void keepOwnFiles();
+
+} // namespace rendal

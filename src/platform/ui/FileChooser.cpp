@@ -1,0 +1,808 @@
+#include "platform/ui/FileChooser.h"
+
+#include "platform/Shell.h"
+#include "platform/ui/QtPrompt.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace rendal {
+namespace {
+
+constexpr int PathRole = Qt::UserRole;       // a place's folder
+constexpr int NameRole = Qt::UserRole + 1;   // a place's name without its mark; an entry's name
+constexpr int FolderRole = Qt::UserRole + 2; // an entry is a folder
+constexpr int VolumeRole = Qt::UserRole + 3; // a place is a drive of the drive list
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// The folder a path lies in, and its last name: by the text alone, nothing asked of the file system.
+QString parentOf(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const int slash = clean.lastIndexOf('/');
+    return slash <= 0 ? QStringLiteral("/") : clean.left(slash);
+}
+
+QString nameOf(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    return clean.mid(clean.lastIndexOf('/') + 1);
+}
+
+QString inFolder(const QString &folder, const QString &name)
+{
+    return QDir::cleanPath(folder + '/' + name);
+}
+
+// Sizes and dates as the rest of the program writes them, whatever the
+// desktop's language.
+QLocale germanFormats() { return QLocale(QLocale::German, QLocale::Germany); }
+
+// Why a typed or chosen folder is not shown; empty where it is.
+QString folderRefusal(const QString &path, const FolderListing &found)
+{
+    const PlaceLook &look = found.look;
+    const QString shown = native(path);
+    if (!look.answered)
+        return notAnsweringText(QStringLiteral("Der Ordner"), path);
+    if (look.error == ENOENT)
+        return QStringLiteral("Der Ordner \"%1\" ist nicht vorhanden.").arg(shown);
+    if (look.error != 0)
+        return QStringLiteral("Der Ordner \"%1\" kann nicht geöffnet werden: %2.").arg(shown, germanReason(look.error));
+    if (!look.folder)
+        return QStringLiteral("\"%1\" ist kein Ordner.").arg(shown);
+    if (!look.mayUse)
+        return QStringLiteral("Der Ordner \"%1\" kann nicht geöffnet werden: %2.").arg(shown, germanReason(EACCES));
+    if (found.error != 0)
+        return QStringLiteral("Der Ordner \"%1\" kann nicht geöffnet werden: %2.").arg(shown, germanReason(found.error));
+    return QString();
+}
+
+// The same for a file to open.
+QString fileRefusal(const QString &path, const PlaceLook &look)
+{
+    const QString shown = native(path);
+    if (!look.answered)
+        return notAnsweringText(QStringLiteral("Der Ordner"), parentOf(path));
+    if (look.error == ENOENT)
+        return QStringLiteral("Die Datei \"%1\" ist nicht vorhanden.").arg(shown);
+    if (look.error != 0 || !look.mayUse)
+        return QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2.")
+            .arg(shown, germanReason(look.error != 0 ? look.error : EACCES));
+    if (!look.file)
+        return QStringLiteral("\"%1\" ist keine Datei.").arg(shown);
+    return QString();
+}
+
+const QString AnotherFolder = QStringLiteral(" Bitte geben Sie einen anderen Ordner an.");
+
+// A place's entry too long for the list is shortened in its name, never in
+// its mark: " – antwortet nicht" stays whole.
+class PlaceDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString name = index.data(NameRole).toString();
+        if (!option->text.startsWith(name))
+            return;
+        const QString mark = option->text.mid(name.size());
+        const QFontMetrics &metrics = option->fontMetrics;
+        const int room = option->rect.width() - option->decorationSize.width() - 16;
+        if (metrics.horizontalAdvance(option->text) > room)
+            option->text = metrics.elidedText(name, Qt::ElideMiddle, room - metrics.horizontalAdvance(mark)) + mark;
+    }
+};
+
+} // namespace
+
+QString volumeEntryText(const Volume &v)
+{
+    return (v.displayName.isEmpty() ? native(v.mountPoint)
+                                    : QStringLiteral("%1 (%2)").arg(v.displayName, native(v.mountPoint))) +
+           placeMark(v.answering, v.usable);
+}
+
+QString placeMark(bool answering, bool usable)
+{
+    return !answering ? NotAnsweringMark : !usable ? NoAccessMark : QString();
+}
+
+QIcon volumeIcon(const Volume &v, const QStyle *style)
+{
+    return v.network ? QIcon::fromTheme(QStringLiteral("network-server"), style->standardIcon(QStyle::SP_DriveNetIcon))
+                     : QIcon::fromTheme(QStringLiteral("drive-removable-media"),
+                                        style->standardIcon(QStyle::SP_DriveHDIcon));
+}
+
+QString FileFilter::shown() const
+{
+    return QStringLiteral("%1 (%2)").arg(name, patterns.join(' '));
+}
+
+bool FileFilter::matches(const QString &fileName) const
+{
+    for (const QString &p : patterns) {
+        const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(p),
+                                         QRegularExpression::CaseInsensitiveOption);
+        if (pattern.match(fileName).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+QStringList FileFilter::endings() const
+{
+    QStringList out;
+    for (const QString &p : patterns)
+        if (p.startsWith(QLatin1String("*.")) && p.size() > 2 && !p.mid(2).contains(QRegularExpression(QStringLiteral("[*?\\[]"))))
+            out << p.mid(1);
+    return out;
+}
+
+QList<FileFilter> fileFilters(const QString &windowsForm)
+{
+    QList<FileFilter> out;
+    if (windowsForm.isEmpty())
+        return out;
+    const QStringList parts = windowsForm.split('|');
+    if (parts.size() < 2)
+        return {FileFilter{windowsForm, {windowsForm}}};
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        FileFilter f;
+        const QString name = parts[i];
+        // "Bilder (*.jpg)|*.jpg" already names its patterns in the text
+        f.name = name.contains('(') ? name.left(name.indexOf('(')).trimmed() : name.trimmed();
+        for (const QString &p : parts[i + 1].split(';', Qt::SkipEmptyParts))
+            if (!p.trimmed().isEmpty() && !f.patterns.contains(p.trimmed()))
+                f.patterns << p.trimmed();
+        out << f;
+    }
+    return out;
+}
+
+FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &caption, const QString &start,
+                         const QString &filter, const ChooserPlaces &places, const QString &suggested)
+    : QDialog(owner), mode_(mode), filters_(fileFilters(filter)), places_(places)
+{
+    setObjectName(QStringLiteral("FileChooser"));
+    const QString fallbackCaption = mode == ChooserMode::Open   ? QStringLiteral("Öffnen")
+                                    : mode == ChooserMode::Save ? QStringLiteral("Speichern unter")
+                                                                : QStringLiteral("Ordner wählen");
+    setWindowTitle(shownAsTyped(caption.isEmpty() ? fallbackCaption : caption));
+    setSizeGripEnabled(true);
+
+    auto *lookIn = new QLabel(QStringLiteral("Suchen &in:"), this);
+    pathLine = new QLineEdit(this);
+    pathLine->setObjectName(QStringLiteral("pathLine"));
+    pathLine->setToolTip(QStringLiteral("Ein Ordner, eingegeben oder eingefügt; mit der Eingabetaste öffnen"));
+    lookIn->setBuddy(pathLine);
+    upButton = new QToolButton(this);
+    upButton->setObjectName(QStringLiteral("upButton"));
+    upButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
+    upButton->setToolTip(QStringLiteral("Übergeordneter Ordner (Alt+Pfeil nach oben, Rücktaste)"));
+    upButton->setAccessibleName(QStringLiteral("Übergeordneter Ordner"));
+    refreshButton = new QToolButton(this);
+    refreshButton->setObjectName(QStringLiteral("refreshButton"));
+    refreshButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    refreshButton->setToolTip(QStringLiteral("Neu einlesen (F5)"));
+    refreshButton->setAccessibleName(QStringLiteral("Neu einlesen"));
+
+    placeList = new QListWidget(this);
+    placeList->setObjectName(QStringLiteral("placeList"));
+    placeList->setAccessibleName(QStringLiteral("Orte"));
+    placeList->setMinimumWidth(120);
+    // One size for the theme's and the style's icons; a long mount point is
+    // shortened in its middle, its whole path shown as the entry's tip.
+    placeList->setIconSize(QSize(16, 16));
+    placeList->setTextElideMode(Qt::ElideMiddle);
+    placeList->setItemDelegate(new PlaceDelegate(placeList));
+    placeList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    files = new QStandardItemModel(0, 3, this);
+    files->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Größe"), QStringLiteral("Geändert")});
+    fileList = new QTreeView(this);
+    fileList->setObjectName(QStringLiteral("fileList"));
+    fileList->setAccessibleName(QStringLiteral("Ordner und Dateien"));
+    fileList->setModel(files);
+    fileList->setRootIsDecorated(false);
+    fileList->setItemsExpandable(false);
+    fileList->setUniformRowHeights(true);
+    fileList->setAllColumnsShowFocus(true);
+    fileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fileList->setSelectionMode(QAbstractItemView::SingleSelection);
+    fileList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QHeaderView *header = fileList->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(SizeColumn, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(DateColumn, QHeaderView::ResizeToContents);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto *sides = new QSplitter(this);
+    sides->setChildrenCollapsible(false);
+    sides->addWidget(placeList);
+    sides->addWidget(fileList);
+    sides->setStretchFactor(1, 1);
+    sides->setSizes({FileDialogPlacesWidth, FileDialogSize.width() - FileDialogPlacesWidth});
+
+    noteIcon = new QLabel(this);
+    noteIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(20, 20));
+    noteIcon->setAlignment(Qt::AlignTop);
+    note = new QLabel(this);
+    note->setObjectName(QStringLiteral("note"));
+    note->setWordWrap(true);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setTextAsTyped(note, QString());
+    noteIcon->hide();
+    note->hide();
+
+    nameLabel = new QLabel(mode == ChooserMode::Folder ? QStringLiteral("&Ordner:") : QStringLiteral("&Dateiname:"), this);
+    nameLine = new QLineEdit(suggested, this);
+    nameLine->setObjectName(QStringLiteral("nameLine"));
+    if (mode == ChooserMode::Folder)
+        nameLine->setPlaceholderText(QStringLiteral("leer lassen, um den angezeigten Ordner zu wählen"));
+    nameLabel->setBuddy(nameLine);
+    typeLabel = new QLabel(QStringLiteral("Datei&typ:"), this);
+    typeCombo = new QComboBox(this);
+    typeCombo->setObjectName(QStringLiteral("typeCombo"));
+    typeLabel->setBuddy(typeCombo);
+    for (const FileFilter &f : filters_)
+        typeCombo->addItem(f.shown());
+    if (mode == ChooserMode::Folder || filters_.isEmpty()) {
+        typeLabel->hide();
+        typeCombo->hide();
+    }
+    acceptButton = new QPushButton(mode == ChooserMode::Open   ? QStringLiteral("Öffnen")
+                                   : mode == ChooserMode::Save ? QStringLiteral("Speichern")
+                                                               : QStringLiteral("Ordner wählen"),
+                                   this);
+    acceptButton->setObjectName(QStringLiteral("acceptButton"));
+    cancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    // Return acts where the focus is (keyPressEvent): a path typed into a
+    // line is opened, not chosen behind the user's back.
+    for (QPushButton *b : {acceptButton, cancelButton})
+        b->setAutoDefault(false);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(lookIn);
+    top->addWidget(pathLine, 1);
+    top->addWidget(upButton);
+    top->addWidget(refreshButton);
+    auto *noteRow = new QHBoxLayout;
+    noteRow->addWidget(noteIcon, 0, Qt::AlignTop);
+    noteRow->addWidget(note, 1);
+    auto *bottom = new QGridLayout;
+    bottom->addWidget(nameLabel, 0, 0);
+    bottom->addWidget(nameLine, 0, 1);
+    bottom->addWidget(acceptButton, 0, 2);
+    bottom->addWidget(typeLabel, 1, 0);
+    bottom->addWidget(typeCombo, 1, 1);
+    bottom->addWidget(cancelButton, 1, 2);
+    bottom->setColumnStretch(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(sides, 1);
+    layout->addLayout(noteRow);
+    layout->addLayout(bottom);
+
+    setTabOrder(pathLine, upButton);
+    setTabOrder(upButton, refreshButton);
+    setTabOrder(refreshButton, placeList);
+    setTabOrder(placeList, fileList);
+    setTabOrder(fileList, nameLine);
+    setTabOrder(nameLine, typeCombo);
+    setTabOrder(typeCombo, acceptButton);
+    setTabOrder(acceptButton, cancelButton);
+
+    connect(pathLine, &QLineEdit::returnPressed, this, [this] { typedPath(); });
+    connect(upButton, &QToolButton::clicked, this, [this] { goUp(); });
+    connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(); });
+    connect(placeList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { choosePlace(item); });
+    connect(fileList, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) { activate(index); });
+    connect(fileList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { marked(); });
+    connect(nameLine, &QLineEdit::returnPressed, this, [this] { tryAccept(); });
+    connect(typeCombo, &QComboBox::currentIndexChanged, this, [this] { fillList(QString()); });
+    connect(acceptButton, &QPushButton::clicked, this, [this] { tryAccept(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
+    for (QWidget *w : {static_cast<QWidget *>(fileList), static_cast<QWidget *>(placeList)})
+        w->installEventFilter(this);
+    auto *up = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Up), this);
+    connect(up, &QShortcut::activated, this, [this] { goUp(); });
+    auto *again = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(again, &QShortcut::activated, this, [this] { refresh(); });
+    auto *toPath = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(toPath, &QShortcut::activated, this, [this] {
+        pathLine->setFocus(Qt::ShortcutFocusReason);
+        pathLine->selectAll();
+    });
+
+    busy_.setSingleShot(true);
+    busy_.setInterval(150);
+    connect(&busy_, &QTimer::timeout, this, [this] {
+        setNote(QStringLiteral("Der Ordner \"%1\" wird gelesen ...").arg(native(busyPath_)), false);
+    });
+
+    addPlace(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Persönlicher Ordner"), places_.home);
+    addPlace(style()->standardIcon(QStyle::SP_DirIcon), QStringLiteral("Dokumente"), places_.documents);
+    if (places_.desktop != places_.home)
+        addPlace(style()->standardIcon(QStyle::SP_DesktopIcon), QStringLiteral("Desktop"), places_.desktop);
+    addPlace(style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("Letztes Projekt"), places_.lastProjectFolder);
+    lookAtPlaces();
+
+    // The start folder, else the documents folder, else the home folder.
+    for (const QString &f : {places_.documents, places_.home})
+        if (!f.isEmpty() && !fallbacks_.contains(f))
+            fallbacks_ << f;
+    const QString first = start.isEmpty() ? fallbacks_.value(0) : QDir::cleanPath(start);
+    // A start at a file of the filter's kind (the project opened last) shows
+    // its folder with the file marked; a folder that does not answer is then
+    // named as the place that does not.
+    const bool atFile = mode != ChooserMode::Folder && !filters_.isEmpty() && filters_.first().matches(nameOf(first));
+    pathLine->setText(native(atFile ? parentOf(first) : first));
+    if (atFile)
+        goTo(parentOf(first), Why::Start, nameOf(first));
+    else
+        goTo(first, Why::Start);
+    nameLine->setFocus();
+    resize(FileDialogSize);
+}
+
+void FileChooser::fitInto(const QRect &workArea)
+{
+    // Wide enough for a long file name beside size and date, and for the
+    // photo filter's patterns; never beyond the work area.
+    const QSize wanted(std::min(FileDialogSize.width(), workArea.width() - FileDialogRoom.width()),
+                       std::min(FileDialogSize.height(), workArea.height() - FileDialogRoom.height()));
+    resize(wanted.expandedTo(minimumSizeHint()).boundedTo(workArea.size()));
+}
+
+void FileChooser::addPlace(const QIcon &icon, const QString &name, const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    auto *item = new QListWidgetItem(icon, name, placeList);
+    item->setData(PathRole, QDir::cleanPath(path));
+    item->setData(NameRole, name);
+    item->setToolTip(native(path));
+}
+
+void FileChooser::lookAtPlaces()
+{
+    for (int i = 0; i < placeList->count(); ++i) {
+        QListWidgetItem *item = placeList->item(i);
+        if (item->data(VolumeRole).toBool())
+            continue;  // the drive list looks at its drives itself
+        const QString path = item->data(PathRole).toString();
+        lookLater(path, LookFor::Place, this, [this, path](const FolderListing &found) {
+            markPlace(path, found.look);
+        });
+    }
+    // One drive list at a time: a refresh while one is pending waits for it.
+    if (places_.volumes && !volumesPending_) {
+        volumesPending_ = true;
+        auto found = std::make_shared<QList<Volume>>();
+        runLater(this, [found, volumes = places_.volumes] { *found = volumes(); },
+                 [this, found] {
+                     volumesPending_ = false;
+                     volumesArrived(*found);
+                 });
+    }
+}
+
+void FileChooser::volumesArrived(const QList<Volume> &volumes)
+{
+    for (int i = placeList->count() - 1; i >= 0; --i)
+        if (placeList->item(i)->data(VolumeRole).toBool())
+            delete placeList->takeItem(i);
+    for (const Volume &v : volumes) {
+        // Named by its label, else by its mount point's last name, as the
+        // desktop names a stick; the whole mount point is the entry's tip.
+        const QString clean = QDir::cleanPath(v.mountPoint);
+        const QString name = !v.displayName.isEmpty() ? v.displayName
+                             : clean == QLatin1String("/") ? clean
+                                                           : nameOf(clean);
+        auto *item = new QListWidgetItem(volumeIcon(v, style()), name, placeList);
+        item->setData(PathRole, clean);
+        item->setData(NameRole, name);
+        item->setData(VolumeRole, true);
+        item->setToolTip(native(v.mountPoint));
+        PlaceLook look;
+        look.answered = v.answering;
+        look.folder = true;
+        look.mayUse = v.usable;
+        markPlace(v.mountPoint, look);
+    }
+    markShownPlace();
+}
+
+void FileChooser::markShownPlace()
+{
+    // The place the folder shown is, marked; none where it lies elsewhere.
+    placeList->setCurrentItem(nullptr);
+    placeList->clearSelection();
+    for (int i = 0; i < placeList->count(); ++i)
+        if (placeList->item(i)->data(PathRole).toString() == folder_ && !placeList->item(i)->isHidden()) {
+            placeList->setCurrentItem(placeList->item(i));
+            return;
+        }
+}
+
+void FileChooser::markPlace(const QString &path, const PlaceLook &look)
+{
+    const QString clean = QDir::cleanPath(path);
+    for (int i = 0; i < placeList->count(); ++i) {
+        QListWidgetItem *item = placeList->item(i);
+        if (item->data(PathRole).toString() != clean)
+            continue;
+        // A place that does not answer, or that this user may not use, stays
+        // listed so that the user knows where it went, and can be asked again.
+        const QString mark = placeMark(look.answered, !look.refused());
+        const bool missing = look.answered && look.error == ENOENT;
+        item->setText(item->data(NameRole).toString() + mark);
+        item->setForeground(mark.isEmpty() ? placeList->palette().brush(QPalette::Active, QPalette::Text)
+                                           : placeList->palette().brush(QPalette::Disabled, QPalette::Text));
+        // A place that is not there (no desktop folder) is not offered.
+        item->setHidden(missing && !item->data(VolumeRole).toBool());
+    }
+}
+
+void FileChooser::choosePlace(QListWidgetItem *item)
+{
+    if (item)
+        goTo(item->data(PathRole).toString(), Why::Place);
+}
+
+void FileChooser::goTo(const QString &path, Why why, const QString &mark)
+{
+    const int request = ++request_;
+    busyPath_ = path;
+    busy_.start();
+    lookLater(path, LookFor::Entries, this, [this, request, path, why, mark](const FolderListing &found) {
+        if (request == request_)
+            arrived(path, why, mark, found);
+    });
+}
+
+void FileChooser::arrived(const QString &path, Why why, const QString &mark, const FolderListing &found)
+{
+    busy_.stop();
+    markPlace(path, found.look);
+    if (found.listed && found.error == 0) {
+        showFolder(path, found.entries, mark);
+        if (why == Why::Fallback && !startProblem_.isEmpty())
+            setNote(startProblem_ + QStringLiteral("\nAngezeigt wird stattdessen der Ordner \"%1\".").arg(native(path)));
+        else
+            setNote(QString());
+        return;
+    }
+    // A file to start at is shown marked in its folder; a file typed into the
+    // path line is chosen as if its name were typed.
+    if (found.look.answered && found.look.error == 0 && !found.look.folder) {
+        if (why == Why::Start) {
+            goTo(parentOf(path), Why::Start, nameOf(path));
+            return;
+        }
+        if (why == Why::Typed && mode_ != ChooserMode::Folder) {
+            nameLine->setText(native(path));
+            acceptName(path, found, false, ++acceptRequest_);
+            return;
+        }
+    }
+    const QString problem = folderRefusal(path, found);
+    if (why == Why::Start || why == Why::Fallback) {
+        if (why == Why::Start)
+            startProblem_ = problem;
+        fallbacks_.removeAll(path);
+        if (!fallbacks_.isEmpty()) {
+            goTo(fallbacks_.takeFirst(), Why::Fallback);
+            return;
+        }
+        folder_.clear();
+        entries_.clear();
+        fillList(QString());
+        pathLine->setText(native(path));
+        upButton->setEnabled(false);
+    }
+    setNote(why == Why::Typed ? problem + AnotherFolder
+            : why == Why::Fallback && startProblem_ != problem ? startProblem_ + '\n' + problem
+                                                               : problem);
+    if (why == Why::Typed) {
+        pathLine->setFocus();
+        pathLine->selectAll();
+    } else if (!folder_.isEmpty()) {
+        pathLine->setText(native(folder_));
+    }
+    // The places mark where the dialog still is, not the place that gave
+    // nothing: a folder choice chooses the folder its mark shows.
+    if (!folder_.isEmpty())
+        markShownPlace();
+}
+
+void FileChooser::showFolder(const QString &path, const QList<FolderEntry> &entries, const QString &mark)
+{
+    const bool moved = path != folder_;
+    folder_ = QDir::cleanPath(path);
+    entries_ = entries;
+    pathLine->setText(native(folder_));
+    upButton->setEnabled(folder_ != QLatin1String("/"));
+    markShownPlace();
+    // A folder chosen stands for the folder shown until another is marked.
+    if (moved && mode_ == ChooserMode::Folder)
+        nameLine->clear();
+    fillList(mark);
+}
+
+void FileChooser::fillList(const QString &mark)
+{
+    files->removeRows(0, files->rowCount());
+    const FileFilter *filter = filters_.isEmpty() ? nullptr : &filters_[std::max(0, typeCombo->currentIndex())];
+    QList<FolderEntry> shown;
+    for (const FolderEntry &e : entries_)
+        if (e.folder || (mode_ != ChooserMode::Folder && (!filter || filter->matches(e.name))))
+            shown << e;
+    // Folders first, then files, each by name as a reader sorts them
+    // ("Foto 2" before "Foto 10", "Ärger" beside "Arger").
+    QCollator byName(germanFormats());
+    byName.setCaseSensitivity(Qt::CaseInsensitive);
+    byName.setNumericMode(true);
+    std::stable_sort(shown.begin(), shown.end(), [&byName](const FolderEntry &a, const FolderEntry &b) {
+        if (a.folder != b.folder)
+            return a.folder;
+        return byName.compare(a.name, b.name) < 0;
+    });
+    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    for (const FolderEntry &e : shown) {
+        auto *name = new QStandardItem(e.folder ? folderIcon : fileIcon, e.name);
+        name->setData(e.name, NameRole);
+        name->setData(e.folder, FolderRole);
+        auto *size = new QStandardItem(e.folder ? QString() : germanFormats().formattedDataSize(e.size));
+        size->setData(int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+        auto *date = new QStandardItem(germanFormats().toString(e.modified, QStringLiteral("dd.MM.yyyy HH:mm")));
+        for (QStandardItem *i : {name, size, date})
+            i->setEditable(false);
+        files->appendRow({name, size, date});
+    }
+    // The entry to mark (the folder the user came up from, the file to start
+    // at); else nothing is marked, and the first arrow key marks the first entry.
+    for (int r = 0; r < files->rowCount() && !mark.isEmpty(); ++r)
+        if (files->item(r)->data(NameRole).toString() == mark) {
+            const QModelIndex current = files->index(r, 0);
+            fileList->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
+                                                                     QItemSelectionModel::Rows);
+            fileList->scrollTo(current);
+        }
+}
+
+void FileChooser::goUp()
+{
+    if (!folder_.isEmpty() && folder_ != QLatin1String("/"))
+        goTo(parentOf(folder_), Why::Browse, nameOf(folder_));
+}
+
+void FileChooser::refresh()
+{
+    // Asked afresh: places that did not answer, the drives, the folder shown.
+    lookAtPlaces();
+    if (!folder_.isEmpty())
+        goTo(folder_, Why::Refresh);
+}
+
+QString FileChooser::resolved(const QString &typed) const
+{
+    QString path = QDir::fromNativeSeparators(typed.trimmed());
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = places_.home + path.mid(1);
+    if (!path.startsWith('/'))
+        path = (folder_.isEmpty() ? places_.home : folder_) + '/' + path;
+    return QDir::cleanPath(path);
+}
+
+void FileChooser::typedPath()
+{
+    if (pathLine->text().trimmed().isEmpty())
+        return;
+    goTo(resolved(pathLine->text()), Why::Typed);
+}
+
+void FileChooser::activate(const QModelIndex &index)
+{
+    if (!index.isValid() || folder_.isEmpty())
+        return;
+    const QStandardItem *item = files->item(index.row(), NameColumn);
+    const QString path = inFolder(folder_, item->data(NameRole).toString());
+    if (item->data(FolderRole).toBool()) {
+        goTo(path, Why::Browse);
+    } else if (mode_ == ChooserMode::Open) {
+        choose(path);
+    } else {
+        nameLine->setText(item->data(NameRole).toString());
+        tryAccept();
+    }
+}
+
+void FileChooser::marked()
+{
+    const QModelIndexList rows = fileList->selectionModel()->selectedRows(NameColumn);
+    if (rows.isEmpty())
+        return;
+    const QStandardItem *item = files->itemFromIndex(rows.first());
+    const bool folder = item->data(FolderRole).toBool();
+    if (folder == (mode_ == ChooserMode::Folder))
+        nameLine->setText(item->data(NameRole).toString());
+}
+
+void FileChooser::tryAccept()
+{
+    const QString typed = nameLine->text().trimmed();
+    const int request = ++acceptRequest_;
+    if (typed.isEmpty()) {
+        // A folder choice without a name chooses the folder shown.
+        if (mode_ == ChooserMode::Folder && !folder_.isEmpty())
+            choose(folder_);
+        return;
+    }
+    const QString path = resolved(typed);
+    lookLater(path, LookFor::Place, this, [this, path, request](const FolderListing &found) {
+        if (request == acceptRequest_)
+            acceptName(path, found, false, request);
+    });
+}
+
+void FileChooser::acceptName(const QString &path, const FolderListing &found, bool endingAdded, int request)
+{
+    const PlaceLook &look = found.look;
+    // A name that leads to a folder opens it, in every kind of choice but
+    // the folder's own.
+    if (look.answered && look.error == 0 && look.folder && mode_ != ChooserMode::Folder) {
+        nameLine->clear();
+        goTo(path, Why::Browse);
+        return;
+    }
+    if (mode_ == ChooserMode::Folder) {
+        const QString problem = folderRefusal(path, found);
+        if (problem.isEmpty())
+            choose(path);
+        else
+            setNote(problem + AnotherFolder);
+        return;
+    }
+    if (mode_ == ChooserMode::Open) {
+        const QString problem = fileRefusal(path, look);
+        if (problem.isEmpty())
+            choose(path);
+        else
+            setNote(problem);
+        return;
+    }
+    // Saving: the name with the filter's ending, then the file that name finds.
+    const QString target = withEnding(path);
+    if (!endingAdded && target != path) {
+        lookLater(target, LookFor::Place, this, [this, target, request](const FolderListing &again) {
+            if (request == acceptRequest_)
+                acceptName(target, again, true, request);
+        });
+        return;
+    }
+    if (!look.answered) {
+        setNote(notAnsweringText(QStringLiteral("Der Ordner"), parentOf(path)));
+        return;
+    }
+    if (look.error == 0) {
+        if (!look.file) {
+            setNote(QStringLiteral("\"%1\" ist keine Datei.").arg(native(path)));
+            return;
+        }
+        QMessageBox box(this);
+        prepareMessageBox(box, QStringLiteral("Die Datei \"%1\" existiert bereits.\nSoll sie ersetzt werden?").arg(native(path)),
+                          windowTitle(), MsgIcon::Question, MsgButton::Yes | MsgButton::No);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() == QMessageBox::Yes)
+            choose(path);
+        return;
+    }
+    if (look.error != ENOENT) {
+        setNote(QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden: %2.").arg(native(path), germanReason(look.error)));
+        return;
+    }
+    // A new file: its folder must be there.
+    const QString folder = parentOf(path);
+    lookLater(folder, LookFor::Place, this, [this, folder, path, request](const FolderListing &where) {
+        if (request != acceptRequest_)
+            return;
+        const QString problem = folderRefusal(folder, where);
+        if (problem.isEmpty())
+            choose(path);
+        else
+            setNote(problem);
+    });
+}
+
+QString FileChooser::withEnding(const QString &path) const
+{
+    // The ending as the caller writes it: a name in another case of it gets
+    // it added, as the save itself would.
+    if (filters_.isEmpty())
+        return path;
+    const QStringList endings = filters_[std::max(0, typeCombo->currentIndex())].endings();
+    if (endings.isEmpty())
+        return path;
+    for (const QString &e : endings)
+        if (path.endsWith(e))
+            return path;
+    return path + endings.first();
+}
+
+void FileChooser::choose(const QString &path)
+{
+    chosen_ = QDir::cleanPath(path);
+    accept();
+}
+
+void FileChooser::setNote(const QString &text, bool warning)
+{
+    setTextAsTyped(note, text);
+    note->setVisible(!text.isEmpty());
+    noteIcon->setVisible(!text.isEmpty() && warning);
+}
+
+void FileChooser::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // The lines and lists act on Return themselves; a button takes it as a click.
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool FileChooser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == fileList && enter && key->modifiers() == Qt::NoModifier) {
+            activate(fileList->currentIndex());
+            return true;
+        }
+        if (watched == fileList && key->key() == Qt::Key_Backspace) {
+            goUp();
+            return true;
+        }
+        if (watched == placeList && enter) {
+            choosePlace(placeList->currentItem());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace rendal

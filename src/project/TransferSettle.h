@@ -1,0 +1,54 @@
+#pragma once
+// The settling of transfers cut short: what a killed export left on the
+// stick, and what a killed import of this user left in the photo root and
+// the folder it reads project files into, settled by the marks the run wrote
+// (TransferMark.h) before the next run writes anything. The run's own
+// clearing (a project that failed, or the run folders of one that arrived)
+// is the same step.
+#include "project/FolderSave.h"
+#include "project/OpenFolder.h"
+#include "project/TransferMark.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace rendal::transfer {
+
+// A run's folders as a clearing finds them: the folder of project folders
+// with the run folder in it, and, where it stands and is the run's, the
+// second run folder in the folder of project files.
+struct RunFolders {
+    const project::OpenFolder &folders;
+    const project::OpenFolder &run;
+    const project::OpenFolder *files = nullptr;
+    const project::OpenFolder *fileRun = nullptr;
+};
+
+// Clears what the run the mark `says` describes left: where its project is
+// not whole (its project file not put in place), the project file's copy,
+// the copy in the run folder, and a folder it put in place before its file,
+// each only as far as its entries are still the very ones the run wrote;
+// then the run folders, the mark last, where nothing else stays in them.
+// What stays goes into `stays`, by its path. Each removal is first put to
+// `seam`; one refused stays for the next run.
+void clearRun(const RunFolders &at, const MarkSays &says, const project::FileSeam &seam, QStringList *stays);
+
+// What a cut export left on the stick: in "Fotos" (`fotos`) and "Projekte"
+// (`projekte`), the run folders whose marks count, settled by clearRun.
+// Nothing else is touched; `left` names, relative to `root`, what stays and
+// every entry under a transfer's name the program cannot take for a cut
+// run's (also an earlier version's), and says, on a volume that keeps no
+// owners, that it has to be deleted by hand.
+void settleCutExport(const project::OpenFolder &fotos, const project::OpenFolder &projekte, const QString &root,
+                     const project::FileSeam &seam, QStringList *left);
+
+// What a cut import of this user left in the photo root and in the folder
+// it read project files into (`target`; where it is null, the one each mark
+// names: the start), each under its project's lock, so that a running import
+// keeps its own. Another user's entries are his. `left` names, by their
+// paths, what stays and this user's entries under a transfer's name the
+// program cannot take for a cut run's (also an earlier version's).
+void settleCutImports(const project::OpenFolder &photoRoot, const project::OpenFolder *target,
+                      const project::FileSeam &seam, QStringList *left);
+
+} // namespace rendal::transfer

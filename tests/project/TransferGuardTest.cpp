@@ -1,0 +1,919 @@
+// What a transfer may touch: only what it made, known by the folders it
+// made and by its mark, also where a colleague of the group renames and
+// links at the worst moment, where a cut run's leftovers were changed since,
+// and on a stick whose file system keeps no owners.
+#include "project/CutSaveSweep.h"
+#include "project/ProjectFolder.h"
+#include "project/Transfer.h"
+#include "project/TransferMark.h"
+#include "project/TransferSettle.h"
+#include "support/FuseFolder.h"
+#include "support/HeldStep.h"
+#include "support/KilledChild.h"
+#include "support/OrdinaryUser.h"
+#include "support/SavedProject.h"
+#include "support/TransferFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace rendal;
+using namespace rendal::test;
+
+namespace {
+
+QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
+
+void chmodTo(const QString &path, mode_t mode) { ASSERT_EQ(::chmod(encoded(path).constData(), mode), 0); }
+
+// A temporary folder in memory for a test that runs a transfer many times:
+// a tmpfs mounted over it (as root, as the tests run on the build machines),
+// so that the transfer's flushes do not wait for a disk.
+struct MemoryFolder {
+    QTemporaryDir dir;
+    bool mounted = ::mount("rendal-test", encoded(dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                           "size=64m,mode=0755") == 0;
+    ~MemoryFolder()
+    {
+        if (mounted)
+            ::umount2(encoded(dir.path()).constData(), MNT_DETACH);
+    }
+    QString path() const { return dir.path(); }
+    QString filePath(const QString &name) const { return dir.filePath(name); }
+};
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(encoded(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The entry of `folder` that is `ino`, wherever in it it was renamed to.
+QString foundByInode(const QString &folder, ino_t ino)
+{
+    for (const QString &e : all(folder))
+        if (inodeOf(folder + '/' + e) == ino)
+            return folder + '/' + e;
+    return {};
+}
+
+// Every link below `top`, with the user it belongs to.
+QStringList linksBelow(const QString &top)
+{
+    QStringList out;
+    QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        struct stat st {};
+        if (::lstat(encoded(f).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            out << QStringLiteral("%1 (%2)").arg(QDir(top).relativeFilePath(f)).arg(st.st_uid);
+    }
+    return out;
+}
+
+// The entries of `folder` named as a transfer's.
+QStringList transferEntries(const QString &folder)
+{
+    QStringList out;
+    QString name;
+    for (const QString &e : all(folder))
+        if (transfer::isTemporary(e, &name))
+            out << e;
+    return out;
+}
+
+// Where a run of one project goes, as B sees it: the folder of project
+// folders, the folder of project files, the project's name, A's real
+// project folder and an empty folder of A's, and B's own folder.
+struct Places {
+    QString folders, files, name, real, empty, his;
+};
+
+// Renames each of the run's folders in `dir` away; their names.
+QStringList movedAway(const QString &dir)
+{
+    QStringList moved;
+    for (const QString &e : transferEntries(dir))
+        if (::rename(encoded(dir + '/' + e).constData(), encoded(dir + '/' + e + ".weg").constData()) == 0)
+            moved << e;
+    return moved;
+}
+
+// Of `paths`, those that stand and are this user's: what he made.
+QStringList madeNew(const QStringList &paths)
+{
+    QStringList made;
+    for (const QString &p : paths) {
+        struct stat st {};
+        if (::lstat(encoded(p).constData(), &st) == 0 && st.st_uid == ::geteuid())
+            made << p;
+    }
+    return made;
+}
+
+// A's folder `folder` at the run's name in the folder of project folders;
+// once the project's folder is in place, at its name instead, and the
+// project file's name taken.
+QStringList aFolderAtTheRunsName(const Places &p, const QString &folder)
+{
+    const QString placed = p.folders + '/' + p.name;
+    if (::rename(encoded(placed).constData(), encoded(placed + ".weg").constData()) == 0) {
+        ::rename(encoded(folder).constData(), encoded(placed).constData());
+        QFile(p.files + '/' + p.name).open(QIODevice::NewOnly | QIODevice::WriteOnly);
+        return madeNew({p.files + '/' + p.name});
+    }
+    const QStringList moved = movedAway(p.folders);
+    movedAway(p.files);
+    if (!moved.isEmpty())
+        ::rename(encoded(folder).constData(), encoded(p.folders + '/' + moved.first()).constData());
+    return {};
+}
+
+// What B does while A's run waits at a step: the entries B made.
+struct Swap {
+    const char *name;
+    std::function<QStringList(const Places &)> step;
+};
+
+const Swap swaps[] = {
+    {"A's real folder at the run's name", [](const Places &p) { return aFolderAtTheRunsName(p, p.real); }},
+    {"A's empty folder at the run's name", [](const Places &p) { return aFolderAtTheRunsName(p, p.empty); }},
+    // A link to B's own folder at the run's names, and at the project's.
+    {"a link to B's folder",
+     [](const Places &p) {
+         QStringList made;
+         for (const QString &dir : {p.folders, p.files})
+             for (const QString &e : movedAway(dir))
+                 if (QFile::link(p.his, dir + '/' + e))
+                     made << dir + '/' + e;
+         QFile::link(p.his, p.folders + '/' + p.name);
+         QFile::link(p.his + "/b.txt", p.files + '/' + p.name);
+         return made + madeNew({p.folders + '/' + p.name, p.files + '/' + p.name});
+     }},
+    // The project's names taken by an (empty) folder and a file of B's.
+    {"the project's names taken",
+     [](const Places &p) {
+         QDir().mkdir(p.folders + '/' + p.name);
+         QFile(p.files + '/' + p.name).open(QIODevice::NewOnly | QIODevice::WriteOnly);
+         return madeNew({p.folders + '/' + p.name, p.files + '/' + p.name});
+     }},
+};
+
+// A project folder as the tests make it, and its tree as tree() shows it.
+const QStringList NeuFolder = {"Foto1.jpg=foto Neu", "Skizzen/a.png=skizze Neu"};
+
+void makeFolder(const QString &folder, const QStringList &files)
+{
+    for (const QString &l : files)
+        writeFile(folder + '/' + l.section('=', 0, 0), l.section('=', 1).toUtf8());
+}
+
+// What a run answered, written by the child that ran it for the test to read.
+void writeLines(const QString &path, const QStringList &lines)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(lines.join('\n').toUtf8());
+}
+QStringList readLines(const QString &path) { return QString::fromUtf8(readFile(path)).split('\n', Qt::SkipEmptyParts); }
+
+// The failure of a project at B's doing names a name taken, as it stands
+// there: never "not there" or the bare "name exists" of the system.
+void expectTrueCause(const QStringList &failed)
+{
+    for (const QString &l : failed) {
+        EXPECT_TRUE(l.contains("steht inzwischen") || l.contains("steht bereits")) << l.toStdString();
+        EXPECT_FALSE(l.contains("nicht vorhanden")) << l.toStdString();
+    }
+}
+
+// Every swap of B's at every step of A's `work` (which writes the lines of
+// the projects it did not carry into `out`/failed), each on places `fresh`
+// made. What A's work leaves: A's folders wherever B moved them, as they
+// were; A's project file, B's folder and every entry B made as they were;
+// no link but B's; and the project whole under the name `arrived` gives,
+// or the true cause named.
+void swapAtEachStep(project::FileSeam &seam, const Places &places, const QString &out,
+                    const std::function<void()> &fresh, const std::function<int()> &work,
+                    const std::function<QString()> &arrived)
+{
+    // What A's and B's children report goes to folders each may write.
+    writeFile(out + "/x", "");
+    handOver(out, UserA);
+    writeFile(out + "/B/x", "");
+    handOver(out + "/B", UserB);
+    fresh();
+    const QStringList real = everything(places.real), his = everything(places.his);
+    const QStringList steps = runHeldAt(seam, 0, work, [](const QString &) {}).asked;
+    ASSERT_GT(steps.size(), 8);
+    for (const Swap &swap : swaps)
+        for (int n = 1; n <= steps.size(); ++n) {
+            SCOPED_TRACE(std::string(swap.name) + " at step " + std::to_string(n) + ": " + steps[n - 1].toStdString());
+            fresh();
+            const ino_t realIno = inodeOf(places.real), emptyIno = inodeOf(places.empty);
+            seam = {};
+            const HeldRun run =
+                runHeldAt(seam, n, work, [&](const QString &) { writeLines(out + "/B/made", swap.step(places)); });
+            // A's folders where B left them, as they were; B's folder and what B made, his.
+            EXPECT_EQ(everything(foundByInode(places.folders, realIno)), real);
+            EXPECT_FALSE(foundByInode(places.folders, emptyIno).isEmpty());
+            EXPECT_EQ(readFile(places.files + "/Real.vrx"), "A's Projekt");
+            EXPECT_EQ(everything(places.his), his);
+            for (const QString &made : readLines(out + "/B/made")) {
+                struct stat st {};
+                EXPECT_TRUE(::lstat(encoded(made).constData(), &st) == 0 && st.st_uid == UserB.uid)
+                    << made.toStdString();
+            }
+            QFile::remove(out + "/B/made");
+            // A run folder of A's that B renamed away is named where it stands.
+            const QString left = readLines(out + "/left").join('\n');
+            for (const QString &top : {places.folders, places.files})
+                for (const QString &e : all(top))
+                    if (e.startsWith(".~rendal-") && e.endsWith(".weg") && all(top + '/' + e).isEmpty()) {
+                        EXPECT_TRUE(left.contains(e + ": ein leerer Ordner dieses Transfers")) << e.toStdString();
+                    }
+            for (const QString &top : {places.folders, places.files})
+                for (const QString &link : linksBelow(top))
+                    EXPECT_TRUE(link.endsWith(QStringLiteral("(%1)").arg(UserB.uid))) << link.toStdString();
+            if (run.exitCode == 1) {
+                // Where B renamed the project's folder away once it was in place, there.
+                const QString name = arrived(), folder = places.folders + '/' + name;
+                EXPECT_EQ(tree(QFileInfo::exists(folder + ".weg") ? folder + ".weg" : folder), NeuFolder);
+                EXPECT_EQ(readFile(places.files + '/' + name), "datei Neu");
+                EXPECT_FALSE(QFileInfo(folder).isSymLink());
+            } else {
+                EXPECT_EQ(run.exitCode, 0);
+                expectTrueCause(readLines(out + "/failed"));
+            }
+        }
+}
+
+// The group's folders `top` and `shared` below it (made), A's real project
+// in `places`, B's own folder.
+void shareAndFill(const QString &top, const QStringList &shared, const Places &places)
+{
+    for (const QString &folder : shared) {
+        QDir().mkpath(folder);
+        shareWithGroup(folder, top);
+    }
+    makeFolder(places.real, {"Full_0002.jpg=A's Foto", "Print_0002.jpg=A's Druck"});
+    writeFile(places.files + "/Real.vrx", "A's Projekt");
+    QDir().mkdir(places.empty);
+    handOver(places.real, UserA);
+    handOver(places.empty, UserA);
+    handOver(places.files + "/Real.vrx", UserA);
+    writeFile(places.his + "/b.txt", "B's Datei");
+    handOver(places.his, UserB);
+}
+
+} // namespace
+
+// A's export to a stick whose "Fotos" and "Projekte" the group may write
+// (not sticky): at each step of it, B renames A's real folder on the stick
+// to the run's names, links B's own folder there, or takes the project's
+// names. A's folder stays byte for byte, nothing is written into B's, no
+// link is placed, and a project that fails says the true cause.
+TEST(TransferTwoUsers, AColleaguesSwapAtAnyStepOfTheExportCostsNothing)
+{
+    MemoryFolder tmp;
+    const QString base = tmp.path(), transfer = base + "/stick/RendalTransfer";
+    const QString photoRoot = base + "/A/Fotos/", file = base + "/A/Projekte/Neu.vrx";
+    const Places places{transfer + "/Fotos",          transfer + "/Projekte",    "Neu.vrx",
+                        transfer + "/Fotos/Real.vrx", transfer + "/Fotos/Leer", base + "/stick/B"};
+    makeFolder(photoRoot + "Neu.vrx", NeuFolder);
+    writeFile(file, "datei Neu");
+    handOver(base + "/A", UserA);
+    project::FileSeam seam;
+    swapAtEachStep(
+        seam, places, base + "/out",
+        [&] {
+            freshFolder(base + "/stick");
+            shareAndFill(base, {base + "/stick", transfer, places.folders, places.files}, places);
+        },
+        [&] {
+            const ExportResult r = exportProjects({file}, photoRoot, transfer, {}, DefaultLockWait, seam);
+            writeLines(base + "/out/failed", r.notTransferred);
+            writeLines(base + "/out/left", r.leftAlone);
+            return r.count;
+        },
+        [] { return QStringLiteral("Neu.vrx"); });
+}
+
+// The same for A's import into the office's photo root and project folder,
+// which the group may write (not sticky).
+TEST(TransferTwoUsers, AColleaguesSwapAtAnyStepOfTheImportCostsNothing)
+{
+    MemoryFolder tmp;
+    const QString base = tmp.path(), transfer = base + "/stick/RendalTransfer", office = base + "/Buero";
+    const Places places{office + "/Fotos",          office + "/Projekte",    "Neu.vrx",
+                        office + "/Fotos/Real.vrx", office + "/Fotos/Leer", office + "/B"};
+    makeFolder(transfer + "/Fotos/Neu.vrx", NeuFolder);
+    writeFile(transfer + "/Projekte/Neu.vrx", "datei Neu");
+    handOver(base + "/stick", UserA);
+    project::FileSeam seam;
+    swapAtEachStep(
+        seam, places, base + "/out",
+        [&] {
+            freshFolder(office);
+            shareAndFill(base, {office, places.folders, places.files}, places);
+        },
+        [&] {
+            const ImportResult r = importTransfer(transfer, places.folders, places.files, {}, seam);
+            writeLines(base + "/out/failed", r.notRead);
+            writeLines(base + "/out/left", r.leftAlone);
+            writeLines(base + "/out/renamed", r.renamed);
+            return r.read;
+        },
+        [&] {
+            const QStringList renamed = readLines(base + "/out/renamed");
+            return renamed.isEmpty() ? QStringLiteral("Neu.vrx") : renamed.first().section(" als ", 1);
+        });
+}
+
+// A's export of Alt.vrx onto the group's stick was cut after its folder went
+// in place (and A put a note into the half copy). At each step of the next
+// export's settling of it, B renames a photo of A's real folder into the
+// half copy under a name its mark lists, or A's empty folder to the half
+// copy's name. A's photo, A's note and A's empty folder all stay.
+TEST(TransferTwoUsers, AColleaguesSwapAtAnyStepOfTheSettlingCostsNothing)
+{
+    MemoryFolder tmp;
+    const QString base = tmp.path(), transfer = base + "/stick/RendalTransfer", fotos = transfer + "/Fotos";
+    const QString photoRoot = base + "/A/Fotos/", projects = base + "/A/Projekte";
+    makeFolder(photoRoot + "Alt.vrx", {"Foto1.jpg=altes foto", "Skizzen/a.png=skizze"});
+    makeFolder(photoRoot + "Neu.vrx", NeuFolder);
+    writeFile(projects + "/Alt.vrx", "datei Alt");
+    writeFile(projects + "/Neu.vrx", "datei Neu");
+    handOver(base + "/A", UserA);
+    project::FileSeam seam;
+    const auto exportOf = [&](const QString &name) {
+        return [&, name] { return exportProjects({projects + '/' + name}, photoRoot, transfer, {}, DefaultLockWait, seam).count; };
+    };
+    const auto fresh = [&](bool note) {
+        freshFolder(base + "/stick");
+        for (const QString &folder : {base + "/stick", transfer, fotos, transfer + "/Projekte"}) {
+            QDir().mkpath(folder);
+            shareWithGroup(folder, base);
+        }
+        makeFolder(fotos + "/Real.vrx", {"Full_0002.jpg=A's Foto"});
+        QDir().mkdir(fotos + "/Leer");
+        handOver(fotos + "/Real.vrx", UserA);
+        handOver(fotos + "/Leer", UserA);
+        chmodTo(fotos + "/Real.vrx", 02775);
+        asOrdinaryUser([&] {
+            const QStringList steps = runKilledAt(seam, 0, exportOf("Alt.vrx")).asked;
+            QDir(fotos + "/Alt.vrx").removeRecursively();
+            QFile::remove(transfer + "/Projekte/Alt.vrx");
+            seam = {};
+            ASSERT_TRUE(runKilledAt(seam, stepAt(steps, "/Projekte/Alt.vrx"), exportOf("Alt.vrx")).killed);
+            seam = {};
+            if (note)
+                writeFile(fotos + "/Alt.vrx/notiz.txt", "A's Notiz");
+        }, UserA);
+    };
+    const struct {
+        const char *name;
+        bool note;  // the half copy keeps a note of A's, or is emptied
+        std::function<void()> step;
+    } swaps[] = {
+        {"A's photo under a name the mark lists", true,
+         [&] { ::rename(encoded(fotos + "/Real.vrx/Full_0002.jpg").constData(), encoded(fotos + "/Alt.vrx/Foto1.jpg").constData()); }},
+        {"A's empty folder at the half copy's name", false,
+         [&] {
+             if (::rename(encoded(fotos + "/Alt.vrx").constData(), encoded(fotos + "/Alt.vrx.weg").constData()) == 0)
+                 ::rename(encoded(fotos + "/Leer").constData(), encoded(fotos + "/Alt.vrx").constData());
+         }},
+    };
+    fresh(false);
+    const QStringList steps = runHeldAt(seam, 0, exportOf("Neu.vrx"), [](const QString &) {}).asked;
+    int settling = 0;
+    while (settling < steps.size() && !steps[settling].contains("Neu.vrx"))
+        ++settling;
+    ASSERT_GT(settling, 4);
+    for (const auto &swap : swaps)
+        for (int n = 1; n <= settling; ++n) {
+            SCOPED_TRACE(std::string(swap.name) + " at step " + std::to_string(n) + ": " + steps[n - 1].toStdString());
+            fresh(swap.note);
+            const ino_t photo = inodeOf(fotos + "/Real.vrx/Full_0002.jpg"), note = inodeOf(fotos + "/Alt.vrx/notiz.txt"),
+                        empty = inodeOf(fotos + "/Leer");
+            seam = {};
+            const HeldRun run = runHeldAt(seam, n, exportOf("Neu.vrx"), [&](const QString &) { swap.step(); });
+            EXPECT_EQ(run.exitCode, 1);
+            QStringList found;
+            QDirIterator it(fotos, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString f = it.next();
+                const ino_t ino = inodeOf(f);
+                if (ino == photo || ino == note || ino == empty)
+                    found << QString::fromUtf8(readFile(f)) + (ino == empty ? "leer" : "");
+            }
+            found.sort();
+            QStringList kept{"<fehlt>leer", "A's Foto"};
+            if (swap.note)
+                kept << "A's Notiz";
+            EXPECT_EQ(found, kept);
+        }
+}
+
+namespace {
+
+// A stick, a photo root and a folder of project files; Alt.vrx is the
+// project whose export is cut, Neu.vrx the one exported next.
+struct CutExport : ::testing::Test {
+    QTemporaryDir tmp;
+    QString transfer = tmp.filePath("stick/RendalTransfer");
+    QString photoRoot = tmp.filePath("Fotos/");
+    QString projects = tmp.filePath("Projekte");
+    project::FileSeam seam;
+
+    void SetUp() override
+    {
+        makeFolder(photoRoot + "Alt.vrx", {"Foto1.jpg=altes foto", "Skizzen/a.png=skizze"});
+        makeFolder(photoRoot + "Neu.vrx", NeuFolder);
+        writeFile(projects + "/Alt.vrx", "datei Alt");
+        writeFile(projects + "/Neu.vrx", "datei Neu");
+    }
+    int exportAlt() { return exportProjects({projects + "/Alt.vrx"}, photoRoot, transfer, {}, DefaultLockWait, seam).count; }
+    // The stick after an export of Alt.vrx killed at the step whose path ends so.
+    void cutAt(const QString &ending)
+    {
+        freshFolder(tmp.filePath("stick"));
+        QDir().mkpath(transfer + "/Fotos");
+        QDir().mkpath(transfer + "/Projekte");
+        seam = {};
+        const QStringList steps = runKilledAt(seam, 0, [&] { return exportAlt(); }).asked;
+        freshFolder(tmp.filePath("stick"));
+        QDir().mkpath(transfer + "/Fotos");
+        QDir().mkpath(transfer + "/Projekte");
+        seam = {};
+        ASSERT_TRUE(runKilledAt(seam, stepAt(steps, ending), [&] { return exportAlt(); }).killed);
+        seam = {};
+    }
+    // The cut run's folder in "Fotos" (with its mark) and in "Projekte".
+    QString run() const { return transfer + "/Fotos/" + transferEntries(transfer + "/Fotos").value(0); }
+    QString fileRun() const { return transfer + "/Projekte/" + transferEntries(transfer + "/Projekte").value(0); }
+    QString mark() const { return run() + "/.~rendal-transfer"; }
+    ExportResult exportNeu() { return exportProjects({projects + "/Neu.vrx"}, photoRoot, transfer, {}); }
+};
+
+} // namespace
+
+// The export of Alt.vrx was cut after its folder went in place, before its
+// project file. Whatever makes its mark or its folders not certainly the
+// run's leaves the half copy as it is, and what is not certainly the run's
+// is named.
+TEST_F(CutExport, AMarkCountsOnlyWhereEachOfItsGuardsHolds)
+{
+    const QString runs = "Fotos/.~rendal-Alt.vrx~transfer-", fileRuns = "Projekte/.~rendal-Alt.vrx~transfer-";
+    struct Row {
+        const char *name;
+        std::function<void(CutExport &)> alter;
+        bool halfStays;      // the half copy in place stays as it is
+        QStringList named;   // how the lines naming what stays begin
+    };
+    const QList<Row> rows = {
+        {"a mark of another user", [](CutExport &t) { ::chown(encoded(t.mark()).constData(), UserB.uid, UserB.gid); },
+         true, {runs, fileRuns}},
+        {"a mark with a second name",
+         [](CutExport &t) { ASSERT_EQ(::link(encoded(t.mark()).constData(), encoded(t.tmp.filePath("zweit")).constData()), 0); },
+         true, {runs, fileRuns}},
+        {"a mark others may write", [](CutExport &t) { chmodTo(t.mark(), 0620); }, true, {runs, fileRuns}},
+        {"a mark in a run folder renamed to another run's name",
+         [](CutExport &t) {
+             ASSERT_EQ(::rename(encoded(t.run()).constData(),
+                                encoded(t.transfer + "/Fotos/.~rendal-Alt.vrx~transfer-bbbbbbbbbbbbbbbb.tmp").constData()),
+                       0);
+         },
+         true, {runs, fileRuns}},
+        {"a mark copied into a folder of the run's name",
+         [](CutExport &t) {
+             const QString run = t.run(), mark = readFile(t.mark());
+             ASSERT_EQ(::rename(encoded(run).constData(), encoded(t.tmp.filePath("beiseite")).constData()), 0);
+             ASSERT_TRUE(QDir().mkdir(run));
+             chmodTo(run, 0700);
+             writeFile(run + "/.~rendal-transfer", mark.toUtf8());
+             chmodTo(run + "/.~rendal-transfer", 0600);
+         },
+         true, {runs, fileRuns}},
+        {"a run folder others may enter", [](CutExport &t) { chmodTo(t.run(), 0750); }, true, {runs, fileRuns}},
+        {"a run folder of another user", [](CutExport &t) { ::chown(encoded(t.run()).constData(), UserB.uid, UserB.gid); },
+         true, {runs, fileRuns}},
+        // Cut while it was written (no kill does it, a lost write can): it lists nothing.
+        {"a mark without its end",
+         [](CutExport &t) {
+             QByteArray text = readFile(t.mark());
+             text.chop(QByteArray("ende\n").size());
+             QFile f(t.mark());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(text);
+         },
+         true, {}},
+        // The user moved the half copy aside and a part of it into a folder of his own at its name.
+        {"a folder of the user's at the project's name",
+         [](CutExport &t) {
+             const QString half = t.transfer + "/Fotos/Alt.vrx", aside = t.transfer + "/Fotos/Alt (halb).vrx";
+             ASSERT_EQ(::rename(encoded(half).constData(), encoded(aside).constData()), 0);
+             ASSERT_TRUE(QDir().mkdir(half));
+             ASSERT_EQ(::rename(encoded(aside + "/Skizzen").constData(), encoded(half + "/Skizzen").constData()), 0);
+         },
+         true, {}},
+        // The run's own half copy goes, but the folder put at its second run folder's name stays.
+        {"another folder of this user's at the second run folder's name",
+         [](CutExport &t) {
+             const QString second = t.fileRun();
+             ASSERT_EQ(::rename(encoded(second).constData(), encoded(t.tmp.filePath("beiseite zweit")).constData()), 0);
+             ASSERT_TRUE(QDir().mkdir(second));
+             chmodTo(second, 0700);
+             writeFile(second + "/Alt.vrx", "meine");
+         },
+         false, {fileRuns}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        cutAt("/Projekte/Alt.vrx");
+        ASSERT_EQ(tree(transfer + "/Fotos/Alt.vrx"), (QStringList{"Foto1.jpg=altes foto", "Skizzen/a.png=skizze"}));
+        row.alter(*this);
+        const QStringList half = everything(transfer + "/Fotos/Alt.vrx");
+        const ExportResult r = exportNeu();
+        EXPECT_EQ(r.count, 1);
+        EXPECT_EQ(everything(transfer + "/Fotos/Alt.vrx"), row.halfStays ? half : QStringList{});
+        QStringList named;
+        for (const QString &l : r.leftAlone)
+            named << (l.startsWith(runs) ? runs : l.startsWith(fileRuns) ? fileRuns : l);
+        EXPECT_EQ(named, row.named) << r.leftAlone.join('\n').toStdString();
+        // The run's folder and its mark go where the mark counts.
+        EXPECT_EQ(transferEntries(transfer + "/Fotos").isEmpty(), !row.named.contains(runs));
+        EXPECT_FALSE(visible(transfer + "/Projekte").contains("Alt.vrx"));
+    }
+}
+
+// Cut before its mark listed the copy: the project file's copy goes only
+// where it has no second name through which it could have come in.
+TEST_F(CutExport, AProjectFilesCopyWithASecondNameStays)
+{
+    freshFolder(tmp.filePath("stick"));
+    QDir().mkpath(transfer + "/Fotos");
+    QDir().mkpath(transfer + "/Projekte");
+    const QStringList steps = runKilledAt(seam, 0, [&] { return exportAlt(); }).asked;
+    int finish = stepAt(steps, "/Fotos/Alt.vrx");
+    while (finish > 0 && !steps[finish - 1].endsWith("/.~rendal-transfer"))
+        --finish;
+    freshFolder(tmp.filePath("stick"));
+    QDir().mkpath(transfer + "/Fotos");
+    QDir().mkpath(transfer + "/Projekte");
+    seam = {};
+    ASSERT_TRUE(runKilledAt(seam, finish, [&] { return exportAlt(); }).killed);
+    seam = {};
+    const QString copy = fileRun() + "/Alt.vrx";
+    ASSERT_EQ(::link(encoded(copy).constData(), encoded(tmp.filePath("zweit")).constData()), 0);
+    const ExportResult r = exportNeu();
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.leftAlone, QStringList{QDir(transfer).relativeFilePath(copy) +
+                                       ": nicht von dem abgebrochenen Transfer geschrieben; nicht entfernt"});
+    EXPECT_EQ(readFile(copy), "datei Alt");
+}
+
+// A file of the half copy, or the project file's copy, changed since the
+// cut run wrote it, also at its size, stays and is named; the rest of what
+// the run wrote goes.
+TEST_F(CutExport, WhatTheUserChangedInAHalfCopyStays)
+{
+    cutAt("/Projekte/Alt.vrx");
+    writeFile(transfer + "/Fotos/Alt.vrx/Foto1.jpg", "neues foto");  // the size of "altes foto"
+    const QString copy = fileRun() + "/Alt.vrx";
+    writeFile(copy, "datei Neu");  // the size of "datei Alt"
+    const ExportResult r = exportNeu();
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.leftAlone, (QStringList{QDir(transfer).relativeFilePath(copy) +
+                                            ": nach dem abgebrochenen Transfer verändert; nicht entfernt",
+                                        "Fotos/Alt.vrx/Foto1.jpg: nach dem abgebrochenen Transfer verändert; nicht entfernt"}));
+    EXPECT_EQ(tree(transfer + "/Fotos/Alt.vrx"), QStringList{"Foto1.jpg=neues foto"});
+    EXPECT_EQ(readFile(copy), "datei Neu");
+}
+
+// The settling of a cut export, itself cut at each of its steps, leaves
+// nothing that the next export neither removes nor names: only the user's
+// note in the half copy stays, and nothing hidden.
+TEST_F(CutExport, ASettlingCutAtAnyStepLeavesNothingUnnamed)
+{
+    cutAt("/Projekte/Alt.vrx");
+    const auto prepare = [&] {
+        cutAt("/Projekte/Alt.vrx");
+        writeFile(transfer + "/Fotos/Alt.vrx/notiz.txt", "meine notiz");
+    };
+    prepare();
+    const auto exportIt = [&] { return exportProjects({projects + "/Neu.vrx"}, photoRoot, transfer, {}, DefaultLockWait, seam).count; };
+    const QStringList steps = runKilledAt(seam, 0, exportIt).asked;
+    int settling = 0;
+    while (settling < steps.size() && !steps[settling].contains("Neu.vrx"))
+        ++settling;
+    ASSERT_GT(settling, 4) << "the settling takes a step for each thing it removes";
+    for (int n = 1; n <= settling; ++n) {
+        SCOPED_TRACE("cut at step " + std::to_string(n) + ": " + steps[n - 1].toStdString());
+        prepare();
+        seam = {};
+        ASSERT_TRUE(runKilledAt(seam, n, exportIt).killed);
+        seam = {};
+        const ExportResult r = exportNeu();
+        EXPECT_EQ(r.count, 1);
+        for (const QString &l : r.leftAlone)
+            EXPECT_EQ(l, "Fotos/Alt.vrx/notiz.txt: nicht von dem abgebrochenen Transfer geschrieben; nicht entfernt");
+        EXPECT_EQ(all(transfer + "/Fotos"), (QStringList{"Alt.vrx", "Neu.vrx"}));
+        EXPECT_EQ(all(transfer + "/Projekte"), QStringList{"Neu.vrx"});
+        EXPECT_EQ(tree(transfer + "/Fotos/Alt.vrx"), QStringList{"notiz.txt=meine notiz"});
+    }
+}
+
+// On a stick whose file system keeps no owners (FAT mounted for this user
+// with the usual mask; FAT for this user alone through a driver in user
+// space; a stick mounted for another user) nobody can tell who wrote a mark:
+// what a cut export left stays, and the user is told which folders to
+// delete by hand.
+TEST(TransferWithoutOwners, MarksNeverCountOnAStickThatKeepsNoOwners)
+{
+    struct Row {
+        const char *name;
+        NoOwners shown;
+        const char *type;
+    };
+    const Row rows[] = {
+        {"FAT for this user", {UserA.uid, UserA.gid, 0755, 0644}, "fuse.fat"},
+        {"FAT for this user alone through a driver in user space", {UserA.uid, UserA.gid, 0700, 0600}, "fuse.fusefat"},
+        {"a stick mounted for another user", {UserB.uid, UserB.gid, 0777, 0666}, "fuse.fat"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir tmp;
+        const QString photoRoot = tmp.filePath("Fotos/"), projects = tmp.filePath("Projekte");
+        makeFolder(photoRoot + "Alt.vrx", {"Foto1.jpg=altes foto"});
+        makeFolder(photoRoot + "Neu.vrx", NeuFolder);
+        writeFile(projects + "/Alt.vrx", "datei Alt");
+        writeFile(projects + "/Neu.vrx", "datei Neu");
+        handOver(tmp.path(), UserA);
+        FuseFolder stick(row.shown, row.type);
+        ASSERT_TRUE(stick.mounted());
+        const QString transfer = stick.mountPoint() + "/RendalTransfer";
+        asOrdinaryUser([&] {
+            ASSERT_TRUE(QDir().mkpath(transfer + "/Fotos"));
+            ASSERT_TRUE(QDir().mkpath(transfer + "/Projekte"));
+            project::FileSeam seam;
+            const auto exportAlt = [&] {
+                return exportProjects({projects + "/Alt.vrx"}, photoRoot, transfer, {}, DefaultLockWait, seam).count;
+            };
+            const QStringList steps = runKilledAt(seam, 0, exportAlt).asked;
+            QDir(transfer + "/Fotos/Alt.vrx").removeRecursively();
+            QFile::remove(transfer + "/Projekte/Alt.vrx");
+            seam = {};
+            ASSERT_TRUE(runKilledAt(seam, stepAt(steps, "/Projekte/Alt.vrx"), exportAlt).killed);
+            seam = {};
+            const QStringList before = everything(transfer);
+            const QString run = transferEntries(transfer + "/Fotos").value(0);
+            ASSERT_FALSE(run.isEmpty());
+            const ExportResult r = exportProjects({projects + "/Neu.vrx"}, photoRoot, transfer, {});
+            EXPECT_EQ(r.count, 1);
+            QStringList after = everything(transfer);
+            after.removeIf([](const QString &e) { return e.contains("Neu.vrx"); });
+            EXPECT_EQ(after, before);
+            EXPECT_TRUE(r.leftAlone.contains("Fotos/" + run + ": ein abgebrochener Transfer hat ihn hinterlassen; auf "
+                                             "diesem Datenträger lässt sich nicht feststellen, wer ihn geschrieben hat, "
+                                             "darum wurde er nicht entfernt. Bitte löschen Sie ihn von Hand, ebenso "
+                                             "einen unvollständigen Projektordner \"Fotos/Alt.vrx\", wo einer steht; "
+                                             "dann kann das Projekt erneut übertragen werden"))
+                << r.leftAlone.join('\n').toStdString();
+        }, UserA);
+    }
+}
+
+// A folder the run makes that is another user's as soon as it is opened
+// (as if he had put his own in its place at once) is not the run's: the
+// export writes nothing into it and says so.
+TEST(TransferRunFolders, AFolderThatIsAnotherUsersOnceMadeIsNotTheRuns)
+{
+    QTemporaryDir tmp;
+    const QString photoRoot = tmp.filePath("Fotos/"), projects = tmp.filePath("Projekte");
+    makeFolder(photoRoot + "Neu.vrx", NeuFolder);
+    writeFile(projects + "/Neu.vrx", "datei Neu");
+    FuseFolder stick(FuseFolder::FoldersOf{UserB.uid});
+    ASSERT_TRUE(stick.mounted());
+    const QString transfer = stick.mountPoint() + "/RendalTransfer";
+    ASSERT_TRUE(QDir().mkpath(transfer + "/Fotos"));
+    ASSERT_TRUE(QDir().mkpath(transfer + "/Projekte"));
+    const ExportResult r = exportProjects({projects + "/Neu.vrx"}, photoRoot, transfer, {});
+    EXPECT_EQ(r.count, 0);
+    ASSERT_EQ(r.notTransferred.size(), 1);
+    EXPECT_TRUE(r.notTransferred[0].endsWith("konnte nicht angelegt werden: an die Stelle des eben angelegten Ordners "
+                                             "ist ein anderer Eintrag getreten; er wurde nicht verändert"))
+        << r.notTransferred[0].toStdString();
+    for (const QString &run : transferEntries(transfer + "/Fotos"))
+        EXPECT_EQ(all(transfer + "/Fotos/" + run), QStringList{});
+}
+
+// An imported project is the office's like one saved there: its folder
+// takes the photo root's group and the group's right to write, its files
+// the group's right to read, its project file what a save's new project
+// file gets. A colleague opens it, adds a photo and saves it, and nothing
+// is lost; where he may not write the folder of project files, the save
+// says whose it is and the way out.
+TEST(TransferTwoUsers, AColleagueCarriesOnAnImportedProject)
+{
+    QTemporaryDir tmp;
+    const QString home = tmp.filePath("A"), transfer = tmp.filePath("stick/RendalTransfer");
+    ASSERT_TRUE(QDir().mkpath(home + "/Projekte"));
+    {
+        Inspector a(home + "/Fotos/");
+        a.photos()->setPhoto(1, colouredPhoto(Qt::red));
+        a.saveAs(home + "/Projekte/Anlage.vrx");
+        ASSERT_EQ(a.messages(), QString());
+    }
+    ASSERT_TRUE(QDir().mkpath(transfer + "/Fotos"));
+    ASSERT_TRUE(QDir().mkpath(transfer + "/Projekte"));
+    ASSERT_EQ(exportProjects({home + "/Projekte/Anlage.vrx"}, home + "/Fotos/", transfer, {}).count, 1);
+    handOver(tmp.filePath("stick"), UserA);
+    const QString office = tmp.filePath("Buero"), root = office + "/Fotos/", file = office + "/Projekte/Anlage.vrx";
+    for (const QString &folder : {office, office + "/Fotos", office + "/Projekte"}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        shareWithGroup(folder, tmp.path());
+    }
+    asOrdinaryUser([&] { EXPECT_EQ(importTransfer(transfer, root, office + "/Projekte", {}).read, 1); }, UserA);
+    const auto rights = [](const QString &path) {
+        struct stat st {};
+        ::lstat(encoded(path).constData(), &st);
+        return QStringLiteral("%1 %2").arg(st.st_mode & 07777, 0, 8).arg(st.st_gid);
+    };
+    const QString group = QString::number(SharedGroup);
+    EXPECT_EQ(rights(root + "Anlage.vrx"), "2775 " + group);
+    EXPECT_EQ(rights(root + "Anlage.vrx/Full_0001.jpg"), "644 " + group);
+    EXPECT_EQ(rights(root + "Anlage.vrx/.~rendal-projektdatei"), "644 " + group);
+    EXPECT_EQ(rights(file), "664 " + group);
+
+    asOrdinaryUser([&] {
+        Inspector b(root);
+        b.open(file);
+        EXPECT_EQ(b.messages(), QString());
+        EXPECT_TRUE(b.photos()->hasPhoto(1));
+        b.photos()->setPhoto(2, colouredPhoto(Qt::blue));
+        b.saveAgain();
+        EXPECT_EQ(b.messages(), QString());
+    }, UserB);
+    asOrdinaryUser([&] {
+        Inspector a(root);
+        a.open(file);
+        EXPECT_EQ(a.messages(), QString());
+        EXPECT_TRUE(a.photos()->hasPhoto(1));
+        EXPECT_TRUE(a.photos()->hasPhoto(2));
+    }, UserA);
+
+    ASSERT_EQ(::chown(encoded(office + "/Projekte").constData(), UserA.uid, SharedGroup), 0);
+    chmodTo(office + "/Projekte", 0755);
+    asOrdinaryUser([&] {
+        Inspector b(root);
+        b.open(file);
+        b.photos()->setPhoto(3, colouredPhoto(Qt::green));
+        b.prompt.messages.clear();
+        b.saveAgain();
+        EXPECT_EQ(b.messages(), "Das Projekt wurde nicht gespeichert. Im Ordner \"" + office + "/Projekte\" kann die "
+                                "Projektdatei \"Anlage.vrx\" nicht geschrieben werden. Zugriff verweigert. Der Ordner \"" +
+                                    office + "/Projekte\" gehört dem Benutzer mit der Nummer 47001. Bitte lassen Sie "
+                                "das Projekt von diesem Benutzer speichern, oder wählen Sie mit \"Projekt Speichern "
+                                "unter ...\" einen anderen Dateinamen.");
+    }, UserB);
+}
+
+// Where another user wrote the record that gives A's photo folder to his
+// project file of the same name, A's export offers what the open offers:
+// removing the record where the photos are A's, or another file name.
+TEST(TransferTwoUsers, TheExportOffersTheOpensWaysOutOverAnotherUsersRecord)
+{
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath("Fotos/"), folder = root + "Anlage.vrx", transfer = tmp.filePath("stick/RendalTransfer");
+    const QString mine = tmp.filePath("KundeA/Anlage.vrx"), his = tmp.filePath("KundeB/Anlage.vrx");
+    for (const QString &f : {tmp.filePath("Fotos"), tmp.filePath("KundeA"), tmp.filePath("KundeB"), tmp.filePath("stick")}) {
+        ASSERT_TRUE(QDir().mkpath(f));
+        shareWithGroup(f, tmp.path());
+    }
+    asOrdinaryUser([&] {
+        writeFile(mine, "datei A");
+        writeFile(folder + "/Full_0001.jpg", "A's Foto");
+        chmodTo(folder, 02775);
+        ASSERT_TRUE(project::recordProjectFile(folder, mine));
+        ASSERT_TRUE(QDir().mkpath(transfer + "/Fotos"));
+        ASSERT_TRUE(QDir().mkpath(transfer + "/Projekte"));
+    }, UserA);
+    asOrdinaryUser([&] {
+        writeFile(his, "datei B");
+        QFile::remove(folder + "/.~rendal-projektdatei");
+        ASSERT_TRUE(project::recordProjectFile(folder, his));
+    }, UserB);
+    asOrdinaryUser([&] {
+        const ExportResult r = exportProjects({mine}, root, transfer, {});
+        EXPECT_EQ(r.count, 0);
+        const QString record = folder + "/.~rendal-projektdatei";
+        EXPECT_EQ(r.notTransferred,
+                  QStringList{"Anlage.vrx: Der Fotoordner \"" + folder + "\" gehört laut seiner Datei \"" + record +
+                              "\" zur Projektdatei \"" + his + "\". Diese Datei hat ein anderer Benutzer geschrieben: Sie "
+                              "gehört dem Benutzer mit der Nummer 47002. Das Projekt wurde darum nicht übertragen. "
+                              "Gehören die Fotos zu diesem Projekt, löschen Sie die Datei \"" + record + "\" und "
+                              "übertragen Sie es danach erneut; sonst wählen Sie mit \"Projekt Speichern unter ...\" "
+                              "einen anderen Dateinamen; dann kann es übertragen werden."});
+        // The way out it names works.
+        ASSERT_TRUE(QFile::remove(record));
+        EXPECT_EQ(exportProjects({mine}, root, transfer, {}).count, 1);
+    }, UserA);
+}
+
+// The record an import writes into each folder: where its write itself
+// fails (the disk full at that write), the project is not read, the import
+// says so naming the record, and nothing of the project stays.
+TEST(TransferRecord, AnImportWhoseRecordWriteFailsReadsNothingHalf)
+{
+    QTemporaryDir tmp;
+    const QString transfer = tmp.filePath("stick/RendalTransfer");
+    makeFolder(transfer + "/Fotos/Muster.vrx", {"Foto1.jpg=neues foto"});
+    writeFile(transfer + "/Projekte/Muster.vrx", "neu Muster.vrx");
+    FuseFolder disk(std::string(".~rendal-projektdatei"));
+    ASSERT_TRUE(disk.mounted());
+    const QString photoRoot = disk.mountPoint() + "/Fotos/", target = disk.mountPoint() + "/Ziel";
+    ASSERT_TRUE(QDir().mkpath(photoRoot));
+    ASSERT_TRUE(QDir().mkpath(target));
+    const ImportResult r = importTransfer(transfer, photoRoot, target, {});
+    EXPECT_EQ(r.read, 0);
+    EXPECT_EQ(r.notRead, QStringList{"Muster.vrx: die Datei \"" + photoRoot + "Muster.vrx/.~rendal-projektdatei\", in "
+                                     "der der Fotoordner festhält, zu welcher Projektdatei er gehört, konnte nicht "
+                                     "geschrieben werden: kein Platz mehr auf dem Datenträger"});
+    EXPECT_EQ(all(photoRoot), QStringList{});
+    EXPECT_EQ(all(target), QStringList{});
+}
+
+// An import cut after it put a project in place under a new name, before it
+// cleared its run folders: the next start of the program clears them, as
+// the next import would, and the lock file of the cut import's turn in the
+// photo root. The one in the folder of project files goes with the next
+// import's turn.
+TEST(TransferStart, TheStartClearsWhatACutImportLeftBesideAProjectItRenamed)
+{
+    QTemporaryDir tmp;
+    const QString transfer = tmp.filePath("stick/RendalTransfer"), photoRoot = tmp.filePath("Fotos/"),
+                  target = tmp.filePath("Ziel");
+    makeFolder(transfer + "/Fotos/Anlage.vrx", {"Foto1.jpg=neues foto"});
+    writeFile(transfer + "/Projekte/Anlage.vrx", "neu");
+    makeFolder(photoRoot + "Anlage.vrx", {"Foto1.jpg=altes foto"});
+    ASSERT_TRUE(QDir().mkpath(target));
+    project::FileSeam seam;
+    const auto importIt = [&] { return importTransfer(transfer, photoRoot, target, {}, seam).read; };
+    const QStringList steps = runKilledAt(seam, 0, importIt).asked;
+    QDir(photoRoot + "Anlage (2).vrx").removeRecursively();
+    QFile::remove(target + "/Anlage (2).vrx");
+    seam = {};
+    ASSERT_TRUE(runKilledAt(seam, stepAt(steps, "/Ziel/Anlage (2).vrx") + 1, importIt).killed);
+    ASSERT_EQ(visible(target), QStringList{"Anlage (2).vrx"});
+    ASSERT_NE(all(photoRoot), visible(photoRoot));
+    QStringList left;
+    project::settleCutSaves(project::OpenFolder(photoRoot), QString(), {});
+    transfer::settleCutImports(project::OpenFolder(photoRoot), nullptr, {}, &left);
+    EXPECT_EQ(left, QStringList{});
+    EXPECT_EQ(all(photoRoot), (QStringList{"Anlage (2).vrx", "Anlage.vrx"}));
+    {
+        const TransferTurn next(transfer, photoRoot, target, std::chrono::milliseconds(0));
+        EXPECT_TRUE(next.held());
+    }
+    EXPECT_EQ(all(target), QStringList{"Anlage (2).vrx"});
+    EXPECT_EQ(tree(photoRoot + "Anlage (2).vrx"), QStringList{"Foto1.jpg=neues foto"});
+}
+
+// What an earlier version of the program left under a transfer's names in
+// the photo root and the folder of project files is no mark's: the import
+// names it and leaves it.
+TEST(TransferImport, AnImportNamesWhatAnEarlierVersionLeft)
+{
+    QTemporaryDir tmp;
+    const QString transfer = tmp.filePath("stick/RendalTransfer"), photoRoot = tmp.filePath("Fotos/"),
+                  target = tmp.filePath("Ziel");
+    makeFolder(transfer + "/Fotos/Muster.vrx", {"Foto1.jpg=neues foto"});
+    writeFile(transfer + "/Projekte/Muster.vrx", "neu");
+    const QString temp = ".~rendal-Alt.vrx~transfer-aaaaaaaaaaaaaaaa.tmp";
+    writeFile(photoRoot + temp + "/Foto1.jpg", "halb");
+    writeFile(photoRoot + temp + '/' + temp, "rendal-transfer 1\ntemporaer " + temp.toUtf8() + "\nende\n");
+    chmodTo(photoRoot + temp + '/' + temp, 0600);
+    writeFile(target + '/' + temp, "halbe Projektdatei");
+    const QStringList before = everything(photoRoot + temp);
+    const ImportResult r = importTransfer(transfer, photoRoot, target, {});
+    EXPECT_EQ(r.read, 1);
+    const QString why = ": trägt den Namen einer Zwischendatei dieses Programms, stammt aber nicht sicher von einem "
+                        "abgebrochenen Transfer; nicht entfernt";
+    EXPECT_EQ(r.leftAlone, (QStringList{photoRoot + temp + why, target + '/' + temp + why}));
+    EXPECT_EQ(everything(photoRoot + temp), before);
+    EXPECT_EQ(readFile(target + '/' + temp), "halbe Projektdatei");
+}
