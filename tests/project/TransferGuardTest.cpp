@@ -7,11 +7,11 @@
 #include "project/Transfer.h"
 #include "project/TransferMark.h"
 #include "project/TransferSettle.h"
-#include "support/FuseFolder.h"
 #include "support/HeldStep.h"
 #include "support/KilledChild.h"
 #include "support/OrdinaryUser.h"
 #include "support/SavedProject.h"
+#include "support/SilentMount.h"
 #include "support/TransferFiles.h"
 
 #include <QDir>
@@ -663,7 +663,8 @@ TEST(TransferWithoutOwners, MarksNeverCountOnAStickThatKeepsNoOwners)
         writeFile(projects + "/Alt.vrx", "datei Alt");
         writeFile(projects + "/Neu.vrx", "datei Neu");
         handOver(tmp.path(), UserA);
-        FuseFolder stick(row.shown, row.type);
+        QTemporaryDir stickFiles;
+        SilentMount stick(SilentMount::Share{stickFiles.path(), row.type, row.shown});
         ASSERT_TRUE(stick.mounted());
         const QString transfer = stick.mountPoint() + "/RendalTransfer";
         asOrdinaryUser([&] {
@@ -706,7 +707,8 @@ TEST(TransferRunFolders, AFolderThatIsAnotherUsersOnceMadeIsNotTheRuns)
     const QString photoRoot = tmp.filePath("Fotos/"), projects = tmp.filePath("Projekte");
     makeFolder(photoRoot + "Neu.vrx", NeuFolder);
     writeFile(projects + "/Neu.vrx", "datei Neu");
-    FuseFolder stick(FuseFolder::FoldersOf{UserB.uid});
+    QTemporaryDir stickFiles;
+    SilentMount stick(SilentMount::Share{stickFiles.path(), "fuse.fat", std::nullopt, UserB.uid});
     ASSERT_TRUE(stick.mounted());
     const QString transfer = stick.mountPoint() + "/RendalTransfer";
     ASSERT_TRUE(QDir().mkpath(transfer + "/Fotos"));
@@ -843,7 +845,8 @@ TEST(TransferRecord, AnImportWhoseRecordWriteFailsReadsNothingHalf)
     const QString transfer = tmp.filePath("stick/RendalTransfer");
     makeFolder(transfer + "/Fotos/Muster.vrx", {"Foto1.jpg=neues foto"});
     writeFile(transfer + "/Projekte/Muster.vrx", "neu Muster.vrx");
-    FuseFolder disk(std::string(".~rendal-projektdatei"));
+    QTemporaryDir diskFiles;
+    SilentMount disk(SilentMount::Share{diskFiles.path(), "fuse.fat", std::nullopt, 0, ".~rendal-projektdatei"});
     ASSERT_TRUE(disk.mounted());
     const QString photoRoot = disk.mountPoint() + "/Fotos/", target = disk.mountPoint() + "/Ziel";
     ASSERT_TRUE(QDir().mkpath(photoRoot));

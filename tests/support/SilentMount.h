@@ -46,10 +46,16 @@
 // its folder locked in the kernel meanwhile: a look for a name the kernel
 // does not know yet in that folder waits behind it.
 //
+// A stick whose file system keeps no owners (FAT, exFAT, NTFS through a
+// driver in user space) is the same share mounted as such a volume
+// (`Share::type`, `Share::noOwners`): every entry shows the owner and rights
+// it was mounted with, a change of them is dropped without a word, and links
+// are refused.
+//
 // Taken away (the destructor), the share answers nothing more: its connection
 // is cut, and every thread still waiting on it returns with ECONNABORTED
 // (ENOTCONN for what it asks after).
-#include "support/FuseServer.h"
+#include "support/FuseWire.h"
 #include "support/QuietThreads.h"
 
 #include <QByteArray>
@@ -91,6 +97,15 @@
 
 namespace rendal::test {
 
+// What every entry shows where the volume keeps no owners: `uid` and `gid`
+// (as mounted for that user), `folderMode` and `fileMode` (the rights of the
+// mount's mask).
+struct NoOwners {
+    uid_t uid;
+    gid_t gid;
+    mode_t folderMode, fileMode;
+};
+
 // Kinds of request to a served file system, by their FUSE opcodes.
 struct MountRequests {
     uint64_t bits = 0;
@@ -116,9 +131,18 @@ public:
                        FUSE_LINK, FUSE_SYMLINK, FUSE_UNLINK, FUSE_RMDIR, FUSE_FSYNC, FUSE_FALLOCATE});
     static constexpr Requests only(uint32_t opcode) { return mountRequests({opcode}); }
 
-    // The folder whose files the share serves.
+    // The folder whose files the share serves, and how it is mounted.
     struct Share {
         QString backingFolder;
+        // What the mount table says it is: a network share, or a stick's file system ("fuse.fat").
+        const char *type = "fuse.sshfs";
+        // Where set, the volume keeps no owners.
+        std::optional<NoOwners> noOwners = std::nullopt;
+        // Where set, every folder below the root shows as this user's, as if
+        // another had put his at once where one was made.
+        uid_t foldersOf = 0;
+        // Where set, a write into a file of this name fails for want of room.
+        QByteArray failWrites = {};
     };
 
     // A request the share holds unanswered, or one it was asked (askedHere).
@@ -152,10 +176,11 @@ public:
             return;
         }
         share_ = true;
+        volume_ = share;
         nodes_[FUSE_ROOT_ID] = {root, st.st_dev, st.st_ino, 0};
         byInode_[{st.st_dev, st.st_ino}] = FUSE_ROOT_ID;
         backingPath_ = fdPath(root);
-        start("rendal-freigabe", false, ",default_permissions,allow_other");
+        start("rendal-freigabe", false, ",default_permissions,allow_other", share.type);
     }
 
     ~SilentMount()
@@ -359,7 +384,7 @@ private:
         bool windowThread = false;
     };
 
-    void start(const char *source, bool readOnly, const char *moreOptions)
+    void start(const char *source, bool readOnly, const char *moreOptions, const char *type = "fuse.sshfs")
     {
         testPid_ = ::getpid();
         device_ = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
@@ -371,7 +396,7 @@ private:
         const QByteArray options = QStringLiteral("fd=%1,rootmode=40000,user_id=%2,group_id=%3")
                                        .arg(device_).arg(::getuid()).arg(::getgid()).toLatin1() + moreOptions;
         const QByteArray point = QFile::encodeName(mountPoint());
-        if (::mount(source, point.constData(), "fuse.sshfs", MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0),
+        if (::mount(source, point.constData(), type, MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0),
                     options.constData()) != 0) {
             ADD_FAILURE() << "mount " << point.constData() << ": " << std::strerror(errno);
             return;
@@ -767,15 +792,31 @@ private:
 
     static QByteArray procPath(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
 
-    static void fill(fuse_attr &attr, const struct stat &st) { attr = fuseAttr(st); }
+    bool failsWrites(const QByteArray &fileName) const
+    {
+        return !volume_.failWrites.isEmpty() && fileName == volume_.failWrites;
+    }
 
-    void replyAttr(uint64_t unique, int fd)
+    // What an entry shows: the server folder's own, or the volume's owner and rights.
+    void fill(fuse_attr &attr, const struct stat &st, bool root) const
+    {
+        attr = fuseAttr(st);
+        if (const auto &shown = volume_.noOwners) {
+            attr.mode = S_ISDIR(st.st_mode) ? (S_IFDIR | shown->folderMode) : (S_IFREG | shown->fileMode);
+            attr.uid = shown->uid;
+            attr.gid = shown->gid;
+        } else if (volume_.foldersOf && S_ISDIR(st.st_mode) && !root) {
+            attr.uid = volume_.foldersOf;
+        }
+    }
+
+    void replyAttr(uint64_t unique, int fd, bool root)
     {
         struct stat st {};
         if (::fstatat(fd, "", &st, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0)
             return reply(unique, errno);
         fuse_attr_out answer{};  // valid for no time: every look asks the server
-        fill(answer.attr, st);
+        fill(answer.attr, st, root);
         reply(unique, 0, &answer, sizeof answer);
     }
 
@@ -804,7 +845,7 @@ private:
         ++nodes_[id].lookups;
         answer = {};
         answer.nodeid = id;
-        fill(answer.attr, st);
+        fill(answer.attr, st, false);
         return 0;
     }
 
@@ -831,9 +872,12 @@ private:
     }
 
     // A new entry belongs to who made it; in a setgid folder it takes the
-    // folder's group, which the server, making it, gave it already.
-    static int own(int parent, const char *name, int fd, const fuse_in_header &in)
+    // folder's group, which the server, making it, gave it already. A volume
+    // without owners keeps none.
+    int own(int parent, const char *name, int fd, const fuse_in_header &in) const
     {
+        if (volume_.noOwners)
+            return 0;
         struct stat folder {};
         const bool setgid = ::fstat(parent, &folder) == 0 && (folder.st_mode & S_ISGID);
         const gid_t group = setgid ? gid_t(-1) : gid_t(in.gid);
@@ -949,15 +993,23 @@ private:
         const int fd = node->second.fd;
         const long at = nameOffset(in.opcode);
         const char *name = at >= 0 ? body + at : nullptr;
+        if (volume_.noOwners && (in.opcode == FUSE_LINK || in.opcode == FUSE_SYMLINK || in.opcode == FUSE_MKNOD))
+            return reply(unique, EPERM);  // no links on such a volume
         switch (in.opcode) {
         case FUSE_LOOKUP:
             return replyEntry(unique, fd, name);
         case FUSE_GETATTR:
-            return replyAttr(unique, fd);
-        case FUSE_SETATTR:
-            if (const int error = setAttributes(fd, argument<fuse_setattr_in>(body, size)))
+            return replyAttr(unique, fd, in.nodeid == FUSE_ROOT_ID);
+        case FUSE_SETATTR: {
+            auto set = argument<fuse_setattr_in>(body, size);
+            // Where the volume keeps no owners, owner and rights stay what
+            // the mount says, without a word.
+            if (volume_.noOwners)
+                set.valid &= ~unsigned(FATTR_MODE | FATTR_UID | FATTR_GID);
+            if (const int error = setAttributes(fd, set))
                 return reply(unique, error);
-            return replyAttr(unique, fd);
+            return replyAttr(unique, fd, in.nodeid == FUSE_ROOT_ID);
+        }
         case FUSE_READLINK: {
             char target[4096];
             const ssize_t n = ::readlinkat(fd, "", target, sizeof target);
@@ -1013,6 +1065,9 @@ private:
             if (file < 0)
                 return reply(unique, errno);
             files_.insert(file);
+            const QByteArray path = fdPath(fd);
+            if (failsWrites(path.mid(path.lastIndexOf('/') + 1)))
+                failing_.insert(file);
             return replyOpened(unique, uint64_t(file));
         }
         case FUSE_READ: {
@@ -1027,6 +1082,8 @@ private:
             const auto w = argument<fuse_write_in>(body, size);
             if (!files_.count(int(w.fh)) || sizeof w + w.size > size)
                 return reply(unique, EBADF);
+            if (failing_.count(int(w.fh)))
+                return reply(unique, ENOSPC);
             const ssize_t n = ::pwrite(int(w.fh), body + sizeof w, w.size, off_t(w.offset));
             if (n < 0)
                 return reply(unique, errno);
@@ -1051,6 +1108,7 @@ private:
         }
         case FUSE_RELEASE: {
             const int file = int(argument<fuse_release_in>(body, size).fh);
+            failing_.erase(file);
             if (files_.erase(file))
                 ::close(file);
             return reply(unique, 0);
@@ -1115,6 +1173,8 @@ private:
                 return reply(unique, error);
             }
             files_.insert(file);
+            if (failsWrites(name))
+                failing_.insert(file);
             fuse_open_out opened{};
             opened.fh = uint64_t(file);
             return reply(unique, 0, &entered, sizeof entered, &opened, sizeof opened);
@@ -1135,6 +1195,7 @@ private:
 
     QTemporaryDir dir_;
     bool share_ = false;
+    Share volume_;
     pid_t testPid_ = 0;
     int device_ = -1;
     int wake_ = -1;
@@ -1148,6 +1209,7 @@ private:
     std::map<std::pair<dev_t, ino_t>, uint64_t> byInode_;
     uint64_t nextNode_ = FUSE_ROOT_ID + 1;
     std::set<int> files_;
+    std::set<int> failing_;  // the open files whose writes fail
     std::map<uint64_t, Dir> dirs_;
     uint64_t nextDir_ = 1;
     std::deque<Waiting> waiting_;
