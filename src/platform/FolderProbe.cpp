@@ -1,5 +1,7 @@
 #include "platform/FolderProbe.h"
 
+#include "platform/Places.h"
+
 #include <QDir>
 #include <QFile>
 #include <QObject>
@@ -20,7 +22,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 
-#include <linux/close_range.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -146,8 +147,9 @@ bool startLook(const std::string &path, const std::shared_ptr<Answer> &answer)
             // broken off, not even at the program's end. So the thread first
             // lets go of the program's open files, its window's connection
             // among them: they close when the program ends, whatever the
-            // file system does.
-            ::close_range(0, ~0U, CLOSE_RANGE_UNSHARE);
+            // file system does. It keeps the event loops' wake-up counters,
+            // through which its answer wakes the window.
+            keepOwnFiles();
             const PlaceLook found = look(path.c_str());
             std::vector<std::function<void()>> tell;
             bool list = false;

@@ -5,7 +5,10 @@
 #include "support/OrdinaryUser.h"
 #include "support/SilentMount.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +192,40 @@ TEST(FolderProbe, TellsWhatStandsThere)
         EXPECT_EQ(look.file, c.file);
         EXPECT_EQ(look.mayUse, c.error == 0);
         EXPECT_EQ(look.mayWrite, c.error == 0);
+    }
+}
+
+// A window hears of a look's answer as soon as it is there: the look's
+// thread wakes the window's event loop, which has nothing else to wake it,
+// long before the look's wait runs out.
+TEST(FolderProbe, ALooksAnswerWakesTheWindowsThread)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("Anlage.vrx")));
+    for (const LookFor what : {LookFor::Place, LookFor::Entries}) {
+        QEventLoop loop;
+        QObject receiver;
+        FolderListing found;
+        bool answered = false;
+        QElapsedTimer took;
+        took.start();
+        lookLater(dir.path(), what, &receiver,
+                  [&](const FolderListing &listing) {
+                      found = listing;
+                      answered = true;
+                      loop.quit();
+                  },
+                  std::chrono::seconds(20));
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        if (!answered)
+            loop.exec();
+        ASSERT_TRUE(answered);
+        EXPECT_LT(took.elapsed(), 5000) << "the answer waited for the look's wait to run out";
+        EXPECT_TRUE(found.look.answered);
+        if (what == LookFor::Entries) {
+            ASSERT_EQ(found.entries.size(), 1);
+            EXPECT_EQ(found.entries[0].name, QStringLiteral("Anlage.vrx"));
+        }
     }
 }
 
