@@ -282,7 +282,7 @@ bool TBemessungLFAForm::otherArrangementChosen()
     if (!otherArrangementNamed(ctx))
         return false;
     // the factors follow the arrangement chosen there, also when it was chosen after the plant's arrangement
-    ctx.forms.DichtefaktorForm->CheckBox1Click();
+    ctx.forms.DichtefaktorForm->followArrangement();
     NenngroesseBerechnen();
     return true;
 }

@@ -128,6 +128,13 @@ void TDichtefaktorForm::showFactorLines()
                                                                    : QStringLiteral("Keine Fame Anteile vorhanden"));
 }
 
+void TDichtefaktorForm::followArrangement()
+{
+    CheckBox1Click();
+    if (!ctx.shared.project.loading && entered())
+        showFactorLines();
+}
+
 void TDichtefaktorForm::OKButtonClick()
 {
     CheckBox1Click();

@@ -33,6 +33,10 @@ public:
     void OKButtonClick() override;
     // The sizing hub's lines of the density and FAME factor as they are now.
     void showFactorLines();
+    // The factors follow the plant's arrangement as it is now, also one just
+    // named in the other arrangement's dialog; the hub shows them where its
+    // "OK" gave them before.
+    void followArrangement();
     // Shows the substance list beside the dialog, without blocking.
     void Button1Click();
     // Whether the inspector has entered anything here since the start.

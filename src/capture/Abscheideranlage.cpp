@@ -397,12 +397,9 @@ void TAbscheideranlageForm::AnordnungComboChange()
     // The factors follow the arrangement, also one just chosen in the other
     // arrangement's dialog, and with them the required sizes: they are what
     // the entries give whatever was answered first, as an open computes them.
-    TDichtefaktorForm *density = ctx.forms.DichtefaktorForm;
-    density->CheckBox1Click();
+    ctx.forms.DichtefaktorForm->followArrangement();
     if (ctx.shared.project.loading)
         return;
-    if (density->entered())  // the hub shows the factors its "OK" gave
-        density->showFactorLines();
     ctx.forms.BemessungLFAForm->NenngroesseBerechnen();
 }
 

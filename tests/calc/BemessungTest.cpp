@@ -465,6 +465,7 @@ TEST_F(Bemessung, OtherArrangementWithoutChoiceAsksAndRatesNothing)
     s.sizing.installedSludgeVolume = 100000;
     hub->OKButtonClick();
     EXPECT_DOUBLE_EQ(s.sizing.fd, 1.0) << "S-II-P factors for a light liquid";
+    EXPECT_EQ(hub->JvgLabel11->text(), "Dichtefaktor: 1") << "the hub shows the factors it sized with";
     EXPECT_TRUE(test::hasDoneTick(t, 4));
     EXPECT_EQ(label(14)->text(), "Mängelfrei");
 }
