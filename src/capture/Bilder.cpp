@@ -246,8 +246,7 @@ void TBilderForm::ImageClick(int k)
         return;
     }
     const quint64 ticket = ++tickets_.at(k - 1);
-    ++running_;
-    reading_ << file;
+    reading_ << Reading{k, ticket, file};
     // An empty slot says that its photo is coming, so that nobody clicks it again.
     if (++runningInSlot_.at(k - 1) == 1)
         slotImage(k)->setEmptyCaption(QStringLiteral("Foto wird\ngeladen..."));
@@ -274,8 +273,7 @@ void TBilderForm::ImageClick(int k)
 void TBilderForm::importDone(int k, quint64 ticket, const QString &file, const Photo &photo, const QString &unreadable,
                              const QString &damaged)
 {
-    --running_;
-    reading_.removeOne(file);
+    reading_.removeIf([k, ticket](const Reading &r) { return r.slot == k && r.ticket == ticket; });
     if (--runningInSlot_.at(k - 1) == 0)
         slotImage(k)->setEmptyCaption(emptyCaption(k));
     showImportProgress();
@@ -303,7 +301,12 @@ std::optional<Place> TBilderForm::waitForImports()
     auto looked = Clock::now();
     for (;;) {
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-        if (running_ == 0)
+        // Only the imports whose photo is still the slot's own are waited for.
+        QList<Place> folders;
+        for (const Reading &r : std::as_const(reading_))
+            if (r.ticket == tickets_.at(r.slot - 1))
+                folders << Place::fileIn(places::PhotoFile, r.file);
+        if (folders.isEmpty())
             return std::nullopt;
         {
             std::unique_lock lock(inbox_->mutex);
@@ -312,9 +315,6 @@ std::optional<Place> TBilderForm::waitForImports()
         if (Clock::now() - looked < AnswerWait)
             continue;
         // A read that takes a while is waited for where its folder answers.
-        QList<Place> folders;
-        for (const QString &file : std::as_const(reading_))
-            folders << Place::fileIn(places::PhotoFile, file);
         if (const auto dead = firstNotAnswering(folders))
             return dead;
         looked = Clock::now();
@@ -329,8 +329,8 @@ void TBilderForm::dropImports()
 
 void TBilderForm::showImportProgress()
 {
-    importProgress_->setText(QStringLiteral("Fotos werden geladen: %1").arg(running_));
-    importProgress_->setVisible(running_ > 0);
+    importProgress_->setText(QStringLiteral("Fotos werden geladen: %1").arg(reading_.size()));
+    importProgress_->setVisible(!reading_.isEmpty());
 }
 
 void TBilderForm::EnlargeClick(int k)

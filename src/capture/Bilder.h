@@ -76,11 +76,13 @@ public:
     // documents take the photos as the inspector chose them). It waits only
     // while the photos' folders answer: where one does not (looked at every
     // AnswerWait), it returns that folder, and its photo comes in later.
+    // An import whose slot was removed or imported into again meanwhile, or
+    // that an open dropped, is no longer waited for.
     std::optional<Place> waitForImports();
     // Lets every import still running end without landing in its slot (the
     // open, which replaces the inspection, never waits for one).
     void dropImports();
-    int importsRunning() const { return running_; }
+    int importsRunning() const { return int(reading_.size()); }
     QLabel *importProgress() const { return importProgress_; }
     // The enlarge handlers (Label1Click .. Label9Click, Button20Click ..).
     void EnlargeClick(int k);
@@ -107,8 +109,13 @@ private:
     // whose ticket is no longer the slot's is dropped when it ends.
     std::array<quint64, SlotCount> tickets_{};
     std::array<int, SlotCount> runningInSlot_{};
-    int running_ = 0;
-    QStringList reading_;  // the files of the imports running
+    // The imports running: their slot, ticket and file.
+    struct Reading {
+        int slot;
+        quint64 ticket;
+        QString file;
+    };
+    QList<Reading> reading_;
     struct Inbox;
     std::shared_ptr<Inbox> inbox_;
     QLabel *importProgress_ = nullptr;

@@ -223,6 +223,35 @@ TEST_F(DeadShare, APhotoOnTheShareIsNamedAndNotRead)
     EXPECT_EQ(photos->waitForImports(), std::nullopt);
 }
 
+// A photo whose read the share holds, then removed from its slot or dropped
+// by an open, is no longer the inspection's: the save and the documents do
+// not wait for it, nor name its folder once the share stops answering.
+TEST(PhotoOnAShare, APhotoRemovedWhileItsReadIsHeldIsNoLongerWaitedFor)
+{
+    QTemporaryDir server;
+    writeFile(server.filePath("Kamera/Foto.jpg"), "ein Foto");
+    test::SilentMount share(test::SilentMount::Share{server.path()});
+    ASSERT_TRUE(share.mounted());
+    const test::Deadline deadline(std::chrono::seconds(60));
+    for (const bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "removed from its slot" : "dropped by an open");
+        test::Inspector program;
+        TBilderForm *photos = program.photos();
+        share.stopAnswering(test::SilentMount::only(FUSE_OPEN));
+        program.prompt.fileAnswers = {share.mountPoint() + "/Kamera/Foto.jpg"};
+        photos->ImageClick(2);
+        ASSERT_TRUE(share.waitUntilHeldHere());
+        share.stopAnswering();
+        if (removed)
+            photos->RemoveClick(2);
+        else
+            photos->dropImports();
+        EXPECT_EQ(photos->waitForImports(), std::nullopt);
+        EXPECT_EQ(photos->importsRunning(), 1) << "the read itself ends in its own time";
+        share.answerAgain();
+    }
+}
+
 // A document whose template folder or output folder lies on the share: the
 // report names it and writes nothing.
 TEST_F(DeadShare, AReportNamesTheFolderThatDoesNotAnswerAndWritesNothing)
