@@ -418,9 +418,16 @@ void Run::rollBack(Job &job)
         s.folderPlaced = false;
         return;
     }
-    s.run->renameWithoutReplacing(job.name, folders_, job.name);
+    const QString back = folders_.pathOf(job.name);
+    if (allowed(seam_, back, nullptr) && s.run->renameWithoutReplacing(job.name, folders_, job.name)) {
+        job.failed += QStringLiteral("; an die Stelle des schon angelegten Ordners \"%1\" ist ein anderer Eintrag "
+                                     "getreten; er wurde nicht verändert").arg(shown(back));
+        return;
+    }
+    // It stays where it is now, in the run folder, and the clearing keeps it there.
     job.failed += QStringLiteral("; an die Stelle des schon angelegten Ordners \"%1\" ist ein anderer Eintrag "
-                                 "getreten; er wurde nicht verändert").arg(shown(folders_.pathOf(job.name)));
+                                 "getreten; er ließ sich nicht dorthin zurücklegen und steht nun unter \"%2\"")
+                      .arg(shown(back), shown(s.run->pathOf(job.name)));
 }
 
 void Run::clear(Job &job)

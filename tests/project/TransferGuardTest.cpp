@@ -723,6 +723,44 @@ TEST(TransferRunFolders, AFolderThatIsAnotherUsersOnceMadeIsNotTheRuns)
         EXPECT_EQ(all(transfer + "/Fotos/" + run), QStringList{});
 }
 
+// A colleague swaps the folder the export put in place for one of his and
+// takes the project file's name: the roll-back moves his folder out of the
+// way to look at it, and where it cannot put it back, the failure says
+// where it stands now, and the clearing leaves it there.
+TEST(TransferRunFolders, AFolderTheRollBackCannotPutBackIsNamedWhereItStands)
+{
+    QTemporaryDir tmp;
+    const QString photoRoot = tmp.filePath("Fotos/"), projects = tmp.filePath("Projekte"),
+                  transfer = tmp.filePath("stick/RendalTransfer");
+    makeFolder(photoRoot + "Neu.vrx", NeuFolder);
+    writeFile(projects + "/Neu.vrx", "datei Neu");
+    ASSERT_TRUE(QDir().mkpath(transfer + "/Fotos"));
+    ASSERT_TRUE(QDir().mkpath(transfer + "/Projekte"));
+    const QString placed = transfer + "/Fotos/Neu.vrx", file = transfer + "/Projekte/Neu.vrx";
+    int placedAsked = 0;
+    const project::FileSeam seam = [&](const QString &path) {
+        if (path == file && QFileInfo::exists(placed)) {
+            EXPECT_TRUE(QDir().rename(placed, tmp.filePath("weg.vrx")));
+            makeFolder(placed, {"B.txt=von B"});
+            writeFile(file, "von B");
+        }
+        if (path == placed && ++placedAsked == 2)
+            return QStringLiteral("abgebrochen");
+        return QString();
+    };
+    const ExportResult r = exportProjects({projects + "/Neu.vrx"}, photoRoot, transfer, {}, DefaultLockWait, seam);
+    EXPECT_EQ(r.count, 0);
+    const QStringList runs = transferEntries(transfer + "/Fotos");
+    ASSERT_EQ(runs.size(), 1);
+    const QString now = transfer + "/Fotos/" + runs[0] + "/Neu.vrx";
+    EXPECT_EQ(tree(now), QStringList{"B.txt=von B"});
+    ASSERT_EQ(r.notTransferred.size(), 1);
+    EXPECT_TRUE(r.notTransferred[0].endsWith("er ließ sich nicht dorthin zurücklegen und steht nun unter \"" + now + "\""))
+        << r.notTransferred[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(placed));
+    EXPECT_EQ(readFile(file), "von B");
+}
+
 // An imported project is the office's like one saved there: its folder
 // takes the photo root's group and the group's right to write, its files
 // the group's right to read, its project file what a save's new project
