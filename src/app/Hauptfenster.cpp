@@ -64,7 +64,6 @@ namespace rendal {
 namespace {
 
 const char *const MainCaption = "Rendal - Generalinspektion nach DIN 1999-100/101 ";
-const char *const NoDataYet = "Sie haben noch keine Daten eingegeben";
 
 // The header's design coordinates; only the centre column moves with the width.
 // They reach down to the bottom of photo 1 (Image1, 596 + 120) and a margin,
@@ -464,7 +463,7 @@ void TForm1::buildOverview(QWidget *page)
     auto *ul = new QVBoxLayout(UebersichtPanel);
     ul->setSpacing(2);
     for (const Line &line : lines) {
-        auto *l = new QLabel(QString::fromUtf8(line.text ? line.text : NoDataYet));
+        auto *l = new QLabel(QString::fromUtf8(line.text ? line.text : overview::NoDataYet));
         l->setObjectName(QStringLiteral("Label%1").arg(line.label));
         l->setWordWrap(line.kind != Line::Separator);
         if (line.kind == Line::Heading)

@@ -349,18 +349,33 @@ void TBemessungLFAForm::OKButtonClick()
 // question and no dialog, the hub stays as it is.
 void TBemessungLFAForm::followVerdict()
 {
-    if (ctx.shared.project.loading || !ctx.shared.ratings.sizingRated || !arrangementGiven(ctx) ||
-        RadioGroup1->currentIndex() < 0 || RadioGroup2->currentIndex() < 0)
+    if (ctx.shared.project.loading || !ctx.shared.ratings.sizingRated || RadioGroup1->currentIndex() < 0 ||
+        RadioGroup2->currentIndex() < 0)
         return;
+    if (!arrangementGiven(ctx))
+        return withdrawSizeVerdict();
     if (sizingArrangement(ctx) == sizing::EmulsionSplitting) {
         markSizesUnrated(NoSizingRule);
         return;
     }
     SizingValues &v = ctx.shared.sizing;
     if (!otherArrangementNamed(ctx) || !densityGiven(v))
-        return;
+        return withdrawSizeVerdict();
     v.nominalSizeWithoutFame = v.calculatedNominalSize / (v.ff > 0 ? v.ff : 1);
     rateSizes();
+}
+
+// What the sizes were rated by is taken back (the arrangement, the one named
+// for "andere Konfiguration ...", the liquid): neither size keeps a verdict
+// until the hub's next "OK", as an open of the project rates none then.
+void TBemessungLFAForm::withdrawSizeVerdict()
+{
+    auto &ratings = ctx.shared.ratings;
+    ratings.sizingRated = false;
+    ratings.sizing[2] = Rating{};
+    ratings.sizing[3] = Rating{};
+    for (const int line : {overview::SludgeVolumeLine, overview::NominalSizeVerdictLine, overview::SizingVerdictLine})
+        showLine(ctx.forms.overview->overviewLabel(line), QString::fromUtf8(overview::NoDataYet));
 }
 
 // S-ESP: no density factor and no nominal size apply, so neither size is

@@ -43,6 +43,7 @@ public:
 private:
     void requireSizes();
     void followVerdict();
+    void withdrawSizeVerdict();
     bool arrangementChosen();
     bool otherArrangementChosen();
     bool questionsAnswered();

@@ -34,6 +34,9 @@ constexpr int SketchButton = 7;        // "Skizze"
 constexpr int PhotosButton = 8;        // "Fotos"
 constexpr int DrainagePlanButton = 9;  // "Entwässerungsplan"
 
+// What an overview line says until its section's dialog writes it.
+inline constexpr const char *NoDataYet = "Sie haben noch keine Daten eingegeben";
+
 // Overview lines, grouped as the overview shows them.
 constexpr int OrderVerdictLine = 3;         // under "Ordnungsprüfung"
 constexpr int ArrangementLine = 8;          // under "Anschluss-, Bestands- und Betriebsdaten"

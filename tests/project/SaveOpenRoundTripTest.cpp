@@ -506,9 +506,8 @@ void densityThenArrangement(Program &p)
     arrangementChosen(p);
 }
 
-// The sizing rated through its window, and afterwards no sludge trap
-// required ("keiner / nicht erforderlich"): the verdict follows.
-void sizingRatedThenNoSludge(Program &p)
+// The sizing rated through its window.
+void sizingRated(Program &p)
 {
     arrangementChosen(p);
     densityAnswered(p);
@@ -516,7 +515,26 @@ void sizingRatedThenNoSludge(Program &p)
         test::choose(p.forms().BemessungLFAForm->RadioGroup1, 0);
         test::choose(p.forms().BemessungLFAForm->RadioGroup2, 1);
     });
+}
+
+// Then no sludge trap required ("keiner / nicht erforderlich"): the verdict follows.
+void sizingRatedThenNoSludge(Program &p)
+{
+    sizingRated(p);
     chooseIn(p, "Schlammanfall", [&p](QDialog &) { test::choose(p.forms().SchlammVolumenForm->ComboBox1, 3); });
+}
+
+// Then what it was rated by taken back, the arrangement ("Bitte wählen ...")
+// or the liquid: no rule sizes the plant any more, and no verdict stays.
+void sizingRatedThenNoArrangement(Program &p)
+{
+    sizingRated(p);
+    chooseIn(p, "Anlagendaten", [&p](QDialog &) { test::choose(p.forms().AbscheideranlageForm->AnordnungCombo, 5); });
+}
+void sizingRatedThenNoLiquid(Program &p)
+{
+    sizingRated(p);
+    chooseIn(p, "Dichtefaktor", [&p](QDialog &) { p.forms().DichtefaktorForm->CheckBox1->click(); });
 }
 
 const std::vector<Case> &cases()
@@ -572,6 +590,8 @@ const std::vector<Case> &cases()
         // the construction of that moment.
         {"ZustandKlasseI_Maengel_dann_Kompaktanlage", classIDefectThenCompact},
         {"BemessungBewertet_dann_SchlammanfallKeiner", sizingRatedThenNoSludge},
+        {"BemessungBewertet_dann_AnordnungBitteWaehlen", sizingRatedThenNoArrangement},
+        {"BemessungBewertet_dann_KeineFluessigkeit", sizingRatedThenNoLiquid},
         // Disposal answered, self-monitoring and its documentation left open.
         {"WartungUnbeantwortet",
          [](Program &p) {
