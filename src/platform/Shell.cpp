@@ -151,13 +151,10 @@ namespace {
 // Copies one regular file in chunks; the target is created, or replaced when
 // `replace`. On failure nothing half-written stays behind, and `atTarget` says
 // whether the target was what failed (no room there, say) rather than the
-// source. Once `abandoned` is set it stops after the step in hand and leaves
-// what it wrote as it is (ECANCELED).
+// source.
 bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
-                     const std::function<void(qint64)> &copied, int &err, bool *atTarget = nullptr,
-                     const std::atomic<bool> *abandoned = nullptr)
+                     const std::function<void(qint64)> &copied, int &err, bool *atTarget = nullptr)
 {
-    const auto isAbandoned = [abandoned] { return abandoned && abandoned->load(); };
     struct stat st {};
     const int in = openRegular(QFile::decodeName(from.c_str()), st, err);
     if (in < 0)
@@ -186,21 +183,7 @@ bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
         failedAt(true);
         return false;
     }
-    if (isAbandoned()) {
-        ::close(out);
-        ::close(in);
-        err = ECANCELED;
-        failedAt(true);
-        return false;
-    }
-    err = copyFileData(in, out, copied, &targetFailed, abandoned);
-    if (err == ECANCELED && isAbandoned()) {
-        // Nobody waits for the copy any more: it leaves what it wrote as it is.
-        ::close(out);
-        ::close(in);
-        failedAt(true);
-        return false;
-    }
+    err = copyFileData(in, out, copied, &targetFailed);
     if (err == 0) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(out, times);  // the copy compares equal to its master
@@ -262,7 +245,7 @@ struct CopyRun {
         }
         int err = 0;
         bool atTarget = false;
-        if (copyFileChunked(from, to, replace, options.copied, err, &atTarget, options.abandoned))
+        if (copyFileChunked(from, to, replace, options.copied, err, &atTarget))
             return;
         // A full disk is the target's: named there, not at the file copied.
         if (atTarget)
@@ -273,10 +256,6 @@ struct CopyRun {
 
     void copyTree(const fs::path &from, const fs::path &to)
     {
-        if (options.abandoned && options.abandoned->load()) {
-            fail(QStringLiteral("\"%1\" wurde nicht kopiert: %2").arg(toQString(from), germanReason(ECANCELED)));
-            return;
-        }
         if (cancelRequested()) {
             result.cancelled = true;
             return;

@@ -20,10 +20,6 @@ struct TreeCopyOptions {
     Prompt *askBeforeReplacing = nullptr;   // user-interface thread only
     bool skipLinks = false;                 // links and special files are listed, not copied
     const std::atomic<bool> *cancel = nullptr;  // looked at between files
-    // Looked at after every step, also between the chunks of a file: once
-    // set, the copy takes no step more and removes nothing, not even the
-    // file it was writing. Set by a caller that no longer waits for the copy.
-    const std::atomic<bool> *abandoned = nullptr;
     std::function<void(qint64 bytes)> copied;   // bytes written since the last call, also inside large files
     std::function<bool(const QString &name)> leaveOut;  // entries inside folders left out silently, by name
     // Asked with each path before it is made (a folder, a file, a link); a

@@ -147,15 +147,17 @@ QString FileFilter::shown() const
     return QStringLiteral("%1 (%2)").arg(name, patterns.join(' '));
 }
 
+FileFilter::FileFilter(const QString &name, const QStringList &patterns) : name(name), patterns(patterns)
+{
+    for (const QString &p : patterns)
+        expressions_ << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p),
+                                           QRegularExpression::CaseInsensitiveOption);
+}
+
 bool FileFilter::matches(const QString &fileName) const
 {
-    for (const QString &p : patterns) {
-        const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(p),
-                                         QRegularExpression::CaseInsensitiveOption);
-        if (pattern.match(fileName).hasMatch())
-            return true;
-    }
-    return false;
+    return std::any_of(expressions_.begin(), expressions_.end(),
+                       [&fileName](const QRegularExpression &e) { return e.match(fileName).hasMatch(); });
 }
 
 QStringList FileFilter::endings() const
@@ -174,16 +176,15 @@ QList<FileFilter> fileFilters(const QString &windowsForm)
         return out;
     const QStringList parts = windowsForm.split('|');
     if (parts.size() < 2)
-        return {FileFilter{windowsForm, {windowsForm}}};
+        return {FileFilter(windowsForm, {windowsForm})};
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        FileFilter f;
         const QString name = parts[i];
-        // "Bilder (*.jpg)|*.jpg" already names its patterns in the text
-        f.name = name.contains('(') ? name.left(name.indexOf('(')).trimmed() : name.trimmed();
+        QStringList patterns;
         for (const QString &p : parts[i + 1].split(';', Qt::SkipEmptyParts))
-            if (!p.trimmed().isEmpty() && !f.patterns.contains(p.trimmed()))
-                f.patterns << p.trimmed();
-        out << f;
+            if (!p.trimmed().isEmpty() && !patterns.contains(p.trimmed()))
+                patterns << p.trimmed();
+        // "Bilder (*.jpg)|*.jpg" already names its patterns in the text
+        out << FileFilter(name.contains('(') ? name.left(name.indexOf('(')).trimmed() : name.trimmed(), patterns);
     }
     return out;
 }

@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QList>
 #include <QRect>
+#include <QRegularExpression>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,9 @@ QIcon volumeIcon(const Volume &volume, const QStyle *style);
 
 // One choice of a filter in the Windows form "Rendal Dateien|*.vrx".
 struct FileFilter {
+    FileFilter() = default;
+    FileFilter(const QString &name, const QStringList &patterns);
+
     QString name;          // "Rendal Dateien"
     QStringList patterns;  // "*.vrx", as written
     // "Rendal Dateien (*.vrx)"
@@ -55,6 +59,10 @@ struct FileFilter {
     bool matches(const QString &fileName) const;
     // The endings its patterns name (".vrx"), as written.
     QStringList endings() const;
+
+private:
+    // The patterns, compiled once: a folder lists every file through them.
+    QList<QRegularExpression> expressions_;
 };
 // The choices of a filter in the Windows form, "Name|*.a;*.b|Name 2|*.c"; a
 // name that names its patterns in brackets is shown without them.
