@@ -246,16 +246,15 @@ Ownership photoFolderOwner(const QString &folderAsNamed, const QString &projectF
 bool recordProjectFile(const QString &folderAsNamed, const QString &projectFile)
 {
     const QString folder = realProjectFolder(folderAsNamed);
-    const QString &into = folder;
     struct stat st {};
     if (::stat(QFile::encodeName(projectFile).constData(), &st) != 0)
         return false;
     // Written as a save writes it: a file of the program's own that only its owner may write.
-    const QString record = into + '/' + RecordName;
+    const QString record = folder + '/' + RecordName;
     const QByteArray text =
         recordText(folder, QFileInfo(projectFile).absoluteFilePath(), quint64(st.st_dev), quint64(st.st_ino));
     QString temp;
-    if (writeSyncedTemporary(into, record, text, &temp) != 0)
+    if (writeSyncedTemporary(folder, record, text, &temp) != 0)
         return false;
     if (!isPlainFile(record) && present(record)) {
         removeFile(temp);
@@ -265,7 +264,7 @@ bool recordProjectFile(const QString &folderAsNamed, const QString &projectFile)
         removeFile(temp);
         return false;
     }
-    syncFolder(into);
+    syncFolder(folder);
     return true;
 }
 
