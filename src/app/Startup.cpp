@@ -16,6 +16,7 @@
 #include "platform/FolderProbe.h"
 #include "platform/Places.h"
 #include "platform/Formats.h"
+#include "platform/HeldRun.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
@@ -26,6 +27,7 @@
 #include "report/ReportTemplates.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
+#include "widgets/HeldWindow.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -176,6 +178,38 @@ StartFolders startFoldersAnswer(AppContext &ctx)
     return answer;
 }
 
+// Settles what saves and imports a killed program cut short, apart from the
+// window: a folder that a journal or a mark names may lie on a share that
+// does not answer. Where that holds the work, the window names it and lets it
+// go on "Abbrechen"; it then holds the projects and the turn it took until
+// its call returns, and an open, save or transfer there is told so.
+void settleCutWork(AppContext &ctx)
+{
+    SharedValues &s = ctx.shared;
+    const QString root = s.paths.photoRoot;
+    const project::FileSeam seam = s.project.fileSeam;
+    const auto run = HeldRun::start({Place::folder(places::PhotoRoot, root)}, root, {},
+                                    [root, seam](HeldRun &, const HeldRun::Gate &) {
+                                        const project::OpenFolder photoRoot(root);
+                                        project::settleCutSaves(photoRoot, QString(), seam);
+                                        // What an import of this user cut short left goes too, as the next
+                                        // import would clear it.
+                                        QStringList left;
+                                        transfer::settleCutImports(photoRoot, nullptr, seam, &left);
+                                    });
+    const HeldEnd end = runHeld(messageOwner(ctx.forms.Form1),
+                                {QStringLiteral("Rendal"),
+                                 QStringLiteral("Abgebrochene Speichervorgänge und Übertragungen werden bereinigt ...")},
+                                run, std::chrono::milliseconds(300));
+    if (end.abandoned)
+        ctx.prompt.message(QStringLiteral("Das Bereinigen abgebrochener Speichervorgänge und Übertragungen wurde "
+                                          "abgebrochen. ") +
+                               notAnsweringText(end.waitedOn) +
+                               QStringLiteral(" Was übrig ist, wird beim nächsten Start oder beim nächsten Öffnen, "
+                                              "Speichern oder Einlesen bereinigt, sobald er wieder antwortet."),
+                           QString(), MsgIcon::Warning, MsgButton::Ok);
+}
+
 void runSteps(AppContext &ctx, const StartupOptions &options)
 {
     SharedValues &s = ctx.shared;
@@ -241,13 +275,8 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
     // opened. The photo root may lie on a share whose server does not
     // answer: it is looked at first, so that it cannot hold the start.
     const bool photoRootAnswered = photoRootAnswers(ctx);
-    if (photoRootAnswered) {
-        const project::OpenFolder photoRoot(s.paths.photoRoot);
-        project::settleCutSaves(photoRoot, QString(), s.project.fileSeam);
-        // What an import of this user cut short left goes too, as the next import would clear it.
-        QStringList left;
-        transfer::settleCutImports(photoRoot, nullptr, s.project.fileSeam, &left);
-    }
+    if (photoRootAnswered)
+        settleCutWork(ctx);
 
     TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;
     t->JvFileListBox1->setDirectory(s.paths.templateFolder + QStringLiteral("/Skizzen"));

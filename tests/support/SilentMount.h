@@ -22,6 +22,8 @@
 //     share.answerAgain();                        // the server is back: what waited is done now
 //     share.asked(FUSE_CREATE);                   // how often this test (or a child of it) asked
 //     share.askedAfter(held, test::SilentMount::MakingAndWriting);  // what its thread made or wrote after it
+//     const int mark = share.askedSoFar();         // then, after an action:
+//     share.askedByWindow(mark);                  // what the window's thread asked of the share meanwhile
 // Nothing is cached: every look asks the server, and a look at a path asks
 // first for the rights on each folder on the way (GETATTR of the share's
 // root is what a stat of a path on a stopped share waits on).
@@ -332,6 +334,26 @@ public:
             if (r.order > request.order && r.thread == request.thread && kinds.has(r.opcode))
                 after.push_back(r);
         return after;
+    }
+
+    // How many requests threads of this process have asked so far: a mark
+    // for askedByWindow.
+    int askedSoFar() const
+    {
+        std::lock_guard lock(mutex_);
+        return int(askedHere_.size());
+    }
+    // What the window's thread (the test's main thread) asked after the
+    // mark `from`, as "REQUEST path" lines: each is a moment at which a share
+    // that stops answering holds the whole program. Releases, which the
+    // kernel sends on its own, are never asked for and never held.
+    QStringList askedByWindow(int from = 0) const
+    {
+        QStringList lines;
+        for (const HeldRequest &r : askedHere())
+            if (r.order >= from && r.thread == testPid_)
+                lines << QStringLiteral("%1 %2").arg(QString::fromLatin1(requestName(r.opcode)), r.path);
+        return lines;
     }
 
     // How often it was asked whether it is ready.
