@@ -207,6 +207,9 @@ SaveTarget resolveTarget(AppContext &ctx, HeldRun &run, const QString &chosen, b
         cannotCreate(t.chosen, reason);
     t.fileName = QFileInfo(t.file).fileName();
     t.folder = ctx.shared.paths.photoRoot + t.fileName;
+    // A save this program let go while a place did not answer holds its project folder until its call returns.
+    if (const QString held = projectStillHeldBy(ctx.shared.paths.photoRoot, t.folder); !held.isEmpty())
+        throw RendalError(held);
     t.realFolder = realProjectFolder(t.folder);
     // A project file nobody may write (no write bit, as a read-only file on
     // Windows) is not replaced, also where the folder would allow the rename;
