@@ -104,13 +104,51 @@ TEST(WindowThread, TheProjectsOpenAndSavesAskTheShareNothing)
     }
 }
 
-// The start with its photo root on the share.
-TEST(WindowThread, TheStartAsksTheShareNothing)
+// The transfer's export and import with the stick or the photo root on the
+// share, and the start with its photo root there.
+TEST(WindowThread, TheTransfersAndTheStartAskTheShareNothing)
 {
     const struct {
         const char *what;
         std::function<void(Office &, test::Inspector &)> prepare, action;
+        QString said;  // how the last message begins
     } rows[] = {
+        {"Transferstick erstellen auf die Freigabe",
+         [](Office &o, test::Inspector &p) {
+             o.saveProject(o.localRoot(), o.local.filePath("Projekte/Anlage.vrx"));
+             QDir().mkpath(o.server.filePath("Stick"));
+             auto *form = p.forms().TransfersdiskerstellenForm;
+             form->AdvFileNameEdit1->setText(o.local.filePath("Projekte/Anlage.vrx"));
+             p.prompt.fileAnswers = {o.onShare("Stick")};
+             form->JvDriveCombo1->chooseOtherFolder();
+         },
+         [](Office &, test::Inspector &p) { p.forms().TransfersdiskerstellenForm->Button1->click(); },
+         "Es wurden 1 Projekt"},
+        {"Transferstick erstellen aus dem Fotoordner auf der Freigabe",
+         [](Office &o, test::Inspector &p) {
+             o.saveProject(o.shareRoot(), o.file(true));
+             p.shared().paths.photoRoot = o.shareRoot();
+             QDir().mkpath(o.local.filePath("Stick"));
+             auto *form = p.forms().TransfersdiskerstellenForm;
+             form->AdvFileNameEdit1->setText(o.file(true));
+             p.prompt.fileAnswers = {o.local.filePath("Stick")};
+             form->JvDriveCombo1->chooseOtherFolder();
+         },
+         [](Office &, test::Inspector &p) { p.forms().TransfersdiskerstellenForm->Button1->click(); },
+         "Es wurden 1 Projekt"},
+        {"Transferstick lesen in den Fotoordner auf der Freigabe",
+         [](Office &o, test::Inspector &p) {
+             test::writeFile(o.local.filePath("stick/RendalTransfer/Projekte/Muster.vrx"), "datei");
+             test::writeFile(o.local.filePath("stick/RendalTransfer/Fotos/Muster.vrx/Foto1.jpg"), "foto");
+             QDir().mkpath(o.server.filePath("Fotos"));
+             p.shared().paths.photoRoot = o.shareRoot();
+             p.system.volumes = {{QStringLiteral("TESTSTICK"), o.local.filePath("stick"), true, false}};
+             auto *form = p.forms().TransferdisklesenForm;
+             form->JvDriveCombo1->refresh();
+             form->AdvDirectoryEdit1->setText(o.onShare("Kunde"));
+         },
+         [](Office &, test::Inspector &p) { p.forms().TransferdisklesenForm->Button1->click(); },
+         "Transferdisk gelesen."},
         {"Programmstart mit dem Fotoordner auf der Freigabe",
          [](Office &o, test::Inspector &p) {
              QDir().mkpath(o.server.filePath("Fotos"));
@@ -118,7 +156,7 @@ TEST(WindowThread, TheStartAsksTheShareNothing)
                              ("[FotoPfad]\nPfad=" + o.onShare("Fotos") + "\n").toUtf8());
              p.prompt.onModal = [](QDialog *) { return 0; };
          },
-         [](Office &, test::Inspector &p) { runStartup(*p.ctx, {0, false}); }},
+         [](Office &, test::Inspector &p) { runStartup(*p.ctx, {0, false}); }, "Bitte machen Sie Angaben zum Prüfer."},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
@@ -128,5 +166,6 @@ TEST(WindowThread, TheStartAsksTheShareNothing)
         QDir().mkpath(o.localRoot());
         row.prepare(o, program);
         EXPECT_EQ(askedByWindow(o, [&] { row.action(o, program); }), QStringList()) << row.what;
+        EXPECT_TRUE(program.prompt.lastText().startsWith(row.said)) << program.prompt.lastText().toStdString();
     }
 }
