@@ -43,6 +43,9 @@ TFreierTextForm::TFreierTextForm(AppContext &c) : FormBase(c, "FreierTextForm", 
     Button2->setToolTip(QStringLiteral("Abbrechen"));
     Button2->setAccessibleName(QStringLiteral("Abbrechen"));
     Button2->setAutoDefault(false);
+    // The window has neither a close box nor a caption on its cancel button:
+    // Escape is told which button it presses.
+    escapeButton = Button2;
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0, 1, 3);

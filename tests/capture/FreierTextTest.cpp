@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -99,22 +100,29 @@ TEST_F(FreierText, NoFindingReturnsTheListToItsEntryBeforeFreierText)
 {
     struct Case {
         const char *name;
-        std::function<void()> answer;
+        QString text;
+        std::function<void()> leave;  // with the dialog shown as the user sees it
     };
     const Case answers[] = {
-        {"cancelled", [this] { cancelNext(); }},
-        {"empty", [this] { typeNext(QString()); }},
-        {"blanks only", [this] { typeNext(QStringLiteral("   ")); }},
-        {"closed with Escape", [this] { t.prompt.onModal = [this](QDialog *) {
-             dialog->LabeledEdit1->setText(QStringLiteral("weg"));
-             dialog->reject();
-             return dialog->result();
-         }; }},
+        {"cancelled", QStringLiteral("verworfen"), [this] { dialog->Button2->click(); }},
+        {"empty", QString(), [this] { dialog->Button1->click(); }},
+        {"blanks only", QStringLiteral("   "), [this] { dialog->Button1->click(); }},
+        // The window has no frame and its cancel button no caption: the key alone.
+        {"Escape", QStringLiteral("weg"), [this] { QTest::keyClick(dialog->LabeledEdit1, Qt::Key_Escape); }},
+        {"Escape on a button", QStringLiteral("weg"), [this] { QTest::keyClick(dialog->Button1, Qt::Key_Escape); }},
+        {"closed", QStringLiteral("weg"), [this] { dialog->close(); }},
     };
     for (const Case &c : answers) {
         for (int before : {-1, 3}) {
             inner->setCurrentIndex(before);
-            c.answer();
+            t.prompt.onModal = [this, &c](QDialog *) {
+                dialog->show();
+                dialog->LabeledEdit1->setText(c.text);
+                c.leave();
+                EXPECT_FALSE(dialog->isVisible()) << c.name;
+                dialog->hide();
+                return dialog->result();
+            };
             userChooses(inner, 7);
             EXPECT_EQ(inner->currentIndex(), before) << c.name;
             EXPECT_EQ(inner->count(), 8) << c.name;
