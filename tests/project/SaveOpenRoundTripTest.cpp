@@ -814,6 +814,41 @@ TEST(SaveOpenRoundTripOrder, TheSizingDoesNotDependOnWhatWasAnsweredFirst)
     EXPECT_EQ(densityFirst.reports[0].texts.value(QStringLiteral("SFErrechnetGross")), QStringLiteral("650"));
 }
 
+// The sizing rated by the report from the entries, its window's "OK" never
+// pressed: the cover's verdict and deadline proposal count the defect the
+// report gives the sludge trap.
+TEST(SaveOpenRoundTripVerdict, TheCoverCountsTheSizingAsTheReportRatesIt)
+{
+    const struct {
+        const char *what;
+        Inspection inspect;
+    } cases[] = {
+        {"Schlammfang zu klein", densityThenArrangement},
+        {"Schlammanfall keiner",
+         [](Program &p) {
+             chooseIn(p, "Schlammanfall", [&p](QDialog &) { test::choose(p.forms().SchlammVolumenForm->ComboBox1, 3); });
+         }},
+    };
+    for (const auto &c : cases) {
+        const RoundTrip r = roundTrip([&c](Program &p) {
+            // The class and deadline texts as the program's start and default settings leave them.
+            p.shared().ratings.defectClassTexts = {QStringLiteral("geringfügiger Mangel"),
+                                                   QStringLiteral("erheblicher Mangel"), QStringLiteral("gefährlicher Mangel")};
+            p.shared().ratings.deadlineTexts = {QStringLiteral("1 Monat"), QStringLiteral("3 Monate"),
+                                                QStringLiteral("6 Monate"), QStringLiteral("max. 5 Jahre")};
+            c.inspect(p);
+        }, false);
+        const auto &fields = r.reports[0].texts;
+        EXPECT_EQ(fields.value(QStringLiteral("Klasse4SF")), "erheblicher Mangel") << c.what;
+        EXPECT_EQ(fields.value(QStringLiteral("Frist4SF")), "6 Monate") << c.what;
+        EXPECT_EQ(fields.value(QStringLiteral("BefristungVorschlag")), "6 Monate") << c.what;
+        const auto &boxes = r.reports[0].checks;
+        EXPECT_TRUE(boxes.value(QStringLiteral("MitMangel"))) << c.what;
+        EXPECT_FALSE(boxes.value(QStringLiteral("OhneMangel"))) << c.what;
+        EXPECT_TRUE(boxes.value(QStringLiteral("NachprüfungJa"))) << c.what;
+    }
+}
+
 // The files are compared as written: a blank, a lost carriage return.
 TEST(SaveOpenRoundTripComparison, SeesEveryCharacterOfALine)
 {
