@@ -12,6 +12,7 @@
 #include "capture/AbscheiderTeil.h"
 #include "capture/Bilder.h"
 #include "capture/Probenahme.h"
+#include "capture/SchlammfangMenge.h"
 #include "capture/Wartung.h"
 #include "capture/Zustand.h"
 #include "capture/ZustandEingabeFreieText.h"
@@ -847,6 +848,40 @@ TEST(SaveOpenRoundTripVerdict, TheCoverCountsTheSizingAsTheReportRatesIt)
         EXPECT_FALSE(boxes.value(QStringLiteral("OhneMangel"))) << c.what;
         EXPECT_TRUE(boxes.value(QStringLiteral("NachprüfungJa"))) << c.what;
     }
+}
+
+// A project file whose sludge-trap count list has no item chosen opens; its
+// report names the missing count and the window that answers it, and none is made.
+TEST(SaveOpenRoundTripReport, WithoutASludgeTrapCountTheReportNamesIt)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Fotos/")), file = dir.filePath(QStringLiteral("Anlage.vrx"));
+    {
+        Program first(root, 0);
+        first.saveAs(file);
+    }
+    QList<QByteArray> lines = test::content(file).split('\n');
+    qsizetype count = 0;
+    while (qstrcmp(project::lineTable()[size_t(count)].source, "WievielSFForm.ComboBox1") != 0)
+        ++count;
+    ASSERT_EQ(lines[count], "0\r");
+    lines[count] = "-1\r";  // no item chosen
+    test::writeFile(file, lines.join('\n'));
+    Program second(root, 1);
+    second.open(file);
+    ASSERT_EQ(second.forms().WievielSFForm->ComboBox1->currentIndex(), -1)
+        << second.prompt.texts().join('\n').toStdString();
+    second.prompt.messages.clear();
+    second.prompt.onModal = [&second](QDialog *dialog) {
+        if (dialog == second.forms().Drucken2)
+            second.forms().Drucken2->Button1->click();
+        return int(QDialog::Rejected);
+    };
+    second.main()->menuItem("Drucken1")->trigger();
+    ASSERT_EQ(second.prompt.texts().size(), 1) << second.prompt.texts().join('\n').toStdString();
+    EXPECT_TRUE(second.prompt.texts().first().contains(QStringLiteral("Fenster \"Anzahl Schlammfänge\"")))
+        << second.prompt.texts().first().toStdString();
+    EXPECT_TRUE(QDir(second.documentFolder()).entryList({QStringLiteral("*.docx")}, QDir::Files).isEmpty());
 }
 
 // The files are compared as written: a blank, a lost carriage return.
