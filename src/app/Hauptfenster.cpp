@@ -28,6 +28,7 @@
 #include "report/Bewertungshilfen.h"
 #include "report/Fotodokumentation.h"
 #include "report/Pruefbericht.h"
+#include "report/ReportSections.h"
 #include "structure/BautechnFA.h"
 #include "structure/BautechnLFAI.h"
 #include "structure/BautechnLFAII.h"
@@ -59,6 +60,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace rendal {
 namespace {
@@ -623,8 +625,9 @@ void TForm1::ransferdisklesen1Click()
 
 void TForm1::Drucken1Click()
 {
-    // The highest step of the whole inspection, not the most urgent deadline.
-    ctx.forms.Drucken2->proposeDeadline(deadlineMaximum(ctx.shared));
+    // The highest step of the whole inspection, not the most urgent deadline;
+    // the sizing's as the report rates it.
+    ctx.forms.Drucken2->proposeDeadline(std::max(deadlineMaximum(ctx.shared), report::sizingAsReported(ctx).step));
     showForm("Drucken2");
 }
 
