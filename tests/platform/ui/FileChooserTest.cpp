@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -684,4 +685,116 @@ TEST(FileChooser, TheOpenStartsAtTheDocumentsWhereTheLastProjectsShareDoesNotAns
     EXPECT_EQ(said, notAnsweringText(QStringLiteral("Der Ordner"), last.left(last.lastIndexOf('/'))) +
                         QStringLiteral("\nAngezeigt wird stattdessen der Ordner \"%1\".")
                             .arg(QDir::toNativeSeparators(home.path("Dokumente"))));
+}
+
+// A click on a column's header sorts by it, folders always first: sizes by
+// their bytes, dates by their time; a second click the other way round. The
+// entry marked stays marked.
+TEST(FileChooser, TheColumnHeadersSortByNameSizeAndDate)
+{
+    Home home;
+    const struct {
+        const char *name;
+        int size;
+        QDateTime modified;
+    } made[] = {
+        {"klein.vrx", 900, QDateTime(QDate(2026, 12, 10), QTime(9, 0))},
+        {"groß.vrx", 2 * 1024 * 1024, QDateTime(QDate(2027, 1, 9), QTime(8, 0))},
+        {"mittel.vrx", 10 * 1024, QDateTime(QDate(2025, 2, 1), QTime(12, 0))},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("Anlage 2")) && QDir().mkpath(dir.filePath("Anlage 10")));
+    for (const auto &m : made) {
+        QFile f(dir.filePath(QString::fromUtf8(m.name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(m.size, 'x'));
+        f.flush();  // the time is set after the last write
+        f.setFileTime(m.modified, QFileDevice::FileModificationTime);
+    }
+    FileChooser c(nullptr, ChooserMode::Open, QString(), dir.path(), ProjectFilter, home.places());
+    c.show();
+    ASSERT_TRUE(shows(c, dir.path()));
+    EXPECT_EQ(listed(c), (QStringList{"Anlage 2", "Anlage 10", "groß.vrx", "klein.vrx", "mittel.vrx"}));
+    c.fileList->setCurrentIndex(rowOf(c, QStringLiteral("klein.vrx")));
+    QHeaderView *header = c.fileList->header();
+    const auto clickHeader = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                 header->height() / 2));
+    };
+    const struct {
+        int column;
+        QStringList files;
+    } clicks[] = {
+        {FileChooser::SizeColumn, {"klein.vrx", "mittel.vrx", "groß.vrx"}},
+        {FileChooser::SizeColumn, {"groß.vrx", "mittel.vrx", "klein.vrx"}},
+        {FileChooser::DateColumn, {"mittel.vrx", "klein.vrx", "groß.vrx"}},
+        {FileChooser::DateColumn, {"groß.vrx", "klein.vrx", "mittel.vrx"}},
+        {FileChooser::NameColumn, {"groß.vrx", "klein.vrx", "mittel.vrx"}},
+    };
+    for (const auto &click : clicks) {
+        SCOPED_TRACE(click.files.join(' ').toStdString());
+        clickHeader(click.column);
+        const QStringList shown = listed(c);
+        ASSERT_EQ(shown.size(), 5);
+        EXPECT_TRUE(QSet<QString>(shown.begin(), shown.begin() + 2) == (QSet<QString>{"Anlage 2", "Anlage 10"}));
+        EXPECT_EQ(shown.mid(2), click.files);
+        EXPECT_EQ(c.fileList->currentIndex().data().toString(), "klein.vrx");
+        EXPECT_EQ(c.nameLine->text(), "klein.vrx");
+    }
+}
+
+// The colours an entry of the places is painted in.
+QSet<QRgb> paintedColours(const FileChooser &c, QListWidgetItem *item)
+{
+    QApplication::processEvents();
+    const QImage shot = c.placeList->viewport()->grab(c.placeList->visualItemRect(item)).toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            colours << shot.pixel(x, y);
+    return colours;
+}
+
+// A folder shown on a share that stops answering, read again (F5 or the
+// button), lists nothing and is named; the path line still shows it. Its
+// place, "Letztes Projekt", still marks where the dialog stands, greyed.
+TEST(FileChooser, AFolderThatStopsAnsweringListsNothing)
+{
+    QTemporaryDir server;
+    ASSERT_TRUE(QDir().mkpath(server.filePath("Kunden/Anlage 1")));
+    makeFile(server.filePath("Kunden/Anlage.vrx"));
+    test::SilentMount share(test::SilentMount::Share{server.path()});
+    ASSERT_TRUE(share.mounted());
+    const test::Deadline deadline(std::chrono::seconds(60));
+    Home home;
+    const QString kunden = share.mountPoint() + QStringLiteral("/Kunden");
+    ChooserPlaces places = home.places();
+    places.lastProjectFolder = kunden;
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey);
+        share.answerAgain();
+        FileChooser c(nullptr, ChooserMode::Open, QString(), kunden, ProjectFilter, places);
+        c.show();
+        ASSERT_TRUE(shows(c, kunden));
+        ASSERT_EQ(listed(c), (QStringList{"Anlage 1", "Anlage.vrx"}));
+        QListWidgetItem *last = placeNamed(c, QStringLiteral("Letztes Projekt"));
+        ASSERT_EQ(c.placeList->currentItem(), last);
+        const QRgb highlight = c.placeList->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        ASSERT_TRUE(paintedColours(c, last).contains(highlight));
+        share.stopAnswering();
+        if (byKey) {
+            c.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+            QTest::keyClick(c.fileList, Qt::Key_F5);
+        } else {
+            QTest::mouseClick(c.refreshButton, Qt::LeftButton);
+        }
+        EXPECT_TRUE(noteSays(c, notAnsweringText(QStringLiteral("Der Ordner"), kunden))) << c.note->text().toStdString();
+        EXPECT_TRUE(listed(c).isEmpty());
+        EXPECT_EQ(c.pathLine->text(), QDir::toNativeSeparators(kunden));
+        EXPECT_EQ(last->text(), "Letztes Projekt" + NotAnsweringMark);
+        EXPECT_EQ(c.placeList->currentItem(), last);
+        EXPECT_FALSE(paintedColours(c, last).contains(highlight));
+    }
 }
