@@ -390,7 +390,9 @@ FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &captio
         goTo(parentOf(first), Why::Start, nameOf(first));
     else
         goTo(first, Why::Start);
+    // A proposed name is replaced by what the user types.
     nameLine->setFocus();
+    nameLine->selectAll();
     resize(FileDialogSize);
 }
 
@@ -522,18 +524,24 @@ void FileChooser::arrived(const QString &path, Why why, const QString &mark, boo
             setNote(startProblem_ + QStringLiteral("\nAngezeigt wird stattdessen der Ordner \"%1\".").arg(native(path)));
         else
             setNote(QString());
+        // The file to start at, marked, is a proposal as a suggested name is.
+        if (why == Why::Start && !mark.isEmpty())
+            nameLine->selectAll();
+        if (why == Why::TypedFile) {
+            nameLine->setText(mark);
+            tryAccept();
+        }
         return;
     }
     // A file to start at is shown marked in its folder; a file typed into the
-    // path line is chosen as if its name were typed.
+    // path line is chosen in its folder as if its name were typed there.
     if (found.look.answered && found.look.error == 0 && !found.look.folder) {
         if (why == Why::Start) {
             goTo(parentOf(path), Why::Start, nameOf(path));
             return;
         }
         if (why == Why::Typed && mode_ != ChooserMode::Folder) {
-            nameLine->setText(native(path));
-            acceptName(path, found, false);
+            goTo(parentOf(path), Why::TypedFile, nameOf(path));
             return;
         }
     }
@@ -549,17 +557,19 @@ void FileChooser::arrived(const QString &path, Why why, const QString &mark, boo
         pathLine->setText(native(path));
         upButton->setEnabled(false);
     }
-    setNote(why == Why::Typed ? problem + AnotherFolder
+    setNote(why == Why::Typed || why == Why::TypedFile ? problem + AnotherFolder
             : why == Why::Fallback && startProblem_ != problem ? startProblem_ + '\n' + problem
                                                                : problem);
     // The folder shown that gave nothing now lists nothing.
     if (QDir::cleanPath(path) == shown || shown.isEmpty())
         fillList(QString());
-    if (why == Why::Typed) {
+    // The path line shows the folder the list shows, so that a name typed
+    // next is never taken for one in the folder that was refused.
+    if (!shown.isEmpty())
+        pathLine->setText(native(shown));
+    if (why == Why::Typed || why == Why::TypedFile) {
         pathLine->setFocus();
         pathLine->selectAll();
-    } else if (!shown.isEmpty()) {
-        pathLine->setText(native(shown));
     }
     // The places mark where the dialog still is, not the place that gave
     // nothing: a folder choice chooses the folder its mark shows.

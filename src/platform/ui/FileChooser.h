@@ -120,7 +120,8 @@ protected:
 
 private:
     // Why a folder is asked for: what the dialog does where it gives no entries.
-    enum class Why { Start, Fallback, Place, Typed, Browse, Refresh };
+    // TypedFile: the folder of a file typed into the path line, to choose the file in.
+    enum class Why { Start, Fallback, Place, Typed, TypedFile, Browse, Refresh };
     void goTo(const QString &path, Why why, const QString &mark = QString());
     void arrived(const QString &path, Why why, const QString &mark, bool moved, const FolderListing &found);
     void showFolder(bool moved, const QString &mark);

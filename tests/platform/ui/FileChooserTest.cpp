@@ -687,6 +687,88 @@ TEST(FileChooser, TheOpenStartsAtTheDocumentsWhereTheLastProjectsShareDoesNotAns
                             .arg(QDir::toNativeSeparators(home.path("Dokumente"))));
 }
 
+// A refused path leaves the path line showing the folder the list shows, all
+// marked: a relative path or a name typed next is one in that folder.
+TEST(FileChooser, AfterARefusedPathThePathLineShowsTheFolderShown)
+{
+    Home home;
+    FileChooser c(nullptr, ChooserMode::Save, QString(), home.path("Kunden"), QStringLiteral("Rendal Dateien|*.vrx"),
+                  home.places());
+    c.show();
+    ASSERT_TRUE(shows(c, home.path("Kunden")));
+    typeInto(c.pathLine, home.path("Elsewhere/Projekte"));
+    ASSERT_TRUE(noteSays(c, QStringLiteral("Der Ordner \"%1\" ist nicht vorhanden. Bitte geben Sie einen anderen Ordner an.")
+                                .arg(QDir::toNativeSeparators(home.path("Elsewhere/Projekte")))));
+    EXPECT_EQ(c.pathLine->text(), QDir::toNativeSeparators(home.path("Kunden")));
+    EXPECT_EQ(c.pathLine->selectedText(), c.pathLine->text());
+    QTest::keyClicks(c.pathLine, QStringLiteral("Anlage 2"));
+    QTest::keyClick(c.pathLine, Qt::Key_Return);
+    ASSERT_TRUE(shows(c, home.path("Kunden/Anlage 2")));
+    typeInto(c.nameLine, QStringLiteral("Neu"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.isVisible(); }, AnswerLimitMs));
+    EXPECT_EQ(c.chosen(), home.path("Kunden/Anlage 2/Neu.vrx"));
+}
+
+// A file typed into the path line is chosen in its own folder, which the
+// dialog shows with its name: a save not replacing it saves in the folder shown.
+TEST(FileChooser, AFileTypedIntoThePathLineIsChosenInItsFolder)
+{
+    Home home;
+    makeFile(home.path("Desktop/Anlage.vrx"));
+    FileChooser c(nullptr, ChooserMode::Save, QString(), home.path("Kunden"), QStringLiteral("Rendal Dateien|*.vrx"),
+                  home.places());
+    c.show();
+    ASSERT_TRUE(shows(c, home.path("Kunden")));
+    bool asked = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible() && !asked) {
+                asked = true;
+                box->button(QMessageBox::No)->click();
+            }
+    });
+    answer.start();
+    typeInto(c.pathLine, home.path("Desktop/Anlage.vrx"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, AnswerLimitMs));
+    QApplication::processEvents();
+    EXPECT_TRUE(c.isVisible());
+    EXPECT_EQ(c.shownFolder(), home.path("Desktop"));
+    EXPECT_EQ(c.pathLine->text(), QDir::toNativeSeparators(home.path("Desktop")));
+    EXPECT_EQ(c.nameLine->text(), "Anlage.vrx");
+    typeInto(c.nameLine, QStringLiteral("Anlage 2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.isVisible(); }, AnswerLimitMs));
+    EXPECT_EQ(c.chosen(), home.path("Desktop/Anlage 2.vrx"));
+}
+
+// A proposed name, or the file a choice starts at, is marked whole: what the
+// user types takes its place.
+TEST(FileChooser, AProposedNameIsReplacedByWhatIsTyped)
+{
+    Home home;
+    const struct {
+        ChooserMode mode;
+        QString start, suggested, chosen;
+    } cases[] = {
+        {ChooserMode::Save, home.path("Kunden"), QStringLiteral("Firma-Ort-01.02.2026"), home.path("Kunden/b/Neu.vrx")},
+        {ChooserMode::Open, home.path("Kunden/x.vrx"), QString(), home.path("Kunden/Y.VRX")},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.chosen.toStdString());
+        FileChooser c(nullptr, row.mode, QString(), row.start, QStringLiteral("Rendal Dateien|*.vrx"), home.places(),
+                      row.suggested);
+        c.show();
+        ASSERT_TRUE(shows(c, home.path("Kunden")));
+        EXPECT_FALSE(c.nameLine->text().isEmpty());
+        EXPECT_EQ(c.nameLine->selectedText(), c.nameLine->text());
+        QTest::keyClicks(c.nameLine, row.mode == ChooserMode::Save ? QStringLiteral("b/Neu") : QStringLiteral("Y.VRX"));
+        QTest::keyClick(c.nameLine, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.isVisible(); }, AnswerLimitMs));
+        EXPECT_EQ(c.chosen(), row.chosen);
+    }
+}
+
 // A click on a column's header sorts by it, folders always first: sizes by
 // their bytes, dates by their time; a second click the other way round. The
 // entry marked stays marked.
