@@ -68,4 +68,15 @@ void FolderLoading::lookFurther(const QString &path, Answer answer)
     }, wait_);
 }
 
+void FolderLoading::make(const QString &name, std::function<void(const PlaceLook &)> answer)
+{
+    const int number = ask();
+    // Nothing shown yet: no folder to make it in.
+    const QString path = folder_.isEmpty() ? QString() : QDir::cleanPath(folder_ + '/' + name);
+    makeFolderLater(path, this, [this, number, answer](const PlaceLook &made) {
+        if (counts(number))
+            answer(made);
+    }, wait_);
+}
+
 } // namespace rendal

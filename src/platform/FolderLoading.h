@@ -48,6 +48,9 @@ public:
     // its ending, the folder it would be saved in): it takes the place of no
     // other question, and is dropped where a new one was asked meanwhile.
     void lookFurther(const QString &path, Answer answer);
+    // Makes the folder `name` in the folder shown; `answer` hears what the
+    // making found (FolderProbe's makeFolderLater).
+    void make(const QString &name, std::function<void(const PlaceLook &)> answer);
 
 private:
     // The number of a new question; every earlier one's answer comes too late.

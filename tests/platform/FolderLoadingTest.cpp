@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -144,4 +145,40 @@ TEST(FolderLoading, TheFolderShownThatStopsAnsweringListsNothing)
     EXPECT_FALSE(again->look.answered);
     EXPECT_EQ(loading.folder(), kunden);
     EXPECT_TRUE(loading.entries().isEmpty());
+}
+
+// A folder is made in the folder shown, on a thread of its own: made, a name
+// that stands there already, and a share that holds the making, which is
+// named within the wait and asked once however often the user tries again.
+TEST(FolderLoading, MakesAFolderInTheFolderShown)
+{
+    QTemporaryDir server;
+    ASSERT_TRUE(QDir().mkpath(server.filePath("Stick/Alt")));
+    test::SilentMount share(test::SilentMount::Share{server.path()});
+    ASSERT_TRUE(share.mounted());
+    const test::Deadline deadline(std::chrono::seconds(60));
+    const QString stick = share.mountPoint() + QStringLiteral("/Stick");
+    FolderLoading loading(nullptr, std::chrono::milliseconds(300));
+    bool shown = false;
+    loading.load(stick, [&](const FolderListing &) { shown = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, AnswerLimitMs));
+
+    const auto made = [&](const QString &name) {
+        std::optional<PlaceLook> answer;
+        loading.make(name, [&](const PlaceLook &look) { answer = look; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, AnswerLimitMs));
+        return answer.value_or(PlaceLook());
+    };
+    const PlaceLook fresh = made(QStringLiteral("Projekte 2026"));
+    EXPECT_TRUE(fresh.answered);
+    EXPECT_EQ(fresh.error, 0);
+    EXPECT_TRUE(QFileInfo(server.filePath("Stick/Projekte 2026")).isDir());
+    EXPECT_EQ(made(QStringLiteral("Alt")).error, EEXIST);
+
+    share.stopAnswering(test::SilentMount::MakingAndWriting);
+    for (int round = 0; round < 2; ++round) {
+        const PlaceLook held = made(QStringLiteral("Projekte 2027"));
+        EXPECT_FALSE(held.answered);
+    }
+    EXPECT_EQ(share.heldHere().size(), 1u);
 }

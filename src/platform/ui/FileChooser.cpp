@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,6 +225,15 @@ FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &captio
     refreshButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     refreshButton->setToolTip(QStringLiteral("Neu einlesen (F5)"));
     refreshButton->setAccessibleName(QStringLiteral("Neu einlesen"));
+    // Where something is saved or a folder chosen, the folder it goes into may be new.
+    newFolderButton = new QToolButton(this);
+    newFolderButton->setObjectName(QStringLiteral("newFolderButton"));
+    newFolderButton->setText(QStringLiteral("&Neuer Ordner"));
+    newFolderButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    newFolderButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    newFolderButton->setToolTip(QStringLiteral("Einen neuen Ordner im angezeigten Ordner anlegen (Alt+N)"));
+    newFolderButton->setEnabled(false);
+    newFolderButton->setVisible(mode != ChooserMode::Open);
 
     placeList = new QListWidget(this);
     placeList->setObjectName(QStringLiteral("placeList"));
@@ -312,6 +322,7 @@ FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &captio
     top->addWidget(pathLine, 1);
     top->addWidget(upButton);
     top->addWidget(refreshButton);
+    top->addWidget(newFolderButton);
     auto *noteRow = new QHBoxLayout;
     noteRow->addWidget(noteIcon, 0, Qt::AlignTop);
     noteRow->addWidget(note, 1);
@@ -331,7 +342,8 @@ FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &captio
 
     setTabOrder(pathLine, upButton);
     setTabOrder(upButton, refreshButton);
-    setTabOrder(refreshButton, placeList);
+    setTabOrder(refreshButton, newFolderButton);
+    setTabOrder(newFolderButton, placeList);
     setTabOrder(placeList, fileList);
     setTabOrder(fileList, nameLine);
     setTabOrder(nameLine, typeCombo);
@@ -341,6 +353,7 @@ FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &captio
     connect(pathLine, &QLineEdit::returnPressed, this, [this] { typedPath(); });
     connect(upButton, &QToolButton::clicked, this, [this] { goUp(); });
     connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(); });
+    connect(newFolderButton, &QToolButton::clicked, this, [this] { newFolder(); });
     connect(header, &QHeaderView::sortIndicatorChanged, this,
             [this](int column, Qt::SortOrder order) { sortBy(column, order); });
     connect(placeList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { choosePlace(item); });
@@ -591,6 +604,7 @@ void FileChooser::showFolder(bool moved, const QString &mark)
 
 void FileChooser::fillList(const QString &mark)
 {
+    newFolderButton->setEnabled(!shownFolder().isEmpty());
     files->removeRows(0, files->rowCount());
     const FileFilter *filter = filters_.isEmpty() ? nullptr : &filters_[std::max(0, typeCombo->currentIndex())];
     QList<FolderEntry> shown;
@@ -647,6 +661,55 @@ void FileChooser::refresh()
     lookAtPlaces();
     if (!shownFolder().isEmpty())
         goTo(shownFolder(), Why::Refresh);
+}
+
+void FileChooser::newFolder()
+{
+    if (shownFolder().isEmpty())
+        return;
+    QInputDialog ask(this);
+    ask.setWindowTitle(QStringLiteral("Neuer Ordner"));
+    ask.setInputMode(QInputDialog::TextInput);
+    ask.setLabelText(QStringLiteral("Name des neuen Ordners in \"%1\":").arg(native(shownFolder())));
+    if (auto *label = ask.findChild<QLabel *>())
+        setTextAsTyped(label, ask.labelText());
+    ask.setTextValue(QStringLiteral("Neuer Ordner"));
+    ask.setOkButtonText(QStringLiteral("Anlegen"));
+    ask.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (ask.exec() != QDialog::Accepted)
+        return;
+    const QString name = ask.textValue().trimmed();
+    if (name.isEmpty())
+        return;
+    // One name in the folder shown: a path would make the folder elsewhere.
+    if (name.contains('/') || name == QLatin1String(".") || name == QLatin1String("..")) {
+        setNote(QStringLiteral("\"%1\" kann kein Ordnername sein: Ein Ordnername enthält keinen Schrägstrich \"/\" "
+                               "und besteht nicht nur aus Punkten.")
+                    .arg(name));
+        return;
+    }
+    stopBusy();
+    loading_->make(name, [this, name](const PlaceLook &made) { folderMade(name, made); });
+}
+
+void FileChooser::folderMade(const QString &name, const PlaceLook &made)
+{
+    const QString path = inFolder(shownFolder(), name);
+    if (made.answered && made.error == 0) {
+        // The new folder is entered: a save goes into it with the name
+        // proposed, a folder choice chooses it, each by Return.
+        setNote(QString());
+        goTo(path, Why::Browse);
+        nameLine->setFocus();
+        nameLine->selectAll();
+    } else if (!made.answered) {
+        setNote(notAnsweringText(QStringLiteral("Der Ordner"), shownFolder()) +
+                QStringLiteral("\nDer Ordner \"%1\" wurde nicht angelegt.").arg(native(path)));
+    } else if (made.error == EEXIST) {
+        setNote(QStringLiteral("\"%1\" ist bereits vorhanden. Bitte geben Sie einen anderen Namen an.").arg(native(path)));
+    } else {
+        setNote(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden: %2.").arg(native(path), germanReason(made.error)));
+    }
 }
 
 QString FileChooser::resolved(const QString &typed) const

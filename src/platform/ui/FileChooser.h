@@ -99,6 +99,7 @@ public:
     QLineEdit *pathLine;
     QToolButton *upButton;
     QToolButton *refreshButton;
+    QToolButton *newFolderButton;  // saving and folder choices only
     QListWidget *placeList;
     QTreeView *fileList;
     QStandardItemModel *files;
@@ -129,6 +130,8 @@ private:
     void sortBy(int column, Qt::SortOrder order);
     void goUp();
     void refresh();
+    void newFolder();
+    void folderMade(const QString &name, const PlaceLook &made);
     void typedPath();
     void activate(const QModelIndex &index);
     void marked();

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -687,6 +688,33 @@ TEST(FileChooser, TheOpenStartsAtTheDocumentsWhereTheLastProjectsShareDoesNotAns
                             .arg(QDir::toNativeSeparators(home.path("Dokumente"))));
 }
 
+namespace {
+
+// Answers the next input box the dialog asks with `text` (empty: cancels);
+// `asked` gets its question.
+void answerInputWith(QObject *context, const QString &text, QString *asked)
+{
+    auto *answer = new QTimer(context);
+    answer->setInterval(20);
+    QObject::connect(answer, &QTimer::timeout, [answer, text, asked] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QInputDialog *>(w); box && box->isVisible()) {
+                answer->stop();
+                answer->deleteLater();
+                if (asked)
+                    *asked = box->labelText();
+                auto *line = box->findChild<QLineEdit *>();
+                line->selectAll();
+                QTest::keyClicks(line, text);
+                QTest::keyClick(line, text.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
+                return;
+            }
+    });
+    answer->start();
+}
+
+} // namespace
+
 // A refused path leaves the path line showing the folder the list shows, all
 // marked: a relative path or a name typed next is one in that folder.
 TEST(FileChooser, AfterARefusedPathThePathLineShowsTheFolderShown)
@@ -767,6 +795,105 @@ TEST(FileChooser, AProposedNameIsReplacedByWhatIsTyped)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !c.isVisible(); }, AnswerLimitMs));
         EXPECT_EQ(c.chosen(), row.chosen);
     }
+}
+
+// "Neuer Ordner" makes a folder in the folder shown and enters it, by mouse
+// and by keyboard (Alt+N): a save then saves into it with the name proposed,
+// a folder choice chooses it. An open offers no new folder.
+TEST(FileChooser, MakesANewFolderToSaveOrChooseIn)
+{
+    Home home;
+    for (const ChooserMode mode : {ChooserMode::Save, ChooserMode::Folder}) {
+        const bool saving = mode == ChooserMode::Save;
+        SCOPED_TRACE(saving);
+        const QString name = saving ? QStringLiteral("Projekte 2026") : QStringLiteral("Fotos 2026");
+        FileChooser c(nullptr, mode, QString(), home.path("Kunden"), saving ? QStringLiteral("Rendal Dateien|*.vrx") : QString(),
+                      home.places(), saving ? QStringLiteral("Anlage-Nord") : QString());
+        c.show();
+        ASSERT_TRUE(shows(c, home.path("Kunden")));
+        ASSERT_TRUE(c.newFolderButton->isVisible());
+        QString asked;
+        answerInputWith(&c, name, &asked);
+        if (saving) {
+            QTest::mouseClick(c.newFolderButton, Qt::LeftButton);
+        } else {
+            c.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+            QTest::keyClick(c.fileList, Qt::Key_N, Qt::AltModifier);
+        }
+        ASSERT_TRUE(shows(c, home.path("Kunden/" + name)));
+        EXPECT_EQ(asked, QStringLiteral("Name des neuen Ordners in \"%1\":").arg(QDir::toNativeSeparators(home.path("Kunden"))));
+        EXPECT_TRUE(QFileInfo(home.path("Kunden/" + name)).isDir());
+        EXPECT_EQ(c.focusWidget(), c.nameLine);
+        QTest::keyClick(c.nameLine, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.isVisible(); }, AnswerLimitMs));
+        EXPECT_EQ(c.chosen(), saving ? home.path("Kunden/" + name + "/Anlage-Nord.vrx") : home.path("Kunden/" + name));
+    }
+    FileChooser open(nullptr, ChooserMode::Open, QString(), home.path("Kunden"), ProjectFilter, home.places());
+    open.show();
+    EXPECT_FALSE(open.newFolderButton->isVisible());
+}
+
+// A name the folder cannot take is refused, named, and nothing is made.
+TEST(FileChooser, ANewFolderNameThatCannotBeMadeIsRefused)
+{
+    Home home;
+    const struct {
+        const char *typed;
+        QString said;
+    } cases[] = {
+        {"b", QStringLiteral("\"%1\" ist bereits vorhanden. Bitte geben Sie einen anderen Namen an.")
+                  .arg(QDir::toNativeSeparators(home.path("Kunden/b")))},
+        {"Notiz.txt", QStringLiteral("\"%1\" ist bereits vorhanden. Bitte geben Sie einen anderen Namen an.")
+                          .arg(QDir::toNativeSeparators(home.path("Kunden/Notiz.txt")))},
+        {"2026/Mai", QStringLiteral("\"2026/Mai\" kann kein Ordnername sein: Ein Ordnername enthält keinen "
+                                    "Schrägstrich \"/\" und besteht nicht nur aus Punkten.")},
+        {"..", QStringLiteral("\"..\" kann kein Ordnername sein: Ein Ordnername enthält keinen "
+                              "Schrägstrich \"/\" und besteht nicht nur aus Punkten.")},
+    };
+    FileChooser c(nullptr, ChooserMode::Folder, QString(), home.path("Kunden"), QString(), home.places());
+    c.show();
+    ASSERT_TRUE(shows(c, home.path("Kunden")));
+    const QStringList before = listed(c);
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.typed);
+        answerInputWith(&c, QString::fromUtf8(row.typed), nullptr);
+        QTest::mouseClick(c.newFolderButton, Qt::LeftButton);
+        EXPECT_TRUE(noteSays(c, row.said)) << c.note->text().toStdString();
+        EXPECT_EQ(c.shownFolder(), home.path("Kunden"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.path("Kunden/2026")));
+    EXPECT_EQ(listed(c), before);
+}
+
+// A stick or share that holds the making of a folder: the dialog names the
+// folder within the probe's wait and stays usable; the window's thread never
+// waits on the share (the share fails the test where it does).
+TEST(FileChooser, ANewFolderOnAShareThatHoldsTheMakingIsNamed)
+{
+    QTemporaryDir server;
+    ASSERT_TRUE(QDir().mkpath(server.filePath("Transfer")));
+    test::SilentMount share(test::SilentMount::Share{server.path()});
+    ASSERT_TRUE(share.mounted());
+    const test::Deadline deadline(std::chrono::seconds(60));
+    Home home;
+    const QString transfer = share.mountPoint() + QStringLiteral("/Transfer");
+    FileChooser c(nullptr, ChooserMode::Folder, QString(), transfer, QString(), home.places());
+    c.show();
+    ASSERT_TRUE(shows(c, transfer));
+    share.stopAnswering(test::SilentMount::MakingAndWriting);
+    for (int round = 0; round < 2; ++round) {
+        answerInputWith(&c, QStringLiteral("Projekte 2026"), nullptr);
+        QTest::mouseClick(c.newFolderButton, Qt::LeftButton);
+        EXPECT_TRUE(noteSays(c, notAnsweringText(QStringLiteral("Der Ordner"), transfer) +
+                                    QStringLiteral("\nDer Ordner \"%1\" wurde nicht angelegt.")
+                                        .arg(QDir::toNativeSeparators(transfer + "/Projekte 2026"))))
+            << c.note->text().toStdString();
+        EXPECT_EQ(c.shownFolder(), transfer);
+    }
+    EXPECT_EQ(share.heldHere().size(), 1u);
+    QTest::mouseClick(c.cancelButton, Qt::LeftButton);
+    EXPECT_FALSE(c.isVisible());
 }
 
 // A click on a column's header sorts by it, folders always first: sizes by
