@@ -188,10 +188,12 @@ void settleCutWork(AppContext &ctx)
     SharedValues &s = ctx.shared;
     const QString root = s.paths.photoRoot;
     const project::FileSeam seam = s.project.fileSeam;
+    // Folders a journal names that do not answer; written by the work only before it ends.
+    const auto notAnswering = std::make_shared<QStringList>();
     const auto run = HeldRun::start({Place::folder(places::PhotoRoot, root)}, root, {},
-                                    [root, seam](HeldRun &, const HeldRun::Gate &) {
+                                    [root, seam, notAnswering](HeldRun &, const HeldRun::Gate &) {
                                         const project::OpenFolder photoRoot(root);
-                                        project::settleCutSaves(photoRoot, QString(), seam);
+                                        project::settleCutSaves(photoRoot, QString(), seam, notAnswering.get());
                                         // What an import of this user cut short left goes too, as the next
                                         // import would clear it.
                                         QStringList left;
@@ -208,6 +210,13 @@ void settleCutWork(AppContext &ctx)
                                QStringLiteral(" Was übrig ist, wird beim nächsten Start oder beim nächsten Öffnen, "
                                               "Speichern oder Einlesen bereinigt, sobald er wieder antwortet."),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
+    else
+        for (const QString &folder : std::as_const(*notAnswering))
+            ctx.prompt.message(notAnsweringText(QStringLiteral("Der Ordner"), folder) +
+                                   QStringLiteral(" Was ein abgebrochener Speichervorgang dort hinterließ, bleibt, "
+                                                  "bis er wieder antwortet; der nächste Start oder das nächste "
+                                                  "Öffnen oder Speichern dieses Projekts bereinigt es dann."),
+                               QString(), MsgIcon::Warning, MsgButton::Ok);
 }
 
 void runSteps(AppContext &ctx, const StartupOptions &options)

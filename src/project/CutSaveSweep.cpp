@@ -4,6 +4,8 @@
 #include "project/ProjectLock.h"
 #include "project/SaveJournal.h"
 
+#include "platform/FolderProbe.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -42,23 +44,24 @@ bool madeByTheCutSave(const Journal &j, const struct stat &st, const OpenFolder 
 // cut save of this folder leaves goes: the program's temporaries and the
 // journal in it, the project file's temporary the journal names beside a
 // project file of the folder's own name, and the folder where it is then
-// empty and the journal says that the cut save made it.
-void settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileSeam &seam)
+// empty and the journal says that the cut save made it. False where the
+// save stays for a later run that can reach the project file's folder.
+bool settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileSeam &seam, QStringList *notAnswering)
 {
     const OpenFolder dir(photoRoot, name);
     const QString folder = dir.path();
     if (!dir.ok())
-        return;
+        return true;
     Journal j;
     struct stat journalSt {};
     const JournalFound found = readJournal(dir.fd(), &j, &journalSt);
     if (found == JournalFound::Foreign)
-        return;
+        return true;
     if (found == JournalFound::None) {
         // Cut before its journal: the folder stood before that save.
         Steps steps(seam, nullptr);
         sweepFolder(dir, {}, steps);
-        return;
+        return true;
     }
     // Only the journal can say where its project file stands: a file of the
     // folder's own name, and its temporary by the name the save gives it
@@ -67,31 +70,39 @@ void settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileS
     const QString fileName = QFileInfo(projectFile).fileName();
     if (j.projectFile.contains(QChar(0)) || fileName != name ||
         (!j.projectTemp.isEmpty() && !isProjectTemporary(j.projectTemp, name)))
-        return;
+        return true;
+    // The project file's folder may lie on a share: one that does not answer keeps the save for a later run.
+    if (!lookAt(folderOf(projectFile)).answered) {
+        if (notAnswering && !notAnswering->contains(folderOf(projectFile)))
+            *notAnswering << folderOf(projectFile);
+        return false;
+    }
     const OpenFolder beside(folderOf(projectFile));
     struct stat st {};
     if (!j.odd.isEmpty() || !beside.ok() || beside.look(fileName, &st))
-        return;  // may have committed, or cannot tell: that project's own open settles it
+        return true;  // may have committed, or cannot tell: that project's own open settles it
     if (!j.checksum.isEmpty() && !saveTemporaryStands(beside, j, fileName))
-        return;
+        return true;
     Steps steps(seam, &journalSt);
     QStringList odd;
     const bool tempIsTheSaves = saveTemporaryStands(beside, j, fileName);
     const bool madeIt = madeByTheCutSave(j, journalSt, dir);
     discardSteps(dir, fileName, j, steps, &odd);
     if (!odd.isEmpty())
-        return;
+        return true;
     removeJournal(dir, steps);
     if (tempIsTheSaves)
         discardProjectTemporary(beside, j, steps);
     sweepFolder(dir, {}, steps);
     if (madeIt)
         removeIfEmpty(photoRoot, name, dir, steps);
+    return true;
 }
 
 } // namespace
 
-void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam)
+void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam,
+                    QStringList *notAnswering)
 {
     static const QRegularExpression lockName(QStringLiteral("^\\.(.+)\\.~sperre$"));
     QStringList names;
@@ -119,7 +130,9 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
         ProjectLock lock(photoRoot, folderName, std::chrono::milliseconds(0));
         if (!lock.held() || lock.foreign() || !lock.file(&lockSt) || !ownSingleFile(lockSt))
             continue;
-        settleCutSave(photoRoot, folderName, seam);
+        // Its lock file stays where the save stays for a later start: that start finds the save by it.
+        if (!settleCutSave(photoRoot, folderName, seam, notAnswering))
+            lock.keepFile();
     }
 }
 

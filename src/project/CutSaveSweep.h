@@ -14,7 +14,10 @@ namespace rendal::project {
 // their journal says so and nothing else stands in it) go. A project whose
 // lock is held, or whose save may have committed, is left for its own open;
 // another user's cut save for his. `except` is the project folder the
-// caller is about to lock itself.
-void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam = {});
+// caller is about to lock itself. A folder a journal names that does not
+// answer is looked at, never waited on: that save stays, and the folder is
+// added to `notAnswering`.
+void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam = {},
+                    QStringList *notAnswering = nullptr);
 
 } // namespace rendal::project

@@ -337,7 +337,7 @@ void ProjectLock::release()
     // while its place did not answer removes nothing more: the next holder
     // takes the file over and removes it.
     struct stat st {};
-    if (!stepsStopped() && standsUnder(fd_) && ::fstat(fd_, &st) == 0 && st.st_size == 0)
+    if (!keepFile_ && !stepsStopped() && standsUnder(fd_) && ::fstat(fd_, &st) == 0 && st.st_size == 0)
         root_.remove(name_);
     ::close(fd_);
     fd_ = -1;

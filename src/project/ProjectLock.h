@@ -55,6 +55,9 @@ public:
     // otherwise "kann nicht erstellt werden").
     QString failure() const;
     void release();
+    // The lock file stays as its holder lets go: it marks work left for a
+    // later run, which finds it as a killed program's.
+    void keepFile() { keepFile_ = true; }
     // The folder a save makes or reaches under the lock (it may not have
     // stood when the lock was taken, or the name led elsewhere then) is
     // locked too, before anything is written into it: false where another
@@ -90,6 +93,7 @@ private:
     QString path_, reason_;
     State state_ = State::Unavailable;
     bool foreign_ = false;
+    bool keepFile_ = false;
     bool existingUnopened_ = false;  // a file stands there that cannot be opened
     int fd_ = -1;
     int folderFd_ = -1;  // the folder, locked too while fd_ is held

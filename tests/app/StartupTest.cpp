@@ -9,6 +9,8 @@
 #include "support/Deadline.h"
 #include "support/SilentMount.h"
 #include "support/TestContext.h"
+#include "support/SavedProject.h"
+#include "support/TestFiles.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 
@@ -17,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QElapsedTimer>
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -168,6 +173,39 @@ TEST(Startup, ACutSaveOfANewNameIsSettledAtTheStart)
     runStartup(*t.ctx, {0, false});
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Anlage.vrx"});
     EXPECT_TRUE(QFileInfo::exists(root + "/Anlage.vrx/Full_0001.jpg"));
+}
+
+// A cut save whose journal names a project file on a share that does not
+// answer: the start does not wait on that folder, keeps the save as it is for
+// a later start and names the folder.
+TEST(Startup, ACutSaveWhoseProjectFolderDoesNotAnswerStaysAndIsNamed)
+{
+    test::SilentMount share(true, false, false);
+    ASSERT_TRUE(share.mounted());
+    const test::Deadline deadline(std::chrono::seconds(60));
+    test::TestContext t;
+    t.ctx->forms.Form1->FormCreate();
+    shippedProgram(t);
+    const QString root = t.tmp.filePath("documents/Kalvorn/Rendal Fotos");
+    const QString projectFile = share.mountPoint() + "/Kunde/Neu.vrx";
+    QDir().mkpath(root + "/Neu.vrx");
+    QFile(root + "/.Neu.vrx.~sperre").open(QIODevice::WriteOnly);
+    touch(root + "/Neu.vrx/.~rendal-k1ll3dk1ll3dk1ll.tmp");
+    QFile journal(root + "/Neu.vrx/.~rendal-speichern");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("rendal-speichern 2\nprojekt " + QUrl::toPercentEncoding(projectFile) + " \nalt -\nangelegt\n");
+    journal.close();
+    journal.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const auto before = test::snapshot(root);
+    QElapsedTimer took;
+    took.start();
+    runStartup(*t.ctx, {0, false});
+    EXPECT_LT(took.elapsed(), 5000);
+    const QString said = t.prompt.texts().join("\n");
+    EXPECT_TRUE(said.contains(notAnsweringText(QStringLiteral("Der Ordner"), share.mountPoint() + "/Kunde")))
+        << said.toStdString();
+    EXPECT_TRUE(t.prompt.texts().contains("Bitte machen Sie Angaben zum Prüfer."));
+    EXPECT_EQ(test::snapshot(root), before);
 }
 
 // A photo root, a project file named on the command line, the template
