@@ -368,8 +368,18 @@ void TZeichnenForm::SaveButtonClick()
     // Written whole or not at all, and only as the program's own file: the
     // template folder may be shared, and whatever another user put under its
     // name (a link to a file of this user's) is left as it is.
-    QString reason;
-    if (jpeg.isEmpty() || !writeOwnFile(file, jpeg, &reason)) {
+    // The write runs on a thread of its own, so that a template folder that
+    // stops answering holds only that thread.
+    const QString notSaved =
+        QStringLiteral("Das Entwässerungsschema wurde nicht als \"%1\" gespeichert.").arg(QDir::toNativeSeparators(file));
+    const HeldWrite written = jpeg.isEmpty() ? HeldWrite{}
+                                             : writeHeld(messageOwner(this), Place::fileIn(places::Templates, file), file, jpeg);
+    if (written.letGo()) {
+        ctx.prompt.showMessage(notAnsweringText(written.end.waitedOn) + ' ' + notSaved);
+        return;
+    }
+    if (!written.written) {
+        const QString &reason = written.reason;
         ctx.prompt.showMessage(QStringLiteral("Das Entwässerungsschema konnte nicht als \"%1\" gespeichert werden%2.")
                                    .arg(QDir::toNativeSeparators(file),
                                         reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));

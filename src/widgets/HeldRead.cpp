@@ -39,4 +39,24 @@ HeldFile readHeld(QWidget *owner, const Place &place, const QString &path, qint6
     return result;
 }
 
+HeldWrite writeHeld(QWidget *owner, const Place &place, const QString &path, const QByteArray &bytes)
+{
+    const auto found = std::make_shared<HeldWrite>();
+    const auto run = HeldRun::start({place}, QString(), {}, [path, bytes, found](HeldRun &, const HeldRun::Gate &) {
+        heldAt(path);
+        found->written = writeOwnFile(path, bytes, &found->reason);
+    });
+    HeldWrite result;
+    result.end = runHeld(owner,
+                         {QStringLiteral("Datei schreiben"),
+                          QStringLiteral("Die Datei \"%1\" wird geschrieben ...")
+                              .arg(QDir::toNativeSeparators(QFileInfo(path).fileName()))},
+                         run, std::chrono::milliseconds(300));
+    if (!result.letGo()) {
+        result.written = found->written;
+        result.reason = found->reason;
+    }
+    return result;
+}
+
 } // namespace rendal

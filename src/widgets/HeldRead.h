@@ -34,4 +34,17 @@ inline constexpr qint64 MaxShownFileBytes = qint64(512) << 20;
 // own time; nobody waits for it.
 HeldFile readHeld(QWidget *owner, const Place &place, const QString &path, qint64 maxBytes = MaxShownFileBytes);
 
+// What a held write found.
+struct HeldWrite {
+    bool written = false;
+    QString reason;  // why not, where it ended unwritten (writeOwnFile)
+    HeldEnd end;     // end.abandoned: the window let the write go while end.waitedOn did not answer
+    bool letGo() const { return end.abandoned; }
+};
+
+// Writes `bytes` as the program's own file `path` of `place` (writeOwnFile:
+// whole or not at all) on a thread of its own, the window as readHeld's. A
+// write let go takes no further step: the name keeps what it held.
+HeldWrite writeHeld(QWidget *owner, const Place &place, const QString &path, const QByteArray &bytes);
+
 } // namespace rendal

@@ -160,6 +160,23 @@ const ShareAction BitmapImported{
         EXPECT_EQ(t.forms().ZeichnenForm->sheet.pixelColor(400, 300), QColor(Qt::red));
     }};
 
+// The template folder on the share, where the sketch's export goes.
+void templatesOnTheShare(OnAShare &s, test::ChecklistContext &t)
+{
+    QDir().mkpath(s.server.filePath("Vorlagen"));
+    t.shared().paths.templateFolder = s.shared("Vorlagen");
+}
+
+const ShareAction SketchExported{
+    "Entwässerungsschema exportieren",
+    templatesOnTheShare,
+    [](OnAShare &, test::ChecklistContext &t) { t.forms().ZeichnenForm->SaveButtonClick(); },
+    [](OnAShare &s, test::ChecklistContext &t) {
+        EXPECT_EQ(QImage(s.server.filePath("Vorlagen/TempImageZeichnung.jpg")).size(), QSize(842, 595));
+        EXPECT_EQ(t.forms().EntwasserungsplanForm->WebBrowser1->location(), s.shared("Vorlagen/TempImageZeichnung.jpg"));
+        EXPECT_EQ(t.forms().EntwasserungsplanForm->WebBrowser1->pageCount(), 1);
+    }};
+
 } // namespace
 
 // Every action, with each of its places on the share, answering: the
@@ -168,7 +185,7 @@ const ShareAction BitmapImported{
 TEST_F(OnAShare, TheWindowsThreadAsksTheShareNothing)
 {
     for (const ShareAction &a :
-         {ProtocolChosen, ProtocolCopy, PlanAdded, PlanRestored, BitmapImported}) {
+         {ProtocolChosen, ProtocolCopy, PlanAdded, PlanRestored, BitmapImported, SketchExported}) {
         SCOPED_TRACE(a.name);
         test::ChecklistContext t;
         a.prepare(*this, t);
@@ -241,6 +258,16 @@ void keepsTheSheet(OnAShare &s, test::ChecklistContext &t)
     EXPECT_EQ(t.forms().ZeichnenForm->sheet.pixelColor(400, 300), QColor(Qt::white));
 }
 
+// No export stands under the name, and the viewer shows nothing.
+void exportsNoSketch(OnAShare &s, test::ChecklistContext &t)
+{
+    const QString file = s.shared("Vorlagen/TempImageZeichnung.jpg");
+    EXPECT_EQ(t.prompt.texts(), QStringList{notAnsweringText(places::Templates, s.shared("Vorlagen")) +
+                                            " Das Entwässerungsschema wurde nicht als \"" + file + "\" gespeichert."});
+    EXPECT_FALSE(QFileInfo::exists(s.server.filePath("Vorlagen/TempImageZeichnung.jpg")));
+    EXPECT_TRUE(t.forms().EntwasserungsplanForm->WebBrowser1->location().isEmpty());
+}
+
 std::vector<HeldAction> heldActions()
 {
     using M = test::SilentMount;
@@ -266,6 +293,8 @@ std::vector<HeldAction> heldActions()
         {PlanRestored, M::only(FUSE_READ), "reads", projectFolder, showsTheWindowWithoutThePlan, showsThePlanNextTime},
         {BitmapImported, M::only(FUSE_READ), "reads",
          [](OnAShare &s) { return Place::folder("Der Ordner der Bitmap", s.shared("Zeichnungen")); }, keepsTheSheet},
+        {SketchExported, M::only(FUSE_WRITE), "writes",
+         [](OnAShare &s) { return Place::folder(places::Templates, s.shared("Vorlagen")); }, exportsNoSketch},
     };
 }
 
