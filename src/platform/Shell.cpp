@@ -541,6 +541,9 @@ QByteArray temporaryBeside(const QString &path, const std::function<int(int fd)>
         return {};
     const QByteArray temp = QFile::encodeName(info.absolutePath() + '/' + name);
     err = fill(fd);
+    // A thread let go while its last write was held flushes nothing either.
+    if (err == 0 && stepsStopped())
+        err = ECANCELED;
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
