@@ -12,9 +12,11 @@
 #include "capture/Abscheideranlage.h"
 #include "capture/Dichtheit.h"
 #include "capture/DocumentViewer.h"
+#include "capture/Entwaesserungsplan.h"
 #include "capture/PDFAnzeige.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/FocusStyle.h"
+#include "platform/ui/QtPrompt.h"
 #include "state/Classification.h"
 #include "platform/ui/Events.h"
 #include "platform/Formats.h"
@@ -592,9 +594,9 @@ void TForm1::ZustandButtonClick() { showForm("ZustandForm"); }
 void TForm1::DichtheitButtonClick() { showForm("DichtheitForm"); }
 void TForm1::WasserverlustButtonClick() { showForm("BautechnErfassen"); }
 void TForm1::BilderButtonClick() { showForm("BilderForm"); }
-void TForm1::sButton2Click() { showForm("EntwasserungsplanForm"); }
+void TForm1::sButton2Click() { ctx.forms.EntwasserungsplanForm->showPlanWindow(); }
 void TForm1::BilderBlatterstellen1Click() { report::FotodokumentationErstellen(ctx); }
-void TForm1::Entwsserungsplan1Click() { showForm("EntwasserungsplanForm"); }
+void TForm1::Entwsserungsplan1Click() { ctx.forms.EntwasserungsplanForm->showPlanWindow(); }
 
 void TForm1::BemessungButtonClick()
 {
@@ -731,7 +733,8 @@ void TForm1::openAssessmentPdf(const QString &relativePath)
     // handed to a desktop that may have nothing for PDF files.
     const QString path = ctx.shared.paths.programFolder + relativePath;
     TPDFAnzeigeForm *viewer = ctx.forms.PDFAnzeigeForm;
-    if (!QFileInfo(path).isFile() || !viewer->WebBrowser1->navigate(path)) {
+    viewer->WebBrowser1->navigate(path);
+    if (!viewer->WebBrowser1->read(messageOwner(this), QStringLiteral("Der Programmordner"))) {
         ctx.prompt.errorBox(QStringLiteral("Die Datei \"%1\" kann nicht angezeigt werden.\nSie liegt im Ordner \"%2\".")
                                 .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
         return;

@@ -1,5 +1,8 @@
 #include "capture/DocumentViewer.h"
 
+#include "widgets/HeldRead.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -43,6 +46,7 @@ void drawFitted(QPainter &painter, const QImage &page, const QRect &target)
 
 DocumentViewer::DocumentViewer(QWidget *parent) : QWidget(parent)
 {
+    contentDevice_ = new QBuffer(this);
     pdf_ = new QPdfDocument(this);
     pdfView_ = new QPdfView(this);
     pdfView_->setDocument(pdf_);
@@ -100,45 +104,81 @@ void DocumentViewer::showNote(const QString &text)
         b->setEnabled(false);
 }
 
-bool DocumentViewer::navigate(const QString &path)
+void DocumentViewer::navigate(const QString &path)
 {
     location_ = path;
+    unread_ = !path.isEmpty();
     pdf_->close();
+    contentDevice_->close();
+    content_.clear();
     picture_ = QImage();
     pictureLabel_->clear();
     fitting_ = true;
     zoom_ = 1.0;
-    if (path.isEmpty()) {
-        showNote(QString());
+    showNote(QString());
+}
+
+bool DocumentViewer::show(const QString &path, const QByteArray &content, int readError)
+{
+    navigate(path);
+    unread_ = false;
+    if (path.isEmpty())
         return false;
-    }
     const QString name = QFileInfo(path).fileName();
-    if (!QFileInfo(path).isFile()) {
+    if (noFileThere(readError)) {
         showNote(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(name));
         return false;
     }
+    const auto cannotShow = [this, &name] {
+        showNote(QStringLiteral("Die Datei \"%1\" kann nicht angezeigt werden.").arg(name));
+        return false;
+    };
+    if (readError != 0)
+        return cannotShow();
     if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        if (pdf_->load(path) != QPdfDocument::Error::None || pdf_->pageCount() < 1) {
+        content_ = content;
+        contentDevice_->setBuffer(&content_);
+        contentDevice_->open(QIODevice::ReadOnly);
+        pdf_->load(contentDevice_);
+        if (pdf_->status() != QPdfDocument::Status::Ready || pdf_->pageCount() < 1) {
             pdf_->close();
-            showNote(QStringLiteral("Die Datei \"%1\" kann nicht angezeigt werden.").arg(name));
-            return false;
+            contentDevice_->close();
+            content_.clear();
+            return cannotShow();
         }
         stack_->setCurrentWidget(pdfView_);
         pdfView_->pageNavigator()->jump(0, QPointF(), 0);
     } else {
-        QImageReader reader(path);
+        QBuffer device;
+        device.setData(content);
+        device.open(QIODevice::ReadOnly);
+        QImageReader reader(&device);
         reader.setAutoTransform(true);
         picture_ = reader.read();
-        if (picture_.isNull()) {
-            showNote(QStringLiteral("Die Datei \"%1\" kann nicht angezeigt werden.").arg(name));
-            return false;
-        }
+        if (picture_.isNull())
+            return cannotShow();
         stack_->setCurrentWidget(pictureArea_);
     }
     for (QToolButton *b : {zoomInButton_, zoomOutButton_, fitButton_})
         b->setEnabled(true);
     applyZoom();
     return true;
+}
+
+bool DocumentViewer::read(QWidget *owner, const QString &what)
+{
+    if (!unread_)
+        return true;
+    const QString path = location_;
+    const HeldFile file = readHeld(owner, Place::fileIn(what, path), path);
+    if (file.letGo()) {
+        showNote(notAnsweringText(file.end.waitedOn) +
+                 QStringLiteral(" Die Datei \"%1\" wurde nicht gelesen; sie wird gelesen, sobald dieses Fenster "
+                                "wieder geöffnet wird.")
+                     .arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    return show(path, file.bytes, file.error);
 }
 
 int DocumentViewer::pageCount() const

@@ -9,7 +9,9 @@
 #include "platform/Places.h"
 #include "platform/Prompt.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/QtPrompt.h"
 #include "state/Attachments.h"
+#include "widgets/HeldRead.h"
 #include "widgets/Overview.h"
 
 #include <QAction>
@@ -53,9 +55,11 @@ void TEntwasserungsplanForm::Lgeplanhinzuggen1Click()
     if (file.isEmpty())
         return;
     // The plan is shown at once, read from where it was chosen: a share whose server does not answer is named.
-    if (const auto dead = firstNotAnswering({Place::fileIn(places::AttachmentFile, file)})) {
-        ctx.prompt.showMessage(notStartedText(
-            *dead, QStringLiteral("Der Entwässerungsplan \"%1\" wurde nicht hinzugefügt.").arg(QDir::toNativeSeparators(file))));
+    const QString notAdded =
+        QStringLiteral("Der Entwässerungsplan \"%1\" wurde nicht hinzugefügt.").arg(QDir::toNativeSeparators(file));
+    const Place place = Place::fileIn(places::AttachmentFile, file);
+    if (const auto dead = firstNotAnswering({place})) {
+        ctx.prompt.showMessage(notStartedText(*dead, notAdded));
         return;
     }
     if (file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) && !TDichtheitForm::IsAcrobatInstalled()) {
@@ -63,8 +67,22 @@ void TEntwasserungsplanForm::Lgeplanhinzuggen1Click()
             QStringLiteral("Für diese Funktion benötigen Sie den kostenlosen Acrobat Reader um PDF Dateien darzustellen"));
         return;
     }
+    // Read on a thread of its own: a share may stop answering in its middle.
+    // A read let go adds nothing, and the view keeps what it showed.
+    const HeldFile read = readHeld(messageOwner(this), place, file);
+    if (read.letGo()) {
+        ctx.prompt.showMessage(notStartedText(read.end.waitedOn, notAdded));
+        return;
+    }
     ctx.shared.attachments.drainagePlanFile = file;
-    WebBrowser1->navigate(file);
+    WebBrowser1->show(file, read.bytes, read.error);
+}
+
+void TEntwasserungsplanForm::showPlanWindow()
+{
+    // A plan an open restored is read where it lies, a share perhaps, before the window shows it.
+    WebBrowser1->read(messageOwner(this), places::AttachmentFile);
+    showModalForm();
 }
 
 void TEntwasserungsplanForm::Zeichnen1Click()

@@ -28,6 +28,8 @@ public:
     void Button1Click();
     // Closes; the done tick when a plan is attached (also after a project was opened).
     void AbbrechenButtonClick();
+    // Shows the window modally, the plan a project restored read first.
+    void showPlanWindow();
 };
 
 } // namespace rendal

@@ -4,14 +4,16 @@
 #include "widgets/Checklist.h"
 #include "capture/PDFAnzeige.h"
 #include "capture/DocumentViewer.h"
+#include "platform/Places.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/QtPrompt.h"
 #include "state/Attachments.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
+#include "widgets/HeldRead.h"
 #include "widgets/Header.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -137,12 +139,19 @@ void ProtocolAttachmentForm::showFile(int k)
         return;
     // After a save the entry is the bare name of the project folder's copy.
     const QString path = attachmentPath(*e, ctx.shared.paths.photoRoot, ctx.shared.project.projectFileName);
-    if (!QFileInfo(path).isFile()) {
+    // Read where it lies, a share perhaps, before the viewer shows it.
+    const HeldFile file = readHeld(messageOwner(this), Place::fileIn(places::AttachmentFile, path), path);
+    if (file.letGo()) {
+        ctx.prompt.showMessage(notAnsweringText(file.end.waitedOn) +
+                               QStringLiteral(" Die Datei \"%1\" wurde nicht angezeigt.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (noFileThere(file.error)) {
         ctx.prompt.showMessage(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(path)));
         return;
     }
     TPDFAnzeigeForm *viewer = ctx.forms.PDFAnzeigeForm;
-    viewer->WebBrowser1->navigate(path);
+    viewer->WebBrowser1->show(path, file.bytes, file.error);
     viewer->showModalForm();
 }
 

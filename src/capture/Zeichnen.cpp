@@ -6,16 +6,18 @@
 #include "capture/Entwaesserungsplan.h"
 #include "capture/PhotoImage.h"
 #include "capture/ZeichnenUserText.h"
+#include "platform/Places.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/QtPrompt.h"
 #include "platform/Shell.h"
 #include "state/Paths.h"
+#include "widgets/HeldRead.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -340,8 +342,15 @@ void TZeichnenForm::OpenButtonClick()
     const QString file = ctx.prompt.openFileName(QStringLiteral("Bitmap importieren"), QString(), QStringLiteral("Bitmap|*.bmp"));
     if (file.isEmpty())
         return;
-    QImageReader reader(file);
-    const QImage picture = reader.read();
+    // Read where it was chosen, a share perhaps, on a thread of its own.
+    const HeldFile read = readHeld(messageOwner(this), Place::fileIn(QStringLiteral("Der Ordner der Bitmap"), file), file);
+    if (read.letGo()) {
+        ctx.prompt.showMessage(notStartedText(
+            read.end.waitedOn,
+            QStringLiteral("Die Bitmap \"%1\" wurde nicht importiert.").arg(QDir::toNativeSeparators(file))));
+        return;
+    }
+    const QImage picture = read.error == 0 ? QImage::fromData(read.bytes) : QImage();
     if (picture.isNull()) {
         ctx.prompt.showMessage(
             QStringLiteral("Die Datei \"%1\" kann nicht als Bild gelesen werden.").arg(QDir::toNativeSeparators(file)));
@@ -359,14 +368,24 @@ void TZeichnenForm::SaveButtonClick()
     // Written whole or not at all, and only as the program's own file: the
     // template folder may be shared, and whatever another user put under its
     // name (a link to a file of this user's) is left as it is.
-    QString reason;
-    if (jpeg.isEmpty() || !writeOwnFile(file, jpeg, &reason)) {
+    // The write runs on a thread of its own, so that a template folder that
+    // stops answering holds only that thread.
+    const QString notSaved =
+        QStringLiteral("Das Entwässerungsschema wurde nicht als \"%1\" gespeichert.").arg(QDir::toNativeSeparators(file));
+    const HeldWrite written = jpeg.isEmpty() ? HeldWrite{}
+                                             : writeHeld(messageOwner(this), Place::fileIn(places::Templates, file), file, jpeg);
+    if (written.letGo()) {
+        ctx.prompt.showMessage(notAnsweringText(written.end.waitedOn) + ' ' + notSaved);
+        return;
+    }
+    if (!written.written) {
+        const QString &reason = written.reason;
         ctx.prompt.showMessage(QStringLiteral("Das Entwässerungsschema konnte nicht als \"%1\" gespeichert werden%2.")
                                    .arg(QDir::toNativeSeparators(file),
                                         reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
         return;
     }
-    ctx.forms.EntwasserungsplanForm->WebBrowser1->navigate(file);
+    ctx.forms.EntwasserungsplanForm->WebBrowser1->show(file, jpeg);
 }
 
 } // namespace rendal

@@ -541,6 +541,9 @@ QByteArray temporaryBeside(const QString &path, const std::function<int(int fd)>
         return {};
     const QByteArray temp = QFile::encodeName(info.absolutePath() + '/' + name);
     err = fill(fd);
+    // A thread let go while its last write was held flushes nothing either.
+    if (err == 0 && stepsStopped())
+        err = ECANCELED;
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
@@ -793,33 +796,55 @@ bool linkOrCopy(const QString &from, const QString &to, QString *reason)
     return copyFileAtomically(from, to, reason);
 }
 
-bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason)
+int readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes,
+                    const std::function<void(qint64 done, qint64 total)> &read)
 {
     heldAt(path);
     struct stat st {};
     int err = 0;
     const int fd = openRegular(path, st, err);
-    if (fd < 0) {
-        if (reason)
-            *reason = regularReason(err);
-        return false;
-    }
+    if (fd < 0)
+        return err;
     if (st.st_size > maxBytes) {
         ::close(fd);
-        if (reason)
-            *reason = QStringLiteral("größer als %1 MB").arg(maxBytes / (1024 * 1024));
-        return false;
+        return EFBIG;
     }
-    QByteArray data;
-    err = readUpTo(fd, st.st_size, &data);  // a file cut meanwhile reads shorter
+    // A file cut meanwhile reads shorter, one grown meanwhile no longer.
+    QByteArray data(qsizetype(st.st_size), Qt::Uninitialized);
+    constexpr qsizetype Piece = 1 << 20;
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + done, size_t(std::min(Piece, data.size() - done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        done += n;
+        read(done, data.size());
+    }
     ::close(fd);
-    if (err != 0) {
-        if (reason)
-            *reason = germanReason(err);
-        return false;
-    }
+    if (err != 0)
+        return err;
+    data.truncate(done);
     *bytes = data;
-    return true;
+    return 0;
+}
+
+QString readReason(int err, qint64 maxBytes)
+{
+    return err == EFBIG ? QStringLiteral("größer als %1 MB").arg(maxBytes / (1024 * 1024)) : regularReason(err);
+}
+
+bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason)
+{
+    const int err = readRegularFile(path, maxBytes, bytes, [](qint64, qint64) {});
+    if (err != 0 && reason)
+        *reason = readReason(err, maxBytes);
+    return err == 0;
 }
 
 QString linkEnd(const QString &path, QString *reason, QString *missing)

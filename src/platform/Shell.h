@@ -154,6 +154,13 @@ bool linkOrCopy(const QString &from, const QString &to, QString *reason = nullpt
 // maxBytes; a folder, a device or a FIFO is refused without waiting on it.
 // False with a German reason ("keine gewöhnliche Datei", "größer als 200 MB").
 bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason = nullptr);
+// The same in pieces, telling `read` after each how many of how many bytes
+// are in; 0 or the error number (EISDIR for a folder, ENODEV for anything
+// else that is no regular file, EFBIG for one larger than maxBytes), whose
+// German reason readReason gives.
+int readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes,
+                    const std::function<void(qint64 done, qint64 total)> &read);
+QString readReason(int err, qint64 maxBytes);
 // The end of a chain of links: `path` itself (absolute, cleaned) where it is
 // no link or where nothing stands there, else the entry the last link names,
 // each relative link taken against its own folder. Empty with a German

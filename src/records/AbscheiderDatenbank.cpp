@@ -8,7 +8,9 @@
 #include "capture/KlasseI.h"
 #include "capture/Kombianlage.h"
 #include "capture/PDFAnzeige.h"
+#include "platform/Places.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/QtPrompt.h"
 #include "platform/Formats.h"
 #include "platform/Shell.h"
 #include "records/CatalogueDatabase.h"
@@ -474,6 +476,8 @@ void TAbscheiderDatenbankForm::viewDocument(const QString &path, const QString &
     TPDFAnzeigeForm *viewer = ctx.forms.PDFAnzeigeForm;
     viewer->setWindowTitle(caption);
     viewer->WebBrowser1->navigate(path);
+    // A document just chosen may still lie where it was chosen, a share perhaps.
+    viewer->WebBrowser1->read(messageOwner(this), places::AttachmentFile);
     viewer->showModalForm();
     viewer->setWindowTitle(QStringLiteral("Protokolle anzeigen"));
 }

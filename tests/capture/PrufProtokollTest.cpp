@@ -5,6 +5,7 @@
 #include "capture/PrufProtokoll2.h"
 #include "capture/PrufProtokoll3.h"
 #include "CaptureTestSupport.h"
+#include "platform/Places.h"
 #include "state/Attachments.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
@@ -156,13 +157,18 @@ TEST_F(Protokolle, ViewerShowsEveryPageAndPrintsThem)
 {
     DocumentViewer viewer;
     EXPECT_EQ(viewer.pageCount(), 0);
-    EXPECT_TRUE(viewer.navigate(writePdf(t.tmp.filePath("drei.PDF"), 3)));
+    viewer.navigate(writePdf(t.tmp.filePath("drei.PDF"), 3));
+    EXPECT_TRUE(viewer.unread());
+    EXPECT_EQ(viewer.pageCount(), 0);
+    EXPECT_TRUE(viewer.read(nullptr, places::AttachmentFile));
+    EXPECT_FALSE(viewer.unread());
     EXPECT_EQ(viewer.pageCount(), 3);
     viewer.zoomIn();
     EXPECT_GT(viewer.zoom(), 0);
 
     TPDFAnzeigeForm *form = t.forms().PDFAnzeigeForm;
     form->WebBrowser1->navigate(t.tmp.filePath("drei.PDF"));
+    ASSERT_TRUE(form->WebBrowser1->read(nullptr, places::AttachmentFile));
     const QString printed = t.tmp.filePath("gedruckt.pdf");
     t.prompt.printAnswers = {printed};
     form->Button1Click();
@@ -176,8 +182,10 @@ TEST_F(Protokolle, ViewerShowsEveryPageAndPrintsThem)
     QImage picture(400, 300, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(t.tmp.filePath("plan.png")));
-    EXPECT_TRUE(viewer.navigate(t.tmp.filePath("plan.png")));
+    viewer.navigate(t.tmp.filePath("plan.png"));
+    EXPECT_TRUE(viewer.read(nullptr, places::AttachmentFile));
     EXPECT_EQ(viewer.pageCount(), 1);
-    EXPECT_FALSE(viewer.navigate(t.tmp.filePath("fehlt.pdf")));
+    viewer.navigate(t.tmp.filePath("fehlt.pdf"));
+    EXPECT_FALSE(viewer.read(nullptr, places::AttachmentFile));
     EXPECT_EQ(viewer.pageCount(), 0);
 }

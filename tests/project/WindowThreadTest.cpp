@@ -6,6 +6,10 @@
 // stops answering would hold the whole program.
 #include "app/Startup.h"
 #include "capture/Bilder.h"
+#include "capture/DocumentViewer.h"
+#include "capture/Entwaesserungsplan.h"
+#include "capture/PDFAnzeige.h"
+#include "capture/PrufProtokoll2.h"
 #include "project/Transferstickerstellen.h"
 #include "project/Transfersticklesen.h"
 #include "project/TransferWidgets.h"
@@ -18,6 +22,8 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -167,5 +173,66 @@ TEST(WindowThread, TheTransfersAndTheStartAskTheShareNothing)
         row.prepare(o, program);
         EXPECT_EQ(askedByWindow(o, [&] { row.action(o, program); }), QStringList()) << row.what;
         EXPECT_TRUE(program.prompt.lastText().startsWith(row.said)) << program.prompt.lastText().toStdString();
+    }
+}
+
+// A project on the share, photo root and all, with a pipe protocol and a
+// drainage plan attached: its open, and the showing of the project folder's
+// copies, read them on a thread of their own.
+TEST(WindowThread, TheAttachmentsOfAProjectOnTheShareAskTheShareNothing)
+{
+    const struct {
+        const char *what;
+        std::function<void(test::Inspector &)> action, check;
+    } rows[] = {
+        {"Projekt Öffnen mit Prüfprotokoll und Entwässerungsplan", [](test::Inspector &) {},
+         [](test::Inspector &p) {
+             // Only turned to: the plan is read when its window shows.
+             EXPECT_TRUE(p.forms().EntwasserungsplanForm->WebBrowser1->unread());
+         }},
+        {"Prüfprotokoll anzeigen, die Kopie im Projektordner",
+         [](test::Inspector &p) { p.forms().PrufProtokoll2Form->ButtonClick(2); },
+         [](test::Inspector &p) { EXPECT_EQ(p.forms().PDFAnzeigeForm->WebBrowser1->pageCount(), 2); }},
+        {"Entwässerungsplan anzeigen, die Kopie im Projektordner", [](test::Inspector &p) { p.main()->sButton2Click(); },
+         [](test::Inspector &p) { EXPECT_EQ(p.forms().EntwasserungsplanForm->WebBrowser1->pageCount(), 1); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        Office o;
+        ASSERT_TRUE(o.share.mounted());
+        {
+            QPdfWriter writer(o.local.filePath("Leitung.pdf"));
+            QPainter painter(&writer);
+            painter.drawText(200, 200, QStringLiteral("Seite 1"));
+            writer.newPage();
+            painter.drawText(200, 200, QStringLiteral("Seite 2"));
+        }
+        QImage plan(120, 80, QImage::Format_RGB32);
+        plan.fill(Qt::darkGreen);
+        ASSERT_TRUE(plan.save(o.local.filePath("Lageplan.png")));
+        QDir().mkpath(o.server.filePath("Kunde"));
+        {
+            test::Inspector saver(o.shareRoot());
+            saver.shared().attachments.pipeProtocols[0] = o.local.filePath("Leitung.pdf");
+            saver.shared().attachments.drainagePlanFile = o.local.filePath("Lageplan.png");
+            saver.saveAs(o.file(true));
+            ASSERT_EQ(saver.messages(), QString());
+        }
+        test::Inspector program(o.shareRoot());
+        const bool opens = QString::fromUtf8(row.what).startsWith(QStringLiteral("Projekt Öffnen"));
+        if (!opens)
+            program.open(o.file(true));
+        EXPECT_EQ(askedByWindow(o, [&] {
+                      if (opens)
+                          program.open(o.file(true));
+                      row.action(program);
+                  }),
+                  QStringList())
+            << row.what;
+        EXPECT_EQ(program.messages(), QString());
+        // What is shown is the project folder's copy on the share.
+        EXPECT_TRUE(program.shared().attachments.drainagePlanFile.startsWith(o.share.mountPoint()))
+            << program.shared().attachments.drainagePlanFile.toStdString();
+        row.check(program);
     }
 }

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <chrono>
+
 namespace rendal::test {
 
 inline QDialog *heldWindow()
@@ -31,11 +33,13 @@ public:
             if (!waiting || waiting->isHidden() || !named.isEmpty())
                 return;
             named = waiting->text();
+            pressedAt = std::chrono::steady_clock::now();
             window->findChild<QPushButton *>(QStringLiteral("AbbrechenButton"))->click();
         });
         watch_.start(50);
     }
     QString named;
+    std::chrono::steady_clock::time_point pressedAt;  // when "Abbrechen" was pressed
 
 private:
     QTimer watch_;
