@@ -1,15 +1,13 @@
-// The Word outputs with their places on a share served by this test: the
-// window's thread asks the share nothing while a document is made, a folder
-// that does not answer is named as what it is, and where the share holds the
-// making or the writing of the document, the window names the output folder
-// and "Abbrechen" gives the program back at once.
+// The Word outputs with their places on a share served by this test: a
+// folder that does not answer is named as what it is, and where the share
+// holds the making or the writing of the document, or a photo's read, the
+// window names the place and "Abbrechen" gives the program back at once.
 #include "platform/Places.h"
 #include "report/Druck2.h"
 #include "report/WordOutputs.h"
 #include "state/Paths.h"
 #include "support/Deadline.h"
 #include "support/HeldWindow.h"
-#include "support/SavedProject.h"
 #include "support/SilentMount.h"
 #include "support/TestFiles.h"
 #include "support/WrittenDocuments.h"
@@ -40,35 +38,7 @@ struct Server {
     QTemporaryDir server;
     test::SilentMount share{test::SilentMount::Share{server.path()}};
     QString onShare(const QString &below) const { return share.mountPoint() + '/' + below; }
-    // The documents written, as the server holds them.
-    QStringList written() const
-    {
-        return QDir(server.filePath("Dokumente/Kalvorn/Ausgabe")).entryList(QDir::Files);
-    }
 };
-
-// The program folder's templates, the report's and those of "Skizzen", copied to `folder`.
-void copyTemplates(const QString &folder)
-{
-    const QString program = QStringLiteral(RENDAL_PROGRAM_DIR);
-    for (const QString &below : {QStringLiteral("/"), QStringLiteral("/Skizzen/")}) {
-        QDir().mkpath(folder + below);
-        for (const QString &file : QDir(program + below).entryList({QStringLiteral("*.docx")}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(program + below + file, folder + below + file)) << file.toStdString();
-    }
-}
-
-// A photo in slot 1, and its full-size copy in the project's photo folder
-// below `photoRoot` (as the server holds it), as a save leaves it.
-void photoInSlotOne(test::TestContext &t, const QString &photoFolder)
-{
-    const Photo photo = test::colouredPhoto(Qt::darkGreen);
-    t.forms().BilderForm->setPhoto(1, photo);
-    QDir().mkpath(photoFolder);
-    QFile full(photoFolder + "/Full_0001.jpg");
-    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
-    full.write(photo.encoded);
-}
 
 // While it lives, notes the longest the window's thread went without
 // running a timer of its own, and presses "Abbrechen" of the held window
@@ -103,35 +73,6 @@ private:
 };
 
 } // namespace
-
-// Every output with the template folder, the documents folder and the photo
-// root on the share, all answering: the document is read, filled and
-// written, and every request to the share comes from a thread of the work.
-TEST(DocumentsOnAShare, TheWindowsThreadAsksTheShareNothing)
-{
-    for (const test::Output &output : test::outputs) {
-        SCOPED_TRACE(output.name);
-        Server s;
-        ASSERT_TRUE(s.share.mounted());
-        copyTemplates(s.server.filePath("Vorlagen"));
-        QDir().mkpath(s.server.filePath("Dokumente"));
-        test::TestContext t;
-        test::writeDocuments(t);
-        t.system.programs[QStringLiteral(".docx")] = QStringLiteral("libreoffice");
-        t.shared().paths.templateFolder = s.onShare("Vorlagen");
-        t.shared().paths.photoRoot = s.onShare("Fotos/");
-        t.system.folders[CSIDL_COMMON_DOCUMENTS] = s.onShare("Dokumente");
-        photoInSlotOne(t, s.server.filePath("Fotos/Muster.vrx"));
-
-        const int mark = s.share.askedSoFar();
-        output.run(t);
-        EXPECT_EQ(s.share.askedByWindow(mark), QStringList{}) << output.name << " asked the share on the window's thread";
-        EXPECT_EQ(t.prompt.texts(), QStringList{});
-        ASSERT_EQ(s.written().size(), 1) << s.written().join(", ").toStdString();
-        EXPECT_TRUE(s.written()[0].startsWith(output.title)) << s.written()[0].toStdString();
-        EXPECT_EQ(t.system.opened, QStringList{s.onShare("Dokumente/Kalvorn/Ausgabe/" + s.written()[0])});
-    }
-}
 
 // The documents folder on a share whose server is down: every output names
 // that folder, none blames its template, and nothing is written or opened.

@@ -58,6 +58,7 @@
 // is cut, and every thread still waiting on it returns with ECONNABORTED
 // (ENOTCONN for what it asks after).
 #include "support/FuseWire.h"
+#include "support/LiveMounts.h"
 #include "support/QuietThreads.h"
 
 #include <QByteArray>
@@ -207,14 +208,11 @@ public:
         // folder is mounted where needed, as a desktop system mounts it).
         const bool othersWait = std::any_of(waiting_.begin(), waiting_.end(),
                                             [](const Waiting &w) { return !w.ofThisProcess; });
-        if (!connection_.isEmpty() && othersWait) {
-            const QByteArray abort = "/sys/fs/fuse/connections/" + connection_ + "/abort";
-            if (::access(abort.constData(), F_OK) != 0)
-                ::mount("fusectl", "/sys/fs/fuse/connections", "fusectl", 0, nullptr);
-            if (const int fd = ::open(abort.constData(), O_WRONLY | O_CLOEXEC); fd >= 0) {
-                (void)!::write(fd, "1", 1);
-                ::close(fd);
-            }
+        if (!connection_.isEmpty() && othersWait)
+            abortConnection(connection_);
+        if (!connection_.isEmpty()) {
+            std::lock_guard lock(liveMounts().mutex);
+            liveMounts().connections.erase(connection_);
         }
         if (device_ >= 0)
             ::close(device_);
@@ -425,6 +423,10 @@ private:
         }
         mounted_ = true;
         connection_ = connectionOf(point);
+        if (!connection_.isEmpty()) {
+            std::lock_guard lock(liveMounts().mutex);
+            liveMounts().connections.insert(connection_);
+        }
         // Served once mounted: before, the device has nothing to read. The
         // kernel's first question waits for the server.
         server_ = std::thread([this] {
