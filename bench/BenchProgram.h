@@ -7,7 +7,7 @@
 #include "platform/FakeSystem.h"
 #include "platform/ui/ScriptedPrompt.h"
 #include "state/Paths.h"
-#include "word/DocxWord.h"
+#include "report/DocumentFiles.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -29,7 +29,7 @@ struct BenchProgram {
         system.program = programFolder + '/';
         ctx = std::make_unique<AppContext>(prompt, system);
         ctx->forms.createAll(*ctx);
-        ctx->word = std::make_unique<word::DocxWord>(system, prompt);
+        ctx->word = heldDocuments(*ctx, system);
         ctx->shared.paths.templateFolder = programFolder;
     }
 };

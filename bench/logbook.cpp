@@ -22,7 +22,7 @@
 #include "structure/BautechnLFAI.h"
 #include "structure/BautechnLFAII.h"
 #include "structure/BautechnSF.h"
-#include "word/DocxWord.h"
+#include "report/DocumentFiles.h"
 
 #include "BenchProgram.h"
 #include "Median.h"
@@ -135,7 +135,7 @@ int main(int argc, char **argv)
 
     QuietLinux linux;
     linux.documents = tmp.filePath("documents-linux");
-    ctx.word = std::make_unique<rendal::word::DocxWord>(linux, prompt);
+    ctx.word = rendal::heldDocuments(ctx, linux);
     const Figures real = measure(ctx);
     const bool found = linux.opened.size() == kRuns;
 

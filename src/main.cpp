@@ -1,11 +1,10 @@
 #include "context/AppContext.h"
 #include "app/Hauptfenster.h"
 #include "platform/LinuxSystem.h"
-#include "word/DocxWord.h"
+#include "report/DocumentFiles.h"
 #include "platform/ui/FocusStyle.h"
 #include "platform/ui/QtPrompt.h"
 #include "state/ProjectState.h"
-#include "widgets/HeldWindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -36,10 +35,7 @@ int main(int argc, char *argv[])
     rendal::QtPrompt prompt;
     rendal::AppContext ctx(prompt, system);
     ctx.arguments = QApplication::arguments().mid(1);
-    auto documents = std::make_unique<rendal::word::DocxWord>(system, prompt);
-    // A document is written off the window's thread: its folder may lie on a share that stops answering.
-    documents->setWriter(rendal::heldDocumentWriter([&ctx] { return rendal::messageOwner(ctx.forms.Form1); }));
-    ctx.word = std::move(documents);
+    ctx.word = rendal::heldDocuments(ctx);
     ctx.http = std::make_unique<rendal::QtHttp>();
     ctx.forms.createAll(ctx);
     prompt.setParent(ctx.forms.Form1);

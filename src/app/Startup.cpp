@@ -82,18 +82,13 @@ void fillReportOptions(AppContext &ctx)
 void setUpTemplates(AppContext &ctx)
 {
     SharedValues &s = ctx.shared;
-    TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;
-    if (s.paths.templateFolder.isEmpty()) {
+    const bool install = s.paths.templateFolder.isEmpty();
+    if (install) {
         s.paths.templateSourceFolder = QDir::cleanPath(s.paths.programFolder);
         s.paths.templateFolder = companyDataFolder(ctx) + QStringLiteral("/Berichtsvorlagen");
-        QDir().mkpath(s.paths.templateFolder);
-        t->JvDirectoryEdit1->setText(s.paths.templateFolder);
-        reportedStep(ctx, [&] { InstallReportTemplates(ctx); });
-    } else {
-        t->JvDirectoryEdit1->setText(s.paths.templateFolder);
     }
-    reportedStep(ctx, [&] { UpdateReportTemplates(ctx); });
-    reportedStep(ctx, [&] { UpdateSkizzenTemplates(ctx); });
+    ctx.forms.BerichtsVorlageBearbeitenForm->JvDirectoryEdit1->setText(s.paths.templateFolder);
+    setUpTemplateFolder(ctx, install, messageOwner(ctx.forms.Form1));
 }
 
 // Product documents and catalogue: copied from the program folder when missing;

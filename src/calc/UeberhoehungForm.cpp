@@ -33,7 +33,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -286,13 +285,14 @@ void UeberhoehungForm::Button3Click()
     word::Word *word = ctx.word.get();
     progress.advance(30);
     // A template folder filled before this template shipped lacks it; the
-    // program folder's copy serves then.
+    // program folder's copy serves then. One that does not answer keeps it:
+    // the document's start names the folder.
     QString path = ctx.shared.paths.templateFolder + QChar('/') + SheetTemplate;
-    if (!QFileInfo(word::documentPath(path)).isFile()) {
+    if (word::lookForDocument(path) == word::DocumentLook::Missing) {
         const QString shipped = ctx.shared.paths.programFolder + SheetTemplate;
-        if (!QFileInfo(word::documentPath(shipped)).isFile())
+        if (word::lookForDocument(shipped) == word::DocumentLook::Missing)
             throw RendalError(QStringLiteral("Die Vorlage des Datenblatts fehlt: %1")
-                                  .arg(QDir::toNativeSeparators(word::documentPath(path))));
+                                  .arg(QDir::toNativeSeparators(QString(path).replace('\\', '/'))));
         path = shipped;
     }
     progress.advance(30);

@@ -5,10 +5,10 @@
 #include "platform/Prompt.h"
 #include "state/ProjectState.h"
 #include "state/SiteExample.h"
+#include "word/DocxWord.h"
 #include "word/Word.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <exception>
 
 namespace rendal {
@@ -57,16 +57,20 @@ inline std::exception_ptr showDocument(word::Word &word, const QString &title, s
 // A new document from a template the program fills itself. A template that is
 // missing or unreadable is named with what it is for (`of`: "der
 // Fotodokumentation", "des Betriebstagebuchs"), so the inspector knows which
-// file in the template folder to restore.
+// file in the template folder to restore. A place that does not answer (the
+// template folder, the output folder) is named by the word layer itself: no
+// fault of the template.
 inline void addTemplateDocument(word::Word &word, const QString &path, const QString &of)
 {
     const auto unusable = [&](const QString &why) {
         return RendalError(QStringLiteral("Die Vorlage %1 \"%2\" %3").arg(of, QDir::toNativeSeparators(path), why));
     };
-    if (!QFileInfo(path).isFile())
+    if (word::lookForDocument(path) == word::DocumentLook::Missing)
         throw unusable(QStringLiteral("fehlt."));
     try {
         word.AddDocument(path);
+    } catch (const PlaceNotAnswering &) {
+        throw;
     } catch (const RendalError &e) {
         throw unusable(QStringLiteral("kann nicht gelesen werden:\n") + e.text);
     }

@@ -143,6 +143,17 @@ private:
     std::exception_ptr failure_;
 };
 
+// Runs `ask` on the window's thread: at once where the calling thread is no
+// held work's, else through its run (HeldRun::onWindow, which throws LetGo
+// where the window let the work go).
+template <class F>
+auto onWindowThread(F &&ask) -> std::invoke_result_t<F &>
+{
+    if (HeldRun *run = HeldRun::current())
+        return run->onWindow(ask);
+    return ask();
+}
+
 // How a held work ended.
 struct HeldEnd {
     bool abandoned = false;  // the window let it go while it waited on `waitedOn`

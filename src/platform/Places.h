@@ -4,6 +4,7 @@
 // the action does not start, so that no lock, record or journal is taken
 // there and the window never waits on it.
 #include "platform/FolderProbe.h"
+#include "platform/Formats.h"
 
 #include <QList>
 #include <QString>
@@ -39,6 +40,15 @@ inline const QString Documents = QStringLiteral("Der Ordner der Dokumente");
 inline const QString PhotoFile = QStringLiteral("Der Ordner des Fotos");
 inline const QString AttachmentFile = QStringLiteral("Der Ordner der Anlage");
 } // namespace places
+
+// What an action throws where a place it needs does not answer: its text
+// names that place, so that no caller words it as a fault of something else
+// (a template, a photo).
+class PlaceNotAnswering : public RendalError {
+public:
+    PlaceNotAnswering(const Place &where, const QString &message) : RendalError(message), place(where) {}
+    Place place;
+};
 
 // What every refusal of an action that did not start says.
 inline const QString NothingChanged = QStringLiteral("Es wurde nichts geändert.");

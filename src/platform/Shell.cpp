@@ -510,19 +510,42 @@ bool deleteDir(const QString &path, QString *reason)
     return ec ? failed(ec.value()) : true;
 }
 
+// Level by level, each through the gate: a work let go while one level was
+// made on a share makes none below it once that returns.
 bool makeFolder(const QString &path, QString *reason)
 {
-    std::error_code ec;
-    const fs::path p = toPath(path);
-    if (!heldStep(path).isEmpty())
-        ec = std::make_error_code(std::errc::operation_canceled);
-    else
-        fs::create_directories(p, ec);
-    if (!ec && !fs::is_directory(p, ec))
-        ec = std::make_error_code(std::errc::not_a_directory);
-    if (ec && reason)
-        *reason = germanReason(ec.value());
-    return !ec;
+    const auto failed = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    if (clean.isEmpty())
+        return failed(germanReason(ENOENT));
+    // The levels that are missing, the deepest first.
+    QStringList missing;
+    struct stat st {};
+    QString level = clean;
+    while (::stat(QFile::encodeName(level).constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return failed(germanReason(errno));
+        missing << level;
+        const QString parent = QFileInfo(level).path();
+        if (parent == level)
+            break;
+        level = parent;
+    }
+    if (missing.isEmpty() && !S_ISDIR(st.st_mode))
+        return failed(germanReason(ENOTDIR));
+    for (auto it = missing.crbegin(); it != missing.crend(); ++it) {
+        if (const QString refused = heldStep(*it); !refused.isEmpty())
+            return failed(refused);
+        if (::mkdir(QFile::encodeName(*it).constData(), 0777) != 0 && errno != EEXIST)
+            return failed(germanReason(errno));
+    }
+    if (!missing.isEmpty() && (::stat(QFile::encodeName(clean).constData(), &st) != 0 || !S_ISDIR(st.st_mode)))
+        return failed(germanReason(ENOTDIR));
+    return true;
 }
 
 namespace {

@@ -7,8 +7,12 @@
 #include "platform/ui/Skins.h"
 #include "context/SettingsFiles.h"
 #include "platform/ui/Events.h"
+#include "platform/HeldRun.h"
 #include "platform/IniFile.h"
+#include "platform/Prompt.h"
+#include "platform/Shell.h"
 #include "platform/System.h"
+#include "widgets/HeldWindow.h"
 
 #include <QDir>
 #include <QFormLayout>
@@ -241,9 +245,37 @@ void TEinstellungenForm::SpeichernButtonClick()
     if (takenByStart) {
         const QString root = pathFromSettings(folder);
         ctx.shared.paths.photoRoot = withClosingSeparator(root);
-        QDir().mkpath(root);
+        makePhotoRoot(root);
     }
     close();
+}
+
+// The photo root may lie on a share whose server does not answer: it is
+// looked at apart from the window and, where missing, made on a thread of
+// its own. The settings are saved whatever it does; where it does not
+// answer, the next save of a project makes it.
+void TEinstellungenForm::makePhotoRoot(const QString &root)
+{
+    const Place place = Place::folder(places::PhotoRoot, root);
+    const QString later = QStringLiteral(" Die Einstellungen sind gespeichert; den Ordner legt das nächste Speichern "
+                                         "eines Projekts an, sobald er wieder antwortet.");
+    const PlaceLook look = lookAt(root);
+    if (!look.answered) {
+        ctx.prompt.message(notAnsweringText(place) + later, QString(), MsgIcon::Warning, MsgButton::Ok);
+        return;
+    }
+    // Whatever stands there already is the save's to judge.
+    if (look.error != ENOENT)
+        return;
+    const auto run = HeldRun::start({place}, QString(), {}, [root](HeldRun &, const HeldRun::Gate &gate) {
+        if (gate(root).isEmpty())
+            makeFolder(root);
+    });
+    const HeldEnd end = runHeld(this, {windowTitle(), QStringLiteral("Der Fotoordner wird angelegt ...")}, run,
+                                std::chrono::milliseconds(300));
+    if (end.abandoned)
+        ctx.prompt.message(notAnsweringText(end.waitedOn.path.isEmpty() ? place : end.waitedOn) + later, QString(),
+                           MsgIcon::Warning, MsgButton::Ok);
 }
 
 void TEinstellungenForm::Button1Click()

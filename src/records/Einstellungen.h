@@ -46,6 +46,10 @@ public:
 
 protected:
     void opening() override;
+
+private:
+    // Makes the photo root where nothing stands there yet.
+    void makePhotoRoot(const QString &root);
 };
 
 } // namespace rendal

@@ -4,17 +4,23 @@
 #include "context/SettingsFiles.h"
 #include "widgets/Checklist.h"
 #include "platform/ui/Events.h"
+#include "platform/FolderProbe.h"
 #include "platform/Formats.h"
+#include "platform/Places.h"
 #include "platform/Prompt.h"
 #include "platform/System.h"
 #include "report/ReportTemplates.h"
 #include "state/Paths.h"
 #include "widgets/Header.h"
+#include "word/DocxWord.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <optional>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -151,22 +157,39 @@ void TBerichtsVorlageBearbeitenForm::opening()
 }
 
 // Each label on its own: a missing copy or master does not keep the later
-// labels from being set.
+// labels from being set. The template folder may lie on a share whose
+// server does not answer: it is read apart from the window, which waits in
+// its event loop a moment at most; the masters lie in the program folder.
 void TBerichtsVorlageBearbeitenForm::FormShow()
 {
     const SharedValues &s = ctx.shared;
+    std::optional<FolderListing> found;
+    QEventLoop loop;
+    lookLater(s.paths.templateFolder, LookFor::Entries, &loop, [&](const FolderListing &listing) {
+        found = listing;
+        loop.quit();
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const bool answered = found && found->look.answered;
+    QHash<QString, QDateTime> copies;
+    if (found && found->listed)
+        for (const FolderEntry &entry : found->entries)
+            if (!entry.folder)
+                copies.insert(entry.name, entry.modified);
     for (int k = 0; k < 12; ++k) {
         const QString file = templateFileOf(k);
-        const QString copy = s.paths.templateFolder + '/' + file;
-        const QString master = QDir(s.paths.programFolder).filePath(file);
+        const QFileInfo master(QDir(s.paths.programFolder).filePath(file));
         QString status;
-        if (!QFileInfo(copy).isFile())
+        if (!answered)
+            status = QStringLiteral("Status: Vorlagenordner antwortet nicht");
+        else if (!copies.contains(file))
             status = MissingStatus;
-        else if (!QFileInfo(master).isFile())
+        else if (!master.isFile())
             status = QStringLiteral("Status: bearbeitet");
         else
-            status = CompareFileCreationTimeUtc(copy, master) != 0 ? QStringLiteral("Status: bearbeitet")
-                                                                   : QStringLiteral("Status: Originalvorlage");
+            status = copies.value(file).toMSecsSinceEpoch() != master.lastModified().toMSecsSinceEpoch()
+                         ? QStringLiteral("Status: bearbeitet")
+                         : QStringLiteral("Status: Originalvorlage");
         statusLabels[k]->setText(status);
     }
 }
@@ -177,10 +200,18 @@ void TBerichtsVorlageBearbeitenForm::sButton1Click(QPushButton *sender)
     if (k >= 12)
         return;
     const QString path = ctx.shared.paths.templateFolder + '/' + templateFileOf(k);
-    if (!QFileInfo(path).isFile()) {
+    // Looked at apart from the window: the template folder may lie on a share.
+    switch (word::lookForDocument(path)) {
+    case word::DocumentLook::NotAnswering:
+        ctx.prompt.message(notAnsweringText(Place::fileIn(places::Templates, path)), QString(), MsgIcon::Warning,
+                           MsgButton::Ok);
+        return;
+    case word::DocumentLook::Missing:
         ctx.prompt.message(QStringLiteral("Die Vorlage %1 ist nicht vorhanden.").arg(QDir::toNativeSeparators(path)),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
         return;
+    case word::DocumentLook::Found:
+        break;
     }
     ctx.system.openWithAssociatedProgram(path);
 }
@@ -201,17 +232,7 @@ void TBerichtsVorlageBearbeitenForm::JvFileListBox1Change()
 
 bool TBerichtsVorlageBearbeitenForm::moveTemplateFolder(const QString &folder, const QString &source)
 {
-    const QString target = QDir::fromNativeSeparators(folder.trimmed());
-    if (target.isEmpty() || !QDir().mkpath(target) || !QFileInfo(target).isDir()) {
-        ctx.prompt.message(QStringLiteral("Verzeichnis kann nicht erstellt werden:\n%1").arg(QDir::toNativeSeparators(folder)),
-                           QString(), MsgIcon::Error, MsgButton::Ok);
-        return false;
-    }
-    SharedValues &s = ctx.shared;
-    s.paths.templateSourceFolder = source;
-    s.paths.templateFolder = target;
-    InstallReportTemplates(ctx);
-    return true;
+    return rendal::moveTemplateFolder(ctx, folder, source, this);
 }
 
 void TBerichtsVorlageBearbeitenForm::Button1Click()

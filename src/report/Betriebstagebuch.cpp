@@ -18,6 +18,7 @@
 #include "capture/Probenahme.h"
 #include "capture/Schlammfang.h"
 #include "capture/Wartung.h"
+#include "platform/FolderProbe.h"
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
 #include "structure/BautechnFA.h"
@@ -32,7 +33,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -115,7 +115,10 @@ QString firstPhoto(const AppContext &ctx)
     if (file.isEmpty() || ctx.shared.project.projectFileName.isEmpty())
         return {};
     const QString path = ctx.shared.paths.photoRoot + ctx.shared.project.projectFileName + QStringLiteral("/Full_") + file;
-    return QFileInfo(path).isFile() ? path : QString();
+    // Looked at apart from the window: the photo root may lie on a share. One
+    // that does not answer keeps the photo, whose insertion then names it.
+    const PlaceLook look = lookAt(path);
+    return !look.answered || (look.error == 0 && look.file) ? path : QString();
 }
 
 // Returns the photo that could not be inserted, empty when none failed. The

@@ -6,6 +6,8 @@
 #include <QString>
 #include <array>
 
+class QWidget;
+
 namespace rendal {
 
 struct AppContext;
@@ -44,5 +46,23 @@ void UpdateReportTemplates(AppContext &ctx);
 // The logbook and photo documentation templates of "Skizzen": added when
 // missing, offered and replaced as the report templates when their master is newer.
 void UpdateSkizzenTemplates(AppContext &ctx);
+
+// The template folder may lie on a share that stops answering: what follows
+// does its file work on a thread of its own while the window waits in its
+// event loop, asks its questions on the window's thread, and shows a window
+// (owned by `owner`) where it takes longer than a moment, which names the
+// folder once the work stops and lets it go on "Abbrechen"; the message then
+// says what stays undone.
+
+// The start's set-up of the template folder: where `install`, the folder is
+// made and the templates installed (InstallReportTemplates); then the
+// updates (UpdateReportTemplates, UpdateSkizzenTemplates). An error of a
+// step is shown, and the next step runs.
+void setUpTemplateFolder(AppContext &ctx, bool install, QWidget *owner);
+
+// Makes `folder` the template folder, made where missing, its templates
+// installed from `source`. A folder that cannot be made, or does not answer,
+// changes nothing and is named; false then.
+bool moveTemplateFolder(AppContext &ctx, const QString &folder, const QString &source, QWidget *owner);
 
 } // namespace rendal

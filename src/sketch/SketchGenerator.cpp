@@ -12,7 +12,6 @@
 #include "state/Paths.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -26,9 +25,11 @@ bool isAbsolute(const QString &path)
     return QDir::isAbsolutePath(path) || drive.match(path).hasMatch();
 }
 
+// A template folder that does not answer keeps its template: the document's
+// start names the folder then.
 bool templateExists(const QString &path)
 {
-    return QFileInfo(word::documentPath(path)).isFile();
+    return word::lookForDocument(path) != word::DocumentLook::Missing;
 }
 
 } // namespace

@@ -5,11 +5,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
+#include <optional>
 
 namespace rendal {
 
@@ -62,16 +66,30 @@ void FileListBox::setDirectory(const QString &folder)
 {
     folder_ = folder;
     clear();
-    // The folder may lie on a share whose server does not answer: it is
-    // listed only where it answered, so that the window never waits on it.
-    if (!lookAt(folder).usableFolder())
+    // The folder may lie on a share whose server does not answer: it is read
+    // apart from the window, which waits in its event loop for the answer, a
+    // moment at most where none comes, and lists nothing then.
+    std::optional<FolderListing> found;
+    QEventLoop loop;
+    lookLater(folder, LookFor::Entries, &loop, [&](const FolderListing &listing) {
+        found = listing;
+        loop.quit();
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!found || !found->look.usableFolder() || !found->listed)
         return;
-    QDir dir(folder);
+    QList<FolderEntry> files;
+    for (const FolderEntry &entry : found->entries)
+        if (!entry.folder && QDir::match(masks_, entry.name))
+            files << entry;
+    // By name without regard to case, as the folder's own listing sorts.
+    std::sort(files.begin(), files.end(), [](const FolderEntry &a, const FolderEntry &b) {
+        const int byCase = a.name.toLower().compare(b.name.toLower());
+        return byCase != 0 ? byCase < 0 : a.name < b.name;
+    });
     const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-    const QStringList files =
-        dir.entryList(masks_, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-    for (const QString &f : files)
-        addItem(new QListWidgetItem(icon, f));
+    for (const FolderEntry &f : files)
+        addItem(new QListWidgetItem(icon, f.name));
 }
 
 void FileListBox::setItemIndex(int index)

@@ -55,8 +55,9 @@ class FileListBox : public QListWidget {
 public:
     explicit FileListBox(const QStringList &masks, QWidget *parent = nullptr);
 
-    // Lists the folder's matching files, sorted by name without regard to case.
-    // A missing folder, and one that does not answer (lookAt), give an empty list.
+    // Lists the folder's matching files, sorted by name without regard to case,
+    // read apart from the window (lookLater) while it waits in its event loop.
+    // A missing folder, and one that does not answer, give an empty list.
     void setDirectory(const QString &folder);
     QString directory() const { return folder_; }
     // Selected position, -1 when none; a position outside the list selects nothing.

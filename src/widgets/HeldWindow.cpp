@@ -1,24 +1,13 @@
 #include "widgets/HeldWindow.h"
 
-#include "platform/Formats.h"
-#include "platform/Shell.h"
 #include "platform/ui/QtPrompt.h"
-#include "word/DocxWord.h"
 
 #include <QCloseEvent>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace rendal {
 namespace {
@@ -117,51 +106,6 @@ HeldEnd runHeld(QWidget *owner, const HeldWindowTexts &texts, const std::shared_
 {
     HeldWindow window(owner, texts, *run);
     return waitHeld(window, run, showAfter);
-}
-
-std::function<void(const QString &path, const QByteArray &bytes)> heldDocumentWriter(std::function<QWidget *()> owner)
-{
-    return [owner = std::move(owner)](const QString &path, const QByteArray &bytes) {
-        const auto failure = std::make_shared<QString>();
-        const auto run = HeldRun::start({Place::fileIn(places::Documents, path)}, QString(), {},
-                                        [path, bytes, failure](HeldRun &run, const HeldRun::Gate &gate) {
-                                            if (!(*failure = gate(path)).isEmpty())
-                                                return;
-                                            const int fd = ::open(QFile::encodeName(path).constData(),
-                                                                  O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-                                            if (fd < 0) {
-                                                *failure = germanReason(errno);
-                                                return;
-                                            }
-                                            constexpr qsizetype Chunk = 256 * 1024;
-                                            for (qsizetype done = 0; done < bytes.size() && !run.abandonedFlag();) {
-                                                const ssize_t n = ::write(fd, bytes.constData() + done,
-                                                                          size_t(std::min(Chunk, bytes.size() - done)));
-                                                if (n < 0 && errno == EINTR)
-                                                    continue;
-                                                if (n < 0) {
-                                                    *failure = germanReason(errno);
-                                                    break;
-                                                }
-                                                done += n;
-                                                run.progressed(done, bytes.size());
-                                            }
-                                            if (::close(fd) != 0 && failure->isEmpty())
-                                                *failure = germanReason(errno);
-                                        });
-        const HeldEnd end = runHeld(owner ? owner() : nullptr,
-                                    {QStringLiteral("Dokument schreiben"), QStringLiteral("Das Dokument wird geschrieben ...")},
-                                    run, std::chrono::milliseconds(300));
-        if (end.abandoned)
-            throw word::DocumentLetGo{
-                QStringLiteral("Das Dokument wurde nicht fertig geschrieben. ") + notAnsweringText(end.waitedOn) +
-                QStringLiteral(" Die unvollständige Datei \"%1\" bleibt liegen; bitte löschen Sie sie, wenn er wieder "
-                               "antwortet, und erstellen Sie das Dokument erneut.")
-                    .arg(QDir::toNativeSeparators(path))};
-        if (!failure->isEmpty())
-            throw RendalError(QStringLiteral("Das Dokument \"%1\" kann nicht geschrieben werden: %2.")
-                                  .arg(QDir::toNativeSeparators(path), *failure));
-    };
 }
 
 } // namespace rendal

@@ -1,6 +1,6 @@
 #pragma once
 // The window of a held work (platform/HeldRun.h) that has no progress window
-// of its own, a transfer or a document's write: it shows what the work is at
+// of its own, a transfer or the start's settling: it shows what the work is at
 // and a bar, names the place the work waits on once it has taken no step
 // for a while, and lets it go on "Abbrechen".
 #include "platform/HeldRun.h"
@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 
 class QWidget;
@@ -35,12 +34,5 @@ QString heldWaitingText(const HeldRun::Waiting &waiting, const HeldWindowTexts &
 // closes and lets the work go.
 HeldEnd runHeld(QWidget *owner, const HeldWindowTexts &texts, const std::shared_ptr<HeldRun> &run,
                 std::chrono::milliseconds showAfter = std::chrono::milliseconds(0));
-
-// Writes a finished document as a held run (for word::DocxWord::setWriter):
-// where it takes longer than a moment, a window shows and, once the folder
-// stops answering, names it and lets the write go on "Abbrechen"; the
-// unfinished file then stays, and no further step is taken there.
-// `owner` gives the window the window belongs to at that moment.
-std::function<void(const QString &path, const QByteArray &bytes)> heldDocumentWriter(std::function<QWidget *()> owner);
 
 } // namespace rendal

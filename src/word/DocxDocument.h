@@ -56,6 +56,8 @@ public:
     // Inserts the body of another .docx (pictures, styles, bookmarks renumbered,
     // names that the document already holds dropped from the inserted part).
     void insertFile(const QString &path);
+    // The same with the file's package read already (`path` names it in an error).
+    void insertFile(Package package, const QString &path);
     // Inserts a JPEG or PNG inline at the selection, 96 pixels a inch, never wider
     // than the text column (or the table cell) it stands in, never higher than
     // the page's text area, and within `room`: a larger one is scaled down

@@ -18,7 +18,12 @@ namespace docx {
 
 void FileInsertion::insert(const QString &path)
 {
-    load(path);
+    insert(Package::load(path), path);
+}
+
+void FileInsertion::insert(Package package, const QString &path)
+{
+    load(std::move(package), path);
     index_.ensure();
     pugi::xml_document staging;
     pugi::xml_node root = staging.append_child("staging");
@@ -30,9 +35,9 @@ void FileInsertion::insert(const QString &path)
     place(root);
 }
 
-void FileInsertion::load(const QString &path)
+void FileInsertion::load(Package package, const QString &path)
 {
-    source_ = Package::load(path);
+    source_ = std::move(package);
     parseXml(srcDoc_, source_.part("word/document.xml"), "word/document.xml");
     const QString srcRelsName = relsNameFor("word/document.xml");
     if (source_.contains(srcRelsName))
@@ -230,6 +235,11 @@ void FileInsertion::place(pugi::xml_node root)
 void DocxDocument::insertFile(const QString &path)
 {
     docx::FileInsertion(d->parts, d->index, d->selection).insert(path);
+}
+
+void DocxDocument::insertFile(Package package, const QString &path)
+{
+    docx::FileInsertion(d->parts, d->index, d->selection).insert(std::move(package), path);
 }
 
 } // namespace rendal::word

@@ -21,9 +21,11 @@ public:
     FileInsertion(DocxParts &parts, FieldIndex &index, Selection &selection)
         : parts_(parts), index_(index), selection_(selection) {}
     void insert(const QString &path);
+    // The same with the file's package read already; `path` names it in an error.
+    void insert(Package package, const QString &path);
 
 private:
-    void load(const QString &path);
+    void load(Package package, const QString &path);
     // The inserted body's names and ids made unique; its relationships and the
     // parts they reach copied over.
     void renumber(pugi::xml_node root);

@@ -71,14 +71,19 @@ Picture readPicture(const QByteArray &data, const QString &path)
 
 } // namespace
 
-void PictureInsertion::insert(const QString &path, const PictureRoom &room)
+QByteArray readPictureFile(const QString &path)
 {
     QByteArray data;
     QString reason;
     if (!readRegularFile(path, MaxPictureFileBytes, &data, &reason))
         throw RendalError(QStringLiteral("Das Bild \"%1\" kann nicht gelesen werden (%2).")
                               .arg(QDir::toNativeSeparators(path), reason));
-    insert(data, path, room);
+    return data;
+}
+
+void PictureInsertion::insert(const QString &path, const PictureRoom &room)
+{
+    insert(readPictureFile(path), path, room);
 }
 
 void PictureInsertion::insert(const QByteArray &data, const QString &name, const PictureRoom &room)

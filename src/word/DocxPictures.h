@@ -16,6 +16,10 @@ namespace rendal::word::docx {
 class DocxParts;
 class Selection;
 
+// A picture file's bytes, read as a regular file of a size a camera's photo
+// has; throws RendalError naming the file where it cannot be read.
+QByteArray readPictureFile(const QString &path);
+
 class PictureInsertion {
 public:
     PictureInsertion(DocxParts &parts, Selection &selection) : parts_(parts), selection_(selection) {}

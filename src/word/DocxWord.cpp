@@ -1,24 +1,152 @@
 #include "word/DocxWord.h"
 
 #include "platform/Formats.h"
-#include "platform/Places.h"
+#include "platform/HeldRun.h"
 #include "platform/Prompt.h"
+#include "platform/Shell.h"
 #include "platform/System.h"
+#include "word/DocxPictures.h"
 #include "word/Package.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <mutex>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace rendal::word {
 
-QString documentPath(const QString &path)
+namespace {
+
+QString slashed(const QString &path)
 {
     QString p = path;
     p.replace('\\', '/');
+    return p;
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// How far the writing of a new document came, for the message of a write
+// let go: the name it claims, and whether the file stands.
+class NewDocument {
+public:
+    void claiming(const QString &path)
+    {
+        std::lock_guard lock(mutex_);
+        path_ = path;
+    }
+    void claimed()
+    {
+        std::lock_guard lock(mutex_);
+        claimed_ = true;
+    }
+    QString path() const
+    {
+        std::lock_guard lock(mutex_);
+        return path_;
+    }
+    bool isClaimed() const
+    {
+        std::lock_guard lock(mutex_);
+        return claimed_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QString path_;
+    bool claimed_ = false;
+};
+
+QString cannotWrite(const QString &path, int err)
+{
+    return QStringLiteral("Das Dokument \"%1\" kann nicht geschrieben werden: %2.").arg(shown(path), germanReason(err));
+}
+
+// Makes the output folder, claims a name there that no file has, so that
+// nothing is ever overwritten, and writes the document into it, a piece at
+// a time. Each step first passes the gate: a work let go takes none more,
+// and its unfinished file stays. One that fails otherwise removes its file.
+void writeNewDocument(NewDocument &into, const QString &folder, const QString &stem, const QByteArray &bytes)
+{
+    if (!heldStep(folder).isEmpty())
+        return;
+    if (!makeFolder(folder))
+        throw RendalError(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(shown(folder)));
+    QString path;
+    int fd = -1;
+    for (int n = 1; fd < 0; ++n) {
+        path = folder + '/' + stem + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + QStringLiteral(".docx");
+        if (!heldStep(path).isEmpty())
+            return;
+        into.claiming(path);
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            throw RendalError(cannotWrite(path, errno));
+    }
+    into.claimed();
+    constexpr qsizetype Piece = 256 * 1024;
+    int err = 0;
+    for (qsizetype done = 0; done < bytes.size() && err == 0;) {
+        if (!heldStep(path).isEmpty()) {
+            ::close(fd);
+            return;
+        }
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(std::min(Piece, bytes.size() - done)));
+        if (n < 0 && errno != EINTR)
+            err = errno;
+        else if (n > 0)
+            done += n;
+    }
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0)
+        return;
+    if (heldStep(path).isEmpty())
+        ::unlink(QFile::encodeName(path).constData());
+    throw RendalError(cannotWrite(path, err));
+}
+
+// The refusal of a piece that did not start: `dead` did not answer the look.
+[[noreturn]] void refuse(const Place &dead, const QString &notDone)
+{
+    throw PlaceNotAnswering(dead, notStartedText(dead, notDone));
+}
+
+const QString NotCreated = QStringLiteral("Das Dokument wurde nicht erstellt.");
+
+} // namespace
+
+QString documentPath(const QString &path)
+{
+    QString p = slashed(path);
     if (p.endsWith(QLatin1String(".doc"), Qt::CaseInsensitive) && !QFileInfo::exists(p) && QFileInfo::exists(p + 'x'))
         p += 'x';
     return p;
+}
+
+DocumentLook lookForDocument(const QString &path)
+{
+    const QString p = slashed(path);
+    const bool doc = p.endsWith(QLatin1String(".doc"), Qt::CaseInsensitive);
+    const QList<PlaceLook> looks = lookAt(doc ? QStringList{p, p + 'x'} : QStringList{p});
+    const PlaceLook &named = looks.value(0);
+    if (!named.answered)
+        return DocumentLook::NotAnswering;
+    if (named.error == 0 || !doc)
+        return named.error == 0 && named.file ? DocumentLook::Found : DocumentLook::Missing;
+    const PlaceLook &beside = looks.value(1);
+    if (!beside.answered)
+        return DocumentLook::NotAnswering;
+    return beside.error == 0 && beside.file ? DocumentLook::Found : DocumentLook::Missing;
 }
 
 DocxWord::DocxWord(System &system, Prompt &prompt) : system_(system), prompt_(prompt) {}
@@ -38,20 +166,40 @@ QString fileNameText(const QString &title)
 
 DocxWord::~DocxWord() = default;
 
+std::optional<Place> DocxWord::held(const QList<Place> &places, std::function<void()> work)
+{
+    if (!runner_) {
+        work();
+        return std::nullopt;
+    }
+    return runner_(places, std::move(work));
+}
+
 void DocxWord::AddDocument(const QString &templatePath)
 {
     // The template and the folder the document goes to may lie on a share
     // whose server does not answer: looked at before the document starts.
-    if (const auto dead = firstNotAnswering(
-            {Place::fileIn(places::Templates, documentPath(templatePath)), Place::folder(places::Documents, outputFolder())}))
-        throw RendalError(notStartedText(*dead, QStringLiteral("Das Dokument wurde nicht erstellt.")));
-    const QString path = documentPath(templatePath);
-    // Whatever stands there is read as a regular file or refused with its reason.
-    if (!QFileInfo::exists(path))
-        throw RendalError(QStringLiteral("Die Vorlage \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(path)));
+    const Place templ = Place::fileIn(places::Templates, slashed(templatePath));
+    if (const auto dead = firstNotAnswering({templ, Place::folder(places::Documents, outputFolder())}))
+        refuse(*dead, NotCreated);
     document_.reset();
-    document_ = std::make_unique<DocxDocument>(path);
-    baseName_ = QFileInfo(path).completeBaseName();
+    struct Opened {
+        QString path;
+        std::unique_ptr<DocxDocument> document;
+    };
+    const auto opened = std::make_shared<Opened>();
+    if (const auto waited = held({templ}, [opened, templatePath] {
+            const QString path = documentPath(templatePath);
+            heldAt(path);
+            // Whatever stands there is read as a regular file or refused with its reason.
+            if (!QFileInfo::exists(path))
+                throw RendalError(QStringLiteral("Die Vorlage \"%1\" wurde nicht gefunden.").arg(shown(path)));
+            opened->document = std::make_unique<DocxDocument>(path);
+            opened->path = path;
+        }))
+        throw PlaceNotAnswering(*waited, notAnsweringText(*waited) + ' ' + NotCreated + ' ' + NothingChanged);
+    document_ = std::move(opened->document);
+    baseName_ = QFileInfo(opened->path).completeBaseName();
 }
 
 DocxDocument &DocxWord::active()
@@ -84,17 +232,44 @@ void DocxWord::InsertNewPage() { active().insertNewPage(); }
 void DocxWord::TypeBackspace() { active().typeBackspace(); }
 void DocxWord::RemoveBookmarkRange(const QString &name) { active().removeBookmarkRange(name); }
 
+template <class T>
+std::pair<QString, T> DocxWord::readToInsert(const QString &path, const QString &what, const QString &notInserted,
+                                             T (*read)(const QString &path))
+{
+    const Place file = Place::fileIn(what, slashed(path));
+    const QString undone = notInserted.arg(shown(slashed(path)));
+    if (const auto dead = firstNotAnswering({file}))
+        throw PlaceNotAnswering(*dead, notAnsweringText(*dead) + ' ' + undone);
+    const auto readHere = std::make_shared<std::pair<QString, T>>();
+    if (const auto waited = held({file}, [readHere, path, read] {
+            const QString p = documentPath(path);
+            heldAt(p);
+            readHere->second = read(p);
+            readHere->first = p;
+        }))
+        throw PlaceNotAnswering(*waited, notAnsweringText(*waited) + ' ' + undone);
+    return std::move(*readHere);
+}
+
 void DocxWord::InsertFile(const QString &path)
 {
-    const QString p = documentPath(path);
-    if (!QFileInfo::exists(p))
-        throw RendalError(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(p)));
-    active().insertFile(p);
+    DocxDocument &doc = active();
+    auto [p, package] = readToInsert<Package>(
+        path, places::Templates, QStringLiteral("Die Datei \"%1\" wurde nicht eingefügt."), [](const QString &file) {
+            if (!QFileInfo::exists(file))
+                throw RendalError(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(shown(file)));
+            return Package::load(file);
+        });
+    doc.insertFile(std::move(package), p);
 }
 
 void DocxWord::InsertPicture(const QString &path, const PictureRoom &room)
 {
-    active().insertPicture(documentPath(path), room);
+    DocxDocument &doc = active();
+    const auto [p, data] = readToInsert<QByteArray>(path, places::PhotoFile,
+                                                    QStringLiteral("Das Bild \"%1\" wurde nicht eingefügt."),
+                                                    docx::readPictureFile);
+    doc.insertPicture(data, p, room);
 }
 
 void DocxWord::InsertPictureData(const QByteArray &data, const QString &name, const PictureRoom &room)
@@ -117,41 +292,39 @@ QString DocxWord::MakeVisible(const QString &title)
     if (!document_)
         return {};
     const QString folder = outputFolder();
-    if (const auto dead = firstNotAnswering({Place::folder(places::Documents, folder)}))
-        throw RendalError(notStartedText(*dead, QStringLiteral("Das Dokument wurde nicht geschrieben.")));
-    if (!QDir().mkpath(folder))
-        throw RendalError(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder)));
+    const Place output = Place::folder(places::Documents, folder);
+    if (const auto dead = firstNotAnswering({output}))
+        refuse(*dead, QStringLiteral("Das Dokument wurde nicht geschrieben."));
     // Put together before anything is written: one that cannot be leaves no file.
     const QByteArray bytes = document_->bytes();
     const QString time = system_.now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
     const QString named = fileNameText(title);
     const QString stem = named.isEmpty() ? baseName_ + ' ' + time : named + QStringLiteral(" - ") + time;
-    // Claim a name no other file has, so that nothing is ever overwritten.
-    QString path;
-    for (int n = 1;; ++n) {
-        path = folder + '/' + stem + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + QStringLiteral(".docx");
-        QFile claim(path);
-        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            break;
-        if (!claim.exists())
-            throw RendalError(QStringLiteral("Das Dokument \"%1\" kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
-    }
-    try {
-        if (writer_)
-            writer_(path, bytes);
-        else
-            writeDocument(path, bytes);
-    } catch (const DocumentLetGo &left) {
+    const auto written = std::make_shared<NewDocument>();
+    if (const auto waited =
+            held({output}, [written, folder, stem, bytes] { writeNewDocument(*written, folder, stem, bytes); })) {
         // Nothing more is done there: the folder did not answer.
-        throw RendalError(left.text);
-    } catch (...) {
-        QFile::remove(path);
-        throw;
+        const QString path = written->path();
+        const QString where = notAnsweringText(*waited);
+        if (written->isClaimed())
+            throw PlaceNotAnswering(
+                *waited, QStringLiteral("Das Dokument wurde nicht fertig geschrieben. ") + where +
+                             QStringLiteral(" Die unvollständige Datei \"%1\" bleibt liegen; bitte löschen Sie sie, "
+                                            "wenn er wieder antwortet, und erstellen Sie das Dokument erneut.")
+                                 .arg(shown(path)));
+        throw PlaceNotAnswering(
+            *waited, QStringLiteral("Das Dokument wurde nicht geschrieben. ") + where +
+                         (path.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" Steht die Datei \"%1\" danach leer in ihm, löschen Sie sie bitte.")
+                                    .arg(shown(path))) +
+                         QStringLiteral(" Bitte erstellen Sie das Dokument erneut, wenn er wieder antwortet."));
     }
+    const QString path = written->path();
     // Where nothing shows the document, the inspector learns where it lies.
     const QString notOpened = QStringLiteral("Das Dokument \"%1\" wurde gespeichert, kann aber nicht geöffnet werden.\n"
                                              "Es liegt im Ordner \"%2\".")
-                                  .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(folder));
+                                  .arg(QFileInfo(path).fileName(), shown(folder));
     Prompt &prompt = prompt_;
     if (!system_.openWithAssociatedProgram(path, [&prompt, notOpened] { prompt.errorBox(notOpened); }))
         throw RendalError(notOpened);

@@ -2,11 +2,22 @@
 // The word processor of the program: documents are .docx files edited in
 // memory and shown by writing them out and opening them with the program the
 // desktop has for ".docx".
+//
+// The templates, the files and pictures inserted and the folder the documents
+// go to may lie on a share whose server stops answering. Each read and write
+// of them is one piece of file work that the program runs apart from the
+// window (setRunner); the document itself is edited in memory where it is
+// asked to.
+#include "platform/Places.h"
 #include "word/DocxDocument.h"
 #include "word/Word.h"
 
+#include <QList>
+
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace rendal {
 class Prompt;
@@ -35,13 +46,14 @@ public:
     void RemoveBookmarkRange(const QString &name) override;
     QString MakeVisible(const QString &title = QString()) override;
 
-    // Writes a finished document's bytes into its file, which stands already
-    // (empty). Throws RendalError where that fails (the file then goes), or
-    // DocumentLetGo where it let the write go while the folder did not
-    // answer (the file stays as it is: no further step is taken there).
-    // Without one the bytes are written at once.
-    using Writer = std::function<void(const QString &path, const QByteArray &bytes)>;
-    void setWriter(Writer writer) { writer_ = std::move(writer); }
+    // Runs one piece of file work, which reads or writes in `places`, and
+    // returns once it has ended, rethrowing what it threw; or, where the
+    // user let it go while it waited on a place, returns that place. A work
+    // let go runs on until its call returns and then takes no step more (it
+    // asks heldStep before each): it owns everything it uses. Without a
+    // runner the work runs at once.
+    using Runner = std::function<std::optional<Place>(const QList<Place> &places, std::function<void()> work)>;
+    void setRunner(Runner runner) { runner_ = std::move(runner); }
 
     // The active document (null before AddDocument), for checks.
     DocxDocument *document() const { return document_.get(); }
@@ -50,17 +62,21 @@ public:
 
 private:
     DocxDocument &active();
+    // Runs `work` through the runner: the place it was let go on, or none.
+    std::optional<Place> held(const QList<Place> &places, std::function<void()> work);
+    // A file to insert, read as a piece of file work: its path as
+    // documentPath serves it, and what `read` made of it. `what` names the
+    // place of the file, `notInserted` ("… \"%1\" …") what stays undone
+    // where that place does not answer.
+    template <class T>
+    std::pair<QString, T> readToInsert(const QString &path, const QString &what, const QString &notInserted,
+                                       T (*read)(const QString &path));
 
     System &system_;
     Prompt &prompt_;
     std::unique_ptr<DocxDocument> document_;
     QString baseName_;
-    Writer writer_;
-};
-
-// What a writer throws where it let a document's write go: the whole message.
-struct DocumentLetGo {
-    QString text;
+    Runner runner_;
 };
 
 // Where the documents are written: "<common documents>/Kalvorn/Ausgabe".
@@ -72,7 +88,14 @@ QString documentOutputFolder(const System &system);
 QString fileNameText(const QString &title);
 
 // A path as settings files written on Windows machines hold it: "\" separators, ".doc" names
-// whose ".docx" lies beside them.
+// whose ".docx" lies beside them. It asks the file system: part of a piece of
+// file work, never of the window's.
 QString documentPath(const QString &path);
+
+// Whether a regular file stands at `path` as documentPath serves it, asked
+// by a look apart from the window (lookAt): for a choice between templates
+// before the document starts.
+enum class DocumentLook { Found, Missing, NotAnswering };
+DocumentLook lookForDocument(const QString &path);
 
 } // namespace rendal::word

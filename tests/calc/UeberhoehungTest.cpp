@@ -303,7 +303,7 @@ protected:
         t.system.programs[".docx"] = "LibreOffice";
         t.shared().paths.programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
         t.shared().paths.templateFolder = t.tmp.filePath("Vorlagen");  // an older folder without the sheet
-        t.ctx->word = std::make_unique<word::DocxWord>(t.system, t.prompt);
+        t.useDocxWord();
         f.Form1->Standortedit->setText("Waschplatz Nord");
     }
     word::DocxContents sheet()

@@ -6,6 +6,7 @@
 #include "context/AppContext.h"
 #include "platform/FakeSystem.h"
 #include "platform/ui/ScriptedPrompt.h"
+#include "report/DocumentFiles.h"
 #include "word/RecordingWord.h"
 
 #include <QTemporaryDir>
@@ -32,6 +33,18 @@ struct ProgramContext {
         ctx->word = std::move(recording);
         if (createWindows)
             ctx->forms.createAll(*ctx);
+    }
+
+    // The program's own .docx layer in place of the test double, its file
+    // work held apart from the window as the program holds it. Whatever the
+    // test held of the double is gone with it.
+    word::DocxWord &useDocxWord()
+    {
+        auto documents = heldDocuments(*ctx, system);
+        word::DocxWord &held = *documents;
+        ctx->word = std::move(documents);
+        word = nullptr;
+        return held;
     }
 
     // Where the program writes its documents.

@@ -271,7 +271,7 @@ TEST_F(DeadShare, AReportNamesTheFolderThatDoesNotAnswerAndWritesNothing)
             program.shared().paths.templateFolder = dead("Vorlagen");
         else
             program.system.folders[CSIDL_COMMON_DOCUMENTS] = dead("Dokumente");
-        program.ctx->word = std::make_unique<word::DocxWord>(program.system, program.prompt);
+        program.useDocxWord();
         program.forms().Drucken2->Button1->click();
         expectRefusal(program.prompt.lastText(), row.words, row.shown);
         EXPECT_TRUE(program.prompt.lastText().contains("Das Dokument wurde nicht erstellt."));

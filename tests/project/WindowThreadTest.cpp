@@ -13,14 +13,17 @@
 #include "project/Transferstickerstellen.h"
 #include "project/Transfersticklesen.h"
 #include "project/TransferWidgets.h"
+#include "report/WordOutputs.h"
 #include "state/Paths.h"
 #include "support/Deadline.h"
 #include "support/SavedProject.h"
 #include "support/SilentMount.h"
 #include "support/TestFiles.h"
+#include "support/WrittenDocuments.h"
 #include "widgets/FileControls.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
@@ -57,6 +60,29 @@ struct Office {
         EXPECT_EQ(saver.messages(), QString());
     }
 };
+
+// The program folder's templates, the report's and those of "Skizzen", copied to `folder`.
+void copyTemplates(const QString &folder)
+{
+    const QString program = QStringLiteral(RENDAL_PROGRAM_DIR);
+    for (const QString &below : {QStringLiteral("/"), QStringLiteral("/Skizzen/")}) {
+        QDir().mkpath(folder + below);
+        for (const QString &file : QDir(program + below).entryList({QStringLiteral("*.docx")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(program + below + file, folder + below + file)) << file.toStdString();
+    }
+}
+
+// A photo in slot 1, and its full-size copy in the project's photo folder
+// below `photoRoot` (as the server holds it), as a save leaves it.
+void photoInSlotOne(test::TestContext &t, const QString &photoFolder)
+{
+    const Photo photo = test::colouredPhoto(Qt::darkGreen);
+    t.forms().BilderForm->setPhoto(1, photo);
+    QDir().mkpath(photoFolder);
+    QFile full(photoFolder + "/Full_0001.jpg");
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    full.write(photo.encoded);
+}
 
 // What the window's thread asked of the share while `action` ran.
 QStringList askedByWindow(Office &o, const std::function<void()> &action)
@@ -234,5 +260,34 @@ TEST(WindowThread, TheAttachmentsOfAProjectOnTheShareAskTheShareNothing)
         EXPECT_TRUE(program.shared().attachments.drainagePlanFile.startsWith(o.share.mountPoint()))
             << program.shared().attachments.drainagePlanFile.toStdString();
         row.check(program);
+    }
+}
+
+// Every Word output with its template folder, its output folder and the
+// photo root on the share: the templates are read, the photo put in and the
+// document written, and every request to the share comes from a thread of
+// the work.
+TEST(WindowThread, TheWordOutputsAskTheShareNothing)
+{
+    for (const test::Output &output : test::outputs) {
+        SCOPED_TRACE(output.name);
+        Office o;
+        ASSERT_TRUE(o.share.mounted());
+        copyTemplates(o.server.filePath("Vorlagen"));
+        QDir().mkpath(o.server.filePath("Dokumente"));
+        test::TestContext t;
+        test::writeDocuments(t);
+        t.system.programs[QStringLiteral(".docx")] = QStringLiteral("libreoffice");
+        t.shared().paths.templateFolder = o.onShare("Vorlagen");
+        t.shared().paths.photoRoot = o.shareRoot();
+        t.system.folders[CSIDL_COMMON_DOCUMENTS] = o.onShare("Dokumente");
+        photoInSlotOne(t, o.server.filePath("Fotos/Muster.vrx"));
+
+        EXPECT_EQ(askedByWindow(o, [&] { output.run(t); }), QStringList()) << output.name;
+        EXPECT_EQ(t.prompt.texts(), QStringList{});
+        const QStringList written = QDir(o.server.filePath("Dokumente/Kalvorn/Ausgabe")).entryList(QDir::Files);
+        ASSERT_EQ(written.size(), 1) << written.join(", ").toStdString();
+        EXPECT_TRUE(written[0].startsWith(output.title)) << written[0].toStdString();
+        EXPECT_EQ(t.system.opened, QStringList{o.onShare("Dokumente/Kalvorn/Ausgabe/" + written[0])});
     }
 }

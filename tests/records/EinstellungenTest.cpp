@@ -8,19 +8,26 @@
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/QtPrompt.h"
 #include "platform/ui/Skins.h"
+#include "platform/Places.h"
+#include "support/Deadline.h"
+#include "support/SavedProject.h"
+#include "support/SilentMount.h"
 #include "support/TestContext.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 #include <QShowEvent>
@@ -359,4 +366,76 @@ TEST(SettingsDialogBrowsing, ThePhotoRootIsChosenByBrowsing)
     QTest::mouseClick(form.JvDirectoryEdit1->browse, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return browsed && !QApplication::activeModalWidget(); }, 5000));
     EXPECT_EQ(form.JvDirectoryEdit1->text(), tmp.filePath("Büro/Rendal Fotos"));
+}
+
+// The photo root on a share served by this test: "Speichern" as an
+// administrator, who types the folder, and as an ordinary user, whose field
+// shows the stored one and is not touched. With the share answering, the
+// window's thread asks it nothing, a folder there already or made by the
+// save. With its server down, "Speichern" comes back at once, names the
+// photo root, saves the settings and makes nothing there.
+TEST_F(SettingsDialog, APhotoRootOnAShareHoldsNeitherTheWindowNorTheSettings)
+{
+    const test::Deadline deadline(std::chrono::seconds(60));
+    QTemporaryDir server;
+    test::SilentMount share(test::SilentMount::Share{server.path()});
+    ASSERT_TRUE(share.mounted());
+    const struct {
+        const char *what;
+        bool admin;
+        const char *folder;  // below the share's root
+        bool there;          // the folder stands already
+        bool answers;
+    } rows[] = {
+        {"typed, there, answering", true, "Fotos", true, true},
+        {"typed, missing, answering", true, "Neue Fotos", false, true},
+        {"as stored, there, answering", false, "Fotos", true, true},
+        {"typed, the server down", true, "Andere Fotos", false, false},
+        {"as stored, the server down", false, "Fotos", true, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString root = share.mountPoint() + '/' + row.folder;
+        if (row.there)
+            QDir().mkpath(server.filePath(row.folder));
+        t.system.admin = row.admin;
+        if (!row.admin)
+            IniFile(machineSettingsFile(*t.ctx)).writeString("FotoPfad", "Pfad", root);
+        e->show();
+        e->PruferEdit->setText(QString::fromUtf8(row.what));
+        if (row.admin)
+            e->JvDirectoryEdit1->setText(root);
+        ASSERT_EQ(e->JvDirectoryEdit1->text(), root);
+        const auto onServer = test::snapshot(server.path());
+        if (!row.answers)
+            share.stopAnswering();
+        t.prompt.messages.clear();
+        const int mark = share.askedSoFar();
+        QElapsedTimer took;
+        took.start();
+        e->SpeichernButtonClick();
+        const qint64 ms = took.elapsed();
+
+        EXPECT_EQ(share.askedByWindow(mark), QStringList{}) << "\"Speichern\" asked the share on the window's thread";
+        EXPECT_FALSE(e->isVisible());
+        EXPECT_EQ(IniFile(userSettingsFile(*t.ctx)).readString("User", "Fachkundiger"), QString::fromUtf8(row.what));
+        EXPECT_EQ(t.shared().paths.photoRoot, root + '/');
+        if (row.answers) {
+            EXPECT_TRUE(t.prompt.messages.empty()) << t.prompt.lastText().toStdString();
+            EXPECT_TRUE(QFileInfo(server.filePath(row.folder)).isDir());
+        } else {
+            EXPECT_LT(ms, 2000) << "\"Speichern\" waited " << ms << " ms";
+            ASSERT_EQ(t.prompt.messages.size(), 1u);
+            EXPECT_EQ(t.prompt.lastText(),
+                      notAnsweringText(Place::folder(places::PhotoRoot, root)) +
+                          " Die Einstellungen sind gespeichert; den Ordner legt das nächste Speichern eines Projekts "
+                          "an, sobald er wieder antwortet.");
+            EXPECT_EQ(test::snapshot(server.path()), onServer);
+            share.answerAgain();
+            // The look still out comes back before the next row looks again.
+            const QDeadlineTimer until(10000);
+            while (!lookAt(root).answered && !until.hasExpired())
+                QThread::msleep(10);
+        }
+    }
 }

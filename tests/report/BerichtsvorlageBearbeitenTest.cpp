@@ -1,9 +1,13 @@
 // The template editing dialog: status labels, opening templates and sketch
 // templates, moving the template folder and restoring the default one.
 #include "app/Settings.h"
+#include "app/Startup.h"
 #include "platform/IniFile.h"
+#include "platform/Places.h"
 #include "report/BerichtsvorlageBearbeiten.h"
 #include "report/ReportTemplates.h"
+#include "support/Deadline.h"
+#include "support/SilentMount.h"
 #include "support/TestContext.h"
 #include "support/TestFiles.h"
 #include "state/Paths.h"
@@ -11,6 +15,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QLayout>
 #include <QFile>
 #include <QLabel>
@@ -216,4 +222,102 @@ TEST(BerichtsvorlageBearbeiten, AShowByTheWindowSystemReadsNothingAgain)
     d.form->show();
     EXPECT_EQ(d.statuses().first(), "Status: bearbeitet");
     d.form->hide();
+}
+
+// The template folder on a share served by this test, answering: its move
+// by "Speichern" (from a folder here and from one on the share), its return
+// to the standard folder, and the start that checks it for updates, asks
+// and lists its sketch templates. Every request to the share comes from a
+// thread of the work, none from the window's; the questions are asked all
+// the same.
+TEST(BerichtsvorlageBearbeiten, TheTemplateFolderOnAShareIsSetUpApartFromTheWindow)
+{
+    const test::Deadline deadline(std::chrono::seconds(60));
+    struct Row {
+        const char *what;
+        // `share`: the share's root as the program sees it; `server`: what the server holds.
+        std::function<void(Dialog &d, const QString &share, const QString &server)> act;
+        const char *folder;  // where the templates go, below the share's root
+    };
+    const Row rows[] = {
+        {"Speichern into a folder on the share",
+         [](Dialog &d, const QString &share, const QString &) {
+             d.form->JvDirectoryEdit1->setText(share + "/Neu/tiefer");
+             d.form->Button1->click();
+         },
+         "Neu/tiefer"},
+        {"Speichern from a folder on the share into another",
+         [](Dialog &d, const QString &share, const QString &) {
+             d.form->JvDirectoryEdit1->setText(share + "/Alt");
+             d.form->Button1->click();
+             d.t.prompt.messages.clear();
+             d.form->JvDirectoryEdit1->setText(share + "/Neu");
+             d.form->Button1->click();
+         },
+         "Neu"},
+        {"Standardordner wiederherstellen",
+         [](Dialog &d, const QString &share, const QString &) {
+             d.t.system.folders[CSIDL_COMMON_DOCUMENTS] = share + "/Dokumente";
+             d.form->Button2->click();
+         },
+         "Dokumente/Kalvorn/Berichtsvorlagen"},
+        {"the start",
+         [](Dialog &d, const QString &share, const QString &server) {
+             // Copies of the masters, one of them changed and older: its update is offered.
+             for (const ReportTemplate &r : reportTemplates())
+                 writeFile(server + "/Vorlagen/" + r.file, content(d.program + '/' + r.file));
+             writeFile(server + "/Vorlagen/Skizzen/Deckel.docx", "Deckel");
+             writeFile(server + "/Vorlagen/BerichtSoloHV.docx", "bearbeitet", d.old.addDays(-3));
+             const QString machine = d.t.tmp.filePath("commonappdata/Kalvorn/ProductID.ini");
+             QDir().mkpath(QFileInfo(machine).absolutePath());
+             IniFile(machine).writeString("WordVorlage", "Pfad", share + "/Vorlagen");
+             d.t.system.program = d.program + '/';
+             d.t.prompt.answers = {MsgButton::Yes};
+             runStartup(*d.t.ctx, {0, false});
+             EXPECT_TRUE(d.t.prompt.texts().join('\n').contains("Prüfberichtsvorlage")) << "no update was offered";
+             EXPECT_EQ(content(server + "/Vorlagen/BerichtSoloHV.docx"), content(d.program + "/BerichtSoloHV.docx"));
+             ASSERT_GE(d.form->JvFileListBox1->count(), 2);
+             EXPECT_EQ(d.form->JvFileListBox1->item(0)->text(), "Deckel.docx");
+         },
+         "Vorlagen"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir server;
+        test::SilentMount share(test::SilentMount::Share{server.path()});
+        ASSERT_TRUE(share.mounted());
+        Dialog d;
+        const int mark = share.askedSoFar();
+        row.act(d, share.mountPoint(), server.path());
+        EXPECT_EQ(share.askedByWindow(mark), QStringList{}) << row.what << " asked the share on the window's thread";
+        const QString folder = share.mountPoint() + '/' + row.folder;
+        EXPECT_EQ(d.t.shared().paths.templateFolder, folder);
+        for (const ReportTemplate &r : reportTemplates())
+            EXPECT_TRUE(QFileInfo(server.filePath(QString::fromUtf8(row.folder) + '/' + r.file)).isFile()) << r.file;
+        EXPECT_TRUE(QFileInfo(server.filePath(QString::fromUtf8(row.folder) + "/Skizzen/Deckel.docx")).isFile());
+        EXPECT_FALSE(d.t.prompt.texts().isEmpty());
+        for (const QString &text : d.t.prompt.texts())
+            EXPECT_FALSE(text.contains("antwortet nicht")) << text.toStdString();
+    }
+}
+
+// "Speichern" into a folder on a share whose server is down comes back at
+// once, names the folder and changes nothing.
+TEST(BerichtsvorlageBearbeiten, AFolderOnAShareThatDoesNotAnswerChangesNothing)
+{
+    const test::Deadline deadline(std::chrono::seconds(60));
+    test::SilentMount share(true, false, false);
+    ASSERT_TRUE(share.mounted());
+    Dialog d;
+    const QString target = share.mountPoint() + "/Vorlagen";
+    d.form->JvDirectoryEdit1->setText(target);
+    QElapsedTimer took;
+    took.start();
+    d.form->Button1->click();
+    EXPECT_LT(took.elapsed(), 2000);
+    EXPECT_EQ(d.t.prompt.texts(), QStringList{notStartedText(Place::folder(places::Templates, target),
+                                                             "Der Vorlagenordner wurde nicht geändert.")});
+    EXPECT_EQ(d.t.shared().paths.templateFolder, d.folder);
+    EXPECT_EQ(d.t.shared().paths.templateSourceFolder, d.program);
+    EXPECT_EQ(IniFile(machineSettingsFile(*d.t.ctx)).readString("WordVorlage", "Pfad"), d.folder);
 }

@@ -404,7 +404,7 @@ protected:
     {
         Betriebstagebuch::SetUp();
         t.system.programs[".docx"] = "LibreOffice";
-        t.ctx->word = std::make_unique<word::DocxWord>(t.system, t.prompt);
+        t.useDocxWord();
     }
     word::DocxContents document()
     {

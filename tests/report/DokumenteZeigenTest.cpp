@@ -3,78 +3,23 @@
 // without any program for ".docx", the document is written all the same and
 // one message names the file and its folder, at once or when the opener
 // reports its failure.
-#include "app/Hauptfenster.h"
-#include "calc/UeberhoehungLFAKlasseII.h"
-#include "capture/Bilder.h"
-#include "capture/PhotoImage.h"
 #include "context/WordOutput.h"
-#include "platform/ui/Events.h"
-#include "report/Pruefbericht.h"
+#include "report/WordOutputs.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
-#include "structure/BautechnFA.h"
-#include "support/TestContext.h"
 #include "support/WrittenDocuments.h"
 #include "word/DocxWord.h"
 #include "word/WordTestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QLineEdit>
-#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rendal;
+using test::Output;
+using test::outputs;
 
 namespace {
-
-struct Output {
-    const char *name;
-    QString title;  // the file name up to its time
-    std::function<void(test::TestContext &)> run;
-};
-
-void click(test::TestContext &t, const std::function<void()> &handler)
-{
-    runHandler(t.prompt, handler);
-}
-
-const Output outputs[] = {
-    {"Pruefbericht", "Prüfbericht - Muster - ",
-     [](test::TestContext &t) { click(t, [&] { generateInspectionReport(*t.ctx); }); }},
-    {"Fotodokumentation", "Fotodokumentation - Muster - ",
-     [](test::TestContext &t) {
-         QImage image(64, 48, QImage::Format_RGB32);
-         image.fill(Qt::darkGreen);
-         QByteArray jpeg;
-         QBuffer buffer(&jpeg);
-         buffer.open(QIODevice::WriteOnly);
-         image.save(&buffer, "JPG");
-         t.forms().BilderForm->setPhoto(1, decodePhoto(jpeg));
-         click(t, [&] { t.forms().Form1->BilderBlatterstellen1Click(); });
-     }},
-    {"Betriebstagebuch", "Betriebstagebuch - Muster - ",
-     [](test::TestContext &t) { click(t, [&] { t.forms().Form1->BetriebstagebuchVorlage1Click(); }); }},
-    {"Skizze", "Skizze - Muster - Kombianlage LFA - ",
-     [](test::TestContext &t) {
-         TBautechnikFA &form = *t.forms().BautechnikFA;
-         form.Kombination = QStringLiteral("11100000010");
-         click(t, [&] { form.JvXPButton1Click(); });
-     }},
-    {"Datenblatt", "Datenblatt Überhöhung - Muster - LFA Klasse II - ",
-     [](test::TestContext &t) {
-         TUeberhoehungLFAKlasseIIForm *d = t.forms().UeberhoehungLFAKlasseIIForm;
-         d->LabeledEdit1->setText("300");
-         d->LabeledEdit2->setText("3000");
-         click(t, [&] { d->Button2Click(); });
-         t.prompt.messages.clear();
-         click(t, [&] { d->Button3Click(); });
-     }},
-    {"Bewertungshilfe", "Bewertungshilfe - ",
-     [](test::TestContext &t) { click(t, [&] { t.forms().Form1->MSWordWxport1Click(); }); }},
-};
 
 struct Case {
     Output output;
@@ -170,7 +115,7 @@ TEST(DocumentShownOrNamed, AFailedFillingAndTheDocumentsPlaceInOneMessage)
     test::TestContext t;
     t.system.programs[QStringLiteral(".docx")] = QStringLiteral("libreoffice");
     t.system.opensFail = true;
-    t.ctx->word = std::make_unique<word::DocxWord>(t.system, t.prompt);
+    t.useDocxWord();
     t.shared().paths.templateFolder = t.tmp.filePath("Vorlagen");
     QDir().mkpath(t.tmp.filePath("Vorlagen/Skizzen"));
     word::test::buildDocx(t.tmp, "Vorlagen/Skizzen/Überhöhungsberechnung.docx", "p {text:Text22} {text:Text23}\n");

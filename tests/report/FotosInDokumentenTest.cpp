@@ -62,7 +62,7 @@ struct Documents {
     Documents()
     {
         r.t.system.programs[QStringLiteral(".docx")] = QStringLiteral("Textverarbeitung");
-        r.t.ctx->word = std::make_unique<word::DocxWord>(r.t.system, r.t.prompt);
+        r.t.useDocxWord();
         r.t.shared().paths.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
     }
     void fill(const QList<int> &photoSlots)

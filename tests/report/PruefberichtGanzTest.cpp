@@ -197,7 +197,7 @@ struct WholeReport {
     WholeReport()
     {
         r.t.system.programs[QStringLiteral(".docx")] = QStringLiteral("Textverarbeitung");
-        r.t.ctx->word = std::make_unique<word::DocxWord>(r.t.system, r.t.prompt);
+        r.t.useDocxWord();
         r.t.shared().paths.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
         r.t.shared().paths.reportTemplateFile = QStringLiteral("/BerichtSoloHV-4SF-1.docx");
         test::fillInspection(*r.t.ctx);

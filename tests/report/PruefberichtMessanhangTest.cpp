@@ -270,7 +270,7 @@ TEST(PruefberichtMessanhang, DocxAppendixReadsBack)
 {
     Report r;
     r.t.system.programs[QStringLiteral(".docx")] = QStringLiteral("Textverarbeitung");
-    r.t.ctx->word = std::make_unique<word::DocxWord>(r.t.system, r.t.prompt);
+    r.t.useDocxWord();
     r.t.shared().paths.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
     r.t.forms().DichtefaktorForm->RadioGroup1->setCurrentIndex(0);
     SizingValues &s = r.t.shared().sizing;

@@ -63,7 +63,7 @@ TEST(Pruefbericht, MissingTemplateFileRestoresCursorAndProgress)
 {
     Report r;
     r.t.system.programs[QStringLiteral(".docx")] = QStringLiteral("Textverarbeitung");
-    r.t.ctx->word = std::make_unique<word::DocxWord>(r.t.system, r.t.prompt);
+    r.t.useDocxWord();
     r.t.shared().paths.templateFolder = r.t.tmp.filePath("leer");
     EXPECT_THROW(r.run(), RendalError);
     expectRestored(r);
@@ -353,7 +353,7 @@ TEST(Pruefbericht, DocxReportReadsBack)
 {
     Report r;
     r.t.system.programs[QStringLiteral(".docx")] = QStringLiteral("Textverarbeitung");
-    r.t.ctx->word = std::make_unique<word::DocxWord>(r.t.system, r.t.prompt);
+    r.t.useDocxWord();
     r.t.shared().paths.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);
     r.order().DibtRadioGroup->setCurrentIndex(2);
     r.order().LabeledEdit4->setText(QStringLiteral("Zulassung nicht auffindbar"));

@@ -294,7 +294,7 @@ TEST_F(SketchGeneratorTest, AMissingTemplateIsTheWordLayersMessageAndNothingElse
 {
     t.system.programs[".docx"] = "LibreOffice";
     t.shared().paths.programFolder = t.tmp.filePath("leer") + '/';
-    t.ctx->word = std::make_unique<word::DocxWord>(t.system, t.prompt);
+    t.useDocxWord();
     skizze(*t.forms().BautechnikFA, "00000000010", beispiel());
     ASSERT_EQ(t.prompt.messages.size(), 1u);
     EXPECT_TRUE(t.prompt.lastText().contains("wurde nicht gefunden")) << t.prompt.lastText().toStdString();

@@ -17,8 +17,7 @@ namespace rendal::test {
 // double is gone with it.
 inline void writeDocuments(ProgramContext &t)
 {
-    t.ctx->word = std::make_unique<word::DocxWord>(t.system, t.prompt);
-    t.word = nullptr;
+    t.useDocxWord();
     Paths &paths = t.shared().paths;
     paths.programFolder = QStringLiteral(RENDAL_PROGRAM_DIR "/");
     paths.templateFolder = QStringLiteral(RENDAL_PROGRAM_DIR);

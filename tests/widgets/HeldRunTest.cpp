@@ -1,12 +1,6 @@
-// A document written off the window's thread: where its file stops
-// answering, the window names the folder and lets the write go, which then
-// takes no step more.
-#include "widgets/HeldWindow.h"
+// A held work's thread keeps open files of its own and wakes the window's
+// thread, which waits in its event loop, as soon as it has an answer.
 #include "platform/ThreadFiles.h"
-
-#include "support/Deadline.h"
-#include "support/HeldWindow.h"
-#include "word/DocxWord.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -17,56 +11,9 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace rendal;
-
-// The document's file is a FIFO nobody reads: opening it for writing waits,
-// as a write to a share whose server went down. After the wait the window
-// names the folder; "Abbrechen" closes it while the write still waits, and
-// the message says that the unfinished file stays. Let go, the write's open
-// comes back and it writes nothing.
-TEST(HeldRun, ADocumentWriteThatStopsIsNamedAndLetGo)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath("Prüfbericht.docx");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
-    const test::Deadline deadline(std::chrono::seconds(30), {file});
-    test::CancelOnceNamed cancel;
-    const Place folder = Place::fileIn(places::Documents, file);
-    try {
-        heldDocumentWriter({})(file, QByteArray(1000, 'x'));
-        ADD_FAILURE() << "the write came back";
-    } catch (const word::DocumentLetGo &left) {
-        EXPECT_EQ(left.text, "Das Dokument wurde nicht fertig geschrieben. " + notAnsweringText(folder) +
-                                 " Die unvollständige Datei \"" + file +
-                                 "\" bleibt liegen; bitte löschen Sie sie, wenn er wieder antwortet, und erstellen Sie "
-                                 "das Dokument erneut.");
-    }
-    EXPECT_EQ(cancel.named, notAnsweringText(folder) + " Sie können warten, bis er wieder antwortet, oder mit \"Abbrechen\" "
-                                                "abbrechen.");
-    EXPECT_EQ(test::heldWindow(), nullptr);
-
-    // The held open comes back once the FIFO has a reader: the write ends without a byte.
-    const int reader = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
-    QByteArray read;
-    for (;;) {
-        // A hang-up comes only once the held writer has opened and closed again.
-        pollfd p{reader, POLLIN, 0};
-        ASSERT_GT(::poll(&p, 1, 20000), 0);
-        char buffer[4096];
-        const ssize_t n = ::read(reader, buffer, sizeof buffer);
-        if (n > 0)
-            read.append(buffer, n);
-        if (n <= 0 && (p.revents & POLLHUP))
-            break;
-    }
-    ::close(reader);
-    EXPECT_EQ(read, QByteArray());
-}
 
 // A work's thread keeps open files of its own, and hands what it found to the
 // window's thread, which sleeps in its event loop: the answer wakes it at
