@@ -62,6 +62,9 @@ struct Job::State {
     std::shared_ptr<OpenFolder> copy;
     MarkSays mark;
     bool copied = false, folderPlaced = false;
+    // What the copy wrote, for the one flush: each file and folder by the
+    // folder it stands in. It goes with the copy where the copy is cleared.
+    std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> written;
 };
 
 Run::Run(const OpenFolder &folders, const OpenFolder &files, const TransferProgress &progress, qint64 total,
@@ -106,13 +109,13 @@ bool Run::makeRunFolder(const OpenFolder &parent, const QString &name, OpenFolde
     return true;
 }
 
-void Run::remember(const std::shared_ptr<OpenFolder> &folder, const QString &name)
+void Run::remember(Job &job, const std::shared_ptr<OpenFolder> &folder, const QString &name)
 {
     if (flush_ == Flush::Written)
-        written_.emplace_back(folder, name);
+        job.state->written.emplace_back(folder, name);
 }
 
-QString Run::copyFile(int in, const std::shared_ptr<OpenFolder> &into, const QString &name, const struct stat &rightsOf,
+QString Run::copyFile(Job &job, int in, const std::shared_ptr<OpenFolder> &into, const QString &name, const struct stat &rightsOf,
                       NewFileRights rights, const QString &shownAs, const QString &source, struct stat *made)
 {
     const int out = into->open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
@@ -139,7 +142,7 @@ QString Run::copyFile(int in, const std::shared_ptr<OpenFolder> &into, const QSt
     if (::close(out) != 0 && err == 0)
         err = errno, atTarget = true;
     if (err == 0) {
-        remember(into, name);
+        remember(job, into, name);
         return {};
     }
     // A full disk is the target's: named there, not at the file copied.
@@ -147,7 +150,7 @@ QString Run::copyFile(int in, const std::shared_ptr<OpenFolder> &into, const QSt
                     : QStringLiteral("\"%1\" konnte nicht kopiert werden: %2").arg(shown(source), germanReason(err));
 }
 
-QString Run::copyFileFrom(const QString &source, const std::shared_ptr<OpenFolder> &into, const QString &name,
+QString Run::copyFileFrom(Job &job, const QString &source, const std::shared_ptr<OpenFolder> &into, const QString &name,
                           const struct stat &rightsOf, NewFileRights rights, const QString &shownAs, struct stat *made)
 {
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -158,7 +161,7 @@ QString Run::copyFileFrom(const QString &source, const std::shared_ptr<OpenFolde
             ::close(in);
         return QStringLiteral("\"%1\" konnte nicht gelesen werden: %2").arg(shown(source), germanReason(err));
     }
-    const QString copied = copyFile(in, into, name, rightsOf, rights, shownAs, source, made);
+    const QString copied = copyFile(job, in, into, name, rightsOf, rights, shownAs, source, made);
     ::close(in);
     return copied;
 }
@@ -203,7 +206,7 @@ QString Run::copyFolder(const OpenFolder &from, const std::shared_ptr<OpenFolder
             struct stat rights {};
             ::fstat(to.fd(), &rights);  // as it is now, with the rights given it
             project::files::giveFolderRights(*copy, rights);
-            remember(copy, QString());
+            remember(job, copy, QString());
             if (QString failed = copyFolder(below, copy, prefix + '/' + name, job); !failed.isEmpty())
                 return failed;
             continue;
@@ -216,7 +219,11 @@ QString Run::copyFolder(const OpenFolder &from, const std::shared_ptr<OpenFolder
         if (!allowed(seam_, target, &failed))
             return failed.replace(shown(target), shown(shownAs));
         // Only a regular file, never waited on: a FIFO would hold the copy up.
+        // One that cannot be read fails the project: it would arrive without it.
         const int in = from.open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        if (in < 0 && errno != ELOOP)
+            return QStringLiteral("\"%1\" konnte nicht gelesen werden: %2").arg(shown(from.pathOf(name)),
+                                                                                germanReason(errno));
         struct stat opened {};
         if (in < 0 || ::fstat(in, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             if (in >= 0)
@@ -227,7 +234,7 @@ QString Run::copyFolder(const OpenFolder &from, const std::shared_ptr<OpenFolder
         struct stat rights {}, made {};
         ::fstat(to.fd(), &rights);
         const QString copied =
-            copyFile(in, into, name, rights, NewFileRights::OwnerWritesOnly, shownAs, from.pathOf(name), &made);
+            copyFile(job, in, into, name, rights, NewFileRights::OwnerWritesOnly, shownAs, from.pathOf(name), &made);
         ::close(in);
         if (!copied.isEmpty())
             return copied;
@@ -260,7 +267,7 @@ QString Run::writeRecord(Job &job)
         err = errno;
     if (err != 0)
         return failed.arg(shown(final), germanReason(err));
-    remember(s.copy, project::files::RecordName);
+    remember(job, s.copy, project::files::RecordName);
     return {};
 }
 
@@ -319,12 +326,12 @@ bool Run::copy(Job &job)
             return fail(QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden: %2")
                             .arg(shown(shownAs), germanReason(s.copy->error())));
         project::files::giveFolderRights(*s.copy, folders_.st());
-        remember(s.copy, QString());
+        remember(job, s.copy, QString());
         if (QString failedCopy = copyFolder(from, s.copy, QString(), job); !failedCopy.isEmpty())
             return fail(failedCopy);
         made = s.copy->st();
     } else {
-        if (const QString copied = copyFileFrom(job.source, s.run, job.name, folders_.st(),
+        if (const QString copied = copyFileFrom(job, job.source, s.run, job.name, folders_.st(),
                                                 NewFileRights::OwnerWritesOnly, shownAs, &made);
             !copied.isEmpty())
             return fail(copied);
@@ -342,7 +349,7 @@ bool Run::copy(Job &job)
         struct stat rights {};
         ::fstat(files_.fd(), &rights);
         if (const QString copied =
-                copyFileFrom(job.file, s.fileRun, job.name, rights, NewFileRights::KeepsItsRights, fileShown, &file);
+                copyFileFrom(job, job.file, s.fileRun, job.name, rights, NewFileRights::KeepsItsRights, fileShown, &file);
             !copied.isEmpty())
             return fail(copied);
         if (cancelled()) {
@@ -377,10 +384,10 @@ bool Run::copy(Job &job)
         return fail(failed);
     if (const int err = writeMark(*s.run, s.mark))
         return fail(QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2").arg(shown(markPath), germanReason(err)));
-    remember(s.run, MarkName);
-    remember(s.run, QString());
+    remember(job, s.run, MarkName);
+    remember(job, s.run, QString());
     if (s.fileRun->ok())
-        remember(s.fileRun, QString());
+        remember(job, s.fileRun, QString());
     s.copied = true;
     return true;
 }
@@ -436,6 +443,7 @@ void Run::clear(Job &job)
     if (!s.run->ok() || abandoned())
         return;
     QStringList stays;
+    s.written.clear();
     clearRun({folders_, *s.run, s.fileRun->ok() ? &files_ : nullptr, s.fileRun->ok() ? s.fileRun.get() : nullptr},
              s.mark, seam_, &stays);
     leftAlone_ << stays;
@@ -455,15 +463,21 @@ void Run::finish(const std::vector<std::unique_ptr<Job>> &jobs)
     // What was written reaches the device once, before anything is put in
     // place, so that a pulled stick or a power cut never shows a project
     // whose files are not all there.
+    // Only the projects still copied: a failed one's copy is gone.
     QString flushed;
     if (flush_ == Flush::Volume) {
         QString reason;
         if (!flushFileSystem(folders_.path(), &reason))
             flushed = reason;
-    } else if (const int err = project::files::syncAll(written_)) {
-        flushed = germanReason(err);
+    } else {
+        std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> written;
+        for (Job *job : copied) {
+            written.insert(written.end(), job->state->written.begin(), job->state->written.end());
+            job->state->written.clear();
+        }
+        if (const int err = project::files::syncAll(written))
+            flushed = germanReason(err);
     }
-    written_.clear();
     for (Job *job : copied) {
         if (abandoned())
             return;

@@ -85,13 +85,14 @@ private:
     // One file from the open file `in` into `into` under `name`, new, with
     // the rights a new file of `rightsOf` gets; empty, or why not, naming
     // the copy as `shown` and the file copied as `source`.
-    QString copyFile(int in, const std::shared_ptr<project::OpenFolder> &into, const QString &name, const struct stat &rightsOf,
+    QString copyFile(Job &job, int in, const std::shared_ptr<project::OpenFolder> &into, const QString &name, const struct stat &rightsOf,
                      NewFileRights rights, const QString &shown, const QString &source, struct stat *made);
     // The same from the file `source` (a regular one, never waited on).
-    QString copyFileFrom(const QString &source, const std::shared_ptr<project::OpenFolder> &into, const QString &name,
+    QString copyFileFrom(Job &job, const QString &source, const std::shared_ptr<project::OpenFolder> &into, const QString &name,
                          const struct stat &rightsOf, NewFileRights rights, const QString &shown, struct stat *made);
     QString writeRecord(Job &job);
-    void remember(const std::shared_ptr<project::OpenFolder> &folder, const QString &name);
+    // Keeps what the job's copy wrote for the one flush.
+    void remember(Job &job, const std::shared_ptr<project::OpenFolder> &folder, const QString &name);
     QString putInPlace(Job &job, bool file);
     void rollBack(Job &job);
     void clear(Job &job);
@@ -102,9 +103,6 @@ private:
     qint64 total_, done_ = 0;
     const project::FileSeam &seam_;
     Flush flush_;
-    // What the copies wrote, for a flush of them alone: each file and folder
-    // by the folder it stands in.
-    std::vector<std::pair<std::shared_ptr<project::OpenFolder>, QString>> written_;
     QStringList leftAlone_;
 };
 

@@ -175,12 +175,6 @@ const Swap swaps[] = {
 // A project folder as the tests make it, and its tree as tree() shows it.
 const QStringList NeuFolder = {"Foto1.jpg=foto Neu", "Skizzen/a.png=skizze Neu"};
 
-void makeFolder(const QString &folder, const QStringList &files)
-{
-    for (const QString &l : files)
-        writeFile(folder + '/' + l.section('=', 0, 0), l.section('=', 1).toUtf8());
-}
-
 // What a run answered, written by the child that ran it for the test to read.
 void writeLines(const QString &path, const QStringList &lines)
 {

@@ -27,6 +27,13 @@ inline QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
 }
 
+// A folder with files, each given as "relative/path=content".
+inline void makeFolder(const QString &folder, const QStringList &files)
+{
+    for (const QString &l : files)
+        writeFile(folder + '/' + l.section('=', 0, 0), l.section('=', 1).toUtf8());
+}
+
 // Every file below a folder as "relative/path=content", sorted; a project
 // folder's record of its project file (which names an inode) left aside.
 inline QStringList tree(const QString &folder)
