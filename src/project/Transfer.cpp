@@ -91,6 +91,31 @@ QString foreignFolder(const QString &folder, const QString &file)
     }
 }
 
+// The first link on the way from `path` to the folder it leads to that is
+// not this user's, or empty: another user may have put it there, to carry
+// what it leads to (a folder of this user's he may not read himself) onto
+// the stick as the project's photos.
+QString othersLink(const QString &path, uid_t *owner)
+{
+    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (int links = 0; links < 40; ++links) {
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(at);
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return {};
+        if (st.st_uid != ::geteuid()) {
+            *owner = st.st_uid;
+            return at;
+        }
+        char target[4096];
+        const ssize_t n = ::readlink(name.constData(), target, sizeof target);
+        if (n <= 0 || n == ssize_t(sizeof target))
+            return {};
+        at = QDir::cleanPath(QFileInfo(at).dir().absoluteFilePath(QFile::decodeName(QByteArray(target, int(n)))));
+    }
+    return {};
+}
+
 // What stands on the stick under a project's two names already, in words;
 // empty where nothing does.
 QString standingOnStick(const project::OpenFolder &fotos, const project::OpenFolder &projekte, const QString &name)
@@ -241,6 +266,11 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
             reason = Busy;
         else if (reason.isEmpty() && !QFileInfo(folder).isDir())
             reason = QStringLiteral("kein Projektordner im Fotoordner (%1)").arg(QDir::toNativeSeparators(folder));
+        uid_t owner = 0;
+        if (const QString link = othersLink(folder, &owner); reason.isEmpty() && !link.isEmpty())
+            reason = QStringLiteral("der Projektordner \"%1\" ist eine Verknüpfung eines anderen Benutzers (sie "
+                                    "gehört %2); ihr wurde nicht gefolgt")
+                         .arg(QDir::toNativeSeparators(link), project::files::ownerInWords(owner));
         if (!reason.isEmpty()) {
             result.notTransferred << transfer::line(name, reason);
             continue;

@@ -8,6 +8,8 @@
 #include "project/TransferSettle.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -52,6 +54,23 @@ uid_t shownOwner(const OpenFolder &folder)
     return shown ? st.st_uid : ::geteuid();
 }
 
+// What this user's umask leaves of `mode`, as the system gives it a new
+// folder; read from the process's status, since asking the system for the
+// umask changes it for every thread at once.
+mode_t masked(mode_t mode)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &l : status.readAll().split('\n'))
+            if (l.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = l.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode & ~mode_t(mask);
+            }
+    return mode & ~mode_t(022);
+}
+
 } // namespace
 
 struct Job::State {
@@ -69,7 +88,8 @@ struct Job::State {
 
 Run::Run(const OpenFolder &folders, const OpenFolder &files, const TransferProgress &progress, qint64 total,
          const project::FileSeam &seam, Flush flush)
-    : folders_(folders), files_(files), progress_(progress), total_(total), seam_(seam), flush_(flush)
+    : folders_(folders), files_(files), progress_(progress), total_(total), seam_(seam), flush_(flush),
+      madeMode_(masked(0700))
 {
 }
 
@@ -81,32 +101,60 @@ bool Run::abandoned() const { return progress_.abandoned && progress_.abandoned-
 
 bool Run::makeRunFolder(const OpenFolder &parent, const QString &name, OpenFolder *made, QString *failed) const
 {
-    if (!allowed(seam_, parent.pathOf(name), failed))
+    const QString path = parent.pathOf(name);
+    if (!allowed(seam_, path, failed))
         return false;
     if (!parent.makeFolder(name, 0700)) {
-        *failed = QStringLiteral("\"%1\" konnte nicht angelegt werden: %2").arg(shown(parent.pathOf(name)),
-                                                                                 germanReason(errno));
+        *failed = QStringLiteral("\"%1\" konnte nicht angelegt werden: %2").arg(shown(path), germanReason(errno));
         return false;
     }
+    // The instant a colleague with the right to write the place could put
+    // another folder at the new name: the seam is asked here too.
+    QString refused;
+    const bool goOn = allowed(seam_, path, &refused);
     // Made as nobody waits for the run any more: left as it is, for the next run.
     if (abandoned()) {
         *failed = Aborted;
         return false;
     }
-    // Only the folder made is used: another entry that took its name at once
-    // is neither changed nor entered. A volume that shows every entry as
-    // another user's (a stick mounted for him) shows the new folder so too.
-    *made = OpenFolder(parent, name);
-    if (!made->ok() || (made->st().st_uid != ::geteuid() && made->st().st_uid != shownOwner(parent))) {
-        *failed = QStringLiteral("\"%1\" konnte nicht angelegt werden: an die Stelle des eben angelegten Ordners ist "
-                                 "ein anderer Eintrag getreten; er wurde nicht verändert")
-                      .arg(shown(parent.pathOf(name)));
-        *made = OpenFolder();
+    // Only the folder made is used, and nothing is written into it nor
+    // changed on it before it is proven the one made: whatever took its name
+    // is neither changed nor entered.
+    OpenFolder opened(parent, name);
+    if (!provenOwn(opened, parent)) {
+        struct stat st {};
+        *failed = parent.look(name, &st)
+                      ? QStringLiteral("\"%1\" konnte nicht angelegt werden: an die Stelle des eben angelegten Ordners "
+                                       "ist %2 getreten; er wurde nicht verändert")
+                            .arg(shown(path), standing(parent, name))
+                      : QStringLiteral("\"%1\" konnte nicht angelegt werden: der eben angelegte Ordner steht nicht "
+                                       "mehr an seiner Stelle; es wurde nichts in ihn geschrieben")
+                            .arg(shown(path));
         return false;
     }
-    if (!abandoned())
-        ::fchmod(made->fd(), 0700);
+    *made = std::move(opened);
+    if (!goOn) {
+        *failed = refused;  // the folder made goes with the clearing
+        return false;
+    }
     return true;
+}
+
+bool Run::provenOwn(const OpenFolder &made, const OpenFolder &parent) const
+{
+    if (!made.ok())
+        return false;
+    const struct stat &st = made.st();
+    // A volume that shows every entry as another user's (a stick mounted for
+    // him) shows the new folder so too, and keeps no rights of its own.
+    const bool owners = keepsOwners(made);
+    if (st.st_uid != ::geteuid() && (owners || st.st_uid != shownOwner(parent)))
+        return false;
+    if (owners && (st.st_mode & 0777) != madeMode_)
+        return false;
+    QStringList names;
+    int err = 0;
+    return made.names(&names, &err) && names.isEmpty();
 }
 
 void Run::remember(Job &job, const std::shared_ptr<OpenFolder> &folder, const QString &name)
@@ -130,7 +178,7 @@ QString Run::copyFile(Job &job, int in, const std::shared_ptr<OpenFolder> &into,
             progress_.bytes(done_, total_);
     }, &atTarget, progress_.abandoned);
     struct stat from {};
-    if (err == 0 && ::fstat(in, &from) == 0) {
+    if (err == 0 && !stepsStopped() && ::fstat(in, &from) == 0) {
         const struct timespec times[2] = {from.st_atim, from.st_mtim};
         ::futimens(out, times);  // the copy compares equal to its master
     }
@@ -292,29 +340,34 @@ bool Run::copy(Job &job)
     s.mark.name = job.name;
     s.mark.filesFolder = files_.path();
     QString failed;
-    if (!makeRunFolder(folders_, s.runName, s.run.get(), &failed))
+    const bool madeRun = makeRunFolder(folders_, s.runName, s.run.get(), &failed);
+    if (s.run->ok())
+        s.mark.runId = identityOf(s.run->st());
+    if (!madeRun)
         return fail(failed);
-    s.mark.runId = identityOf(s.run->st());
-    if (!job.file.isEmpty() && !makeRunFolder(files_, s.runName, s.fileRun.get(), &failed))
-        return fail(failed);
+    const bool madeFileRun = job.file.isEmpty() || makeRunFolder(files_, s.runName, s.fileRun.get(), &failed);
     if (s.fileRun->ok())
         s.mark.filesRunId = identityOf(s.fileRun->st());
-    const QString markPath = s.run->pathOf(MarkName);
-    if (!allowed(seam_, markPath, &failed))
+    if (!madeFileRun)
         return fail(failed);
-    if (const int err = writeMark(*s.run, s.mark))
-        return fail(QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2").arg(shown(markPath), germanReason(err)));
+    if (const QString marked = writeMark(*s.run, s.mark, seam_); !marked.isEmpty())
+        return fail(marked);
 
     // The copy, made in the run folder with the rights it has where it goes.
+    // The source is taken as it stands under its name, never through a link
+    // put there since it was looked at.
     const QString target = s.run->pathOf(job.name), shownAs = folders_.pathOf(job.name);
+    const QFileInfo sourceInfo(job.source);
+    const OpenFolder sourceFolder(sourceInfo.absolutePath());
     struct stat source {};
-    if (::lstat(QFile::encodeName(job.source).constData(), &source) != 0)
-        return fail(QStringLiteral("\"%1\" konnte nicht gelesen werden: %2").arg(shown(job.source), germanReason(errno)));
+    if (!sourceFolder.look(sourceInfo.fileName(), &source))
+        return fail(QStringLiteral("\"%1\" konnte nicht gelesen werden: %2")
+                        .arg(shown(job.source), germanReason(sourceFolder.ok() ? errno : sourceFolder.error())));
     if (!allowed(seam_, target, &failed))
         return fail(failed.replace(shown(target), shown(shownAs)));
     struct stat made {};
     if (S_ISDIR(source.st_mode)) {
-        const OpenFolder from(job.source);
+        const OpenFolder from(sourceFolder, sourceInfo.fileName());
         if (!from.ok())
             return fail(QStringLiteral("Der Ordner \"%1\" konnte nicht gelesen werden: %2")
                             .arg(shown(job.source), germanReason(from.error())));
@@ -380,10 +433,8 @@ bool Run::copy(Job &job)
         list(*s.copy, QString());
         s.mark.copy = identityOf(s.copy->st());
     }
-    if (!allowed(seam_, markPath, &failed))
-        return fail(failed);
-    if (const int err = writeMark(*s.run, s.mark))
-        return fail(QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2").arg(shown(markPath), germanReason(err)));
+    if (const QString marked = writeMark(*s.run, s.mark, seam_); !marked.isEmpty())
+        return fail(marked);
     remember(job, s.run, MarkName);
     remember(job, s.run, QString());
     if (s.fileRun->ok())
@@ -401,6 +452,14 @@ QString Run::putInPlace(Job &job, bool file)
     QString failed;
     if (!allowed(seam_, path, &failed))
         return failed;
+    // Only the very copy the mark lists goes in place: in the run folder,
+    // which nobody else may enter, it stays what is looked at here.
+    struct stat st {};
+    if (!from.look(job.name, &st) || !sameEntry(file ? s.mark.file : s.mark.copy, st) ||
+        (file && !S_ISREG(st.st_mode)))
+        return QStringLiteral("\"%1\" wurde nicht angelegt: im Ordner \"%2\" steht nicht mehr die Kopie, die dieser "
+                              "Transfer geschrieben hat; sie wurde nicht an ihren Platz gelegt")
+            .arg(shown(path), shown(from.path()));
     if (from.renameWithoutReplacing(job.name, to, job.name))
         return {};
     // Whatever stands there now is not what the run made: it stays as it is.

@@ -78,8 +78,15 @@ public:
     QStringList leftAlone() const { return leftAlone_; }
 
 private:
+    // Makes the run folder `name` in `parent` and opens it into `made`,
+    // where it is still the very folder made (provenOwn); false with why not.
     bool makeRunFolder(const project::OpenFolder &parent, const QString &name, project::OpenFolder *made,
                        QString *failed) const;
+    // Whether the folder opened at a run folder's name in `parent` is the
+    // one the run just made: empty, this user's (on a volume without owners:
+    // the owner it shows for every new entry) and, where the volume keeps
+    // rights, with the rights the run gave it.
+    bool provenOwn(const project::OpenFolder &made, const project::OpenFolder &parent) const;
     QString copyFolder(const project::OpenFolder &from, const std::shared_ptr<project::OpenFolder> &into,
                        const QString &prefix, Job &job);
     // One file from the open file `in` into `into` under `name`, new, with
@@ -103,6 +110,8 @@ private:
     qint64 total_, done_ = 0;
     const project::FileSeam &seam_;
     Flush flush_;
+    // The rights a folder the run makes gets: what this user's umask leaves of 0700.
+    mode_t madeMode_;
     QStringList leftAlone_;
 };
 
