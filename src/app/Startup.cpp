@@ -247,6 +247,8 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
         // What an import of this user cut short left goes too, as the next import would clear it.
         QStringList left;
         transfer::settleCutImports(photoRoot, nullptr, s.project.fileSeam, &left);
+        if (const QString text = transfer::leftAtStartText(left); !text.isEmpty())
+            ctx.prompt.message(text, QString(), MsgIcon::Warning, MsgButton::Ok);
     }
 
     TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;

@@ -1,6 +1,7 @@
 #include "project/Transfer.h"
 
 #include "platform/Shell.h"
+#include "project/CutSaveSweep.h"
 #include "project/OpenFolder.h"
 #include "project/OwnFiles.h"
 #include "project/ProjectFolder.h"
@@ -429,6 +430,9 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
                                                      .arg(QDir::toNativeSeparators(folder->path()), germanReason(folder->error())));
             return result;
         }
+    // A save or import of this user's cut short: its lock files are taken
+    // over and removed, as the next open or save does.
+    project::settleCutSaves(root, QString(), seam);
     transfer::settleCutImports(root, &target, seam, &result.leftAlone);
 
     // All projects are written first, then brought onto the device at once,

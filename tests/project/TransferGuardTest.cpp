@@ -672,7 +672,8 @@ TEST_F(CutExport, AMarkCountsOnlyWhereEachOfItsGuardsHolds)
              ASSERT_EQ(::rename(encoded(aside + "/Skizzen").constData(), encoded(half + "/Skizzen").constData()), 0);
          },
          true, {}},
-        // The run's own half copy goes, but the folder put at its second run folder's name stays.
+        // Whether the project was placed cannot be told without the second
+        // run folder: nothing of the run goes, and the run is named.
         {"another folder of this user's at the second run folder's name",
          [](CutExport &t) {
              const QString second = t.fileRun();
@@ -681,7 +682,7 @@ TEST_F(CutExport, AMarkCountsOnlyWhereEachOfItsGuardsHolds)
              chmodTo(second, 0700);
              writeFile(second + "/Alt.vrx", "meine");
          },
-         false, {fileRuns}},
+         true, {runs}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -739,9 +740,9 @@ TEST_F(CutExport, WhatTheUserChangedInAHalfCopyStays)
     writeFile(copy, "datei Neu");  // the size of "datei Alt"
     const ExportResult r = exportNeu();
     EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.leftAlone, (QStringList{QDir(transfer).relativeFilePath(copy) +
-                                            ": nach dem abgebrochenen Transfer verändert; nicht entfernt",
-                                        "Fotos/Alt.vrx/Foto1.jpg: nach dem abgebrochenen Transfer verändert; nicht entfernt"}));
+    EXPECT_EQ(r.leftAlone, (QStringList{"Fotos/Alt.vrx/Foto1.jpg: nach dem abgebrochenen Transfer verändert; nicht entfernt",
+                                        QDir(transfer).relativeFilePath(copy) +
+                                            ": nach dem abgebrochenen Transfer verändert; nicht entfernt"}));
     EXPECT_EQ(tree(transfer + "/Fotos/Alt.vrx"), QStringList{"Foto1.jpg=neues foto"});
     EXPECT_EQ(readFile(copy), "datei Neu");
 }
@@ -830,12 +831,13 @@ TEST(TransferWithoutOwners, MarksNeverCountOnAStickThatKeepsNoOwners)
             QStringList after = everything(transfer);
             after.removeIf([](const QString &e) { return e.contains("Neu.vrx"); });
             EXPECT_EQ(after, before);
-            EXPECT_TRUE(r.leftAlone.contains("Fotos/" + run + ": ein abgebrochener Transfer hat ihn hinterlassen; auf "
-                                             "diesem Datenträger lässt sich nicht feststellen, wer ihn geschrieben hat, "
-                                             "darum wurde er nicht entfernt. Bitte löschen Sie ihn von Hand, ebenso "
-                                             "einen unvollständigen Projektordner \"Fotos/Alt.vrx\", wo einer steht; "
-                                             "dann kann das Projekt erneut übertragen werden"))
-                << r.leftAlone.join('\n').toStdString();
+            // Both run folders are named, each with what to delete by hand.
+            const QString byHand = ": ein abgebrochener Transfer hat ihn hinterlassen; auf diesem Datenträger lässt "
+                                   "sich nicht feststellen, wer ihn geschrieben hat, darum wurde er nicht entfernt. "
+                                   "Bitte löschen Sie von Hand die Ordner \"Fotos/" + run + "\" und \"Projekte/" + run +
+                                   "\", ebenso einen unvollständigen Projektordner \"Fotos/Alt.vrx\", wo einer steht; "
+                                   "dann kann das Projekt erneut übertragen werden";
+            EXPECT_EQ(r.leftAlone, (QStringList{"Fotos/" + run + byHand, "Projekte/" + run + byHand}));
         }, UserA);
     }
 }
@@ -1043,9 +1045,8 @@ TEST(TransferRecord, AnImportWhoseRecordWriteFailsReadsNothingHalf)
 
 // An import cut after it put a project in place under a new name, before it
 // cleared its run folders: the next start of the program clears them, as
-// the next import would, and the lock file of the cut import's turn in the
-// photo root. The one in the folder of project files goes with the next
-// import's turn.
+// the next import would, and the lock files of the cut import's turn in the
+// photo root and, as the run's mark names it, in the folder of project files.
 TEST(TransferStart, TheStartClearsWhatACutImportLeftBesideAProjectItRenamed)
 {
     QTemporaryDir tmp;
@@ -1069,6 +1070,7 @@ TEST(TransferStart, TheStartClearsWhatACutImportLeftBesideAProjectItRenamed)
     transfer::settleCutImports(project::OpenFolder(photoRoot), nullptr, {}, &left);
     EXPECT_EQ(left, QStringList{});
     EXPECT_EQ(all(photoRoot), (QStringList{"Anlage (2).vrx", "Anlage.vrx"}));
+    EXPECT_EQ(all(target), QStringList{"Anlage (2).vrx"});
     {
         const TransferTurn next(transfer, photoRoot, target, std::chrono::milliseconds(0));
         EXPECT_TRUE(next.held());
