@@ -127,7 +127,10 @@ void photoCases(AppContext &ctx, const QString &tmp, double openWithoutPhotosMs)
     reader.ctx->shared.paths.photoRoot = ctx.shared.paths.photoRoot;
     std::vector<double> open, floor;
     for (int run = 0; run < Runs; ++run) {
-        open.push_back(elapsedMs([&] { project::openProjectFile(*reader.ctx, file, bytes); }));
+        open.push_back(elapsedMs([&] {
+            reader.prompt.fileAnswers.push_back(file);
+            project::openProject(*reader.ctx);
+        }));
         // What the floor keeps is let go after its clock has stopped, as the open keeps its photos.
         std::vector<bench::FloorPhoto> kept;
         floor.push_back(elapsedMs([&] { kept = bench::readAndDecode(files); }));
@@ -210,10 +213,9 @@ void openLargeProjectFiles(const QByteArray &saved, const QString &folder)
             const double base = peakMegabytes();
             QElapsedTimer t;
             t.start();
-            QFile in(path);
-            in.open(QIODevice::ReadOnly);
             try {
-                project::openProjectFile(*reader.ctx, path, in.read(project::MaxFileSize + 1));
+                reader.prompt.fileAnswers.push_back(path);
+                project::openProject(*reader.ctx);
                 refusal.clear();
             } catch (const RendalError &e) {
                 refusal = e.text.section('\n', 1, 1);
@@ -281,7 +283,8 @@ int main(int argc, char **argv)
     std::vector<double> open;
     for (int run = 0; run < Runs; ++run) {
         t.start();
-        project::openProjectFile(*reader.ctx, file, bytes);
+        reader.prompt.fileAnswers.push_back(file);
+        project::openProject(*reader.ctx);
         open.push_back(t.nsecsElapsed() / 1e6);
     }
 

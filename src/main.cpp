@@ -5,7 +5,7 @@
 #include "platform/ui/FocusStyle.h"
 #include "platform/ui/QtPrompt.h"
 #include "state/ProjectState.h"
-#include "widgets/HeldRun.h"
+#include "widgets/HeldWindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -16,6 +16,7 @@
 #include "platform/FolderProbe.h"
 #include "platform/Places.h"
 #include "platform/Formats.h"
+#include "platform/HeldRun.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
@@ -26,11 +27,14 @@
 #include "report/ReportTemplates.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
+#include "widgets/HeldWindow.h"
 
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+
+#include <memory>
 
 namespace rendal {
 namespace {
@@ -176,6 +180,42 @@ StartFolders startFoldersAnswer(AppContext &ctx)
     return answer;
 }
 
+// Settles what saves and imports a killed program cut short, apart from the
+// window: a folder that a journal or a mark names may lie on a share that
+// does not answer. Where that holds the work, the window names it and lets it
+// go on "Abbrechen"; it then holds the projects and the turn it took until
+// its call returns, and an open, save or transfer there is told so.
+void settleCutWork(AppContext &ctx)
+{
+    SharedValues &s = ctx.shared;
+    const QString root = s.paths.photoRoot;
+    const project::FileSeam seam = s.project.fileSeam;
+    // What the settling keeps: read once the work has ended, never while a
+    // work the window let go may still write it.
+    const auto left = std::make_shared<QStringList>();
+    const auto run = HeldRun::start({Place::folder(places::PhotoRoot, root)}, root, {},
+                                    [root, seam, left](HeldRun &, const HeldRun::Gate &) {
+                                        const project::OpenFolder photoRoot(root);
+                                        project::settleCutSaves(photoRoot, QString(), seam);
+                                        // What an import of this user cut short left goes too, as the next
+                                        // import would clear it.
+                                        transfer::settleCutImports(photoRoot, nullptr, seam, left.get());
+                                    });
+    const HeldEnd end = runHeld(messageOwner(ctx.forms.Form1),
+                                {QStringLiteral("Rendal"),
+                                 QStringLiteral("Abgebrochene Speichervorgänge und Übertragungen werden bereinigt ...")},
+                                run, std::chrono::milliseconds(300));
+    if (end.abandoned)
+        ctx.prompt.message(QStringLiteral("Das Bereinigen abgebrochener Speichervorgänge und Übertragungen wurde "
+                                          "abgebrochen. ") +
+                               notAnsweringText(end.waitedOn) +
+                               QStringLiteral(" Was übrig ist, wird beim nächsten Start oder beim nächsten Öffnen, "
+                                              "Speichern oder Einlesen bereinigt, sobald er wieder antwortet."),
+                           QString(), MsgIcon::Warning, MsgButton::Ok);
+    else if (const QString text = transfer::leftAtStartText(*left); !text.isEmpty())
+        ctx.prompt.message(text, QString(), MsgIcon::Warning, MsgButton::Ok);
+}
+
 void runSteps(AppContext &ctx, const StartupOptions &options)
 {
     SharedValues &s = ctx.shared;
@@ -241,15 +281,8 @@ void runSteps(AppContext &ctx, const StartupOptions &options)
     // opened. The photo root may lie on a share whose server does not
     // answer: it is looked at first, so that it cannot hold the start.
     const bool photoRootAnswered = photoRootAnswers(ctx);
-    if (photoRootAnswered) {
-        const project::OpenFolder photoRoot(s.paths.photoRoot);
-        project::settleCutSaves(photoRoot, QString(), s.project.fileSeam);
-        // What an import of this user cut short left goes too, as the next import would clear it.
-        QStringList left;
-        transfer::settleCutImports(photoRoot, nullptr, s.project.fileSeam, &left);
-        if (const QString text = transfer::leftAtStartText(left); !text.isEmpty())
-            ctx.prompt.message(text, QString(), MsgIcon::Warning, MsgButton::Ok);
-    }
+    if (photoRootAnswered)
+        settleCutWork(ctx);
 
     TBerichtsVorlageBearbeitenForm *t = ctx.forms.BerichtsVorlageBearbeitenForm;
     t->JvFileListBox1->setDirectory(s.paths.templateFolder + QStringLiteral("/Skizzen"));

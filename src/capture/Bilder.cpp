@@ -5,8 +5,12 @@
 #include "widgets/Checklist.h"
 #include "capture/GroesserBild.h"
 #include "capture/PictureBox.h"
+#include "platform/HeldRun.h"
+#include "platform/ThreadFiles.h"
 #include "platform/Shell.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/QtPrompt.h"
+#include "widgets/HeldWindow.h"
 #include "report/Fotodokumentation.h"
 #include "state/PhotoCaptions.h"
 
@@ -21,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,6 +44,9 @@ struct TBilderForm::Inbox {
     std::mutex mutex;
     std::condition_variable finished;
     TBilderForm *form = nullptr;  // null once the window is gone
+    // Every photo still the inspection's is in its slot (or was refused):
+    // what a save or a document waits for.
+    bool allIn = true;
 };
 
 namespace {
@@ -144,7 +152,12 @@ TBilderForm::TBilderForm(AppContext &c) : FormBase(c, "BilderForm", QStringLiter
     inbox_ = std::make_shared<Inbox>();
     inbox_->form = this;
     importProgress_ = new QLabel;
+    importProgress_->setObjectName(QStringLiteral("importProgress"));
+    importProgress_->setWordWrap(true);
     importProgress_->setVisible(false);
+    slowReads_ = new QTimer(this);
+    slowReads_->setInterval(StallWait);
+    connect(slowReads_, &QTimer::timeout, this, [this] { lookAtSlowReads(); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(sButton1);
@@ -246,7 +259,8 @@ void TBilderForm::ImageClick(int k)
         return;
     }
     const quint64 ticket = ++tickets_.at(k - 1);
-    reading_ << Reading{k, ticket, file};
+    reading_ << Reading{k, ticket, file, std::chrono::steady_clock::now()};
+    noteAllIn();
     // An empty slot says that its photo is coming, so that nobody clicks it again.
     if (++runningInSlot_.at(k - 1) == 1)
         slotImage(k)->setEmptyCaption(QStringLiteral("Foto wird\ngeladen..."));
@@ -274,6 +288,7 @@ void TBilderForm::importDone(int k, quint64 ticket, const QString &file, const P
                              const QString &damaged)
 {
     reading_.removeIf([k, ticket](const Reading &r) { return r.slot == k && r.ticket == ticket; });
+    noteAllIn();
     if (--runningInSlot_.at(k - 1) == 0)
         slotImage(k)->setEmptyCaption(emptyCaption(k));
     showImportProgress();
@@ -295,42 +310,99 @@ void TBilderForm::importDone(int k, quint64 ticket, const QString &file, const P
     setPhoto(k, photo);
 }
 
-std::optional<Place> TBilderForm::waitForImports()
+QList<TBilderForm::Reading> TBilderForm::liveReadings() const
 {
-    using Clock = std::chrono::steady_clock;
-    auto looked = Clock::now();
-    for (;;) {
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-        // Only the imports whose photo is still the slot's own are waited for.
-        QList<Place> folders;
-        for (const Reading &r : std::as_const(reading_))
-            if (r.ticket == tickets_.at(r.slot - 1))
-                folders << Place::fileIn(places::PhotoFile, r.file);
-        if (folders.isEmpty())
-            return std::nullopt;
-        {
-            std::unique_lock lock(inbox_->mutex);
-            inbox_->finished.wait_for(lock, std::chrono::milliseconds(50));
-        }
-        if (Clock::now() - looked < AnswerWait)
-            continue;
-        // A read that takes a while is waited for where its folder answers.
-        if (const auto dead = firstNotAnswering(folders))
-            return dead;
-        looked = Clock::now();
+    // Only the imports whose photo is still the slot's own count.
+    QList<Reading> live;
+    for (const Reading &r : reading_)
+        if (r.ticket == tickets_.at(r.slot - 1))
+            live << r;
+    return live;
+}
+
+void TBilderForm::noteAllIn()
+{
+    const bool allIn = liveReadings().isEmpty();
+    {
+        std::lock_guard lock(inbox_->mutex);
+        inbox_->allIn = allIn;
     }
+    if (allIn)
+        inbox_->finished.notify_all();
+}
+
+bool TBilderForm::waitForImports(const QString &caption)
+{
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    noteAllIn();
+    const QList<Reading> live = liveReadings();
+    if (live.isEmpty())
+        return true;
+    QList<Place> folders;
+    for (const Reading &r : live)
+        folders << Place::fileIn(places::PhotoFile, r.file);
+    // The wait runs apart, so that the window waits in its event loop, where
+    // the photos land; a read that takes a while is named with its folder.
+    const auto run = HeldRun::start(folders, QString(), {}, [inbox = inbox_](HeldRun &run, const HeldRun::Gate &) {
+        std::unique_lock lock(inbox->mutex);
+        while (!inbox->allIn && !run.abandonedFlag())
+            inbox->finished.wait_for(lock, std::chrono::milliseconds(50));
+    });
+    run->note(QStringLiteral("Foto %1 wird noch gelesen: \"%2\"")
+                  .arg(live.first().slot)
+                  .arg(QDir::toNativeSeparators(live.first().file)));
+    return !runHeld(messageOwner(this), {caption, QStringLiteral("Ein Foto wird noch gelesen ...")}, run, StallWait)
+                .abandoned;
 }
 
 void TBilderForm::dropImports()
 {
     for (quint64 &ticket : tickets_)
         ++ticket;
+    noteAllIn();
 }
 
 void TBilderForm::showImportProgress()
 {
-    importProgress_->setText(QStringLiteral("Fotos werden geladen: %1").arg(reading_.size()));
+    QString text = QStringLiteral("Fotos werden geladen: %1").arg(reading_.size());
+    // A read that has waited a while names its photo and folder, and whether that answers.
+    const auto now = std::chrono::steady_clock::now();
+    for (const Reading &r : std::as_const(reading_))
+        if (now - r.started >= StallWait) {
+            const Place folder = Place::fileIn(places::PhotoFile, r.file);
+            text += QStringLiteral("\nFoto %1 wird noch gelesen: \"%2\"").arg(r.slot).arg(QDir::toNativeSeparators(r.file));
+            if (silentFolders_.contains(folder.shown))
+                text += '\n' + notAnsweringText(folder);
+            break;
+        }
+    setTextAsTyped(importProgress_, text);
     importProgress_->setVisible(!reading_.isEmpty());
+    if (reading_.isEmpty()) {
+        silentFolders_.clear();
+        slowReads_->stop();
+    } else if (!slowReads_->isActive()) {
+        slowReads_->start();
+    }
+}
+
+void TBilderForm::lookAtSlowReads()
+{
+    const auto now = std::chrono::steady_clock::now();
+    QStringList asked;
+    for (const Reading &r : std::as_const(reading_)) {
+        const QString folder = Place::fileIn(places::PhotoFile, r.file).shown;
+        if (now - r.started < StallWait || asked.contains(folder))
+            continue;
+        asked << folder;
+        lookLater(folder, LookFor::Place, this, [this, folder](const FolderListing &found) {
+            if (found.look.answered)
+                silentFolders_.removeAll(folder);
+            else if (!silentFolders_.contains(folder))
+                silentFolders_ << folder;
+            showImportProgress();
+        });
+    }
+    showImportProgress();
 }
 
 void TBilderForm::EnlargeClick(int k)

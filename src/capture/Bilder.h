@@ -10,12 +10,14 @@
 #include <QStringList>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QToolButton;
 
 namespace rendal {
@@ -73,12 +75,13 @@ public:
     // neither.
     void ImageClick(int k);
     // Puts every photo still decoding into its slot (the save and the
-    // documents take the photos as the inspector chose them). It waits only
-    // while the photos' folders answer: where one does not (looked at every
-    // AnswerWait), it returns that folder, and its photo comes in later.
-    // An import whose slot was removed or imported into again meanwhile, or
-    // that an open dropped, is no longer waited for.
-    std::optional<Place> waitForImports();
+    // documents take the photos as the inspector chose them). It waits in
+    // the event loop; after a moment a window (captioned `caption`) names the
+    // photo and its folder and offers "Abbrechen": false where the user took
+    // it, and the photo comes in later. An import whose slot was removed or
+    // imported into again meanwhile, or that an open dropped, is no longer
+    // waited for.
+    bool waitForImports(const QString &caption = QStringLiteral("Fotos werden geladen"));
     // Lets every import still running end without landing in its slot (the
     // open, which replaces the inspection, never waits for one).
     void dropImports();
@@ -114,8 +117,17 @@ private:
         int slot;
         quint64 ticket;
         QString file;
+        std::chrono::steady_clock::time_point started;
     };
     QList<Reading> reading_;
+    QList<Reading> liveReadings() const;
+    // Tells a waiting save or document whether every photo is in.
+    void noteAllIn();
+    // Looks at the folders of reads that have waited a while; one that does
+    // not answer is named under the progress line.
+    void lookAtSlowReads();
+    QTimer *slowReads_ = nullptr;
+    QStringList silentFolders_;
     struct Inbox;
     std::shared_ptr<Inbox> inbox_;
     QLabel *importProgress_ = nullptr;

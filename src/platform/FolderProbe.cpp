@@ -1,6 +1,7 @@
 #include "platform/FolderProbe.h"
 
 #include "platform/Places.h"
+#include "platform/ThreadFiles.h"
 
 #include <QDir>
 #include <QFile>

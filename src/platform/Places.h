@@ -4,7 +4,6 @@
 // the action does not start, so that no lock, record or journal is taken
 // there and the window never waits on it.
 #include "platform/FolderProbe.h"
-#include "platform/Shell.h"  // stopStepsWhen, stepsStopped
 
 #include <QList>
 #include <QString>
@@ -56,12 +55,5 @@ QString notAnsweringText(const Place &place);
 // geöffnet."), "Es wurde nichts geändert." and what the user can do.
 QString notStartedText(const Place &place, const QString &notDone);
 
-// Gives the calling thread open files of its own and lets go of the
-// program's, for a thread that reads or writes a place that may not answer:
-// held there in the kernel, it then never holds the windows' connection to
-// the display, nor a file the program closes. Such a thread uses no
-// descriptor opened elsewhere, but for the event loops' wake-up counters,
-// which it keeps, so that its answers wake the window's thread.
-void keepOwnFiles();
 
 } // namespace rendal

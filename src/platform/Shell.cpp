@@ -1,4 +1,5 @@
 #include "platform/Shell.h"
+#include "platform/HeldRun.h"
 
 #include "platform/Prompt.h"
 
@@ -858,20 +859,6 @@ bool replaceRegularFile(const QString &path, const QByteArray &bytes, QString *r
     }
     // The file keeps who may read and write it (see temporaryBeside).
     return replaceAtomically(target, [&](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); }, reason);
-}
-
-namespace {
-thread_local const std::atomic<bool> *stepsLetGo = nullptr;
-} // namespace
-
-void stopStepsWhen(const std::atomic<bool> *letGo)
-{
-    stepsLetGo = letGo;
-}
-
-bool stepsStopped()
-{
-    return stepsLetGo && stepsLetGo->load();
 }
 
 } // namespace rendal

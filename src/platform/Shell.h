@@ -178,13 +178,5 @@ int writeAll(int fd, const char *data, qint64 size);
 // Makes a rename or a new entry in a folder reach the device.
 bool syncFolder(const QString &folder);
 
-// Tells the calling thread, a work run apart from the window, where to see
-// that nobody waits for it any more (its window let it go while a place did
-// not answer): from then on its steps stop, and a lock it lets go leaves its
-// file for the next holder, who takes it over and removes it.
-void stopStepsWhen(const std::atomic<bool> *letGo);
-// Whether the calling thread was let go: it makes, writes, renames and
-// removes nothing more.
-bool stepsStopped();
 
 } // namespace rendal

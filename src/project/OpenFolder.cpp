@@ -1,5 +1,6 @@
 #include "project/OpenFolder.h"
 
+#include "platform/HeldRun.h"
 #include "platform/Shell.h"
 
 #include <QFile>
@@ -16,10 +17,11 @@ namespace {
 
 QByteArray encoded(const QString &name) { return QFile::encodeName(name); }
 
-// A step of a thread let go while a place did not answer: it is not taken.
-bool letGo()
+// Every step passes the one gate first: a thread let go while a place did
+// not answer takes none, and a held one says where it is.
+bool letGo(const QString &path)
 {
-    if (!stepsStopped())
+    if (heldStep(path).isEmpty())
         return false;
     errno = ECANCELED;
     return true;
@@ -29,6 +31,7 @@ bool letGo()
 
 OpenFolder::OpenFolder(const QString &path) : path_(path)
 {
+    heldAt(path);
     take(::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
@@ -38,6 +41,7 @@ OpenFolder::OpenFolder(const OpenFolder &parent, const QString &name) : path_(pa
         error_ = parent.error_ ? parent.error_ : EBADF;
         return;
     }
+    heldAt(path_);
     take(::openat(parent.fd_, encoded(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
@@ -104,7 +108,9 @@ int OpenFolder::open(const QString &name, int flags, mode_t mode) const
         errno = error_ ? error_ : EBADF;
         return -1;
     }
-    if ((flags & (O_CREAT | O_TRUNC | O_WRONLY | O_RDWR)) && letGo())
+    if (!(flags & (O_CREAT | O_TRUNC | O_WRONLY | O_RDWR)))
+        heldAt(pathOf(name));
+    else if (letGo(pathOf(name)))
         return -1;
     return ::openat(fd_, encoded(name).constData(), flags | O_CLOEXEC, mode);
 }
@@ -117,7 +123,7 @@ bool OpenFolder::rename(const QString &from, const OpenFolder &to, const QString
         errno = EBADF;
         return false;
     }
-    if (letGo())
+    if (letGo(to.pathOf(name)))
         return false;
     return ::renameat(fd_, encoded(from).constData(), to.fd_, encoded(name).constData()) == 0;
 }
@@ -133,7 +139,7 @@ bool OpenFolder::renameWithoutReplacing(const QString &from, const OpenFolder &t
         errno = EBADF;
         return false;
     }
-    if (letGo())
+    if (letGo(to.pathOf(name)))
         return false;
     const QByteArray a = encoded(from), b = encoded(name);
     if (::renameat2(fd_, a.constData(), to.fd_, b.constData(), RENAME_NOREPLACE) == 0)
@@ -146,19 +152,19 @@ bool OpenFolder::renameWithoutReplacing(const QString &from, const OpenFolder &t
         errno = EEXIST;
         return false;
     }
-    if (letGo())
+    if (letGo(to.pathOf(name)))
         return false;
     return ::renameat(fd_, a.constData(), to.fd_, b.constData()) == 0;
 }
 
 bool OpenFolder::remove(const QString &name) const
 {
-    return ok() && !letGo() && ::unlinkat(fd_, encoded(name).constData(), 0) == 0;
+    return ok() && !letGo(pathOf(name)) && ::unlinkat(fd_, encoded(name).constData(), 0) == 0;
 }
 
 bool OpenFolder::removeFolder(const QString &name) const
 {
-    return ok() && !letGo() && ::unlinkat(fd_, encoded(name).constData(), AT_REMOVEDIR) == 0;
+    return ok() && !letGo(pathOf(name)) && ::unlinkat(fd_, encoded(name).constData(), AT_REMOVEDIR) == 0;
 }
 
 bool OpenFolder::makeFolder(const QString &name, mode_t mode) const
@@ -167,7 +173,7 @@ bool OpenFolder::makeFolder(const QString &name, mode_t mode) const
         errno = error_ ? error_ : EBADF;
         return false;
     }
-    if (letGo())
+    if (letGo(pathOf(name)))
         return false;
     return ::mkdirat(fd_, encoded(name).constData(), mode) == 0;
 }
@@ -212,7 +218,7 @@ bool OpenFolder::names(QStringList *names, int *err) const
     return *err == 0;
 }
 
-bool OpenFolder::sync() const { return ok() && !letGo() && ::fsync(fd_) == 0; }
+bool OpenFolder::sync() const { return ok() && !letGo(path_) && ::fsync(fd_) == 0; }
 
 ProjectPlace openProjectPlace(const OpenFolder &photoRoot, const QString &name, const QString &projectFile,
                               const QString &realFolder)

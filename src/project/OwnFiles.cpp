@@ -1,5 +1,6 @@
 #include "project/OwnFiles.h"
 
+#include "platform/HeldRun.h"
 #include "platform/Shell.h"
 
 #include <QCryptographicHash>

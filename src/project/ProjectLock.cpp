@@ -1,5 +1,6 @@
 #include "project/ProjectLock.h"
 
+#include "platform/HeldRun.h"
 #include "platform/Shell.h"
 #include "project/OwnFiles.h"
 
@@ -440,6 +441,24 @@ QString projectBusyMessage(const QString &projectFileName)
     return QStringLiteral("Das Projekt \"%1\" wird gerade von einem anderen Programm gespeichert oder geöffnet. "
                           "Es wurde nichts geändert.")
         .arg(projectFileName);
+}
+
+QString projectStillHeldText(const QString &folder)
+{
+    return QStringLiteral("Ein abgebrochenes Speichern, Öffnen oder Bereinigen dieses Programms im Ordner \"%1\" "
+                          "wartet noch darauf, dass ein Ordner wieder antwortet; danach schreibt es nichts mehr. Bis "
+                          "dahin bleibt das Projekt gesperrt. Es wurde nichts geändert. Bitte versuchen Sie es erneut, "
+                          "wenn er wieder antwortet, oder speichern Sie das Projekt mit \"Projekt Speichern unter ...\" "
+                          "unter einem anderen Namen.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+QString projectStillHeldBy(const QString &photoRoot, const QString &folder)
+{
+    for (const QString &held : {folder, photoRoot})
+        if (HeldRun::stillHeld(held))
+            return projectStillHeldText(held);
+    return {};
 }
 
 } // namespace rendal::project

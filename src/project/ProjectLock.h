@@ -111,5 +111,11 @@ QString lockNotice(const ProjectLock &lock);
 // with the lock, it names the holder where the system shows it.
 QString projectBusyMessage(const QString &projectFileName);
 QString projectBusyMessage(const QString &projectFileName, const ProjectLock &lock);
+// What a save or open says where this program let a save or an open of the
+// same project folder (or the start's settling of the photo root `folder`)
+// go while a place did not answer, and its call has not returned yet: it
+// holds the project until then. Empty where none holds it.
+QString projectStillHeldText(const QString &folder);
+QString projectStillHeldBy(const QString &photoRoot, const QString &folder);
 
 } // namespace rendal::project

@@ -37,6 +37,7 @@
 #include "capture/ZustandSF.h"
 #include "capture/ZustandSonstigeAnlagen.h"
 #include "platform/Formats.h"
+#include "platform/HeldRun.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
 #include "platform/ui/Events.h"
@@ -188,60 +189,86 @@ void secondPass(AppContext &ctx, const Checked &checked, ProgressScope &progress
     lines.apply(242, 270);
 }
 
+// A photo slot's file as the open's work read it, apart from the windows.
+struct PhotoRead {
+    QString name;  // the slot's file name in the project file
+    QString file;
+    bool bitmap = false;
+    Photo photo;
+    FileIdentity identity;
+    QString error;
+};
+using PhotoReads = std::array<PhotoRead, TBilderForm::SlotCount>;
+
+// The slots' file names as the open puts them into the photo window: slots
+// 1-9 from the value lines, 10-20 from the sections, where a name that is no
+// bare file name leaves the slot empty.
+std::array<QString, TBilderForm::SlotCount> photoNames(const Checked &checked)
+{
+    std::array<QString, TBilderForm::SlotCount> names;
+    for (size_t slot = 0; slot < 9; ++slot)
+        if (const auto &v = checked.values.at(180 + slot))
+            if (const QString *text = std::get_if<QString>(&*v))
+                names.at(slot) = *text;
+    if (checked.sections.photos)
+        for (size_t i = 0; i < size_t(PhotoSlotsInSections); ++i) {
+            const QString &name = checked.sections.photos->names.at(i);
+            names.at(9 + i) = isBareFileName(name) ? name : QString();
+        }
+    return names;
+}
+
 // Photos 1 to 9 may be old BMP files; photos 10 to 20 only ever have copies.
+// Every named photo is read and decoded once, all of them at the same time
+// on the machine's cores; the windows get them afterwards, slot by slot.
+PhotoReads readPhotos(const QString &folder, const std::array<QString, TBilderForm::SlotCount> &names,
+                      const QStringList &pending)
+{
+    PhotoReads reads;
+    heldAt(folder);
+    QThreadPool pool;
+    for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
+        PhotoRead &r = reads.at(static_cast<size_t>(k - 1));
+        r.name = names.at(static_cast<size_t>(k - 1));
+        if (r.name.isEmpty() || !isBareFileName(r.name))
+            continue;
+        r.bitmap = k <= 9 && QFileInfo(r.name).suffix().toLower() == QLatin1String("bmp");
+        r.file = folder + (r.bitmap ? r.name : QStringLiteral("Full_") + r.name);
+        // Under its name still stands the photo of the save before: the
+        // slot stays empty rather than show it under the new caption.
+        if (pending.contains(QFileInfo(r.file).fileName())) {
+            r.error = QStringLiteral("noch nicht an seinem Platz, weil das Speichern, das es schrieb, nicht "
+                                     "abgeschlossen ist");
+            continue;
+        }
+        pool.start([&r] {
+            QByteArray bytes;
+            // Only a regular file of a photo's size: a FIFO or a device never holds the open up.
+            if (readRegularFile(r.file, MaxPhotoFileBytes, &bytes, &r.error))
+                r.photo = r.bitmap ? photoFromFile(bytes, &r.error) : decodePhoto(bytes, &r.error);
+            // The file as it stood when read: only that very file is later
+            // kept as unchanged, and a save that finds another there knows
+            // that another program saved since, also for a copy that could
+            // not be read.
+            r.identity = fileIdentity(r.file);
+        });
+    }
+    pool.waitForDone();
+    return reads;
+}
+
 struct PhotoImport {
     QStringList missing;              // named in one message after the open
     std::vector<QString> oldBitmaps;  // deleted once the converted project is saved
 };
 
-PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope &progress, const QStringList &pending)
+// Puts the photos read into their slots, as the photo window names them now.
+PhotoImport putPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope &progress, const PhotoReads &reads,
+                      const QString &folder)
 {
     PhotoImport result;
     TBilderForm *photos = ctx.forms.BilderForm;
     ProjectState &p = ctx.shared.project;
-    const QString folder = ctx.shared.paths.photoRoot + p.projectFileName + '/';
-
-    // Every named photo is read and decoded once, all of them at the same time
-    // on the machine's cores; the windows get them afterwards, slot by slot.
-    struct Read {
-        QString file;
-        bool bitmap = false;
-        Photo photo;
-        FileIdentity identity;
-        QString error;
-    };
-    std::array<Read, TBilderForm::SlotCount> reads;
-    {
-        QThreadPool pool;
-        for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
-            const QString name = photos->photoFileNames.at(static_cast<size_t>(k - 1));
-            Read &r = reads.at(static_cast<size_t>(k - 1));
-            if (name.isEmpty() || !isBareFileName(name))
-                continue;
-            r.bitmap = k <= 9 && QFileInfo(name).suffix().toLower() == QLatin1String("bmp");
-            r.file = folder + (r.bitmap ? name : QStringLiteral("Full_") + name);
-            // Under its name still stands the photo of the save before: the
-            // slot stays empty rather than show it under the new caption.
-            if (pending.contains(QFileInfo(r.file).fileName())) {
-                r.error = QStringLiteral("noch nicht an seinem Platz, weil das Speichern, das es schrieb, nicht "
-                                         "abgeschlossen ist");
-                continue;
-            }
-            pool.start([&r] {
-                QByteArray bytes;
-                // Only a regular file of a photo's size: a FIFO or a device never holds the open up.
-                if (readRegularFile(r.file, MaxPhotoFileBytes, &bytes, &r.error))
-                    r.photo = r.bitmap ? photoFromFile(bytes, &r.error) : decodePhoto(bytes, &r.error);
-                // The file as it stood when read: only that very file is later
-                // kept as unchanged, and a save that finds another there knows
-                // that another program saved since, also for a copy that could
-                // not be read.
-                r.identity = fileIdentity(r.file);
-            });
-        }
-        pool.waitForDone();
-    }
-
     progress.advance(5);
     for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
         const auto slot = static_cast<size_t>(k - 1);
@@ -252,7 +279,8 @@ PhotoImport importPhotos(AppContext &ctx, ProgressDialog *dialog, ProgressScope 
         const QString name = photos->photoFileNames.at(slot);
         if (name.isEmpty())
             continue;
-        const Read &r = reads.at(slot);
+        // Read under the name the file gives the slot; any other was never read.
+        const PhotoRead &r = reads.at(slot).name == name ? reads.at(slot) : PhotoRead();
         if (!r.bitmap)
             p.fullCopyFiles.at(slot) = r.identity;
         const QString file = r.file.isEmpty() ? folder + QStringLiteral("Full_") + name : r.file;
@@ -381,22 +409,25 @@ bool saveConversion(AppContext &ctx, const PhotoImport &photos)
     if (!saved)
         return false;
     const QString folder = QFileInfo(ctx.shared.paths.photoRoot + ctx.shared.project.projectFileName).absoluteFilePath();
-    // The old bitmaps wait for a later save when another program holds the project.
-    const ProjectLock lock(folder, ctx.shared.project.lockWait);
-    if (lock.state() == ProjectLock::State::Busy)
-        return true;
-    for (const QString &bitmap : photos.oldBitmaps) {
-        const QFileInfo info(bitmap);
-        // Only the one regular file directly in the project folder, never a folder or a link.
-        if (info.isFile() && !info.isSymLink() && info.absolutePath() == folder)
-            QFile::remove(bitmap);
-    }
+    const std::chrono::milliseconds lockWait = ctx.shared.project.lockWait;
+    // Removed apart from the window; a folder that stops answering meanwhile keeps what is left for later.
+    runHeldWork(*saving, {Place::folder(places::PhotoRoot, folder)}, QString(),
+                [&](HeldRun &) {
+                    // The old bitmaps wait for a later save when another program holds the project.
+                    const ProjectLock lock(folder, lockWait);
+                    if (lock.state() == ProjectLock::State::Busy)
+                        return;
+                    for (const QString &bitmap : photos.oldBitmaps) {
+                        const QFileInfo info(bitmap);
+                        // Only the one regular file directly in the project folder, never a folder or a link.
+                        if (info.isFile() && !info.isSymLink() && info.absolutePath() == folder &&
+                            heldStep(bitmap).isEmpty())
+                            QFile::remove(bitmap);
+                    }
+                },
+                std::chrono::milliseconds(300));
     return true;
 }
-
-} // namespace
-
-namespace {
 
 QString realProjectFile(const QString &path)
 {
@@ -416,12 +447,16 @@ struct HeldProject {
 HeldProject lockProject(AppContext &ctx, const QString &path)
 {
     // The photo root and the project file may lie on a share whose server
-    // does not answer: they are looked at first, so that the open never
-    // waits on them and takes no step there.
+    // does not answer: they are looked at first, so that the open takes no
+    // step there.
     if (const auto dead = projectPlaceNotAnswering(ctx.shared.paths.photoRoot, path))
         throw RendalError(notStartedText(
             *dead, QStringLiteral("Das Projekt \"%1\" wurde nicht geöffnet.").arg(shown(path))));
     const QString name = QFileInfo(realProjectFile(path)).fileName();
+    // A save or open of it this program let go still holds it.
+    if (const QString held = projectStillHeldBy(ctx.shared.paths.photoRoot, ctx.shared.paths.photoRoot + name);
+        !held.isEmpty())
+        throw RendalError(held);
     HeldProject held{projectPlace(OpenFolder(ctx.shared.paths.photoRoot), name, path), nullptr};
     const QString &fileName = held.place.name;
     // Other projects' saves that a killed program left before their commit go first.
@@ -448,50 +483,85 @@ Checked withoutFolder(Checked checked)
     return checked;
 }
 
-void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes, const Checked &read,
-                  HeldProject held)
+// What the open's work read, apart from the windows, for them.
+struct Opened {
+    QString path;      // as chosen
+    QString file;      // the file behind its links: it names the project
+    QString fileName;
+    QString folder;    // photo root + that name
+    QByteArray bytes;
+    Checked checked;   // without the folder's photos and attachments where they are another file's
+    FileFingerprint seen;
+    RepairOutcome repaired;
+    Ownership owner;
+    bool foreign = false;
+    ProjectState::FolderAnswer folderAnswer;
+    QString lockNote;
+    PhotoReads photos;
+    std::map<QString, FileIdentity> attachmentFiles;
+};
+
+// Reads the project file, its photo folder and photos under the project's
+// lock, on the work's thread. The
+// folder's question is asked through the window. The file is read under the
+// lock too: never the file of one save with the folder of the next.
+void readProject(AppContext &ctx, HeldRun &run, Opened &o)
 {
-    std::unique_ptr<ProjectLock> &lock = held.lock;
+    const HeldProject held = lockProject(ctx, o.path);
+    o.bytes = readProjectFile(o.path);
+    Checked read = check(o.bytes, shown(o.path));
+    if (!read.error.isEmpty())
+        throw RendalError(read.error);
     // A project file that is a link is the file it points to: that file
     // names the project and its photo folder.
-    const QString file = realProjectFile(path);
-    const QString fileName = QFileInfo(file).fileName();
+    o.file = realProjectFile(o.path);
+    o.fileName = QFileInfo(o.file).fileName();
+    o.folder = ctx.shared.paths.photoRoot + o.fileName;
+    o.seen = fingerprintOf(o.path, o.bytes);
+    // A save of this project cut short is finished or undone before its photos are read.
+    o.repaired = held.lock->held() ? repairInterruptedSave(held.place, ctx.shared.project.fileSeam) : RepairOutcome();
+    o.owner = photoFolderOwner(o.folder, o.file);
+    // A record naming another file that exists, but not the one saved last
+    // with the photos, proves nothing: the user decides, "Nein" by default.
+    if (o.owner.owner == Ownership::Unconfirmed)
+        o.folderAnswer = {o.path, o.owner.recorded, run.onWindow([&] {
+                              return ctx.prompt.message(folderQuestion(o.folder, o.owner, o.file, true, true),
+                                                        QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No,
+                                                        MsgButton::No);
+                          }) == MsgButton::Yes};
+    o.foreign = o.owner.owner == Ownership::Other ||
+                (o.owner.owner == Ownership::Unconfirmed && !o.folderAnswer.keep);
+    // The save of this file then keeps off the folder whose photos it never held.
+    if (o.owner.owner == Ownership::Other)
+        o.folderAnswer = {o.path, o.owner.recorded, false};
+    o.checked = o.foreign ? withoutFolder(std::move(read)) : std::move(read);
+    o.lockNote = lockNotice(*held.lock);
+    run.note(QStringLiteral("Fotos werden importiert"));
+    o.photos = readPhotos(o.folder + '/', photoNames(o.checked), o.repaired.pending);
+    // Still under the lock: the attachments' copies as this program read them.
+    if (!o.foreign)
+        o.attachmentFiles = attachmentCopyFiles(o.folder, o.bytes);
+}
+
+// Puts what was read into a fresh inspection, replays the windows'
+// evaluations, and says what the open found.
+void applyProject(AppContext &ctx, const Opened &o)
+{
     ProjectState &p = ctx.shared.project;
     // No photo of the inspection before lands in the opened one; none is waited for.
     ctx.forms.BilderForm->dropImports();
     restoreFreshInspection(ctx);
-    p.projectFileName = fileName;
-    p.openedProjectPath = path;
-    p.projectFilePath = path;
-    p.projectFileSeen = fingerprintOf(path, bytes);
-
-    // A save of this project cut short is finished or undone before its photos are read.
-    const QString folder = ctx.shared.paths.photoRoot + fileName;
-    const RepairOutcome repaired =
-        lock->held() ? repairInterruptedSave(held.place, p.fileSeam) : RepairOutcome();
-    const QStringList &earlier = repaired.earlier;
-    const Ownership owner = photoFolderOwner(folder, file);
-    // A record naming another file that exists, but not the one saved last
-    // with the photos, proves nothing: the user decides, "Nein" by default.
-    p.folderAnswer = {};
-    if (owner.owner == Ownership::Unconfirmed)
-        p.folderAnswer = {path, owner.recorded,
-                          ctx.prompt.message(folderQuestion(folder, owner, file, true, true), QString(),
-                                             MsgIcon::Question, MsgButton::Yes | MsgButton::No,
-                                             MsgButton::No) == MsgButton::Yes};
-    const bool foreign =
-        owner.owner == Ownership::Other || (owner.owner == Ownership::Unconfirmed && !p.folderAnswer.keep);
-    // The save of this file then keeps off the folder whose photos it never held.
-    if (owner.owner == Ownership::Other)
-        p.folderAnswer = {path, owner.recorded, false};
-    const Checked stripped = foreign ? withoutFolder(read) : Checked();
-    const Checked &checked = foreign ? stripped : read;
-    const QString lockNote = lockNotice(*lock);
+    p.projectFileName = o.fileName;
+    p.openedProjectPath = o.path;
+    p.projectFilePath = o.path;
+    p.projectFileSeen = o.seen;
+    p.openedFileSeen = o.seen;
+    p.folderAnswer = o.folderAnswer;
+    const Checked &checked = o.checked;
     TForm1 *main = ctx.forms.Form1;
     PhotoImport photos;
     {
         ProgressDialog *dialog = ctx.forms.Drucken2->JvProgressDialog2;
-        dialog->setCaption(QStringLiteral("Projekt wird geöffnet..."));
         ProgressScope progress(dialog);
         try {
             dialog->setText(QStringLiteral("Daten werden geladen"));
@@ -499,10 +569,8 @@ void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes,
             applySections(ctx, checked.sections);
             progress.advance(15);
             firstPass(ctx, checked, progress);
-            photos = importPhotos(ctx, dialog, progress, repaired.pending);
-            // Still under the lock: the attachments' copies as this program read them.
-            p.attachmentCopyFiles = foreign ? std::map<QString, FileIdentity>() : attachmentCopyFiles(folder, bytes);
-            lock.reset();
+            photos = putPhotos(ctx, dialog, progress, o.photos, ctx.shared.paths.photoRoot + o.fileName + '/');
+            p.attachmentCopyFiles = o.attachmentFiles;
             dialog->setText(QStringLiteral("Daten werden übertragen"));
             secondPass(ctx, checked, progress);
             progress.advance(5);
@@ -521,25 +589,25 @@ void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes,
         main->Neu1->setEnabled(true);
     enablePhotoDocumentation(ctx);
     p.conversion = false;
-    if (foreign)
-        ctx.prompt.message(owner.owner == Ownership::Other
-                               ? otherProjectsFolderText(folder, owner) +
+    if (o.foreign)
+        ctx.prompt.message(o.owner.owner == Ownership::Other
+                               ? otherProjectsFolderText(o.folder, o.owner) +
                                      QStringLiteral(" Seine Fotos und Anlagen wurden nicht geladen; ihre Plätze "
                                                     "bleiben leer. ") +
-                                     otherProjectsWayOut(owner, KeptBy::Open)
-                               : folderKeptText(folder, owner, KeptBy::Open),
+                                     otherProjectsWayOut(o.owner, KeptBy::Open)
+                               : folderKeptText(o.folder, o.owner, KeptBy::Open),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
     if (!photos.missing.isEmpty())
         ctx.prompt.message(QStringLiteral("Diese Fotos des Projekts fehlen oder können nicht gelesen werden; "
                                           "ihre Plätze bleiben leer:\n%1")
                                .arg(photos.missing.join('\n')),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
-    if (!lockNote.isEmpty())
-        ctx.prompt.message(lockNote, QString(), MsgIcon::Warning, MsgButton::Ok);
-    if (!repaired.unsettled.isEmpty())
-        ctx.prompt.message(repaired.unsettled, QString(), MsgIcon::Warning, MsgButton::Ok);
+    if (!o.lockNote.isEmpty())
+        ctx.prompt.message(o.lockNote, QString(), MsgIcon::Warning, MsgButton::Ok);
+    if (!o.repaired.unsettled.isEmpty())
+        ctx.prompt.message(o.repaired.unsettled, QString(), MsgIcon::Warning, MsgButton::Ok);
     QStringList unnamed;
-    for (const QString &entry : earlier)
+    for (const QString &entry : o.repaired.earlier)
         if (!p.earlierLeftoversNamed.contains(entry))
             unnamed << entry;
     if (!unnamed.isEmpty()) {
@@ -549,14 +617,6 @@ void applyProject(AppContext &ctx, const QString &path, const QByteArray &bytes,
 }
 
 } // namespace
-
-void openProjectFile(AppContext &ctx, const QString &path, const QByteArray &bytes)
-{
-    const Checked checked = check(bytes, shown(path));
-    if (!checked.error.isEmpty())
-        throw RendalError(checked.error);
-    applyProject(ctx, path, bytes, checked, lockProject(ctx, path));
-}
 
 void openProject(AppContext &ctx)
 {
@@ -574,14 +634,25 @@ void openProject(AppContext &ctx)
     if (path.isEmpty())
         return;
     p.lastOpenedName = path;
-    // The file is read under the lock too: never the file of one save with
-    // the folder of the next.
-    auto lock = lockProject(ctx, path);
-    const QByteArray bytes = readProjectFile(path);
-    const Checked checked = check(bytes, shown(path));
-    if (!checked.error.isEmpty())
-        throw RendalError(checked.error);
-    applyProject(ctx, path, bytes, checked, std::move(lock));
+    // Everything on the disk is read apart from the window, which waits in
+    // its event loop meanwhile; the windows change only once all is read.
+    Opened opened;
+    opened.path = path;
+    ProgressDialog *dialog = ctx.forms.Drucken2->JvProgressDialog2;
+    dialog->setCaption(QStringLiteral("Projekt wird geöffnet..."));
+    const QList<Place> places{Place::folder(places::PhotoRoot, ctx.shared.paths.photoRoot),
+                              Place::fileIn(places::ProjectFile, path)};
+    const HeldEnd end = runHeldWork(*dialog, places, QString(),
+                                    [&](HeldRun &run) {
+                                        run.note(QStringLiteral("Daten werden geladen"));
+                                        readProject(ctx, run, opened);
+                                    },
+                                    std::chrono::milliseconds(300));
+    if (end.abandoned)
+        throw RendalError(QStringLiteral("Das Projekt \"%1\" wurde nicht geöffnet. ").arg(shown(path)) +
+                          (end.waitedOn.path.isEmpty() ? QString() : notAnsweringText(end.waitedOn) + ' ') +
+                          QStringLiteral("Die Fenster zeigen weiter, was sie vorher zeigten; es wurde nichts geändert."));
+    applyProject(ctx, opened);
 }
 
 } // namespace rendal::project

@@ -12,14 +12,11 @@ struct AppContext;
 namespace rendal::project {
 
 // The open of "Projekt Öffnen ..." and of a project named on the command line.
-// Errors are thrown as RendalError after the loading flag was cleared and the
-// progress window hidden.
+// The file, its photo folder and photos are read apart from the window,
+// which waits in its event loop and changes only once all is read; a place
+// that stops answering is named, and "Abbrechen" leaves the windows as they
+// were. Errors are thrown as RendalError after the loading flag was cleared
+// and the progress window hidden.
 void openProject(AppContext &ctx);
-
-// Applies a checked file's bytes to a fresh inspection, as the open does after
-// the file was chosen and read; `path` names the file (its name becomes the
-// current project file name). Throws RendalError for a refused file, which
-// then changes nothing.
-void openProjectFile(AppContext &ctx, const QString &path, const QByteArray &bytes);
 
 } // namespace rendal::project

@@ -6,6 +6,7 @@
 #include "widgets/ProgressDialog.h"
 #include "capture/Bilder.h"
 #include "platform/Formats.h"
+#include "platform/HeldRun.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
@@ -143,7 +144,7 @@ void refuseWhereNotAnswering(AppContext &ctx, const QString &target)
 }
 
 // Asks for the target file; empty when the user cancelled.
-QString askTarget(AppContext &ctx)
+QString askTargetName(AppContext &ctx)
 {
     TForm1 *main = ctx.forms.Form1;
     // The name proposed: firm, site and inspection date. The site field's
@@ -155,16 +156,21 @@ QString askTarget(AppContext &ctx)
             parts << part;
     parts << main->DatumEdit->date().toString(QStringLiteral("dd.MM.yyyy"));
     const QString preset = parts.join(QLatin1Char('-'));
-    const QString chosen = ctx.prompt.saveFileName(QStringLiteral("Leichtflüssigkeitsabscheider Bericht Speichern"),
-                                                   QString(), QStringLiteral("Rendal Dateien|*.vrx"), preset);
-    if (chosen.isEmpty())
-        return QString();
+    return ctx.prompt.saveFileName(QStringLiteral("Leichtflüssigkeitsabscheider Bericht Speichern"), QString(),
+                                   QStringLiteral("Rendal Dateien|*.vrx"), preset);
+}
+
+// The file the chosen name stands for, with the project's ending; empty
+// where the user would not replace what stands under that longer name.
+QString confirmTarget(AppContext &ctx, HeldRun &run, const QString &chosen)
+{
     const QString target = withProjectEnding(chosen);
     refuseWhereNotAnswering(ctx, target);
     // The dialog asked about the name as chosen; the longer name may hold another project.
-    if (target != chosen && QFileInfo::exists(target)
-        && !ctx.prompt.askYesNo(QStringLiteral("Die Datei \"%1\" existiert bereits.\nSoll sie ersetzt werden?")
-                                    .arg(shown(target))))
+    if (target != chosen && QFileInfo::exists(target) && !run.onWindow([&] {
+            return ctx.prompt.askYesNo(
+                QStringLiteral("Die Datei \"%1\" existiert bereits.\nSoll sie ersetzt werden?").arg(shown(target)));
+        }))
         return QString();
     return target;
 }
@@ -184,12 +190,13 @@ struct SaveTarget {
     QString takenOver;
 };
 
-SaveTarget chooseTarget(AppContext &ctx, bool withoutDialog)
+// Where the save writes, `chosen` by the dialog or last used; an empty
+// `chosen` where the user would not replace what stands there.
+SaveTarget resolveTarget(AppContext &ctx, HeldRun &run, const QString &chosen, bool dialog)
 {
-    ProjectState &p = ctx.shared.project;
     SaveTarget t;
-    t.dialog = !withoutDialog || p.projectFilePath.isEmpty();
-    t.chosen = t.dialog ? askTarget(ctx) : p.projectFilePath;
+    t.dialog = dialog;
+    t.chosen = dialog ? confirmTarget(ctx, run, chosen) : chosen;
     if (t.chosen.isEmpty())
         return t;
     if (!t.dialog)
@@ -200,6 +207,9 @@ SaveTarget chooseTarget(AppContext &ctx, bool withoutDialog)
         cannotCreate(t.chosen, reason);
     t.fileName = QFileInfo(t.file).fileName();
     t.folder = ctx.shared.paths.photoRoot + t.fileName;
+    // A save this program let go while a place did not answer holds its project folder until its call returns.
+    if (const QString held = projectStillHeldBy(ctx.shared.paths.photoRoot, t.folder); !held.isEmpty())
+        throw RendalError(held);
     t.realFolder = realProjectFolder(t.folder);
     // A project file nobody may write (no write bit, as a read-only file on
     // Windows) is not replaced, also where the folder would allow the rename;
@@ -274,6 +284,30 @@ void refuseForeignFolder(const SaveTarget &t, const Ownership &o)
     }
 }
 
+// Whether `own`, the project file opened or saved last as its path names
+// it, is the file the save writes (also where one of the two names is a link
+// to it). Told by what the program read or wrote there, never by a look at
+// `own`: its place may no longer answer, and "Projekt Speichern unter ..."
+// to another place must then still save.
+bool isOwnFile(const ProjectState &p, const QString &own, const SaveTarget &t)
+{
+    if (own.isEmpty())
+        return false;
+    if (fullPath(own) == fullPath(t.chosen))
+        return true;
+    for (const FileFingerprint *seen : {&p.projectFileSeen, &p.openedFileSeen}) {
+        const QString &as = seen == &p.projectFileSeen ? p.projectFilePath : p.openedProjectPath;
+        if (as != own || seen->path.isEmpty())
+            continue;
+        if (seen->path == t.file)
+            return true;
+        const FileIdentity now = fileIdentity(t.file);
+        if (now.size >= 0 && now.device == seen->device && now.inode == seen->inode)
+            return true;
+    }
+    return false;
+}
+
 // Whether the save writes the project file opened or saved last (also where
 // one of the two names is a link to it), and this project's file of the
 // same name elsewhere, where there is one.
@@ -282,7 +316,7 @@ bool writesOwnFile(const ProjectState &p, const SaveTarget &t, QString *sameName
     for (const QString &own : {p.openedProjectPath, p.projectFilePath}) {
         if (own.isEmpty())
             continue;
-        if (fullPath(own) == fullPath(t.chosen) || sameFile(own, t.file))
+        if (isOwnFile(p, own, t))
             return true;
         if (sameName && QFileInfo(own).fileName() == t.fileName)
             *sameName = own;
@@ -298,7 +332,7 @@ bool writesOwnFile(const ProjectState &p, const SaveTarget &t, QString *sameName
 // copied to a new place, or a drive not connected), and one whose recorded
 // file exists but is not the one saved last with the photos (unless the open
 // asked already). "Nein", also the answer to Return and Escape, saves nothing.
-bool checkOwnership(AppContext &ctx, SaveTarget &t)
+bool checkOwnership(AppContext &ctx, HeldRun &run, SaveTarget &t)
 {
     const Ownership o = photoFolderOwner(t.folder, t.file);
     const ProjectState &p = ctx.shared.project;
@@ -307,22 +341,25 @@ bool checkOwnership(AppContext &ctx, SaveTarget &t)
     const ProjectState::FolderAnswer &withheld = p.folderAnswer;
     if ((o.owner == Ownership::NoRecord || o.owner == Ownership::This || o.owner == Ownership::Gone) &&
         !withheld.opened.isEmpty() && !withheld.keep && withheld.opened == p.openedProjectPath &&
-        sameFile(withheld.opened, t.file))
+        isOwnFile(p, withheld.opened, t))
         throw RendalError(withheldPhotosText(t.folder));
     if (o.owner == Ownership::Missing || o.owner == Ownership::Unconfirmed) {
         const ProjectState::FolderAnswer &opened = p.folderAnswer;
         const bool answered = o.owner == Ownership::Unconfirmed && !opened.opened.isEmpty() &&
                               opened.opened == p.openedProjectPath && opened.recorded == o.recorded &&
-                              sameFile(opened.opened, t.file);
+                              isOwnFile(p, opened.opened, t);
         if (answered && !opened.keep)
             throw RendalError(folderKeptText(t.folder, o, KeptBy::OpensAnswer));
         // The photos the program holds came from this folder where it writes the file they came with.
         const bool keeps = writesOwnFile(p, t) && p.fullCopiesFolder == QDir::cleanPath(t.folder);
-        if (!answered &&
-            ctx.prompt.message(folderQuestion(t.folder, o, t.file, keeps, false), QString(), MsgIcon::Question,
-                               MsgButton::Yes | MsgButton::No, MsgButton::No) != MsgButton::Yes) {
-            ctx.prompt.message(folderKeptText(t.folder, o, KeptBy::Save), QString(), MsgIcon::Information,
-                               MsgButton::Ok);
+        if (!answered && run.onWindow([&] {
+                return ctx.prompt.message(folderQuestion(t.folder, o, t.file, keeps, false), QString(),
+                                          MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No);
+            }) != MsgButton::Yes) {
+            run.onWindow([&] {
+                ctx.prompt.message(folderKeptText(t.folder, o, KeptBy::Save), QString(), MsgIcon::Information,
+                                   MsgButton::Ok);
+            });
             return false;
         }
         t.takenOver = o.recorded;
@@ -348,10 +385,11 @@ bool checkOwnership(AppContext &ctx, SaveTarget &t)
                              "sich dann diesen einen Fotoordner teilen, und seine Fotos würden durch die Fotos dieses "
                              "Projekts ersetzt.")
                   .arg(shown(t.folder), shown(fullPath(sameName)));
-    return ctx.prompt.message(text + QStringLiteral("\nSoll das Projekt trotzdem als \"%1\" gespeichert werden?")
-                                         .arg(shown(fullPath(t.chosen))),
-                              QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No,
-                              MsgButton::No) == MsgButton::Yes;
+    return run.onWindow([&] {
+        return ctx.prompt.message(text + QStringLiteral("\nSoll das Projekt trotzdem als \"%1\" gespeichert werden?")
+                                             .arg(shown(fullPath(t.chosen))),
+                                  QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No);
+    }) == MsgButton::Yes;
 }
 
 // A regular file of the opened folder as it stands, never through a link.
@@ -393,6 +431,8 @@ struct Crossing {
     // the folder were replaced (by hand, a sync tool, a restore, a repair),
     // which no program's save need have done.
     bool onlyCopies = false;
+    // The attachments whose copy this program's entry is itself (ownAttachmentCopies).
+    QStringList ownCopies;
 };
 
 QString timeText(qint64 modifiedNs)
@@ -431,7 +471,7 @@ std::optional<Crossing> crossedSince(const Seen &expected, const SaveTarget &t, 
 // that is still the very file this program read or wrote is its own and not
 // named. Attachments whose copy this program's entry is itself stay as the
 // other program saved them: `kept` names those.
-QStringList goneBySave(AppContext &ctx, const SaveTarget &t, const Seen &expected, const Crossing &c,
+QStringList goneBySave(const SaveTarget &t, const Seen &expected, const Crossing &c,
                        const QByteArray &content, QStringList *kept)
 {
     const bool known = expected.folder == c.now.folder;
@@ -453,13 +493,7 @@ QStringList goneBySave(AppContext &ctx, const SaveTarget &t, const Seen &expecte
                      .arg(photoInWords(int(slot) + 1, theirs.captions.at(slot)), what(known && before.size >= 0, now),
                           shown(t.folder + '/' + name));
     }
-    // The copies this program's entries are themselves: the save keeps them as they stand.
-    QStringList ownCopies;
-    for (QString *entry : attachmentEntries(ctx.shared.attachments)) {
-        const QString source = attachmentPath(*entry, ctx.shared.paths.photoRoot, ctx.shared.project.projectFileName);
-        if (!source.isEmpty() && sameFile(source, t.folder + '/' + bareFileName(source)))
-            ownCopies << bareFileName(source);
-    }
+    const QStringList &ownCopies = c.ownCopies;
     for (const QString &name : theirs.attachments) {
         const auto seen = expected.attachments.find(name);
         const FileIdentity before = seen == expected.attachments.end() ? FileIdentity() : seen->second;
@@ -483,7 +517,7 @@ bool replaceOthersSave(AppContext &ctx, const SaveTarget &t, const Seen &expecte
                        const QByteArray &content)
 {
     QStringList kept;
-    const QStringList going = goneBySave(ctx, t, expected, c, content, &kept);
+    const QStringList going = goneBySave(t, expected, c, content, &kept);
     // Where the project file is as this program left it, only the copies are
     // known to have changed, each at its own time: no program is named.
     const QString theOther = c.onlyCopies ? QString() : QStringLiteral(", die das andere Programm gespeichert hat,");
@@ -545,7 +579,7 @@ QString notWrittenText(const QString &folder, const QString &name, const QString
         .arg(shown(folder), name, asSentence(reason));
 }
 
-void writePhotos(AppContext &ctx, const SaveTarget &t, FolderSave &save, ProgressScope &progress)
+void writePhotos(AppContext &ctx, const SaveTarget &t, FolderSave &save, HeldRun &run)
 {
     ProjectState &p = ctx.shared.project;
     TBilderForm *photos = ctx.forms.BilderForm;
@@ -575,7 +609,7 @@ void writePhotos(AppContext &ctx, const SaveTarget &t, FolderSave &save, Progres
             if (!unchanged)
                 put(QStringLiteral("Full_") + name, photo.encoded, k);
         }
-        progress.advance(10);
+        run.advance(10);
     }
 }
 
@@ -583,7 +617,7 @@ void writePhotos(AppContext &ctx, const SaveTarget &t, FolderSave &save, Progres
 // names (`ours`): any other file of its name in the folder is a user's own
 // and stays as it is.
 void copyAttachments(AppContext &ctx, const SaveTarget &t, FolderSave &save, const QStringList &ours, Written &w,
-                     ProgressScope &progress)
+                     HeldRun &run)
 {
     const std::vector<QString *> entries = attachmentEntries(ctx.shared.attachments);
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -611,7 +645,7 @@ void copyAttachments(AppContext &ctx, const SaveTarget &t, FolderSave &save, con
             }
         }
         if (i + 1 == 16 || i + 1 == 34)
-            progress.advance(10);
+            run.advance(10);
     }
 }
 
@@ -635,9 +669,12 @@ QByteArray composeWithout(AppContext &ctx, const std::array<QString, ValueLineCo
 // then nothing is written.
 std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const Seen &expected,
                                             const std::array<QString, ValueLineCount> &lines,
-                                            ProgressScope &progress, Written &w)
+                                            HeldRun &run, Written &w)
 {
     ProjectState &p = ctx.shared.project;
+    // A save this program let go while a place did not answer holds the project until its call returns.
+    if (const QString held = projectStillHeldBy(ctx.shared.paths.photoRoot, t.folder); !held.isEmpty())
+        throw RendalError(held);
     QString reason;
     if (!makeFolder(ctx.shared.paths.photoRoot, &reason))
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
@@ -683,14 +720,15 @@ std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const
     // The folder the save made is locked as it stands, before anything goes into it.
     if (!lock.holdFolder(save.opened()))
         throw RendalError(projectBusyMessage(t.fileName, lock));
-    writePhotos(ctx, t, save, progress);
-    ctx.forms.Drucken2->JvProgressDialog3->setText(QStringLiteral("Daten werden gespeichert"));
+    writePhotos(ctx, t, save, run);
+    run.note(QStringLiteral("Daten werden gespeichert"));
     const QStringList ours = filesNamedBy(previous);
-    copyAttachments(ctx, t, save, ours, w, progress);
-    // Sections: lists, attachments by their bare names, photos, oblique rain, configuration.
-    progress.advance(10);
-    const QByteArray content = composeWithout(ctx, lines, w.leftOut);
-    progress.advance(20);
+    copyAttachments(ctx, t, save, ours, w, run);
+    // Sections: lists, attachments by their bare names, photos, oblique rain,
+    // configuration; gathered from the windows, on the window's thread.
+    run.advance(10);
+    const QByteArray content = run.onWindow([&] { return composeWithout(ctx, lines, w.leftOut); });
+    run.advance(20);
     const QStringList keep = filesNamedBy(content);
     QStringList gone;
     for (const QString &name : ours)
@@ -733,6 +771,44 @@ std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const
     return std::nullopt;
 }
 
+// The copies in the project folder that this program's attachment entries
+// are themselves: a save keeps them as they stand.
+QStringList ownAttachmentCopies(AppContext &ctx, const SaveTarget &t)
+{
+    QStringList own;
+    for (QString *entry : attachmentEntries(ctx.shared.attachments)) {
+        const QString source = attachmentPath(*entry, ctx.shared.paths.photoRoot, ctx.shared.project.projectFileName);
+        if (!source.isEmpty() && sameFile(source, t.folder + '/' + bareFileName(source)))
+            own << bareFileName(source);
+    }
+    return own;
+}
+
+// Where a save of `file` reads and writes, for the window that names the
+// place it waits on.
+QList<Place> savePlaces(AppContext &ctx, const QString &file)
+{
+    return QList<Place>{Place::folder(places::PhotoRoot, ctx.shared.paths.photoRoot),
+                        Place::fileIn(places::ProjectFile, file)} +
+           attachmentPlaces(ctx);
+}
+
+// What the window says once it let a save go while a place did not answer:
+// nothing was saved, and a save cut while it wrote is settled as any cut
+// save is. The project stays in the windows.
+QString notSavedText(const HeldEnd &end, bool writing)
+{
+    QString text = QStringLiteral("Das Projekt wurde nicht gespeichert.");
+    if (!end.waitedOn.path.isEmpty())
+        text += ' ' + notAnsweringText(end.waitedOn);
+    text += writing ? QStringLiteral(" Was bis dahin geschrieben war, bringt das nächste Öffnen oder Speichern des "
+                                     "Projekts in Ordnung, sobald er wieder antwortet; bis dahin bleibt das Projekt "
+                                     "gesperrt.")
+                    : QStringLiteral(" Es wurde nichts geändert.");
+    return text + QStringLiteral(" Ihre Eingaben bleiben im Programm: Mit \"Projekt Speichern unter ...\" können Sie "
+                                 "das Projekt unter einem anderen Namen an einem Ort speichern, der antwortet.");
+}
+
 // Written: from here on the project is this file.
 void report(AppContext &ctx, const SaveTarget &t, const Written &w)
 {
@@ -747,6 +823,9 @@ void report(AppContext &ctx, const SaveTarget &t, const Written &w)
     }
     p.attachmentCopyFiles = w.attachmentFiles;
     p.fullCopiesFolder = QDir::cleanPath(t.folder);
+    // The file opened, written anew, is told by its new identity from now on.
+    if (!p.openedFileSeen.path.isEmpty() && p.openedFileSeen.path == w.fingerprint.path)
+        p.openedFileSeen = w.fingerprint;
     p.projectFileSeen = w.fingerprint;
     p.projectFileName = t.fileName;
     p.projectFilePath = t.chosen;
@@ -827,26 +906,50 @@ FileFingerprint fingerprintOf(const QString &path, const QByteArray &bytes)
 bool saveProject(AppContext &ctx, bool withoutDialog)
 {
     ProjectState &p = ctx.shared.project;
-    // A photo still decoding is saved with the others; one whose folder does not answer stops the save.
-    if (const auto dead = ctx.forms.BilderForm->waitForImports())
-        throw RendalError(notStartedText(*dead, QStringLiteral("Ein Foto aus ihm wird noch gelesen; das Projekt "
-                                                               "wurde darum nicht gespeichert.")));
+    // A photo still decoding is saved with the others; the user may stop waiting for one.
+    if (!ctx.forms.BilderForm->waitForImports(QStringLiteral("Projekt speichern")))
+        throw RendalError(QStringLiteral("Das Projekt wurde nicht gespeichert, weil ein Foto noch gelesen wird. ") +
+                          NothingChanged);
     if (p.reportNumberPrefix.isEmpty())
         p.reportNumberPrefix = ctx.system.now().date().toString(QStringLiteral("yyyyMMdd"));
     // The lines hold the client firm and site as they stood before the dialog's replacement.
     const auto lines = gatherLines(ctx);
-    SaveTarget target = chooseTarget(ctx, withoutDialog);
-    if (target.chosen.isEmpty() || !checkOwnership(ctx, target))
+    const bool dialog = !withoutDialog || p.projectFilePath.isEmpty();
+    const QString chosen = dialog ? askTargetName(ctx) : p.projectFilePath;
+    if (chosen.isEmpty())
+        return false;
+
+    // Every look, lock, write and rename runs apart from the window, which
+    // waits in its event loop meanwhile; questions come back to it.
+    ProgressDialog *progressDialog = ctx.forms.Drucken2->JvProgressDialog3;
+    SaveTarget target;
+    bool owned = false;
+    HeldEnd end = runHeldWork(*progressDialog, savePlaces(ctx, chosen), QString(),
+                              [&](HeldRun &run) {
+                                  target = resolveTarget(ctx, run, chosen, dialog);
+                                  owned = !target.chosen.isEmpty() && checkOwnership(ctx, run, target);
+                              },
+                              std::chrono::milliseconds(300));
+    if (end.abandoned)
+        throw RendalError(notSavedText(end, false));
+    if (!owned)
         return false;
 
     Seen expected = seenBy(p);
     Written written;
     for (;;) {
-        ProgressDialog *progressDialog = ctx.forms.Drucken2->JvProgressDialog3;
         ProgressScope progress(progressDialog);
         progressDialog->setText(QStringLiteral("Fotos werden gespeichert"));
         progress.advance(15);
-        const auto crossing = writeProject(ctx, target, expected, lines, progress, written);
+        std::optional<Crossing> crossing;
+        end = runHeldWork(*progressDialog, savePlaces(ctx, target.file), target.folder, [&](HeldRun &run) {
+            crossing = writeProject(ctx, target, expected, lines, run, written);
+            // The copies this program's entries are themselves: a "Ja" keeps them as they stand.
+            if (crossing)
+                crossing->ownCopies = ownAttachmentCopies(ctx, target);
+        });
+        if (end.abandoned)
+            throw RendalError(notSavedText(end, true));
         if (!crossing)
             break;
         // Asked with the lock let go; "Ja" starts again from the project as it is now.

@@ -1,5 +1,6 @@
 #include "project/TransferMark.h"
 
+#include "platform/HeldRun.h"
 #include "platform/Shell.h"
 #include "project/OwnFiles.h"
 

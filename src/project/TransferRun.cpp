@@ -1,5 +1,6 @@
 #include "project/TransferRun.h"
 
+#include "platform/HeldRun.h"
 #include "platform/Places.h"
 #include "platform/Shell.h"
 #include "project/OwnFiles.h"

@@ -5,7 +5,7 @@
 #include "platform/Shell.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/QtPrompt.h"
-#include "widgets/HeldRun.h"
+#include "widgets/HeldWindow.h"
 
 #include <QDir>
 #include <QStandardItemModel>

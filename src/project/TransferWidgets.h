@@ -4,7 +4,7 @@
 #include "platform/Places.h"
 #include "platform/System.h"
 #include "project/Transfer.h"
-#include "widgets/HeldRun.h"
+#include "widgets/HeldWindow.h"
 
 #include <QComboBox>
 
@@ -53,7 +53,7 @@ struct TransferEnd {
     QString project;  // the project then in hand, if any
 };
 
-// Runs `work` as a held run (widgets/HeldRun.h) while an application-modal
+// Runs `work` as a held run (widgets/HeldWindow.h) while an application-modal
 // progress window shows the project in hand and a bar. "Abbrechen", Escape
 // and the window's close box set the cancel flag, which the work looks at
 // between files. Where the work has taken no step for StallWait, the window

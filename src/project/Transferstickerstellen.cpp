@@ -131,31 +131,38 @@ void TTransfersdiskerstellenForm::Button1Click()
                            MsgIcon::Warning, MsgButton::Ok);
         return;
     }
-    if (!QFileInfo(volume.mountPoint).isDir()) {
-        ctx.prompt.message(QStringLiteral("Der Datenträger %1 ist nicht mehr verfügbar.").arg(name), QString(),
-                           MsgIcon::Error, MsgButton::Ok);
-        return;
-    }
-    const QFileInfo existing(transfer);
-    const bool clear = existing.exists() || existing.isSymLink();
-    if (clear && ctx.prompt.message(QStringLiteral("Es sind bereits Rendal Transferdaten auf dem Datenträger. Diese "
-                                                   "müssen vor dem erneuten Erstellen eines Transferdatenträger "
-                                                   "gelöscht werden. Daten löschen?"),
-                                    QString(), MsgIcon::Warning, MsgButton::Yes | MsgButton::No) != MsgButton::Yes)
-        return;
     // What the run found, kept apart from this window: where the window lets
     // the run go, its thread may end after the window has gone.
     struct Outcome {
         QString refused;  // the run did not start: why
         MsgIcon icon = MsgIcon::Error;
+        bool declined = false;  // the user kept the stick's data
         ExportResult result;
     };
     const auto outcome = std::make_shared<Outcome>();
     const auto lockWait = ctx.shared.project.lockWait;
+    Prompt *prompt = &ctx.prompt;
+    const QString mountPoint = volume.mountPoint;
     const TransferEnd end = runTransfer(
         this, windowTitle(), places, transfer, ctx.shared.project.fileSeam,
-        [outcome, files, photoRoot, transfer, name, clear, lockWait](const TransferProgress &progress,
-                                                                     const project::FileSeam &seam) {
+        [outcome, files, photoRoot, transfer, name, mountPoint, lockWait, prompt](const TransferProgress &progress,
+                                                                                 const project::FileSeam &seam) {
+            // The stick is looked at here, apart from the window: it may stop answering.
+            if (!QFileInfo(mountPoint).isDir()) {
+                outcome->refused = QStringLiteral("Der Datenträger %1 ist nicht mehr verfügbar.").arg(name);
+                return;
+            }
+            const QFileInfo existing(transfer);
+            const bool clear = existing.exists() || existing.isSymLink();
+            if (clear && HeldRun::current()->onWindow([prompt] {
+                    return prompt->message(QStringLiteral("Es sind bereits Rendal Transferdaten auf dem Datenträger. "
+                                                          "Diese müssen vor dem erneuten Erstellen eines "
+                                                          "Transferdatenträger gelöscht werden. Daten löschen?"),
+                                           QString(), MsgIcon::Warning, MsgButton::Yes | MsgButton::No);
+                }) != MsgButton::Yes) {
+                outcome->declined = true;
+                return;
+            }
             // Taken after the question, never while it waits, and held by the
             // run to its end: no other program writes to or clears this
             // stick's transfer data meanwhile.
@@ -206,6 +213,8 @@ void TTransfersdiskerstellenForm::Button1Click()
                            QString(), MsgIcon::Warning, MsgButton::Ok);
         return;
     }
+    if (outcome->declined)
+        return;
     if (!outcome->refused.isEmpty()) {
         ctx.prompt.message(outcome->refused, QString(), outcome->icon, MsgButton::Ok);
         return;

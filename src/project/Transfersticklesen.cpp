@@ -107,31 +107,45 @@ void TTransferdisklesenForm::Button1Click()
                            MsgIcon::Warning, MsgButton::Ok);
         return;
     }
-    if (!QFileInfo(transfer).isDir())
-        return refuse(QStringLiteral("Auf dem Datenträger %1 sind keine Rendal Transferdaten (Ordner \"%2\") vorhanden.")
-                          .arg(name, TransferFolderName));
-    QString reason;
-    if (!makeFolder(photoRoot, &reason))
-        return refuse(QStringLiteral("Der Fotoordner \"%1\" konnte nicht angelegt werden: %2.")
-                          .arg(QDir::toNativeSeparators(photoRoot), reason));
-    const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
-    if (!canonicalTarget.isEmpty() && canonicalTarget == QFileInfo(photoRoot).canonicalFilePath())
-        return refuse(QStringLiteral("Der Ordner \"%1\" ist der Fotoordner. Dort können eine Projektdatei und ihr "
-                                     "gleichnamiger Projektordner nicht nebeneinander stehen. Bitte wählen Sie einen "
-                                     "anderen Zielordner.")
-                          .arg(QDir::toNativeSeparators(target)));
-    if (!makeFolder(target, &reason))
-        return refuse(QStringLiteral("Der Zielordner \"%1\" konnte nicht angelegt werden: %2.")
-                          .arg(QDir::toNativeSeparators(target), reason));
-
     // What the run found, kept apart from this window: where the window lets
     // the run go, its thread may end after the window has gone.
-    const auto outcome = std::make_shared<ImportResult>();
-    const TransferEnd end = runTransfer(this, windowTitle(), places, target, ctx.shared.project.fileSeam,
-                                        [outcome, transfer, photoRoot, target](const TransferProgress &progress,
-                                                                               const project::FileSeam &seam) {
-                                            *outcome = importTransfer(transfer, photoRoot, target, progress, seam);
-                                        });
+    struct Outcome {
+        QString refused;  // the run did not start: why
+        ImportResult result;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    const TransferEnd end = runTransfer(
+        this, windowTitle(), places, target, ctx.shared.project.fileSeam,
+        [outcome, transfer, photoRoot, target, name](const TransferProgress &progress, const project::FileSeam &seam) {
+            // The stick, the photo root and the target are looked at here, apart
+            // from the window: any of them may stop answering.
+            if (!QFileInfo(transfer).isDir()) {
+                outcome->refused = QStringLiteral("Auf dem Datenträger %1 sind keine Rendal Transferdaten (Ordner "
+                                                  "\"%2\") vorhanden.")
+                                       .arg(name, TransferFolderName);
+                return;
+            }
+            QString reason;
+            if (!makeFolder(photoRoot, &reason)) {
+                outcome->refused = QStringLiteral("Der Fotoordner \"%1\" konnte nicht angelegt werden: %2.")
+                                       .arg(QDir::toNativeSeparators(photoRoot), reason);
+                return;
+            }
+            const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
+            if (!canonicalTarget.isEmpty() && canonicalTarget == QFileInfo(photoRoot).canonicalFilePath()) {
+                outcome->refused = QStringLiteral("Der Ordner \"%1\" ist der Fotoordner. Dort können eine Projektdatei "
+                                                  "und ihr gleichnamiger Projektordner nicht nebeneinander stehen. "
+                                                  "Bitte wählen Sie einen anderen Zielordner.")
+                                       .arg(QDir::toNativeSeparators(target));
+                return;
+            }
+            if (!makeFolder(target, &reason)) {
+                outcome->refused = QStringLiteral("Der Zielordner \"%1\" konnte nicht angelegt werden: %2.")
+                                       .arg(QDir::toNativeSeparators(target), reason);
+                return;
+            }
+            outcome->result = importTransfer(transfer, photoRoot, target, progress, seam);
+        });
     if (end.abandoned) {
         ctx.prompt.message(
             abandonedText(end.waitedOn,
@@ -143,7 +157,9 @@ void TTransferdisklesenForm::Button1Click()
             QString(), MsgIcon::Warning, MsgButton::Ok);
         return;
     }
-    const ImportResult &result = *outcome;
+    if (!outcome->refused.isEmpty())
+        return refuse(outcome->refused);
+    const ImportResult &result = outcome->result;
     const QString head = result.read > 0
                              ? QStringLiteral("Transferdisk gelesen.")
                              : QStringLiteral("Vom Datenträger %1 wurde nichts gelesen.").arg(name);

@@ -136,9 +136,9 @@ PhotoPlacement makeDocument(AppContext &ctx, const QString &path)
 
 void photosInPlace(AppContext &ctx)
 {
-    if (const auto dead = ctx.forms.BilderForm->waitForImports())
-        throw RendalError(notStartedText(
-            *dead, QStringLiteral("Ein Foto aus ihm wird noch gelesen; das Dokument wurde darum nicht erstellt.")));
+    if (!ctx.forms.BilderForm->waitForImports(QStringLiteral("Dokument erstellen")))
+        throw RendalError(QStringLiteral("Das Dokument wurde nicht erstellt, weil ein Foto noch gelesen wird. ") +
+                          NothingChanged);
 }
 
 void FotodokumentationErstellen(AppContext &ctx)

@@ -65,6 +65,10 @@ struct ProjectState {
     std::map<QString, FileIdentity> attachmentCopyFiles;
     QString fullCopiesFolder;       // the project folder that holds them
     FileFingerprint projectFileSeen;  // empty path: none read or written yet
+    // The project file opened last as the open read it (or a save wrote it
+    // since): a save tells by it whether it writes that file, without a look
+    // at its place, which may no longer answer.
+    FileFingerprint openedFileSeen;
     QStringList earlierLeftoversNamed;  // named once in this run
     // The open's answer where the photo folder's record named another project
     // file that exists but is not the one saved last with its photos: a save

@@ -1,8 +1,14 @@
 #include "widgets/ProgressDialog.h"
 
+#include "platform/Formats.h"
+#include "platform/ui/QtPrompt.h"
+#include "widgets/HeldWindow.h"
+
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -23,6 +29,19 @@ ProgressDialog::ProgressDialog(QWidget *owner, const char *name, const QString &
     bar_->setTextVisible(false);
     bar_->setMinimumWidth(320);
     layout->addWidget(bar_);
+    waiting_ = new QLabel;
+    waiting_->setObjectName(QStringLiteral("WaitingLabel"));
+    waiting_->setWordWrap(true);
+    waiting_->setMaximumWidth(480);
+    waiting_->hide();
+    layout->addWidget(waiting_);
+    cancel_ = new QPushButton(QStringLiteral("Abbrechen"));
+    cancel_->setObjectName(QStringLiteral("AbbrechenButton"));
+    cancel_->hide();
+    layout->addWidget(cancel_, 0, Qt::AlignRight);
+    connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+    // A held work's window takes the user's input from every other window.
+    setWindowModality(Qt::ApplicationModal);
 }
 
 void ProgressDialog::showProgress()
@@ -33,6 +52,71 @@ void ProgressDialog::showProgress()
     if (mainWindow_ && mainWindow_->isVisible())
         move(mainWindow_->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ProgressDialog::showPosition()
+{
+    bar_->setValue(std::clamp(position_, 0, Maximum));
+}
+
+void ProgressDialog::openView()
+{
+    shownByView_ = !isVisible();
+    if (shownByView_)
+        showProgress();
+    heldFrom_ = position_;
+}
+
+void ProgressDialog::closeView()
+{
+    held_ = nullptr;
+    if (shownByView_) {
+        shownByView_ = false;
+        hideProgress();
+    }
+    if (!waiting_->isHidden()) {
+        waiting_->hide();
+        cancel_->hide();
+        adjustSize();
+    }
+}
+
+bool ProgressDialog::follow(HeldRun &run, Place *waitedOn)
+{
+    held_ = &run;
+    const HeldRun::Progress p = run.progress();
+    if (!p.note.isEmpty() && p.note != text_->text())
+        text_->setText(p.note);
+    position_ = heldFrom_ + p.raised;
+    showPosition();
+    const auto waiting = run.waiting();
+    if (run.cancelled()) {
+        *waitedOn = waiting ? waiting->place : Place();
+        return true;
+    }
+    if (!waiting) {
+        if (!waiting_->isHidden()) {
+            waiting_->hide();
+            cancel_->hide();
+            adjustSize();
+        }
+        return false;
+    }
+    setTextAsTyped(waiting_, heldWaitingText(*waiting, {}));
+    if (waiting_->isHidden()) {
+        waiting_->show();
+        cancel_->show();
+        adjustSize();  // the window grows to the whole message
+    }
+    return false;
+}
+
+// Escape and "Abbrechen" let a held work go once its place is named; before
+// that, and without a held work, the window stays.
+void ProgressDialog::reject()
+{
+    if (held_ && !cancel_->isHidden())
+        held_->requestCancel();
 }
 
 void ProgressDialog::advance(int step)

@@ -1,16 +1,24 @@
 #pragma once
-// A progress window without a cancel button for the longer actions (Word
-// outputs, loading and saving a project): shown without blocking, raised in
-// steps by its caller, hidden at the end. Hiding sets the bar back to where it
-// stood when shown, so every use starts where the last one started.
+// A progress window for the longer actions (Word outputs, loading and saving
+// a project): shown without blocking, raised in steps by its caller, hidden at
+// the end. Hiding sets the bar back to where it stood when shown, so every use
+// starts where the last one started.
+//
+// While it shows a held work (platform/HeldRun.h), it follows the work's
+// progress; where the work has taken no step for a while, it names the place
+// the work waits on and offers "Abbrechen", which lets the work go at once.
+// Until then it has no cancel button.
+#include "platform/HeldRun.h"
+
 #include <QDialog>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace rendal {
 
-class ProgressDialog : public QDialog {
+class ProgressDialog : public QDialog, public HeldView {
 public:
     // Owned by `owner`, a window of its own, centred on `mainWindow` when shown.
     ProgressDialog(QWidget *owner, const char *name, const QString &caption, const QString &text, QWidget *mainWindow);
@@ -28,7 +36,21 @@ public:
     // What the bar shows: the position, at most the maximum.
     int barValue() const;
 
+    // The held work's window: shown where it is not yet; the work's notes
+    // become its text, and what it advanced raises the bar from where it
+    // stood when the work started.
+    void openView() override;
+    void closeView() override;
+    bool follow(HeldRun &run, Place *waitedOn) override;
+    void reject() override;
+
 private:
+    void showPosition();
+    HeldRun *held_ = nullptr;
+    int heldFrom_ = 0;
+    bool shownByView_ = false;  // shown for the held work alone: hidden with it
+    QLabel *waiting_;
+    QPushButton *cancel_;
     QWidget *mainWindow_;
     QLabel *text_;
     QProgressBar *bar_;

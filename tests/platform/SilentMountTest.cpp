@@ -361,6 +361,29 @@ TEST(SilentMountShare, TakenAwayItLetsAThreadStillWaitingOnItReturn)
     EXPECT_TRUE(*returned == ECONNABORTED || *returned == ENOTCONN) << std::strerror(*returned);
 }
 
+// A step held by the test's share past the limit of the test's Deadline
+// comes back with an error: the share is cut off first, so that the test
+// fails where it went wrong instead of ending the whole run, and leaves no
+// share mounted without a server.
+TEST(SilentMountShare, PastTheTestsDeadlineItsSharesAreCutOff)
+{
+    ShareFixture f;
+    ASSERT_TRUE(f.share->mounted());
+    f.share->stopAnswering();
+    const QByteArray path = name(f.root + "/Anlage.vrx");
+    std::atomic<int> returned{-1};
+    std::thread held([&] {
+        struct stat st {};
+        returned = errorOf(::stat(path.constData(), &st));
+    });
+    ASSERT_TRUE(f.share->waitUntilHeldHere(1));
+    {
+        const test::Deadline deadline(300ms);
+        held.join();
+    }
+    EXPECT_TRUE(returned == ECONNABORTED || returned == ENOTCONN) << std::strerror(returned);
+}
+
 // The same for a program thread of a child forked from the test, which holds
 // a copy of the server's device: the child ends.
 TEST(SilentMountShare, TakenAwayItLetsAChildStillWaitingOnItEnd)

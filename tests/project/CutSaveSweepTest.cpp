@@ -6,6 +6,7 @@
 #include "project/CutSaveSweep.h"
 #include "project/FolderSave.h"
 #include "project/ProjectFolder.h"
+#include "support/OnWindowThread.h"
 #include "support/OrdinaryUser.h"
 #include "support/SavedProject.h"
 #include "support/TestFiles.h"
@@ -383,8 +384,10 @@ TEST(CutSaveSweep, ASaveRunningBehindALinkOfAnotherNameCompletes)
                 EXPECT_EQ(project::ProjectLock(project::OpenFolder(o.root), "Y.vrx", 0ms).state(),
                           project::ProjectLock::State::Busy);
                 project::settleCutSaves(project::OpenFolder(o.root), QString());
-                test::Inspector other(o.root);
-                other.open(o.projects + "/Zweit.vrx");
+                test::onWindowThread([&] {
+                    test::Inspector other(o.root);
+                    other.open(o.projects + "/Zweit.vrx");
+                });
                 for (const QString &temp : temps)
                     EXPECT_TRUE(QFileInfo::exists(o.root + "Anlage.vrx/" + temp)) << temp.toStdString();
                 return {};

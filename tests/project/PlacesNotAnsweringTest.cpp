@@ -220,7 +220,7 @@ TEST_F(DeadShare, APhotoOnTheShareIsNamedAndNotRead)
     expectRefusal(program.prompt.lastText(), places::PhotoFile, dead("Kamera"));
     EXPECT_EQ(photos->importsRunning(), 0);
     EXPECT_FALSE(photos->hasPhoto(2));
-    EXPECT_EQ(photos->waitForImports(), std::nullopt);
+    EXPECT_TRUE(photos->waitForImports());
 }
 
 // A photo whose read the share holds, then removed from its slot or dropped
@@ -246,7 +246,7 @@ TEST(PhotoOnAShare, APhotoRemovedWhileItsReadIsHeldIsNoLongerWaitedFor)
             photos->RemoveClick(2);
         else
             photos->dropImports();
-        EXPECT_EQ(photos->waitForImports(), std::nullopt);
+        EXPECT_TRUE(photos->waitForImports());
         EXPECT_EQ(photos->importsRunning(), 1) << "the read itself ends in its own time";
         share.answerAgain();
     }

@@ -7,6 +7,7 @@
 #include "project/Transfer.h"
 #include "capture/Wartung.h"
 #include "project/OwnFiles.h"
+#include "support/OnWindowThread.h"
 #include "support/OrdinaryUser.h"
 #include "support/SavedProject.h"
 #include "support/TestFiles.h"
@@ -180,18 +181,20 @@ TEST(TwoPrograms, WhatStartsDuringASaveWaitsAndThenGivesUp)
             if (path != journal || started)
                 return QString();
             started = true;
-            switch (second) {
-            case Second::Save:
-                other.saveAgain();
-                break;
-            case Second::Open:
-                other.open(first.file);
-                break;
-            case Second::Export:
-                exported = exportProjects({first.file}, first.shared().paths.photoRoot, stick, {},
-                                          std::chrono::milliseconds(50));
-                break;
-            }
+            test::onWindowThread([&] {
+                switch (second) {
+                case Second::Save:
+                    other.saveAgain();
+                    break;
+                case Second::Open:
+                    other.open(first.file);
+                    break;
+                case Second::Export:
+                    exported = exportProjects({first.file}, first.shared().paths.photoRoot, stick, {},
+                                              std::chrono::milliseconds(50));
+                    break;
+                }
+            });
             return QString();
         };
         first.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Erste Firma"));
@@ -580,7 +583,7 @@ TEST(TwoPrograms, TwoSavesNeverWriteIntoOneFolderAtOnce)
                                  : path.startsWith(realFolder + '/') && QFileInfo(realFolder).isDir();
             if (now && !started) {
                 started = true;
-                other.saveAs(first.tmp.filePath("Y.vrx"));
+                test::onWindowThread([&] { other.saveAs(first.tmp.filePath("Y.vrx")); });
             }
             return QString();
         };

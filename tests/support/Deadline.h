@@ -1,5 +1,6 @@
 #pragma once
 // Makes a step that could hang fail instead of stopping the whole run.
+#include "support/LiveMounts.h"
 #include "support/QuietThreads.h"
 
 #include <QFile>
@@ -19,9 +20,11 @@
 namespace rendal::test {
 
 // Watches every step within its scope: past its limit, a reader waiting on one
-// of the FIFOs gets a writer, so that the step comes back and the test can say
-// how long it took; a step that still does not come back (one reading a device
-// without end) ends the test's process with a message, which fails the test.
+// of the FIFOs gets a writer, and every test share this process serves is cut
+// off (what waits on it comes back with an error), so that the step comes back
+// and the test fails where it went wrong, naming it; a step that still does
+// not come back (one reading a device without end) ends the test's process
+// with a message, which fails the test.
 class Deadline {
 public:
     Deadline(std::chrono::milliseconds limit, const QStringList &fifos = {})
@@ -34,6 +37,9 @@ public:
             std::unique_lock<std::mutex> lock(mutex_);
             if (done_.wait_for(lock, limit, [this] { return over_; }))
                 return;
+            if (abortLiveMounts())
+                std::fprintf(stderr, "Nach %lld ms hängt ein Schritt: die Freigaben des Tests werden getrennt.\n",
+                             static_cast<long long>(limit.count()));
             for (int tries = 0; !done_.wait_for(lock, std::chrono::milliseconds(20), [this] { return over_; }); ++tries) {
                 for (const QByteArray &name : names)
                     if (const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {

@@ -1,7 +1,8 @@
 #pragma once
-// The window of a held run (widgets/HeldRun.h) as a test sees it: found among
-// the windows while it is up; its "Abbrechen" pressed once it names the
-// place the run waits on.
+// The window of a held run (platform/HeldRun.h: a transfer's or a document's
+// window, or the progress window of an open or a save) as a test sees it:
+// found among the windows while it is up; its "Abbrechen" pressed once it
+// names the place the run waits on.
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -13,7 +14,7 @@ namespace rendal::test {
 inline QDialog *heldWindow()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("TransferProgress") && w->isVisible())
+        if (w->isVisible() && w->findChild<QLabel *>(QStringLiteral("WaitingLabel")))
             return qobject_cast<QDialog *>(w);
     return nullptr;
 }

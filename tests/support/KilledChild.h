@@ -23,6 +23,7 @@
 #include <functional>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -51,28 +52,39 @@ struct ChildEnd {
 inline ChildEnd runKilledAt(std::function<QString(const QString &)> &seam, int killAt, const std::function<int()> &work)
 {
     ChildEnd end;
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        ADD_FAILURE() << "pipe failed";
+    // The seam may be asked on a thread with open files of its own (a save's
+    // work): it writes to its list by the list's name, never through a
+    // descriptor of the child's.
+    char listName[] = "/tmp/rendal-kill-XXXXXX";
+    const int list = ::mkstemp(listName);
+    if (list < 0) {
+        ADD_FAILURE() << "mkstemp failed";
         return end;
     }
+    ::close(list);
+    const QByteArray listPath(listName);
     std::fflush(stdout);
     std::fflush(stderr);
-    if (!aloneInTheProcess())
+    if (!aloneInTheProcess()) {
+        ::unlink(listName);
         return end;
+    }
     const pid_t child = ::fork();
     if (child < 0) {
         ADD_FAILURE() << "fork failed";
+        ::unlink(listName);
         return end;
     }
     if (child == 0) {
-        ::close(channel[0]);
-        const int out = channel[1];
         int calls = 0;
-        seam = [&calls, killAt, out](const QString &path) -> QString {
+        seam = [&calls, killAt, listPath](const QString &path) -> QString {
             const QByteArray line = QFile::encodeName(path) + '\n';
-            if (::write(out, line.constData(), size_t(line.size())) < 0) {
-                // The parent reads until the child dies; nothing to do.
+            const int out = ::open(listPath.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (out >= 0) {
+                if (::write(out, line.constData(), size_t(line.size())) < 0) {
+                    // The parent reads what came; nothing to do.
+                }
+                ::close(out);
             }
             if (++calls == killAt) {
                 ::kill(::getpid(), SIGKILL);
@@ -89,32 +101,31 @@ inline ChildEnd runKilledAt(std::function<QString(const QString &)> &seam, int k
         // No destructor, no buffer of the parent's flushed twice.
         ::_exit(code);
     }
-    ::close(channel[1]);
-    QByteArray said;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    int status = 0;
     for (;;) {
-        pollfd p{channel[0], POLLIN, 0};
-        if (::poll(&p, 1, 200) > 0) {
-            char buffer[4096];
-            const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
-            if (n == 0)
-                break;  // the child is gone
-            if (n > 0)
-                said.append(buffer, n);
-        }
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            break;
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
-            ADD_FAILURE() << "the child did not end after " << said.count('\n') << " steps; killed";
+            while (::waitpid(child, &status, 0) < 0) {
+            }
+            QFile said(QFile::decodeName(listPath));
+            said.open(QIODevice::ReadOnly);
+            ADD_FAILURE() << "the child did not end after " << said.readAll().count('\n') << " steps; killed";
+            status = 0;
             break;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ::close(channel[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-    }
-    for (const QByteArray &line : said.split('\n'))
+    QFile said(QFile::decodeName(listPath));
+    said.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : said.readAll().split('\n'))
         if (!line.isEmpty())
             end.asked << QFile::decodeName(line);
+    said.close();
+    ::unlink(listName);
     end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return end;

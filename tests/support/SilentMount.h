@@ -22,6 +22,8 @@
 //     share.answerAgain();                        // the server is back: what waited is done now
 //     share.asked(FUSE_CREATE);                   // how often this test (or a child of it) asked
 //     share.askedAfter(held, test::SilentMount::MakingAndWriting);  // what its thread made or wrote after it
+//     const int mark = share.askedSoFar();         // then, after an action:
+//     share.askedByWindow(mark);                  // what the window's thread asked of the share meanwhile
 // Nothing is cached: every look asks the server, and a look at a path asks
 // first for the rights on each folder on the way (GETATTR of the share's
 // root is what a stat of a path on a stopped share waits on).
@@ -56,6 +58,7 @@
 // is cut, and every thread still waiting on it returns with ECONNABORTED
 // (ENOTCONN for what it asks after).
 #include "support/FuseWire.h"
+#include "support/LiveMounts.h"
 #include "support/QuietThreads.h"
 
 #include <QByteArray>
@@ -205,14 +208,11 @@ public:
         // folder is mounted where needed, as a desktop system mounts it).
         const bool othersWait = std::any_of(waiting_.begin(), waiting_.end(),
                                             [](const Waiting &w) { return !w.ofThisProcess; });
-        if (!connection_.isEmpty() && othersWait) {
-            const QByteArray abort = "/sys/fs/fuse/connections/" + connection_ + "/abort";
-            if (::access(abort.constData(), F_OK) != 0)
-                ::mount("fusectl", "/sys/fs/fuse/connections", "fusectl", 0, nullptr);
-            if (const int fd = ::open(abort.constData(), O_WRONLY | O_CLOEXEC); fd >= 0) {
-                (void)!::write(fd, "1", 1);
-                ::close(fd);
-            }
+        if (!connection_.isEmpty() && othersWait)
+            abortConnection(connection_);
+        if (!connection_.isEmpty()) {
+            std::lock_guard lock(liveMounts().mutex);
+            liveMounts().connections.erase(connection_);
         }
         if (device_ >= 0)
             ::close(device_);
@@ -334,6 +334,26 @@ public:
         return after;
     }
 
+    // How many requests threads of this process have asked so far: a mark
+    // for askedByWindow.
+    int askedSoFar() const
+    {
+        std::lock_guard lock(mutex_);
+        return int(askedHere_.size());
+    }
+    // What the window's thread (the test's main thread) asked after the
+    // mark `from`, as "REQUEST path" lines: each is a moment at which a share
+    // that stops answering holds the whole program. Releases, which the
+    // kernel sends on its own, are never asked for and never held.
+    QStringList askedByWindow(int from = 0) const
+    {
+        QStringList lines;
+        for (const HeldRequest &r : askedHere())
+            if (r.order >= from && r.thread == testPid_)
+                lines << QStringLiteral("%1 %2").arg(QString::fromLatin1(requestName(r.opcode)), r.path);
+        return lines;
+    }
+
     // How often it was asked whether it is ready.
     int statfsAsked() const { return asked(FUSE_STATFS); }
     // As often, the question for a name in it.
@@ -403,6 +423,10 @@ private:
         }
         mounted_ = true;
         connection_ = connectionOf(point);
+        if (!connection_.isEmpty()) {
+            std::lock_guard lock(liveMounts().mutex);
+            liveMounts().connections.insert(connection_);
+        }
         // Served once mounted: before, the device has nothing to read. The
         // kernel's first question waits for the server.
         server_ = std::thread([this] {

@@ -1,7 +1,8 @@
 // A document written off the window's thread: where its file stops
 // answering, the window names the folder and lets the write go, which then
 // takes no step more.
-#include "widgets/HeldRun.h"
+#include "widgets/HeldWindow.h"
+#include "platform/ThreadFiles.h"
 
 #include "support/Deadline.h"
 #include "support/HeldWindow.h"

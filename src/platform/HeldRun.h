@@ -1,0 +1,180 @@
+#pragma once
+// A piece of work that reads or writes places that may stop answering (a
+// share whose server goes down in its middle), run on a thread of its own
+// while the window's thread waits in its event loop. The window stays
+// usable: where the work has taken no step for a while, its window names the
+// place the work waits on, and "Abbrechen" then lets the work go. A work let
+// go takes no further step once its call returns, and ends in its own time,
+// holding what it holds (a turn, a lock) until then; nobody waits for it,
+// the program's end neither.
+//
+// Where the work needs the windows (a question to the user, the controls'
+// contents), it asks the window's thread (onWindow) and waits for the answer.
+#include "platform/Places.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+namespace rendal {
+
+// How long a work may take no step before its window names the place it waits on.
+inline constexpr std::chrono::milliseconds StallWait{1000};
+
+// The one gate under every system call that makes, writes, renames, removes
+// or changes a file or folder: empty where the calling thread may take the
+// step, else why not. A thread of a held run that its window let go takes no
+// step any more; every other thread may. The path is where the step lands:
+// a work that stops there is named by it.
+QString heldStep(const QString &path);
+// Whether the calling thread's run was let go: it makes, writes, renames and
+// removes nothing more (heldStep refuses).
+bool stepsStopped();
+// Tells the calling thread's run where it reads now, so that a read that a
+// place holds names that place.
+void heldAt(const QString &path);
+
+class HeldRun : public std::enable_shared_from_this<HeldRun> {
+public:
+    // Asked before each step the work takes ("may this path be made,
+    // written, renamed, removed?"): empty where it may, else why not.
+    using Gate = std::function<QString(const QString &path)>;
+    struct Tag {};  // only start() makes one
+    explicit HeldRun(Tag);
+
+    // What onWindow throws where the window let the work go before it could
+    // ask: the work ends there.
+    struct LetGo {};
+
+    // Signs of life from the work's thread: a step, bytes written (`done` of
+    // `total`), what it is at now (a project's name, a progress text).
+    void moved();
+    void progressed(qint64 done, qint64 total);
+    void note(const QString &text);
+    // A progress window's bar: raised by `step` (the windows of the open,
+    // the save and the documents count to ProgressDialog::Maximum).
+    void advance(int step);
+
+    // Runs `ask` on the window's thread and waits for it: a question to the
+    // user, or a look at the windows. It is no silence: the window names no
+    // place meanwhile. Throws LetGo where the window let the work go.
+    template <class F>
+    auto onWindow(F &&ask) -> std::invoke_result_t<F &>
+    {
+        using R = std::invoke_result_t<F &>;
+        if constexpr (std::is_void_v<R>) {
+            askWindow([&] { ask(); });
+        } else {
+            std::optional<R> answer;
+            askWindow([&] { answer.emplace(ask()); });
+            return std::move(*answer);
+        }
+    }
+
+    // Set by the window's "Abbrechen": the work stops after the step in hand.
+    const std::atomic<bool> &cancelFlag() const { return cancel_; }
+    // Set once the window let the work go: it takes no further step.
+    const std::atomic<bool> &abandonedFlag() const { return abandoned_; }
+
+    // The window's side.
+    void requestCancel() { cancel_ = true; }
+    bool cancelled() const { return cancel_; }
+    bool ended() const { return ended_; }
+    struct Progress {
+        QString note;
+        qint64 done = 0, total = 0;
+        int raised = 0;  // what advance() added up
+    };
+    Progress progress();
+    // Where the work has taken no step for StallWait: the place it waits on,
+    // once a look at the places (off the window's thread, the place of its
+    // last step first) has come back: one that does not answer, else the
+    // place of its last step. `answers`: that place answered the look;
+    // `flushing`: the work waits for written data to reach the device.
+    struct Waiting {
+        Place place;
+        bool answers = false;
+        bool flushing = false;
+    };
+    std::optional<Waiting> waiting();
+    // Lets the work go; false where it ended meanwhile.
+    bool abandon();
+    // What the work threw, where it ended so (LetGo never counts).
+    std::exception_ptr failure() const { return failure_; }
+
+    // Starts `work` on a thread of its own, with open files of its own
+    // (keepOwnFiles). `places`: where it reads and writes, named when it
+    // waits there; `held`: the folder whose turn or lock it takes
+    // (stillHeld), or empty; `seam`: the caller's own, asked behind the gate
+    // the work gets.
+    static std::shared_ptr<HeldRun> start(const QList<Place> &places, const QString &held, Gate seam,
+                                          std::function<void(HeldRun &run, const Gate &gate)> work);
+    // Whether a work this program let go, or one still running in the
+    // background, still holds the folder `held`.
+    static bool stillHeld(const QString &held);
+    // The run of the calling thread, or null.
+    static HeldRun *current();
+
+    // Who is told of the run's answers on the window's thread: called from
+    // the work's thread whenever a question waits or the work ended. Set by
+    // the loop that waits for the work; empty while none waits.
+    void setWake(std::function<void()> wake);
+    // Runs the questions that wait (on the window's thread).
+    void answerQuestions();
+
+private:
+    friend QString heldStep(const QString &path);
+    friend void heldAt(const QString &path);
+    void askWindow(const std::function<void()> &ask);
+    void wakeWindow();
+    void stepTo(const QString &path);
+
+    struct State;
+    std::shared_ptr<State> state_;
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> abandoned_{false};
+    std::atomic<bool> ended_{false};
+    std::exception_ptr failure_;
+};
+
+// How a held work ended.
+struct HeldEnd {
+    bool abandoned = false;  // the window let it go while it waited on `waitedOn`
+    Place waitedOn;
+    QString note;            // what it was at then
+};
+
+// The window of a held work, as the loop that waits for it sees it.
+class HeldView {
+public:
+    virtual ~HeldView() = default;
+    // Shows the window, application-modal: nothing else takes the user's input meanwhile.
+    virtual void openView() = 0;
+    virtual void closeView() = 0;
+    // Shows what the work does now; true once the window is to close: the
+    // work ended, or it was cancelled where it may be let go. `waitedOn`
+    // then names the place it waited on.
+    virtual bool follow(HeldRun &run, Place *waitedOn) = 0;
+};
+
+// Waits in the window's thread's event loop while `run` works, showing
+// `view` from the start or, with `showAfter`, only once the work has not
+// ended by then (until then the program takes no input). Questions of the
+// work are answered meanwhile. Where the view closes before the work ended,
+// the work is let go. Never rethrows what the work threw (failure()).
+HeldEnd waitHeld(HeldView &view, const std::shared_ptr<HeldRun> &run,
+                 std::chrono::milliseconds showAfter = std::chrono::milliseconds(0));
+
+// Starts `work` as a held run and waits for it with `view` (waitHeld);
+// rethrows what the work threw where it ended so.
+HeldEnd runHeldWork(HeldView &view, const QList<Place> &places, const QString &held,
+                    std::function<void(HeldRun &run)> work,
+                    std::chrono::milliseconds showAfter = std::chrono::milliseconds(0));
+
+} // namespace rendal

@@ -1,0 +1,46 @@
+#pragma once
+// The window of a held work (platform/HeldRun.h) that has no progress window
+// of its own, a transfer or a document's write: it shows what the work is at
+// and a bar, names the place the work waits on once it has taken no step
+// for a while, and lets it go on "Abbrechen".
+#include "platform/HeldRun.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace rendal {
+
+// How the window of runHeld speaks.
+struct HeldWindowTexts {
+    QString caption;
+    QString starting;                        // before the first note
+    QString noted = QStringLiteral("%1");    // a note, as shown
+    QString flushing = QStringLiteral("Die Daten werden auf den Datenträger geschrieben ...");
+};
+
+// What the waiting line of every held window says once `waiting` holds the work up.
+QString heldWaitingText(const HeldRun::Waiting &waiting, const HeldWindowTexts &texts);
+
+// Runs `run`'s work while an application-modal window shows its notes and a
+// bar, from the start or, with `showAfter`, only once the work has not ended
+// by then (until then the program takes no input). "Abbrechen", Escape and
+// the window's close box set the cancel flag. Where the work has taken no
+// step for StallWait, the window names the place it waits on; once
+// cancelled, it waits only while the work keeps taking steps, and otherwise
+// closes and lets the work go.
+HeldEnd runHeld(QWidget *owner, const HeldWindowTexts &texts, const std::shared_ptr<HeldRun> &run,
+                std::chrono::milliseconds showAfter = std::chrono::milliseconds(0));
+
+// Writes a finished document as a held run (for word::DocxWord::setWriter):
+// where it takes longer than a moment, a window shows and, once the folder
+// stops answering, names it and lets the write go on "Abbrechen"; the
+// unfinished file then stays, and no further step is taken there.
+// `owner` gives the window the window belongs to at that moment.
+std::function<void(const QString &path, const QByteArray &bytes)> heldDocumentWriter(std::function<QWidget *()> owner);
+
+} // namespace rendal

@@ -1,0 +1,321 @@
+// An open or a save whose share stops answering in its middle: the window's
+// thread keeps running its event loop, the progress window names the place
+// within a few seconds, "Abbrechen" gives the program back at once, and once
+// the share answers again the project stands as the old or the new save left
+// it, whole, as the next open shows. The rescue, "Projekt Speichern unter
+// ..." to a folder that answers, saves while the old place does not.
+#include "capture/Bilder.h"
+#include "platform/HeldRun.h"
+#include "project/ProjectLock.h"
+#include "state/Paths.h"
+#include "support/Deadline.h"
+#include "support/HeldWindow.h"
+#include "support/SavedProject.h"
+#include "support/SilentMount.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace rendal;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Requests = test::SilentMount::Requests;
+
+// How long the window's thread went without running its event loop while
+// it lived: a timer ticks every 50 ms.
+class LongestStill {
+public:
+    LongestStill()
+    {
+        QObject::connect(&tick_, &QTimer::timeout, [this] { mark(); });
+        clock_.start();
+        tick_.start(50);
+    }
+    std::chrono::milliseconds longest()
+    {
+        mark();
+        return std::chrono::milliseconds(longest_);
+    }
+
+private:
+    void mark()
+    {
+        longest_ = std::max(longest_, clock_.restart());
+    }
+    QTimer tick_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+// What an open shows of the project: the firm and the photo slots filled.
+struct View {
+    QString firm;
+    QList<int> photos;
+    bool operator==(const View &) const = default;
+};
+
+View viewOf(test::Inspector &p)
+{
+    View v{p.main()->AuftraggeberFirmaEdit->text(), {}};
+    for (int k = 1; k <= TBilderForm::SlotCount; ++k)
+        if (p.photos()->hasPhoto(k))
+            v.photos << k;
+    return v;
+}
+
+// A project with its file and its photos on a share, saved once: "Alt
+// GmbH" with photos 1 and 2; opened in a program that changed it into "Neu
+// GmbH" with a third photo, unsaved.
+struct SharedProject {
+    const test::Deadline deadline{std::chrono::seconds(120)};
+    QTemporaryDir server;
+    test::SilentMount share{test::SilentMount::Share{server.path()}};
+    QString root = share.mountPoint() + "/Fotos/";
+    QString file = share.mountPoint() + "/Kunde/Anlage.vrx";
+    View oldView{QStringLiteral("Alt GmbH"), {1, 2}}, newView{QStringLiteral("Neu GmbH"), {1, 2, 3}};
+
+    SharedProject()
+    {
+        QDir().mkpath(server.filePath("Kunde"));
+        QDir().mkpath(server.filePath("Fotos"));
+        test::Inspector saver(root);
+        saver.main()->AuftraggeberFirmaEdit->setText(oldView.firm);
+        saver.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+        saver.photos()->setPhoto(2, test::colouredPhoto(Qt::blue));
+        saver.saveAs(file);
+        EXPECT_EQ(saver.messages(), QString());
+    }
+    void change(test::Inspector &p) const
+    {
+        p.main()->AuftraggeberFirmaEdit->setText(newView.firm);
+        p.photos()->setPhoto(3, test::colouredPhoto(Qt::green));
+    }
+    // Once the share answers again and the save let go has ended, the next
+    // open shows the old or the new project whole.
+    void expectWhole()
+    {
+        share.answerAgain();
+        const QString folder = QDir::cleanPath(root + "Anlage.vrx");
+        for (int i = 0; i < 500 && HeldRun::stillHeld(folder); ++i)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_FALSE(HeldRun::stillHeld(folder)) << "the save let go never ended";
+        test::Inspector reader(root);
+        reader.open(file);
+        const View seen = viewOf(reader);
+        EXPECT_TRUE(seen == oldView || seen == newView)
+            << seen.firm.toStdString() << " with " << seen.photos.size() << " photos\n"
+            << reader.prompt.lastText().toStdString();
+    }
+};
+
+struct Kind {
+    const char *what;
+    Requests held;
+    const char *name = "";
+};
+const Kind Kinds[] = {
+    {"everything", test::SilentMount::Everything, "Alles"},
+    {"reads only", test::SilentMount::only(FUSE_READ), "NurLesen"},
+    {"writes only", test::SilentMount::only(FUSE_WRITE), "NurSchreiben"},
+};
+
+} // namespace
+
+// The save stops at each of its steps, the share holding every request, or
+// only reads, or only writes, from then on. Where the save is held, its
+// window names the place and lets it go; where what is held never comes, it
+// ends as a whole save.
+struct HeldSave : ::testing::TestWithParam<Kind> {};
+
+TEST_P(HeldSave, WhoseShareStopsInItsMiddleIsNamedAndLetGo)
+{
+    const Kind kind = GetParam();
+    int held = 0;
+    // The steps of a whole save, as its seam is asked for them.
+    int steps = 0;
+    {
+        SharedProject s;
+        ASSERT_TRUE(s.share.mounted());
+        test::Inspector program(s.root);
+        program.open(s.file);
+        s.change(program);
+        program.shared().project.fileSeam = [&steps](const QString &) {
+            ++steps;
+            return QString();
+        };
+        program.saveAgain();
+        ASSERT_EQ(program.messages(), QString());
+        ASSERT_GT(steps, 5);
+    }
+    for (int n = 1; n <= steps; ++n) {
+        SCOPED_TRACE(QStringLiteral("%1, stopped at step %2 of %3").arg(kind.what).arg(n).arg(steps).toStdString());
+        SharedProject s;
+        test::Inspector program(s.root);
+        program.open(s.file);
+        s.change(program);
+        int asked = 0;
+        program.shared().project.fileSeam = [&](const QString &) {
+            if (++asked == n)
+                s.share.stopAnswering(kind.held);
+            return QString();
+        };
+        test::CancelOnceNamed cancel;
+        LongestStill still;
+        program.saveAgain();
+        EXPECT_LT(still.longest(), 1000ms);
+        if (!cancel.named.isEmpty()) {
+            ++held;
+            EXPECT_TRUE(cancel.named.contains("antwortet nicht")) << cancel.named.toStdString();
+            EXPECT_TRUE(program.messages().startsWith("Das Projekt wurde nicht gespeichert."))
+                << program.messages().toStdString();
+            // The project stays in the windows, with its changes.
+            EXPECT_EQ(viewOf(program), s.newView);
+        } else {
+            EXPECT_EQ(program.messages(), QString());
+        }
+        s.expectWhole();
+    }
+    // Every request held from some step on holds the save.
+    if (kind.held.bits == test::SilentMount::Everything.bits)
+        EXPECT_EQ(held, steps);
+    else
+        EXPECT_GT(held, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, HeldSave, ::testing::ValuesIn(Kinds),
+                         [](const ::testing::TestParamInfo<Kind> &info) { return std::string(info.param.name); });
+
+// The open whose share holds the reading of the project file or of its
+// photos: named, let go, and the windows keep what they showed.
+TEST(HeldProject, AnOpenWhoseShareHoldsItsReadsIsNamedAndLetGo)
+{
+    const Kind kinds[] = {{"reads", test::SilentMount::only(FUSE_READ)},
+                          {"opening files", test::SilentMount::only(FUSE_OPEN)}};
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        SharedProject s;
+        test::Inspector program(s.root);
+        program.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Bleibt GmbH"));
+        s.share.stopAnswering(kind.held);
+        test::CancelOnceNamed cancel;
+        LongestStill still;
+        program.open(s.file);
+        EXPECT_LT(still.longest(), 1000ms);
+        EXPECT_TRUE(cancel.named.contains("antwortet nicht")) << cancel.named.toStdString();
+        EXPECT_TRUE(program.prompt.lastText().startsWith("Das Projekt \"" + s.file + "\" wurde nicht geöffnet."))
+            << program.prompt.lastText().toStdString();
+        EXPECT_EQ(program.main()->AuftraggeberFirmaEdit->text(), "Bleibt GmbH");
+        EXPECT_TRUE(program.shared().project.projectFileName.isEmpty());
+        s.share.answerAgain();
+        // Once the share answers, the project opens whole.
+        program.open(s.file);
+        EXPECT_EQ(viewOf(program), s.oldView);
+    }
+}
+
+// The rescue: a project opened from the share, the share stops answering,
+// and "Projekt Speichern unter ..." into a local folder saves it at once.
+// After a save onto the share that was held and let go, a rescue into the
+// photo folder of the same name is told that that save still waits, and
+// another name saves.
+TEST(HeldProject, SavingUnderAnotherNameToAPlaceThatAnswersRescuesTheProject)
+{
+    SharedProject s;
+    QTemporaryDir local;
+    const QString localRoot = local.filePath("Fotos/");
+    const QString onShare = s.share.mountPoint() + "/Kunde/Lokal.vrx";
+    QDir().mkpath(localRoot);
+    QDir().mkpath(local.filePath("Gerettet"));
+    // The project file on the share, its photos local.
+    {
+        test::Inspector saver(localRoot);
+        saver.main()->AuftraggeberFirmaEdit->setText(s.oldView.firm);
+        saver.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+        saver.saveAs(onShare);
+        ASSERT_EQ(saver.messages(), QString());
+    }
+    for (const bool heldSaveFirst : {false, true}) {
+        SCOPED_TRACE(heldSaveFirst ? "after a save held on the share" : "the share gone");
+        test::Inspector program(localRoot);
+        program.open(onShare);
+        s.change(program);
+        if (heldSaveFirst) {
+            // The share reads but makes and writes nothing: the save's
+            // looks pass, and it is held at the project file's temporary.
+            s.share.stopAnswering(test::SilentMount::MakingAndWriting);
+            test::CancelOnceNamed cancel;
+            program.saveAgain();
+            EXPECT_FALSE(cancel.named.isEmpty());
+            EXPECT_TRUE(program.messages().startsWith("Das Projekt wurde nicht gespeichert.")) << program.messages().toStdString();
+            program.prompt.messages.clear();
+            program.saveAs(local.filePath("Gerettet/Lokal.vrx"));
+            EXPECT_EQ(program.prompt.lastText(),
+                      project::projectStillHeldText(QDir::cleanPath(localRoot + "Lokal.vrx")));
+            EXPECT_FALSE(QFileInfo::exists(local.filePath("Gerettet/Lokal.vrx")));
+            program.prompt.messages.clear();
+        } else {
+            s.share.stopAnswering();
+        }
+        LongestStill still;
+        const QString rescued = local.filePath(heldSaveFirst ? "Gerettet/Zweite.vrx" : "Gerettet/Gerettet.vrx");
+        program.saveAs(rescued);
+        EXPECT_LT(still.longest(), 1000ms);
+        EXPECT_EQ(program.messages(), QString());
+        EXPECT_TRUE(test::content(rescued).contains("Neu GmbH"));
+        EXPECT_TRUE(QFileInfo::exists(localRoot + QFileInfo(rescued).fileName() + "/Full_0003.jpg"));
+        s.share.answerAgain();
+        const QString folder = QDir::cleanPath(localRoot + "Lokal.vrx");
+        for (int i = 0; i < 500 && HeldRun::stillHeld(folder); ++i)
+            std::this_thread::sleep_for(10ms);
+    }
+}
+
+// A photo chosen from a share that answers its looks but holds the read: the
+// photo window names the photo and its folder once the read has waited a
+// second, and a save waits for it in the event loop, names it, and is left
+// on "Abbrechen" with nothing changed.
+TEST(HeldProject, ASaveWaitingForAPhotoStillBeingReadNamesItAndCanBeLeft)
+{
+    const test::Deadline deadline(std::chrono::seconds(60));
+    QTemporaryDir server;
+    test::writeFile(server.filePath("Kamera/Foto.jpg"), "ein Foto");
+    test::SilentMount share(test::SilentMount::Share{server.path()});
+    ASSERT_TRUE(share.mounted());
+    test::Inspector program;
+    const QString photo = share.mountPoint() + "/Kamera/Foto.jpg";
+    share.stopAnswering(test::SilentMount::only(FUSE_READ));
+    program.prompt.fileAnswers = {photo};
+    program.photos()->ImageClick(2);
+    ASSERT_TRUE(share.waitUntilHeldHere());
+    const QString folder = share.mountPoint() + "/Kamera";
+    // The photo window says which photo it waits for, and where.
+    for (int i = 0; i < 100 && !program.photos()->importProgress()->text().contains(folder); ++i)
+        QTest::qWait(50);
+    EXPECT_TRUE(program.photos()->importProgress()->text().contains("Foto 2 wird noch gelesen: \"" + photo + "\""))
+        << program.photos()->importProgress()->text().toStdString();
+
+    const QString file = program.tmp.filePath("Projekte/Anlage.vrx");
+    QDir().mkpath(program.tmp.filePath("Projekte"));
+    {
+        test::CancelOnceNamed cancel;
+        LongestStill still;
+        program.saveAs(file);
+        EXPECT_LT(still.longest(), 1000ms);
+        EXPECT_TRUE(cancel.named.contains(folder)) << cancel.named.toStdString();
+    }
+    EXPECT_EQ(program.messages(),
+              "Das Projekt wurde nicht gespeichert, weil ein Foto noch gelesen wird. Es wurde nichts geändert.");
+    EXPECT_FALSE(QFileInfo::exists(file));
+    share.answerAgain();
+}
