@@ -28,6 +28,7 @@
 #include "report/Bewertungshilfen.h"
 #include "report/Fotodokumentation.h"
 #include "report/Pruefbericht.h"
+#include "report/ReportSections.h"
 #include "structure/BautechnFA.h"
 #include "structure/BautechnLFAI.h"
 #include "structure/BautechnLFAII.h"
@@ -59,6 +60,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace rendal {
 namespace {
@@ -66,13 +68,15 @@ namespace {
 const char *const MainCaption = "Rendal - Generalinspektion nach DIN 1999-100/101 ";
 
 // The header's design coordinates; only the centre column moves with the width.
-// They reach down to the bottom of photo 1 (Image1, 596 + 120) and a margin,
-// so that the page scrolls to all of the photo.
-constexpr int DesignHeight = 724;
+// They reach down to the bottom of the overview (8 + 600) and a margin.
+constexpr int DesignHeight = 616;
 // The client and operator column ends at 438; the centre column, 458 wide,
 // begins after it at the earliest, and the overview follows the centre column.
 constexpr int CentreMinLeft = 441;
 constexpr int CentreWidth = 458;
+// The note leaves the centre column's right end to photo 1, as large as a photo window's slot.
+constexpr int HinweiseWidth = 330;
+constexpr int PhotoLeft = HinweiseWidth + 8;
 constexpr int ColumnGap = 6;
 constexpr int OverviewWidth = 340;
 constexpr int PageMargin = 8;
@@ -301,15 +305,18 @@ void TForm1::buildHeader(QWidget *page)
     HinweiseLabel->setGeometry(0, 424, 400, 20);
     HinweiseMemo = named(new MemoEdit(250, page), "HinweiseMemo");
     HinweiseMemo->setToolTip(QStringLiteral("Hier können Sie noch ergänzende Angaben zum Projekt  hinzufügen."));
-    HinweiseMemo->setGeometry(0, 446, 400, 110);
+    HinweiseMemo->setGeometry(0, 446, HinweiseWidth, 110);
 
     Label1 = named(new QLabel(QStringLiteral("Prüfungstermin in 5 Jahren"), page), "Label1");
     Label1->hide();
 
-    // Photo 1 keeps its shape in the middle of its place (the photo dialog scales it).
+    // Photo 1 keeps its shape in the middle of its place (the photo dialog
+    // scales it), beside the note, where a laptop's screen shows it whole: a
+    // photo below the fields showed only a strip of its top, which looked
+    // like something the closed photo window had left behind.
     Image1 = named(new QLabel(page), "Image1");
     Image1->setAlignment(Qt::AlignCenter);
-    Image1->setGeometry(8, 596, 160, 120);
+    Image1->setGeometry(PhotoLeft, 446, CentreWidth - PhotoLeft, 90);
 }
 
 void TForm1::FormCreate()
@@ -340,6 +347,7 @@ void TForm1::ArrangePanels()
                        static_cast<QWidget *>(HinweiseMemo)})
         w->move(left, w->y());
     VorschriftPanel->move(left + 158, VorschriftPanel->y());
+    Image1->move(left + PhotoLeft, Image1->y());
 }
 
 bool TForm1::FormClose()
@@ -623,8 +631,9 @@ void TForm1::ransferdisklesen1Click()
 
 void TForm1::Drucken1Click()
 {
-    // The highest step of the whole inspection, not the most urgent deadline.
-    ctx.forms.Drucken2->proposeDeadline(deadlineMaximum(ctx.shared));
+    // The highest step of the whole inspection, not the most urgent deadline;
+    // the sizing's as the report rates it.
+    ctx.forms.Drucken2->proposeDeadline(std::max(deadlineMaximum(ctx.shared), report::sizingAsReported(ctx).step));
     showForm("Drucken2");
 }
 

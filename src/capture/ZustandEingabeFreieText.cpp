@@ -8,13 +8,13 @@
 #include "state/ProjectState.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
-#include <memory>
 
 namespace rendal {
 namespace {
@@ -22,6 +22,45 @@ namespace {
 constexpr int SkyBlue = 15780518;
 // A settings value is read back with at most 2047 characters.
 constexpr int MaxFindingLength = 2047;
+
+// The entry a list showed before the user chose "Freier Text" in it, to
+// return to when no finding is given. The list's change signal tells of what
+// the user and most of the program choose; an open and a fresh inspection set
+// the lists with it blocked. So the entry is also read from the list itself
+// whenever it is shown and whenever the user begins to act on it (a click, a
+// key, the wheel): a choice never finds an entry of the project before.
+class ShownEntry : public QObject {
+public:
+    ShownEntry(QComboBox *list, int freeText) : QObject(list), list_(list), freeText_(freeText), index_(list->currentIndex())
+    {
+        list->installEventFilter(this);
+        // "Freier Text" itself is what the user is choosing, not the entry before.
+        connect(list, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (index != freeText_)
+                index_ = index;
+        });
+    }
+    int index() const { return index_; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel: index_ = list_->currentIndex(); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    QComboBox *list_;
+    int freeText_;
+    int index_;
+};
 
 } // namespace
 
@@ -43,6 +82,9 @@ TFreierTextForm::TFreierTextForm(AppContext &c) : FormBase(c, "FreierTextForm", 
     Button2->setToolTip(QStringLiteral("Abbrechen"));
     Button2->setAccessibleName(QStringLiteral("Abbrechen"));
     Button2->setAutoDefault(false);
+    // The window has neither a close box nor a caption on its cancel button:
+    // Escape is told which button it presses.
+    escapeButton = Button2;
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0, 1, 3);
@@ -125,13 +167,8 @@ void freeTextListChange(AppContext &ctx, QComboBox *list, int number, int previo
 
 void connectFreeTextList(AppContext &ctx, QComboBox *list, int number)
 {
-    // The entry before the current one, to return to when no finding is given.
-    auto history = std::make_shared<std::pair<int, int>>(list->currentIndex(), list->currentIndex());
-    QObject::connect(list, &QComboBox::currentIndexChanged, list, [history](int index) {
-        history->first = history->second;
-        history->second = index;
-    });
-    onSelect(list, ctx.prompt, [&ctx, list, number, history] { freeTextListChange(ctx, list, number, history->first); });
+    auto *shown = new ShownEntry(list, freeTextLists().at(number - 1).firstKey - 1);
+    onSelect(list, ctx.prompt, [&ctx, list, number, shown] { freeTextListChange(ctx, list, number, shown->index()); });
 }
 
 } // namespace rendal

@@ -32,10 +32,11 @@ protected:
 // The free-text handler of list `number` (1..30, the settings sections): runs
 // on the user's choice. "Freier Text" asks for the finding; a new finding is
 // chosen and stored, a cancelled or empty one returns the list to the entry
-// it had before (`previous`).
+// it showed before the choice (`previous`; "Freier Text" there leaves none).
 void freeTextListChange(AppContext &ctx, QComboBox *list, int number, int previous);
 // Connects a list to the handler, on the user's choice only; a change that
-// the program, a clear button or the project reader makes runs nothing.
+// the program, a clear button or the project reader makes runs nothing. The
+// entry to return to is the one the user saw, also where an open set it.
 void connectFreeTextList(AppContext &ctx, QComboBox *list, int number);
 
 } // namespace rendal

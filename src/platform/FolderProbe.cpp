@@ -57,6 +57,9 @@ struct OpenLooks {
     std::mutex mutex;
     std::condition_variable answered;
     std::map<std::string, std::shared_ptr<Answer>> pending;
+    // The same for the folders being made: a share that holds the making of
+    // one holds one thread for it, however often it is asked again.
+    std::map<std::string, std::shared_ptr<Answer>> making;
 };
 
 OpenLooks &openLooks()
@@ -127,23 +130,44 @@ int readEntries(const char *path, Answer &answer, QList<FolderEntry> &entries)
     return error;
 }
 
-// The thread's last step: the path may be looked at afresh.
-void finish(OpenLooks &looks, const std::string &path, const std::shared_ptr<Answer> &answer)
+// Makes the folder `path`: what a look of it would say, made or not.
+PlaceLook make(const char *path)
 {
-    answer->done = true;
-    if (auto it = looks.pending.find(path); it != looks.pending.end() && it->second == answer)
-        looks.pending.erase(it);
+    PlaceLook made;
+    made.answered = true;
+    if (::mkdir(path, 0777) != 0) {
+        made.error = errno;
+        return made;
+    }
+    made.folder = made.mayUse = made.mayWrite = true;
+    return made;
 }
 
-// Looks at `path` on a detached thread (and reads its entries where they are
-// wanted by the time the look answers); the answers come in `answer` under
-// the looks' lock. False when no thread could be started.
-bool startLook(const std::string &path, const std::shared_ptr<Answer> &answer)
+enum class Task { Look, Make };
+
+std::map<std::string, std::shared_ptr<Answer>> &openOnes(OpenLooks &looks, Task task)
+{
+    return task == Task::Make ? looks.making : looks.pending;
+}
+
+// The thread's last step: the path may be asked afresh.
+void finish(OpenLooks &looks, Task task, const std::string &path, const std::shared_ptr<Answer> &answer)
+{
+    answer->done = true;
+    auto &open = openOnes(looks, task);
+    if (auto it = open.find(path); it != open.end() && it->second == answer)
+        open.erase(it);
+}
+
+// Looks at `path` (or makes it) on a detached thread, and reads its entries
+// where they are wanted by the time the look answers; the answers come in
+// `answer` under the looks' lock. False when no thread could be started.
+bool startLook(Task task, const std::string &path, const std::shared_ptr<Answer> &answer)
 {
     OpenLooks *looks = &openLooks();
     try {
         // The thread takes plain copies only: it may outlive every object of the program.
-        std::thread([looks, answer, path] {
+        std::thread([looks, task, answer, path] {
             // A question a file system has taken and never answers cannot be
             // broken off, not even at the program's end. So the thread first
             // lets go of the program's open files, its window's connection
@@ -151,7 +175,7 @@ bool startLook(const std::string &path, const std::shared_ptr<Answer> &answer)
             // file system does. It keeps the event loops' wake-up counters,
             // through which its answer wakes the window.
             keepOwnFiles();
-            const PlaceLook found = look(path.c_str());
+            const PlaceLook found = task == Task::Make ? make(path.c_str()) : look(path.c_str());
             std::vector<std::function<void()>> tell;
             bool list = false;
             {
@@ -159,9 +183,9 @@ bool startLook(const std::string &path, const std::shared_ptr<Answer> &answer)
                 answer->look = found;
                 answer->given = true;
                 answer->sign();
-                list = answer->entriesWanted && found.usableFolder();
+                list = task == Task::Look && answer->entriesWanted && found.usableFolder();
                 if (!list)
-                    finish(*looks, path, answer);
+                    finish(*looks, task, path, answer);
                 tell = answer->heard;  // told once the lock is let go
                 looks->answered.notify_all();
             }
@@ -176,7 +200,7 @@ bool startLook(const std::string &path, const std::shared_ptr<Answer> &answer)
                 answer->listed = true;
                 answer->listError = error;
                 answer->entries = std::move(entries);
-                finish(*looks, path, answer);
+                finish(*looks, Task::Look, path, answer);
                 tell = answer->heard;  // told once the lock is let go
             }
             for (const auto &t : tell)
@@ -188,14 +212,16 @@ bool startLook(const std::string &path, const std::shared_ptr<Answer> &answer)
     }
 }
 
-// The answer to `path`: the one still pending, else a new look started.
-// Called with the looks' lock held. Null where no thread could be started.
-std::shared_ptr<Answer> answerFor(OpenLooks &looks, const QString &p, bool entries, bool *fresh)
+// The answer to `path`: the one still pending, else a new look (or making)
+// started. Called with the looks' lock held. Null where no thread could be
+// started.
+std::shared_ptr<Answer> answerFor(OpenLooks &looks, const QString &p, bool entries, bool *fresh, Task task = Task::Look)
 {
     const std::string path = QFile::encodeName(p).toStdString();
+    auto &open = openOnes(looks, task);
     *fresh = false;
     // A place still holding an earlier look is not asked again.
-    if (auto it = looks.pending.find(path); it != looks.pending.end()) {
+    if (auto it = open.find(path); it != open.end()) {
         it->second->entriesWanted = it->second->entriesWanted || entries;
         return it->second;
     }
@@ -207,9 +233,9 @@ std::shared_ptr<Answer> answerFor(OpenLooks &looks, const QString &p, bool entri
         answer->look.error = ENOENT;
         return answer;
     }
-    looks.pending[path] = answer;
-    if (!startLook(path, answer)) {
-        looks.pending.erase(path);
+    open[path] = answer;
+    if (!startLook(task, path, answer)) {
+        open.erase(path);
         return nullptr;  // not looked at: counted as not answering
     }
     *fresh = true;
@@ -331,8 +357,10 @@ QList<PlaceLook> lookAt(const QStringList &paths, std::chrono::milliseconds wait
     return found;
 }
 
-void lookLater(const QString &path, LookFor what, QObject *receiver,
-               std::function<void(const FolderListing &)> answer, std::chrono::milliseconds wait)
+namespace {
+
+void askLater(Task task, const QString &path, LookFor what, QObject *receiver,
+              std::function<void(const FolderListing &)> answer, std::chrono::milliseconds wait)
 {
     OpenLooks &looks = openLooks();
     LookMailbox *box = nullptr;
@@ -340,7 +368,7 @@ void lookLater(const QString &path, LookFor what, QObject *receiver,
     {
         std::lock_guard lock(looks.mutex);
         bool started = false;
-        const std::shared_ptr<Answer> found = answerFor(looks, path, what == LookFor::Entries, &started);
+        const std::shared_ptr<Answer> found = answerFor(looks, path, what == LookFor::Entries, &started, task);
         box = new LookMailbox(receiver, found, what, std::move(answer), wait);
         if (found) {
             found->heard.push_back([slot = box->slot] {
@@ -352,6 +380,22 @@ void lookLater(const QString &path, LookFor what, QObject *receiver,
     // An answer already whole comes through the event loop too, never before this call returns.
     if (whole)
         QMetaObject::invokeMethod(box, [box] { box->check(false); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+void lookLater(const QString &path, LookFor what, QObject *receiver,
+               std::function<void(const FolderListing &)> answer, std::chrono::milliseconds wait)
+{
+    askLater(Task::Look, path, what, receiver, std::move(answer), wait);
+}
+
+void makeFolderLater(const QString &path, QObject *receiver, std::function<void(const PlaceLook &)> answer,
+                     std::chrono::milliseconds wait)
+{
+    // An empty path names no folder; the making's answer is a look's.
+    askLater(Task::Make, path, LookFor::Place, receiver,
+             [answer = std::move(answer)](const FolderListing &found) { answer(found.look); }, wait);
 }
 
 void runLater(QObject *receiver, std::function<void()> work, std::function<void()> then)

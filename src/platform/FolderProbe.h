@@ -77,6 +77,14 @@ enum class LookFor { Place, Entries };
 void lookLater(const QString &path, LookFor what, QObject *receiver,
                std::function<void(const FolderListing &)> answer, std::chrono::milliseconds wait = AnswerWait);
 
+// Makes the folder `path` as lookLater looks at one: on a thread of its own
+// (one per path still waiting for an answer), and `answer` hears on
+// `receiver`'s thread what was found: made (`folder`), refused (`error`:
+// EEXIST where a name stands there), or no answer within `wait`, in which
+// case the folder may still come once the file system answers.
+void makeFolderLater(const QString &path, QObject *receiver, std::function<void(const PlaceLook &)> answer,
+                     std::chrono::milliseconds wait = AnswerWait);
+
 // Runs `work` on a thread of its own and then `then` on `receiver`'s thread
 // through its event loop, never after `receiver` is gone. For work that
 // waits a bounded while (the drive list's probe): nothing waits for the thread.

@@ -98,7 +98,7 @@ QString regularReason(int err)
 int copyFileData(int in, int out, const std::function<void(qint64)> &copied, bool *targetFailed,
                  const std::atomic<bool> *abandoned)
 {
-    const auto isAbandoned = [abandoned] { return abandoned && abandoned->load(); };
+    const auto isAbandoned = [abandoned] { return (abandoned && abandoned->load()) || stepsStopped(); };
     constexpr size_t Chunk = 4 << 20;
     bool kernelCopy = true;
     std::vector<char> buffer;
@@ -156,15 +156,20 @@ namespace {
 bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
                      const std::function<void(qint64)> &copied, int &err, bool *atTarget = nullptr)
 {
+    const auto failedAt = [&](bool target) {
+        if (atTarget)
+            *atTarget = target;
+    };
+    if (!heldStep(toQString(to)).isEmpty()) {
+        err = ECANCELED;
+        failedAt(true);
+        return false;
+    }
     struct stat st {};
     const int in = openRegular(QFile::decodeName(from.c_str()), st, err);
     if (in < 0)
         return false;
     bool targetFailed = false;
-    const auto failedAt = [&](bool target) {
-        if (atTarget)
-            *atTarget = target;
-    };
     // A FIFO, a device or a folder in the target's place is neither opened nor replaced.
     struct stat existing {};
     if (::stat(to.c_str(), &existing) == 0 && notRegular(existing) != 0) {
@@ -195,7 +200,8 @@ bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
     }
     ::close(in);
     if (err != 0) {
-        ::unlink(to.c_str());
+        if (!stepsStopped())
+            ::unlink(to.c_str());
         failedAt(targetFailed);
     }
     return err == 0;
@@ -216,7 +222,9 @@ struct CopyRun {
     bool cancelRequested() const { return options.cancel && options.cancel->load(); }
     bool allowed(const fs::path &to)
     {
-        const QString refused = options.before ? options.before(toQString(to)) : QString();
+        QString refused = heldStep(toQString(to));
+        if (refused.isEmpty() && options.before)
+            refused = options.before(toQString(to));
         if (!refused.isEmpty())
             fail(QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2").arg(toQString(to), refused));
         return refused.isEmpty();
@@ -438,8 +446,9 @@ QString asSentence(const QString &reason)
 
 bool flushFileSystem(const QString &path, QString *reason)
 {
-    const int fd = ::open(toPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    int err = fd < 0 ? errno : 0;
+    const bool stopped = !heldStep(path).isEmpty();
+    const int fd = stopped ? -1 : ::open(toPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    int err = stopped ? ECANCELED : fd < 0 ? errno : 0;
     if (fd >= 0) {
         if (::syncfs(fd) != 0)
             err = errno;
@@ -475,6 +484,10 @@ void removeTree(const fs::path &p, std::error_code &ec)
         if (ec || stopped())
             return;
     }
+    if (!heldStep(toQString(p)).isEmpty()) {
+        ec = std::make_error_code(std::errc::operation_canceled);
+        return;
+    }
     fs::remove(p, ec);
 }
 
@@ -501,7 +514,10 @@ bool makeFolder(const QString &path, QString *reason)
 {
     std::error_code ec;
     const fs::path p = toPath(path);
-    fs::create_directories(p, ec);
+    if (!heldStep(path).isEmpty())
+        ec = std::make_error_code(std::errc::operation_canceled);
+    else
+        fs::create_directories(p, ec);
     if (!ec && !fs::is_directory(p, ec))
         ec = std::make_error_code(std::errc::not_a_directory);
     if (ec && reason)
@@ -530,7 +546,8 @@ QByteArray temporaryBeside(const QString &path, const std::function<int(int fd)>
     if (::close(fd) != 0 && err == 0)
         err = errno;
     if (err != 0) {
-        ::unlink(temp.constData());
+        if (!stepsStopped())
+            ::unlink(temp.constData());
         return {};
     }
     return temp;
@@ -541,7 +558,10 @@ bool replaceAtomically(const QString &path, const std::function<int(int fd)> &fi
 {
     int err = 0;
     const QByteArray temp = temporaryBeside(path, fill, err);
-    if (!temp.isEmpty() && ::rename(temp.constData(), QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData()) != 0) {
+    if (!temp.isEmpty() && !heldStep(path).isEmpty()) {
+        err = ECANCELED;
+    } else if (!temp.isEmpty() &&
+               ::rename(temp.constData(), QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData()) != 0) {
         err = errno;
         ::unlink(temp.constData());
     }
@@ -640,6 +660,8 @@ bool copyFileAtomically(const QString &from, const QString &to, QString *reason)
 
 bool syncFolder(const QString &folder)
 {
+    if (!heldStep(folder).isEmpty())
+        return false;
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -693,6 +715,10 @@ int createOwnFile(const QString &path, const QString &replaces, int *err, NewFil
     // Never group-writable for a moment where others must not write it: an
     // open made in that moment would keep the right.
     const mode_t initial = rights == NewFileRights::OwnerWritesOnly ? 0644 : 0666;
+    if (!heldStep(path).isEmpty()) {
+        *err = ECANCELED;
+        return -1;
+    }
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, initial);
     if (fd < 0) {
         *err = errno;
@@ -756,6 +782,11 @@ bool isProgramTemporary(const QString &fileName, QString *forName)
 
 bool linkOrCopy(const QString &from, const QString &to, QString *reason)
 {
+    if (const QString stopped = heldStep(to); !stopped.isEmpty()) {
+        if (reason)
+            *reason = stopped;
+        return false;
+    }
     if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
     // FAT sticks and some network shares have no hard links.
@@ -764,6 +795,7 @@ bool linkOrCopy(const QString &from, const QString &to, QString *reason)
 
 bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason)
 {
+    heldAt(path);
     struct stat st {};
     int err = 0;
     const int fd = openRegular(path, st, err);

@@ -63,11 +63,14 @@ bool namesIn(const QString &folder, QStringList *names, int *err)
     return OpenFolder(folder).names(names, err);
 }
 
-bool removeFile(const QString &path) { return ::unlink(QFile::encodeName(path).constData()) == 0; }
+bool removeFile(const QString &path)
+{
+    return heldStep(path).isEmpty() && ::unlink(QFile::encodeName(path).constData()) == 0;
+}
 
 bool moveEntry(const QString &from, const QString &to)
 {
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return heldStep(to).isEmpty() && ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 int createOwnFileIn(const OpenFolder &folder, const QString &name, const QString &replaces, int *err, Rights rights)

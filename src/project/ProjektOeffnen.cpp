@@ -412,12 +412,12 @@ bool saveConversion(AppContext &ctx, const PhotoImport &photos)
     const std::chrono::milliseconds lockWait = ctx.shared.project.lockWait;
     // Removed apart from the window; a folder that stops answering meanwhile keeps what is left for later.
     runHeldWork(*saving, {Place::folder(places::PhotoRoot, folder)}, QString(),
-                [&](HeldRun &) {
+                [folder, lockWait, bitmaps = photos.oldBitmaps](HeldRun &) {
                     // The old bitmaps wait for a later save when another program holds the project.
                     const ProjectLock lock(folder, lockWait);
                     if (lock.state() == ProjectLock::State::Busy)
                         return;
-                    for (const QString &bitmap : photos.oldBitmaps) {
+                    for (const QString &bitmap : bitmaps) {
                         const QFileInfo info(bitmap);
                         // Only the one regular file directly in the project folder, never a folder or a link.
                         if (info.isFile() && !info.isSymLink() && info.absolutePath() == folder &&
@@ -444,24 +444,26 @@ struct HeldProject {
     std::unique_ptr<ProjectLock> lock;
 };
 
-HeldProject lockProject(AppContext &ctx, const QString &path)
+HeldProject lockProject(const QString &photoRoot, const QString &path,
+                        const std::function<QString(const QString &path)> &fileSeam,
+                        std::chrono::milliseconds lockWait)
 {
     // The photo root and the project file may lie on a share whose server
     // does not answer: they are looked at first, so that the open takes no
     // step there.
-    if (const auto dead = projectPlaceNotAnswering(ctx.shared.paths.photoRoot, path))
+    if (const auto dead = projectPlaceNotAnswering(photoRoot, path))
         throw RendalError(notStartedText(
             *dead, QStringLiteral("Das Projekt \"%1\" wurde nicht geöffnet.").arg(shown(path))));
     const QString name = QFileInfo(realProjectFile(path)).fileName();
     // A save or open of it this program let go still holds it.
-    if (const QString held = projectStillHeldBy(ctx.shared.paths.photoRoot, ctx.shared.paths.photoRoot + name);
+    if (const QString held = projectStillHeldBy(photoRoot, photoRoot + name);
         !held.isEmpty())
         throw RendalError(held);
-    HeldProject held{projectPlace(OpenFolder(ctx.shared.paths.photoRoot), name, path), nullptr};
+    HeldProject held{projectPlace(OpenFolder(photoRoot), name, path), nullptr};
     const QString &fileName = held.place.name;
     // Other projects' saves that a killed program left before their commit go first.
-    settleCutSaves(held.place.photoRoot, ctx.shared.paths.photoRoot + fileName, ctx.shared.project.fileSeam);
-    held.lock = std::make_unique<ProjectLock>(held.place.photoRoot, fileName, ctx.shared.project.lockWait);
+    settleCutSaves(held.place.photoRoot, photoRoot + fileName, fileSeam);
+    held.lock = std::make_unique<ProjectLock>(held.place.photoRoot, fileName, lockWait);
     if (held.lock->state() == ProjectLock::State::Busy)
         throw RendalError(projectBusyMessage(fileName, *held.lock));
     return held;
@@ -485,7 +487,13 @@ Checked withoutFolder(Checked checked)
 
 // What the open's work read, apart from the windows, for them.
 struct Opened {
+    // Taken from the program before the work starts: a work let go may
+    // end after the open returned, and reads nothing of the program then.
     QString path;      // as chosen
+    QString photoRoot;
+    std::function<QString(const QString &path)> fileSeam;
+    std::chrono::milliseconds lockWait{};
+    Prompt *prompt = nullptr;  // asked only through the window's thread
     QString file;      // the file behind its links: it names the project
     QString fileName;
     QString folder;    // photo root + that name
@@ -505,9 +513,9 @@ struct Opened {
 // lock, on the work's thread. The
 // folder's question is asked through the window. The file is read under the
 // lock too: never the file of one save with the folder of the next.
-void readProject(AppContext &ctx, HeldRun &run, Opened &o)
+void readProject(HeldRun &run, Opened &o)
 {
-    const HeldProject held = lockProject(ctx, o.path);
+    const HeldProject held = lockProject(o.photoRoot, o.path, o.fileSeam, o.lockWait);
     o.bytes = readProjectFile(o.path);
     Checked read = check(o.bytes, shown(o.path));
     if (!read.error.isEmpty())
@@ -516,16 +524,16 @@ void readProject(AppContext &ctx, HeldRun &run, Opened &o)
     // names the project and its photo folder.
     o.file = realProjectFile(o.path);
     o.fileName = QFileInfo(o.file).fileName();
-    o.folder = ctx.shared.paths.photoRoot + o.fileName;
+    o.folder = o.photoRoot + o.fileName;
     o.seen = fingerprintOf(o.path, o.bytes);
     // A save of this project cut short is finished or undone before its photos are read.
-    o.repaired = held.lock->held() ? repairInterruptedSave(held.place, ctx.shared.project.fileSeam) : RepairOutcome();
+    o.repaired = held.lock->held() ? repairInterruptedSave(held.place, o.fileSeam) : RepairOutcome();
     o.owner = photoFolderOwner(o.folder, o.file);
     // A record naming another file that exists, but not the one saved last
     // with the photos, proves nothing: the user decides, "Nein" by default.
     if (o.owner.owner == Ownership::Unconfirmed)
         o.folderAnswer = {o.path, o.owner.recorded, run.onWindow([&] {
-                              return ctx.prompt.message(folderQuestion(o.folder, o.owner, o.file, true, true),
+                              return o.prompt->message(folderQuestion(o.folder, o.owner, o.file, true, true),
                                                         QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No,
                                                         MsgButton::No);
                           }) == MsgButton::Yes};
@@ -636,23 +644,28 @@ void openProject(AppContext &ctx)
     p.lastOpenedName = path;
     // Everything on the disk is read apart from the window, which waits in
     // its event loop meanwhile; the windows change only once all is read.
-    Opened opened;
-    opened.path = path;
+    const auto opened = std::make_shared<Opened>();
+    opened->path = path;
+    opened->photoRoot = ctx.shared.paths.photoRoot;
+    opened->fileSeam = p.fileSeam;
+    opened->lockWait = p.lockWait;
+    opened->prompt = &ctx.prompt;
     ProgressDialog *dialog = ctx.forms.Drucken2->JvProgressDialog2;
     dialog->setCaption(QStringLiteral("Projekt wird geöffnet..."));
     const QList<Place> places{Place::folder(places::PhotoRoot, ctx.shared.paths.photoRoot),
                               Place::fileIn(places::ProjectFile, path)};
-    const HeldEnd end = runHeldWork(*dialog, places, QString(),
-                                    [&](HeldRun &run) {
+    // An open let go holds the project until its thread ends: a save or open of it meanwhile is told so.
+    const HeldEnd end = runHeldWork(*dialog, places, opened->photoRoot + QFileInfo(path).fileName(),
+                                    [opened](HeldRun &run) {
                                         run.note(QStringLiteral("Daten werden geladen"));
-                                        readProject(ctx, run, opened);
+                                        readProject(run, *opened);
                                     },
                                     std::chrono::milliseconds(300));
     if (end.abandoned)
         throw RendalError(QStringLiteral("Das Projekt \"%1\" wurde nicht geöffnet. ").arg(shown(path)) +
                           (end.waitedOn.path.isEmpty() ? QString() : notAnsweringText(end.waitedOn) + ' ') +
                           QStringLiteral("Die Fenster zeigen weiter, was sie vorher zeigten; es wurde nichts geändert."));
-    applyProject(ctx, opened);
+    applyProject(ctx, *opened);
 }
 
 } // namespace rendal::project

@@ -81,6 +81,28 @@ std::vector<QString *> attachmentEntries(Attachments &a)
     return entries;
 }
 
+// What the save works with, taken from the windows before its work starts:
+// the work never reads the windows' own values, which the user may change
+// again once the window let a work go that a place holds.
+struct SaveInput {
+    QString photoRoot;
+    ProjectState project;
+    Attachments attachments;
+    std::array<Photo, TBilderForm::SlotCount> photos;
+    std::array<QString, TBilderForm::SlotCount> photoFileNames;
+    std::array<QString, ValueLineCount> lines;
+    // Asked only through the window's thread (HeldRun::onWindow), while it waits.
+    AppContext *ctx = nullptr;
+    bool hasPhoto(int k) const { return !photoFileNames.at(size_t(k - 1)).isEmpty(); }
+    Prompt &prompt() const { return ctx->prompt; }
+};
+
+SaveInput saveInput(AppContext &ctx, const std::array<QString, ValueLineCount> &lines)
+{
+    return {ctx.shared.paths.photoRoot, ctx.shared.project, ctx.shared.attachments, ctx.forms.BilderForm->photos,
+            ctx.forms.BilderForm->photoFileNames, lines, &ctx};
+}
+
 bool sameFile(const QString &a, const QString &b)
 {
     const QFileInfo fa(a), fb(b);
@@ -125,21 +147,21 @@ QString withoutSlashes(QLineEdit *edit)
 
 // The places the save reads or writes: besides the project's own, the
 // attachments it copies into the project folder from wherever they were chosen.
-QList<Place> attachmentPlaces(AppContext &ctx)
+QList<Place> attachmentPlaces(SaveInput &in)
 {
     QList<Place> sources;
-    for (const QString *entry : attachmentEntries(ctx.shared.attachments))
+    for (const QString *entry : attachmentEntries(in.attachments))
         if (!entry->isEmpty())
-            sources << Place::fileIn(places::AttachmentFile, attachmentPath(*entry, ctx.shared.paths.photoRoot,
-                                                                            ctx.shared.project.projectFileName));
+            sources << Place::fileIn(places::AttachmentFile,
+                                     attachmentPath(*entry, in.photoRoot, in.project.projectFileName));
     return sources;
 }
 
 // Every place the save touches answers, looked at before its first step
 // there; otherwise the save refuses and names the place.
-void refuseWhereNotAnswering(AppContext &ctx, const QString &target)
+void refuseWhereNotAnswering(SaveInput &in, const QString &target)
 {
-    if (const auto dead = projectPlaceNotAnswering(ctx.shared.paths.photoRoot, target, attachmentPlaces(ctx)))
+    if (const auto dead = projectPlaceNotAnswering(in.photoRoot, target, attachmentPlaces(in)))
         throw RendalError(notStartedText(*dead, QStringLiteral("Das Projekt wurde nicht gespeichert.")));
 }
 
@@ -162,13 +184,13 @@ QString askTargetName(AppContext &ctx)
 
 // The file the chosen name stands for, with the project's ending; empty
 // where the user would not replace what stands under that longer name.
-QString confirmTarget(AppContext &ctx, HeldRun &run, const QString &chosen)
+QString confirmTarget(SaveInput &in, HeldRun &run, const QString &chosen)
 {
     const QString target = withProjectEnding(chosen);
-    refuseWhereNotAnswering(ctx, target);
+    refuseWhereNotAnswering(in, target);
     // The dialog asked about the name as chosen; the longer name may hold another project.
     if (target != chosen && QFileInfo::exists(target) && !run.onWindow([&] {
-            return ctx.prompt.askYesNo(
+            return in.prompt().askYesNo(
                 QStringLiteral("Die Datei \"%1\" existiert bereits.\nSoll sie ersetzt werden?").arg(shown(target)));
         }))
         return QString();
@@ -192,23 +214,23 @@ struct SaveTarget {
 
 // Where the save writes, `chosen` by the dialog or last used; an empty
 // `chosen` where the user would not replace what stands there.
-SaveTarget resolveTarget(AppContext &ctx, HeldRun &run, const QString &chosen, bool dialog)
+SaveTarget resolveTarget(SaveInput &in, HeldRun &run, const QString &chosen, bool dialog)
 {
     SaveTarget t;
     t.dialog = dialog;
-    t.chosen = dialog ? confirmTarget(ctx, run, chosen) : chosen;
+    t.chosen = dialog ? confirmTarget(in, run, chosen) : chosen;
     if (t.chosen.isEmpty())
         return t;
     if (!t.dialog)
-        refuseWhereNotAnswering(ctx, t.chosen);
+        refuseWhereNotAnswering(in, t.chosen);
     QString reason;
     t.file = projectFileBehind(t.chosen, &reason);
     if (t.file.isEmpty())
         cannotCreate(t.chosen, reason);
     t.fileName = QFileInfo(t.file).fileName();
-    t.folder = ctx.shared.paths.photoRoot + t.fileName;
+    t.folder = in.photoRoot + t.fileName;
     // A save this program let go while a place did not answer holds its project folder until its call returns.
-    if (const QString held = projectStillHeldBy(ctx.shared.paths.photoRoot, t.folder); !held.isEmpty())
+    if (const QString held = projectStillHeldBy(in.photoRoot, t.folder); !held.isEmpty())
         throw RendalError(held);
     t.realFolder = realProjectFolder(t.folder);
     // A project file nobody may write (no write bit, as a read-only file on
@@ -332,10 +354,10 @@ bool writesOwnFile(const ProjectState &p, const SaveTarget &t, QString *sameName
 // copied to a new place, or a drive not connected), and one whose recorded
 // file exists but is not the one saved last with the photos (unless the open
 // asked already). "Nein", also the answer to Return and Escape, saves nothing.
-bool checkOwnership(AppContext &ctx, HeldRun &run, SaveTarget &t)
+bool checkOwnership(SaveInput &in, HeldRun &run, SaveTarget &t)
 {
     const Ownership o = photoFolderOwner(t.folder, t.file);
-    const ProjectState &p = ctx.shared.project;
+    const ProjectState &p = in.project;
     // Where the open did not load the folder's photos, a save of that file
     // would drop them, also once the record is gone.
     const ProjectState::FolderAnswer &withheld = p.folderAnswer;
@@ -353,11 +375,11 @@ bool checkOwnership(AppContext &ctx, HeldRun &run, SaveTarget &t)
         // The photos the program holds came from this folder where it writes the file they came with.
         const bool keeps = writesOwnFile(p, t) && p.fullCopiesFolder == QDir::cleanPath(t.folder);
         if (!answered && run.onWindow([&] {
-                return ctx.prompt.message(folderQuestion(t.folder, o, t.file, keeps, false), QString(),
+                return in.prompt().message(folderQuestion(t.folder, o, t.file, keeps, false), QString(),
                                           MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No);
             }) != MsgButton::Yes) {
             run.onWindow([&] {
-                ctx.prompt.message(folderKeptText(t.folder, o, KeptBy::Save), QString(), MsgIcon::Information,
+                in.prompt().message(folderKeptText(t.folder, o, KeptBy::Save), QString(), MsgIcon::Information,
                                    MsgButton::Ok);
             });
             return false;
@@ -386,7 +408,7 @@ bool checkOwnership(AppContext &ctx, HeldRun &run, SaveTarget &t)
                              "Projekts ersetzt.")
                   .arg(shown(t.folder), shown(fullPath(sameName)));
     return run.onWindow([&] {
-        return ctx.prompt.message(text + QStringLiteral("\nSoll das Projekt trotzdem als \"%1\" gespeichert werden?")
+        return in.prompt().message(text + QStringLiteral("\nSoll das Projekt trotzdem als \"%1\" gespeichert werden?")
                                              .arg(shown(fullPath(t.chosen))),
                                   QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No);
     }) == MsgButton::Yes;
@@ -547,7 +569,7 @@ bool replaceOthersSave(AppContext &ctx, const SaveTarget &t, const Seen &expecte
 }
 
 struct Copied {
-    QString *entry;
+    size_t entry;  // its place among attachmentEntries
     QString path;  // the copy in the project folder
 };
 
@@ -557,7 +579,7 @@ struct Written {
     QStringList failed;   // attachments not copied, with the reason
     // Attachments whose name a user's file holds in the folder: the project
     // file does not name them, or the next save would take that file for theirs.
-    std::vector<QString *> leftOut;
+    std::vector<size_t> leftOut;  // places among attachmentEntries
     QStringList earlier;  // what an earlier version left
     QStringList notInPlace;  // the folder's files a step after the commit could not place
     FileFingerprint fingerprint;
@@ -579,10 +601,9 @@ QString notWrittenText(const QString &folder, const QString &name, const QString
         .arg(shown(folder), name, asSentence(reason));
 }
 
-void writePhotos(AppContext &ctx, const SaveTarget &t, FolderSave &save, HeldRun &run)
+void writePhotos(SaveInput &in, const SaveTarget &t, FolderSave &save, HeldRun &run)
 {
-    ProjectState &p = ctx.shared.project;
-    TBilderForm *photos = ctx.forms.BilderForm;
+    const ProjectState &p = in.project;
     const auto put = [&](const QString &name, const QByteArray &bytes, int k) {
         const QString unreadable = unreadableCopy(bytes);
         if (!unreadable.isEmpty())
@@ -594,9 +615,9 @@ void writePhotos(AppContext &ctx, const SaveTarget &t, FolderSave &save, HeldRun
     const bool sameFolder = p.fullCopiesFolder == QDir::cleanPath(t.folder);
     for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
         const auto slot = static_cast<size_t>(k - 1);
-        if (photos->hasPhoto(k) && !photos->photos.at(slot).isNull()) {
-            const Photo &photo = photos->photos.at(slot);
-            const QString name = photos->photoFileNames.at(slot);
+        if (in.hasPhoto(k) && !in.photos.at(slot).isNull()) {
+            const Photo &photo = in.photos.at(slot);
+            const QString name = in.photoFileNames.at(slot);
             // The slot made its print copy when the photo came in; the save resizes nothing.
             put(QStringLiteral("Print_") + name, photo.printCopy, k);
             // The full-size copy is the photo's kept bytes; one unchanged since it
@@ -616,30 +637,29 @@ void writePhotos(AppContext &ctx, const SaveTarget &t, FolderSave &save, HeldRun
 // An attachment's copy replaces only a file the project file being replaced
 // names (`ours`): any other file of its name in the folder is a user's own
 // and stays as it is.
-void copyAttachments(AppContext &ctx, const SaveTarget &t, FolderSave &save, const QStringList &ours, Written &w,
+void copyAttachments(SaveInput &in, const SaveTarget &t, FolderSave &save, const QStringList &ours, Written &w,
                      HeldRun &run)
 {
-    const std::vector<QString *> entries = attachmentEntries(ctx.shared.attachments);
+    const std::vector<QString *> entries = attachmentEntries(in.attachments);
     for (size_t i = 0; i < entries.size(); ++i) {
-        QString *entry = entries[i];
+        const QString *entry = entries[i];
         if (!entry->isEmpty()) {
-            const QString source =
-                attachmentPath(*entry, ctx.shared.paths.photoRoot, ctx.shared.project.projectFileName);
+            const QString source = attachmentPath(*entry, in.photoRoot, in.project.projectFileName);
             const QString name = bareFileName(source);
             const QString copy = t.folder + '/' + name;
             QString reason;
             // A file already in the project folder stays as it is.
             if (sameFile(source, copy)) {
-                w.copied.push_back({entry, copy});
+                w.copied.push_back({i, copy});
             } else if (!ours.contains(name) && files::present(copy)) {
-                w.leftOut.push_back(entry);
+                w.leftOut.push_back(i);
                 w.failed << QStringLiteral("%1 (im Projektordner steht schon \"%2\", eine Datei, die nicht zum "
                                            "Projekt gehört; sie bleibt, wie sie ist, und die Anlage wurde nicht in die "
                                            "Projektdatei eingetragen. Bitte benennen Sie eine der beiden Dateien um "
                                            "und speichern Sie erneut)")
                                 .arg(shown(source), shown(copy));
             } else if (save.copyIn(source, name, &reason)) {
-                w.copied.push_back({entry, copy});
+                w.copied.push_back({i, copy});
             } else {
                 w.failed << QStringLiteral("%1 (%2)").arg(shown(source), reason);
             }
@@ -652,14 +672,15 @@ void copyAttachments(AppContext &ctx, const SaveTarget &t, FolderSave &save, con
 // The project file's bytes without the attachments left out: they stay
 // entered in the program, for a later save.
 QByteArray composeWithout(AppContext &ctx, const std::array<QString, ValueLineCount> &lines,
-                          const std::vector<QString *> &leftOut)
+                          const std::vector<size_t> &leftOut)
 {
+    const std::vector<QString *> all = attachmentEntries(ctx.shared.attachments);
     std::vector<QString> entries;
-    for (QString *entry : leftOut)
-        entries.push_back(std::exchange(*entry, QString()));
+    for (const size_t i : leftOut)
+        entries.push_back(std::exchange(*all.at(i), QString()));
     const auto restore = qScopeGuard([&] {
         for (size_t i = 0; i < leftOut.size(); ++i)
-            *leftOut[i] = entries[i];
+            *all.at(leftOut[i]) = entries[i];
     });
     return compose(lines, gatherSections(ctx, lines));
 }
@@ -667,19 +688,19 @@ QByteArray composeWithout(AppContext &ctx, const std::array<QString, ValueLineCo
 // The project file and folder written under the project's lock. Returns the
 // project as it stands now where another program saved it since `expected`;
 // then nothing is written.
-std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const Seen &expected,
+std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const Seen &expected,
                                             const std::array<QString, ValueLineCount> &lines,
                                             HeldRun &run, Written &w)
 {
-    ProjectState &p = ctx.shared.project;
+    const ProjectState &p = in.project;
     // A save this program let go while a place did not answer holds the project until its call returns.
-    if (const QString held = projectStillHeldBy(ctx.shared.paths.photoRoot, t.folder); !held.isEmpty())
+    if (const QString held = projectStillHeldBy(in.photoRoot, t.folder); !held.isEmpty())
         throw RendalError(held);
     QString reason;
-    if (!makeFolder(ctx.shared.paths.photoRoot, &reason))
+    if (!makeFolder(in.photoRoot, &reason))
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
     // Other projects' saves that a killed program left before their commit go first.
-    ProjectPlace place = openProjectPlace(OpenFolder(ctx.shared.paths.photoRoot), t.fileName, t.file, t.realFolder);
+    ProjectPlace place = openProjectPlace(OpenFolder(in.photoRoot), t.fileName, t.file, t.realFolder);
     settleCutSaves(place.photoRoot, t.folder, p.fileSeam);
     ProjectLock lock(place.photoRoot, place.name, p.lockWait);
     if (lock.state() == ProjectLock::State::Busy)
@@ -720,14 +741,14 @@ std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const
     // The folder the save made is locked as it stands, before anything goes into it.
     if (!lock.holdFolder(save.opened()))
         throw RendalError(projectBusyMessage(t.fileName, lock));
-    writePhotos(ctx, t, save, run);
+    writePhotos(in, t, save, run);
     run.note(QStringLiteral("Daten werden gespeichert"));
     const QStringList ours = filesNamedBy(previous);
-    copyAttachments(ctx, t, save, ours, w, run);
+    copyAttachments(in, t, save, ours, w, run);
     // Sections: lists, attachments by their bare names, photos, oblique rain,
     // configuration; gathered from the windows, on the window's thread.
     run.advance(10);
-    const QByteArray content = run.onWindow([&] { return composeWithout(ctx, lines, w.leftOut); });
+    const QByteArray content = run.onWindow([&] { return composeWithout(*in.ctx, lines, w.leftOut); });
     run.advance(20);
     const QStringList keep = filesNamedBy(content);
     QStringList gone;
@@ -762,22 +783,21 @@ std::optional<Crossing> writeProject(AppContext &ctx, const SaveTarget &t, const
     w.notInPlace = save.notInPlace();
     w.fingerprint = fingerprintOf(t.file, content);
     // Still under the lock: the full-size copies as they stand now are the ones this program wrote or kept.
-    TBilderForm *photos = ctx.forms.BilderForm;
     for (int k = 1; k <= TBilderForm::SlotCount; ++k)
-        if (photos->hasPhoto(k))
+        if (in.hasPhoto(k))
             w.fullFiles.at(size_t(k - 1)) =
-                fileIdentityIn(save.opened(), QStringLiteral("Full_") + photos->photoFileNames.at(size_t(k - 1)));
+                fileIdentityIn(save.opened(), QStringLiteral("Full_") + in.photoFileNames.at(size_t(k - 1)));
     w.attachmentFiles = copyFiles(save.opened(), copiesNamedBy(content).attachments);
     return std::nullopt;
 }
 
 // The copies in the project folder that this program's attachment entries
 // are themselves: a save keeps them as they stand.
-QStringList ownAttachmentCopies(AppContext &ctx, const SaveTarget &t)
+QStringList ownAttachmentCopies(SaveInput &in, const SaveTarget &t)
 {
     QStringList own;
-    for (QString *entry : attachmentEntries(ctx.shared.attachments)) {
-        const QString source = attachmentPath(*entry, ctx.shared.paths.photoRoot, ctx.shared.project.projectFileName);
+    for (QString *entry : attachmentEntries(in.attachments)) {
+        const QString source = attachmentPath(*entry, in.photoRoot, in.project.projectFileName);
         if (!source.isEmpty() && sameFile(source, t.folder + '/' + bareFileName(source)))
             own << bareFileName(source);
     }
@@ -786,11 +806,10 @@ QStringList ownAttachmentCopies(AppContext &ctx, const SaveTarget &t)
 
 // Where a save of `file` reads and writes, for the window that names the
 // place it waits on.
-QList<Place> savePlaces(AppContext &ctx, const QString &file)
+QList<Place> savePlaces(SaveInput &in, const QString &file)
 {
-    return QList<Place>{Place::folder(places::PhotoRoot, ctx.shared.paths.photoRoot),
-                        Place::fileIn(places::ProjectFile, file)} +
-           attachmentPlaces(ctx);
+    return QList<Place>{Place::folder(places::PhotoRoot, in.photoRoot), Place::fileIn(places::ProjectFile, file)} +
+           attachmentPlaces(in);
 }
 
 // What the window says once it let a save go while a place did not answer:
@@ -814,8 +833,9 @@ void report(AppContext &ctx, const SaveTarget &t, const Written &w)
 {
     ProjectState &p = ctx.shared.project;
     TBilderForm *photos = ctx.forms.BilderForm;
+    const std::vector<QString *> entries = attachmentEntries(ctx.shared.attachments);
     for (const Copied &c : w.copied)
-        *c.entry = c.path;
+        *entries.at(c.entry) = c.path;
     for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
         const auto slot = static_cast<size_t>(k - 1);
         p.fullCopies.at(slot) = photos->hasPhoto(k) ? photos->photos.at(slot).encoded : QByteArray();
@@ -912,50 +932,59 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
                           NothingChanged);
     if (p.reportNumberPrefix.isEmpty())
         p.reportNumberPrefix = ctx.system.now().date().toString(QStringLiteral("yyyyMMdd"));
+    const bool dialog = !withoutDialog || p.projectFilePath.isEmpty();
     // The lines hold the client firm and site as they stood before the dialog's replacement.
     const auto lines = gatherLines(ctx);
-    const bool dialog = !withoutDialog || p.projectFilePath.isEmpty();
     const QString chosen = dialog ? askTargetName(ctx) : p.projectFilePath;
     if (chosen.isEmpty())
         return false;
 
     // Every look, lock, write and rename runs apart from the window, which
-    // waits in its event loop meanwhile; questions come back to it.
+    // waits in its event loop meanwhile; questions come back to it. The
+    // work holds what it works with itself: a work let go may end after
+    // this call, and takes no step then.
+    struct Job {
+        SaveInput in;
+        SaveTarget target;
+        bool owned = false;
+        Seen expected;
+        Written written;
+        std::optional<Crossing> crossing;
+    };
+    const auto job = std::make_shared<Job>(Job{saveInput(ctx, lines), {}, false, seenBy(p), {}, {}});
     ProgressDialog *progressDialog = ctx.forms.Drucken2->JvProgressDialog3;
-    SaveTarget target;
-    bool owned = false;
-    HeldEnd end = runHeldWork(*progressDialog, savePlaces(ctx, chosen), QString(),
-                              [&](HeldRun &run) {
-                                  target = resolveTarget(ctx, run, chosen, dialog);
-                                  owned = !target.chosen.isEmpty() && checkOwnership(ctx, run, target);
+    HeldEnd end = runHeldWork(*progressDialog, savePlaces(job->in, chosen), QString(),
+                              [job, chosen, dialog](HeldRun &run) {
+                                  job->target = resolveTarget(job->in, run, chosen, dialog);
+                                  job->owned = !job->target.chosen.isEmpty() &&
+                                               checkOwnership(job->in, run, job->target);
                               },
                               std::chrono::milliseconds(300));
     if (end.abandoned)
         throw RendalError(notSavedText(end, false));
-    if (!owned)
+    if (!job->owned)
         return false;
-
-    Seen expected = seenBy(p);
-    Written written;
+    const SaveTarget &target = job->target;
     for (;;) {
         ProgressScope progress(progressDialog);
         progressDialog->setText(QStringLiteral("Fotos werden gespeichert"));
         progress.advance(15);
-        std::optional<Crossing> crossing;
-        end = runHeldWork(*progressDialog, savePlaces(ctx, target.file), target.folder, [&](HeldRun &run) {
-            crossing = writeProject(ctx, target, expected, lines, run, written);
+        job->crossing.reset();
+        end = runHeldWork(*progressDialog, savePlaces(job->in, target.file), target.folder, [job](HeldRun &run) {
+            job->crossing = writeProject(job->in, job->target, job->expected, job->in.lines, run, job->written);
             // The copies this program's entries are themselves: a "Ja" keeps them as they stand.
-            if (crossing)
-                crossing->ownCopies = ownAttachmentCopies(ctx, target);
+            if (job->crossing)
+                job->crossing->ownCopies = ownAttachmentCopies(job->in, job->target);
         });
         if (end.abandoned)
             throw RendalError(notSavedText(end, true));
-        if (!crossing)
+        if (!job->crossing)
             break;
+        const Crossing &crossing = *job->crossing;
         // Asked with the lock let go; "Ja" starts again from the project as it is now.
         progressDialog->hideProgress();
-        if (!replaceOthersSave(ctx, target, expected, *crossing, compose(lines, gatherSections(ctx, lines)))) {
-            ctx.prompt.message(crossing->onlyCopies
+        if (!replaceOthersSave(ctx, target, job->expected, crossing, compose(lines, gatherSections(ctx, lines)))) {
+            ctx.prompt.message(crossing.onlyCopies
                                    ? QStringLiteral("Das Projekt wurde nicht gespeichert. Die Fotos und Anlagen im "
                                                     "Fotoordner \"%1\" bleiben, wie sie jetzt sind.")
                                          .arg(shown(target.folder))
@@ -965,10 +994,10 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
                                QString(), MsgIcon::Information, MsgButton::Ok);
             return false;
         }
-        expected = crossing->now;
-        written = Written();
+        job->expected = crossing.now;
+        job->written = Written();
     }
-    report(ctx, target, written);
+    report(ctx, target, job->written);
     return true;
 }
 

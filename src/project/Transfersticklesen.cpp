@@ -31,8 +31,8 @@ TTransferdisklesenForm::TTransferdisklesenForm(AppContext &ctx)
     JvDriveCombo1->setToolTip(QStringLiteral("Wählen Sie bitte hier den USB-Stick mit den Halvik Daten aus!"));
     Label1->setBuddy(JvDriveCombo1);
     Label2 = named(new QLabel(QStringLiteral("Zielordner für die Projektdatei(en) auswählen: ")), "Label2");
-    AdvDirectoryEdit1 = named(new DirectoryEdit(ctx.prompt), "AdvDirectoryEdit1");
-    AdvDirectoryEdit1->dialogCaption = QStringLiteral("Bitte wählen Sie das Zielverzeichnis");
+    AdvDirectoryEdit1 =
+        named(new DirectoryEdit(ctx.prompt, QStringLiteral("Bitte wählen Sie das Zielverzeichnis")), "AdvDirectoryEdit1");
     AdvDirectoryEdit1->edit->setToolTip(QStringLiteral(
         "Wählen Sie hier bitte den Zielordner in dem die Halvik Projektdateien gespeichert wrden sollen."));
     Label2->setBuddy(AdvDirectoryEdit1->edit);

@@ -450,9 +450,11 @@ void TAbscheiderDatenbankForm::sButton7Click()
     ListBox3->fill(db.allSizes());
 }
 
-void TAbscheiderDatenbankForm::importDocument(QString &path, QPushButton *show, QPushButton *remove)
+void TAbscheiderDatenbankForm::importDocument(const QPushButton *import, QString &path, QPushButton *show,
+                                              QPushButton *remove)
 {
-    const QString file = ctx.prompt.openFileName(QString(), QString(), QStringLiteral("PDF Dokumente|*.PDF"));
+    // The choice says what it imports, as the button's hint does.
+    const QString file = ctx.prompt.openFileName(import->toolTip(), QString(), QStringLiteral("PDF Dokumente|*.PDF"));
     if (file.isEmpty())
         return;
     path = file;
@@ -476,8 +478,8 @@ void TAbscheiderDatenbankForm::viewDocument(const QString &path, const QString &
     viewer->setWindowTitle(QStringLiteral("Protokolle anzeigen"));
 }
 
-void TAbscheiderDatenbankForm::sButton10Click() { importDocument(approvalPath, sButton8, sButton12); }
-void TAbscheiderDatenbankForm::sButton11Click() { importDocument(infoPath, sButton9, sButton13); }
+void TAbscheiderDatenbankForm::sButton10Click() { importDocument(sButton10, approvalPath, sButton8, sButton12); }
+void TAbscheiderDatenbankForm::sButton11Click() { importDocument(sButton11, infoPath, sButton9, sButton13); }
 void TAbscheiderDatenbankForm::sButton12Click() { removeDocument(approvalPath, sButton8, sButton12); }
 void TAbscheiderDatenbankForm::sButton13Click() { removeDocument(infoPath, sButton9, sButton13); }
 void TAbscheiderDatenbankForm::sButton8Click() { viewDocument(approvalPath, QStringLiteral("DibT Zulassung anzeigen")); }

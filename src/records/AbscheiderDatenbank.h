@@ -83,7 +83,8 @@ private:
     records::CatalogueDatabase open() const;
     void forgetDocuments();
     void showDocument(QString &path, QPushButton *show, QPushButton *remove);
-    void importDocument(QString &path, QPushButton *show, QPushButton *remove);
+    // `import`: the button that asked; its hint captions the choice.
+    void importDocument(const QPushButton *import, QString &path, QPushButton *show, QPushButton *remove);
     void removeDocument(QString &path, QPushButton *show, QPushButton *remove);
     void viewDocument(const QString &path, const QString &caption);
     // Copies both documents under the entry's names (sizeId: the entry's

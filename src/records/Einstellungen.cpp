@@ -67,7 +67,7 @@ TEinstellungenForm::TEinstellungenForm(AppContext &ctx)
     left->addStretch();
 
     right->addWidget(new QLabel(QStringLiteral("Speicherort für die Fotos / Prüfprotokolle / Entw.plan"), this));
-    JvDirectoryEdit1 = named(new DirectoryEdit(ctx.prompt, this), "JvDirectoryEdit1");
+    JvDirectoryEdit1 = named(new DirectoryEdit(ctx.prompt, QStringLiteral("Fotoordner wählen"), this), "JvDirectoryEdit1");
     JvDirectoryEdit1->setText(QStringLiteral("JvDirectoryEdit1"));
     JvDirectoryEdit1->setMinimumWidth(320);
     right->addWidget(JvDirectoryEdit1);

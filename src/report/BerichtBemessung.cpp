@@ -132,6 +132,8 @@ Table sizingTable()
 
 void fillSizing(ReportFill &fill) { write(fill, sizingTable()); }
 
+Defect sizingAsReported(const AppContext &ctx) { return highestDefect(ctx, sizingTable()); }
+
 Table maintenanceTable()
 {
     const Defect none;

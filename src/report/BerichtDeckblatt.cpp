@@ -33,6 +33,8 @@ bool deadlineProposed(const AppContext &ctx)
     return !proposal->currentText().trimmed().isEmpty() && chosenItem(proposal) != TDrucken2::KeineMaengel;
 }
 
+bool sizingDefect(const AppContext &ctx) { return sizingAsReported(ctx).cls > 0; }
+
 } // namespace
 
 Table coverTable()
@@ -90,9 +92,11 @@ Table coverTable()
         TickRow{"Fachkunde", checkedOf(Options, &O::FachkundeCheckBox)},
         TickRow{"Kallibrierung", checkedOf(Options, &O::KalibrierCheckBox)},
         TextRow{"BefristungVorschlag", textOf(Options, &O::BefristungComboBox), deadlineProposed},
-        TickRow{"NachprüfungJa", [](const AppContext &ctx) { return reportFlagTotal(ctx.shared) > 0; }},
-        TickRow{"MitMangel", [](const AppContext &ctx) { return defectTotal(ctx.shared) > 0; }},
-        TickRow{"OhneMangel", [](const AppContext &ctx) { return defectTotal(ctx.shared) <= 0; }},
+        // Every defect of the sizing carries the re-inspection flag.
+        TickRow{"NachprüfungJa",
+                [](const AppContext &ctx) { return reportFlagTotal(ctx.shared) > 0 || sizingDefect(ctx); }},
+        TickRow{"MitMangel", [](const AppContext &ctx) { return defectTotal(ctx.shared) > 0 || sizingDefect(ctx); }},
+        TickRow{"OhneMangel", [](const AppContext &ctx) { return defectTotal(ctx.shared) <= 0 && !sizingDefect(ctx); }},
         TextRow{"Ort150", textOf(&Forms::EinstellungenForm, &TEinstellungenForm::PruferPLZOrtEdit)},
         TextRow{"Datum2", inspectionDate},
     };

@@ -93,7 +93,7 @@ TBerichtsVorlageBearbeitenForm::TBerichtsVorlageBearbeitenForm(AppContext &ctx)
     auto *folderPanel = named(new QGroupBox, "sPanel1");
     auto *folderLayout = new QGridLayout(folderPanel);
     folderLayout->addWidget(new QLabel(QStringLiteral("Verzeichnis der Berichtsvorlagen:")), 0, 0, 1, 2);
-    folderLayout->addWidget(JvDirectoryEdit1 = named(new DirectoryEdit(ctx.prompt), "JvDirectoryEdit1"), 1, 0, 1, 2);
+    folderLayout->addWidget(JvDirectoryEdit1 = named(new DirectoryEdit(ctx.prompt, QStringLiteral("Ordner der Berichtsvorlagen wählen")), "JvDirectoryEdit1"), 1, 0, 1, 2);
     folderLayout->addWidget(Button1 = named(new QPushButton(QStringLiteral("Speichern")), "Button1"), 2, 0);
     folderLayout->addWidget(
         Button2 = named(new QPushButton(QStringLiteral("Standardordner wiederherstellen")), "Button2"), 2, 1);

@@ -14,6 +14,14 @@
 #include <QVBoxLayout>
 
 namespace rendal {
+namespace {
+
+// The count is answered only in its own window, opened from the plant data.
+const QString NoTrapCount =
+    QStringLiteral("Für den Prüfbericht fehlt die Anzahl der Schlammfänge. Bitte wählen Sie sie im Fenster "
+                   "\"Anzahl Schlammfänge\" (Anschluss-, Bestands- und Betriebsdaten, Schaltfläche \"Schlammfang\").");
+
+} // namespace
 
 TDrucken2::TDrucken2(AppContext &ctx)
     : FormBase(ctx, "Drucken2", QStringLiteral("Bericht erzeugen"))
@@ -103,12 +111,16 @@ QString reportTemplateFileFor(int sludgeTraps, int variant)
 void TDrucken2::Button1Click()
 {
     const int traps = ctx.forms.WievielSFForm->ComboBox1->currentIndex() + 1;
-    if (traps >= 1 && traps <= 4) {
-        const QString file = reportTemplateFileFor(traps, ComboBox1->currentIndex());
-        if (!file.isEmpty())
-            ctx.shared.paths.reportTemplateFile = file;
-        ctx.shared.paths.photoAppendixStartPage = traps == 1 ? QStringLiteral("16") : QStringLiteral("17");
+    // The count chooses the template: without it there is none for this
+    // project, and the one of a report made before may be for another count.
+    if (traps < 1 || traps > 4) {
+        ctx.prompt.message(NoTrapCount, QString(), MsgIcon::Warning, MsgButton::Ok);
+        return;
     }
+    const QString file = reportTemplateFileFor(traps, ComboBox1->currentIndex());
+    if (!file.isEmpty())
+        ctx.shared.paths.reportTemplateFile = file;
+    ctx.shared.paths.photoAppendixStartPage = traps == 1 ? QStringLiteral("16") : QStringLiteral("17");
     JvProgressDialog1->showProgress();
     // An error of the report leaves this handler here: the dialog stays open.
     if (ctx.forms.makeReport)

@@ -5,6 +5,7 @@
 #include "report/Berichtsfelder.h"
 #include "state/Ratings.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace rendal {
@@ -51,6 +52,13 @@ void ReportFill::check(const char *field, bool value)
 namespace report {
 namespace {
 
+// The defect a row's answer carries; whether the row is written at all is its `when`.
+Defect answeredDefect(const DefectRow &r, const AppContext &ctx)
+{
+    const int i = r.index(ctx);
+    return i >= 0 && i < int(r.byIndex.size()) ? r.byIndex[size_t(i)] : Defect{};
+}
+
 struct Writer {
     ReportFill &fill;
     const AppContext &ctx = fill.ctx;
@@ -82,8 +90,7 @@ struct Writer {
     {
         if (r.when && !r.when(ctx))
             return;
-        const int i = r.index(ctx);
-        const Defect d = i >= 0 && i < int(r.byIndex.size()) ? r.byIndex[size_t(i)] : Defect{};
+        const Defect d = answeredDefect(r, ctx);
         if (d.cls > 0) {
             fill.text(r.classField, ctx.shared.ratings.defectClassText(d.cls));
             fill.text(r.deadlineField,
@@ -152,6 +159,21 @@ QStringList fieldsOf(const Table &table)
     for (const Row &row : table)
         std::visit(collect, row);
     return names;
+}
+
+Defect highestDefect(const AppContext &ctx, const Table &table)
+{
+    Defect highest;
+    for (const Row &row : table)
+        if (const auto *r = std::get_if<DefectRow>(&row); r && (!r->when || r->when(ctx))) {
+            const Defect d = answeredDefect(*r, ctx);
+            if (d.cls <= 0)
+                continue;
+            highest.cls = std::max(highest.cls, d.cls);
+            if (!d.fixedDeadline)
+                highest.step = std::max(highest.step, d.step);
+        }
+    return highest;
 }
 
 } // namespace report

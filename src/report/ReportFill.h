@@ -113,6 +113,10 @@ void append(Table &to, Table rows);
 void write(ReportFill &fill, const Table &table);
 // Every field a table can write, in table order, each once.
 QStringList fieldsOf(const Table &table);
+// The highest class and the highest deadline step of the defects a table's
+// rows write with the entries as they stand (0: none); a fixed deadline text
+// has no step.
+Defect highestDefect(const AppContext &ctx, const Table &table);
 
 } // namespace report
 } // namespace rendal

@@ -32,6 +32,11 @@ void fillPartBlocksRest(ReportFill &fill);
 // Section 4, sizing.
 Table sizingTable();
 void fillSizing(ReportFill &fill);
+// The sizing's highest class and deadline step as section 4 rates it: from
+// the entries as they stand, also where the sizing window's "OK", which
+// writes the sizing slots, never ran. The deadline proposal and the cover's
+// verdict count it beside the slots, so the report gives one verdict.
+Defect sizingAsReported(const AppContext &ctx);
 // Sections 5, self-monitoring and maintenance, and 6, disposal.
 Table maintenanceTable();
 void fillMaintenance(ReportFill &fill);

@@ -31,9 +31,10 @@ BrowseEdit::BrowseEdit(Prompt &prompt, QWidget *parent) : QWidget(parent), promp
     });
 }
 
-DirectoryEdit::DirectoryEdit(Prompt &prompt, QWidget *parent) : BrowseEdit(prompt, parent)
+DirectoryEdit::DirectoryEdit(Prompt &prompt, const QString &dialogCaption, QWidget *parent)
+    : BrowseEdit(prompt, parent), dialogCaption(dialogCaption)
 {
-    browse->setToolTip(QStringLiteral("Ordner wählen"));
+    browse->setToolTip(dialogCaption);
 }
 
 QString DirectoryEdit::choose(const QString &current)

@@ -27,10 +27,12 @@ protected:
     Prompt &prompt_;
 };
 
+// A folder edit: the browse button opens a folder choice whose caption says
+// which folder is chosen ("Fotoordner wählen").
 class DirectoryEdit : public BrowseEdit {
 public:
-    DirectoryEdit(Prompt &prompt, QWidget *parent = nullptr);
-    QString dialogCaption = QStringLiteral("Ordner wählen");
+    DirectoryEdit(Prompt &prompt, const QString &dialogCaption, QWidget *parent = nullptr);
+    QString dialogCaption;
 
 protected:
     QString choose(const QString &current) override;

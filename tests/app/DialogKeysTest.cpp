@@ -825,12 +825,12 @@ TEST(DialogKeys, EveryOverviewLineComesIntoViewByKeys)
     }
 }
 
-// At 1024 × 700 the main window's photo lies below the view and no tab stop
-// leads there: Page Down brings it into view and Page Up goes back, from a
-// field, a box, a button, the tool bar or the bare window; the focus stays
-// where it was, also from the date and the list. The note uses these keys
-// for its text and keeps them.
-TEST(DialogKeys, PageDownShowsTheMainWindowsPhoto)
+// At 1024 × 700 the foot of the main window's page lies below the view:
+// Page Down brings it into view and Page Up goes back, from a field, a box,
+// a button, the tool bar or the bare window; the focus stays where it was,
+// also from the date and the list. The note uses these keys for its text and
+// keeps them.
+TEST(DialogKeys, PageDownShowsTheFootOfTheMainWindow)
 {
     test::TestContext t;
     TForm1 *main = t.forms().Form1;
@@ -839,7 +839,8 @@ TEST(DialogKeys, PageDownShowsTheMainWindowsPhoto)
     QApplication::processEvents();
     QScrollBar *down = static_cast<QScrollArea *>(main->centralWidget())->verticalScrollBar();
     down->setValue(0);
-    ASSERT_NE(hiddenPart(main->Image1), QString());
+    const QWidget *foot = main->findChild<QWidget *>(QStringLiteral("BetreiberGroupBox"));
+    ASSERT_NE(hiddenPart(foot), QString());
 
     QToolButton *tool = nullptr;
     for (QToolButton *b : main->findChildren<QToolButton *>())
@@ -854,7 +855,7 @@ TEST(DialogKeys, PageDownShowsTheMainWindowsPhoto)
         QWidget *focus = main->focusWidget();
         down->setValue(0);
         QTest::keyClick(from, Qt::Key_PageDown);
-        EXPECT_EQ(hiddenPart(main->Image1), QString()) << qPrintable(from->objectName());
+        EXPECT_EQ(hiddenPart(foot), QString()) << qPrintable(from->objectName());
         EXPECT_EQ(main->focusWidget(), focus) << qPrintable(from->objectName());
         QTest::keyClick(from, Qt::Key_PageUp);
         EXPECT_EQ(down->value(), 0) << qPrintable(from->objectName());

@@ -1,6 +1,7 @@
 #include "app/Hauptfenster.h"
 #include "capture/Abscheideranlage.h"
 #include "support/TestContext.h"
+#include "widgets/FormBase.h"
 #include "widgets/Controls.h"
 #include "state/ProjectState.h"
 
@@ -11,6 +12,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <gtest/gtest.h>
 
@@ -85,6 +88,28 @@ TEST(Hauptfenster, ArrangePanelsCentresTheMiddleColumn)
                        static_cast<QWidget *>(f->HinweiseLabel), static_cast<QWidget *>(f->HinweiseMemo)})
         EXPECT_EQ(w->x(), 441) << w->objectName().toStdString();
     EXPECT_EQ(f->VorschriftPanel->x(), 599);
+}
+
+// Photo 1 of the project lies whole in view on a laptop's screen, beside the
+// note: a photo reaching below the view showed only a strip of its top at
+// the window's edge, which looked like something the photo window had left.
+TEST(Hauptfenster, ThePhotoLiesWholeInView)
+{
+    test::TestContext t;
+    TForm1 *f = t.forms().Form1;
+    f->show();
+    auto *area = static_cast<QScrollArea *>(f->centralWidget());
+    for (const QSize screen : {SmallWorkArea, QSize(1280, 720)}) {
+        SCOPED_TRACE(screen.width());
+        f->setGeometry(QRect(QPoint(0, 0), screen).marginsRemoved(WindowFrameMargins));
+        QApplication::processEvents();
+        area->verticalScrollBar()->setValue(0);
+        area->horizontalScrollBar()->setValue(0);
+        const auto inView = [area](const QWidget *w) { return QRect(w->mapTo(area->viewport(), QPoint()), w->size()); };
+        EXPECT_TRUE(area->viewport()->rect().contains(inView(f->Image1)))
+            << inView(f->Image1).y() + f->Image1->height() << " " << area->viewport()->height();
+        EXPECT_FALSE(inView(f->Image1).intersects(inView(f->HinweiseMemo)));
+    }
 }
 
 // At any window width the three columns stand side by side: centred where

@@ -2,6 +2,7 @@
 #include "CaptureTestSupport.h"
 
 #include "app/Settings.h"
+#include "context/SettingsFiles.h"
 #include "capture/Zustand.h"
 #include "capture/ZustandLFAI.h"
 #include "capture/ZustandSF.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace rendal;
@@ -99,22 +102,29 @@ TEST_F(FreierText, NoFindingReturnsTheListToItsEntryBeforeFreierText)
 {
     struct Case {
         const char *name;
-        std::function<void()> answer;
+        QString text;
+        std::function<void()> leave;  // with the dialog shown as the user sees it
     };
     const Case answers[] = {
-        {"cancelled", [this] { cancelNext(); }},
-        {"empty", [this] { typeNext(QString()); }},
-        {"blanks only", [this] { typeNext(QStringLiteral("   ")); }},
-        {"closed with Escape", [this] { t.prompt.onModal = [this](QDialog *) {
-             dialog->LabeledEdit1->setText(QStringLiteral("weg"));
-             dialog->reject();
-             return dialog->result();
-         }; }},
+        {"cancelled", QStringLiteral("verworfen"), [this] { dialog->Button2->click(); }},
+        {"empty", QString(), [this] { dialog->Button1->click(); }},
+        {"blanks only", QStringLiteral("   "), [this] { dialog->Button1->click(); }},
+        // The window has no frame and its cancel button no caption: the key alone.
+        {"Escape", QStringLiteral("weg"), [this] { QTest::keyClick(dialog->LabeledEdit1, Qt::Key_Escape); }},
+        {"Escape on a button", QStringLiteral("weg"), [this] { QTest::keyClick(dialog->Button1, Qt::Key_Escape); }},
+        {"closed", QStringLiteral("weg"), [this] { dialog->close(); }},
     };
     for (const Case &c : answers) {
         for (int before : {-1, 3}) {
             inner->setCurrentIndex(before);
-            c.answer();
+            t.prompt.onModal = [this, &c](QDialog *) {
+                dialog->show();
+                dialog->LabeledEdit1->setText(c.text);
+                c.leave();
+                EXPECT_FALSE(dialog->isVisible()) << c.name;
+                dialog->hide();
+                return dialog->result();
+            };
             userChooses(inner, 7);
             EXPECT_EQ(inner->currentIndex(), before) << c.name;
             EXPECT_EQ(inner->count(), 8) << c.name;
@@ -122,6 +132,47 @@ TEST_F(FreierText, NoFindingReturnsTheListToItsEntryBeforeFreierText)
         }
     }
     EXPECT_FALSE(QFile::exists(file()));
+}
+
+// An open (and the fresh inspection it starts from) sets the lists with their
+// change signal blocked: a cancelled finding returns to what the list shows,
+// never to what the user had chosen in it before.
+TEST_F(FreierText, NoFindingReturnsEveryListToTheEntryTheProgramSetQuietly)
+{
+    cancelNext();
+    for (const FreeTextList &entry : freeTextLists()) {
+        QWidget *window = nullptr;
+        for (QWidget *w : t.forms().all())
+            if (w->objectName() == QLatin1String(entry.form))
+                window = w;
+        ASSERT_TRUE(window) << entry.form;
+        auto *list = window->findChild<QComboBox *>(QString::fromLatin1(entry.list));
+        ASSERT_TRUE(list) << entry.form << " " << entry.list;
+        const int freeText = entry.firstKey - 1;
+        ASSERT_EQ(list->itemText(freeText), "Freier Text") << entry.form << " " << entry.list;
+        const QString name = QStringLiteral("%1.%2").arg(QLatin1String(entry.form), QLatin1String(entry.list));
+        for (int quietly : {1, -1}) {
+            // The window opened after the open: the list chosen through its signals.
+            userChooses(list, 2);
+            {
+                const QSignalBlocker open(list);
+                list->setCurrentIndex(quietly);
+            }
+            window->show();
+            userChooses(list, freeText);
+            EXPECT_EQ(list->currentIndex(), quietly) << name.toStdString() << " nach dem Öffnen";
+            // The window open while the program sets the list; the user's key chooses.
+            userChooses(list, 2);
+            {
+                const QSignalBlocker quiet(list);
+                list->setCurrentIndex(quietly);
+            }
+            QTest::keyClick(list, Qt::Key_End);
+            ASSERT_EQ(t.prompt.modalShown.back(), "FreierTextForm") << name.toStdString();
+            EXPECT_EQ(list->currentIndex(), quietly) << name.toStdString() << " mit der Taste";
+            window->hide();
+        }
+    }
 }
 
 TEST_F(FreierText, BuiltInChoicesAndTheProgramsOwnChangesRecordOnlyTheChoice)

@@ -234,15 +234,16 @@ inline void answerControls(QDialog &window, Answering &how)
 
 // Chooses `action` in the main window's menu; when its window is shown, `work`
 // runs on it and it is left by `way`. Any other window shown on the way (a
-// window the menu entry shows first, one a button opens) is cancelled.
+// window the menu entry shows first, one a button opens) is cancelled, or
+// answered by `others`, which returns its result.
 // Whether the window was shown.
 inline bool throughMenu(ProjectProgram &program, const MenuWindow &entry, const std::function<void(QDialog &)> &work,
-                        WayOut way)
+                        WayOut way, const std::function<int(QDialog *)> &others = {})
 {
     bool shown = false;
     program.prompt.onModal = [&](QDialog *dialog) {
         if (shown || dialog->objectName() != QLatin1String(entry.window))
-            return int(QDialog::Rejected);
+            return others ? others(dialog) : int(QDialog::Rejected);
         shown = true;
         dialog->show();
         if (work)

@@ -218,7 +218,11 @@ TEST(HeldProject, AnOpenWhoseShareHoldsItsReadsIsNamedAndLetGo)
         EXPECT_EQ(program.main()->AuftraggeberFirmaEdit->text(), "Bleibt GmbH");
         EXPECT_TRUE(program.shared().project.projectFileName.isEmpty());
         s.share.answerAgain();
-        // Once the share answers, the project opens whole.
+        // The open let go ends once the share answers; then the project opens whole.
+        const QString folder = QDir::cleanPath(s.root + "Anlage.vrx");
+        for (int i = 0; i < 500 && HeldRun::stillHeld(folder); ++i)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_FALSE(HeldRun::stillHeld(folder)) << "the open let go never ended";
         program.open(s.file);
         EXPECT_EQ(viewOf(program), s.oldView);
     }

@@ -12,9 +12,14 @@
 #include "capture/AbscheiderTeil.h"
 #include "capture/Bilder.h"
 #include "capture/Probenahme.h"
+#include "capture/SchlammfangMenge.h"
 #include "capture/Wartung.h"
 #include "capture/Zustand.h"
+#include "capture/ZustandEingabeFreieText.h"
 #include "capture/ZustandLFAI.h"
+#include "capture/ZustandLFAII.h"
+#include "capture/ZustandSF.h"
+#include "capture/ZustandSonstigeAnlagen.h"
 #include "program/MenuWindows.h"
 #include "project/ProjectFile.h"
 #include "report/Druck2.h"
@@ -25,10 +30,14 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -99,8 +108,10 @@ struct RoundTrip {
 using Inspection = std::function<void(Program &)>;
 
 // The whole round trip, or only its first program's file and report;
-// `afterOpen` is what the user changes in the second program before it saves.
-RoundTrip roundTrip(const Inspection &inspect, bool whole = true, const Inspection &afterOpen = {})
+// `afterOpen` is what the user changes in the second program before it saves,
+// `beforeOpen` what he does there before he opens the project.
+RoundTrip roundTrip(const Inspection &inspect, bool whole = true, const Inspection &afterOpen = {},
+                    const Inspection &beforeOpen = {})
 {
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("Fotos/")), file = dir.filePath(QStringLiteral("Anlage.vrx"));
@@ -117,6 +128,8 @@ RoundTrip roundTrip(const Inspection &inspect, bool whole = true, const Inspecti
         return r;
     {
         Program second(root, 1);
+        if (beforeOpen)
+            beforeOpen(second);
         second.open(file);
         if (afterOpen)
             afterOpen(second);
@@ -625,21 +638,144 @@ INSTANTIATE_RUNS(Cases, cases());
 // and the change without saving and opening in between.
 
 struct ChangeAfterOpen {
-    const char *what;
+    std::string what;
     Inspection inspect, change;
-    std::string name() const { return std::string("GeoeffnetGeaendert_") + what; }
+    Inspection beforeOpen = {};  // in the second program, before it opens the project
+    std::string name() const { return "GeoeffnetGeaendert_" + what; }
     friend void PrintTo(const ChangeAfterOpen &run, std::ostream *out) { *out << run.name(); }
 };
 
 // The order check ticked on the main window: a change elsewhere.
 void orderCheckTicked(Program &p) { p.main()->OrdnungspruefungCheckBox->click(); }
 
+// How the inspector leaves the free-text dialog without a finding.
+enum class NoFinding { Abbrechen, Escape, CloseBox, EmptyText };
+
+// The free-text dialog shown as the user sees it, a text typed (none for an
+// empty one) and the dialog left without a finding; its result.
+int leaveWithoutFinding(TFreierTextForm &dialog, NoFinding way)
+{
+    dialog.show();
+    dialog.setResult(QDialog::Rejected);
+    test::typeInto(dialog.LabeledEdit1, way == NoFinding::EmptyText ? QString() : QStringLiteral("verworfen"));
+    switch (way) {
+    case NoFinding::Abbrechen: dialog.Button2->click(); break;
+    case NoFinding::Escape: QTest::keyClick(dialog.LabeledEdit1, Qt::Key_Escape); break;
+    case NoFinding::CloseBox: dialog.close(); break;
+    case NoFinding::EmptyText: dialog.Button1->click(); break;
+    }
+    EXPECT_FALSE(dialog.isVisible()) << "Der Dialog \"Freier Text\" bleibt offen.";
+    dialog.hide();
+    return dialog.result();
+}
+
+// Works in a condition window and leaves it with "OK"; a free-text dialog the
+// work opens is left by `freeText`. The other treatment system's window opens
+// from the sampling facility's, as the user opens it.
+void inConditionWindow(Program &p, const char *window, const std::function<void(QDialog &)> &work,
+                       std::optional<NoFinding> freeText = {})
+{
+    const bool fromHub = qstrcmp(window, "ZustandSonstigeAnlagen") == 0;
+    QDialog *other = p.forms().ZustandSonstigeAnlagen;
+    bool otherShown = false;
+    const auto others = [&](QDialog *dialog) {
+        if (fromHub && dialog == other) {
+            otherShown = true;
+            other->show();
+            work(*other);
+            other->setResult(QDialog::Rejected);
+            test::leave(*other, WayOut::Ok);
+            other->hide();
+            return other->result();
+        }
+        if (freeText && dialog == p.forms().FreierTextForm)
+            return leaveWithoutFinding(*p.forms().FreierTextForm, *freeText);
+        return int(QDialog::Rejected);
+    };
+    const std::function<void(QDialog &)> pressHubButton = [&p](QDialog &) {
+        p.forms().ZustandForm->JvNavPanelButton4->click();
+    };
+    EXPECT_TRUE(test::throughMenu(p, test::menuWindow(fromHub ? "ZustandProbenahmeschacht" : window),
+                                  fromHub ? pressHubButton : work, WayOut::Ok, others))
+        << window;
+    EXPECT_EQ(otherShown, fromHub) << window;
+}
+
+// One free-text list of each condition window: the entry the project holds,
+// another project's entry, and how "Freier Text" is then left without a finding.
+struct FreeTextRow {
+    const char *window;
+    QComboBox *(*list)(Forms &);
+    int entry, otherEntry;
+    NoFinding way;
+    const char *wayName;
+};
+
+const std::vector<FreeTextRow> &freeTextRows()
+{
+    static const std::vector<FreeTextRow> table = {
+        {"ZustandSchlammfang", [](Forms &f) { return f.BaulicherZustandSF->sfinnenedit2; }, 3, 5, NoFinding::Abbrechen,
+         "Abbrechen"},
+        {"ZustandKlasseII", [](Forms &f) { return f.BaulicherZustandLFAII->sfeinbauedit2; }, 4, 2, NoFinding::Escape,
+         "Escape"},
+        // "Bauwerksabdeckung weist Lüftungsöffnungen auf"
+        {"ZustandKlasseI", [](Forms &f) { return f.BaulicherZustandLFAI->sfabdeckedit2; }, 1, 0, NoFinding::Abbrechen,
+         "Abbrechen"},
+        {"ZustandKompaktanlage", [](Forms &f) { return f.BaulicherZustandLFAI->sfinnenedit3; }, 1, 4,
+         NoFinding::CloseBox, "Schliessen"},
+        {"ZustandSonstigeAnlagen", [](Forms &f) { return f.ZustandSonstigeAnlagen->sfeinbauedit3; }, 10, 3,
+         NoFinding::EmptyText, "OhneText"},
+        {"ZustandProbenahmeschacht", [](Forms &f) { return f.ZustandForm->sfeinbauedit2; }, 1, 0, NoFinding::Escape,
+         "Escape"},
+    };
+    return table;
+}
+
+// The entry chosen in the list's window.
+Inspection entryChosen(const FreeTextRow &l, int entry)
+{
+    return [l, entry](Program &p) {
+        inConditionWindow(p, l.window, [&p, &l, entry](QDialog &) { test::choose(l.list(p.forms()), entry); });
+    };
+}
+
+// "Freier Text" chosen in the list's window and left without a finding.
+Inspection noFindingGiven(const FreeTextRow &l)
+{
+    return [l](Program &p) {
+        inConditionWindow(p, l.window, [&p, &l](QDialog &) {
+            QComboBox *list = l.list(p.forms());
+            test::choose(list, list->findText(QStringLiteral("Freier Text")));
+        }, l.way);
+    };
+}
+
+// Another project opened first, with another entry chosen in the list.
+Inspection otherProjectOpened(const FreeTextRow &l)
+{
+    return [l](Program &p) {
+        const QString other = p.tmp.filePath(QStringLiteral("Andere Anlage.vrx"));
+        p.saveAs(other);
+        p.open(other);
+        entryChosen(l, l.otherEntry)(p);
+    };
+}
+
 const std::vector<ChangeAfterOpen> &changesAfterOpen()
 {
-    static const std::vector<ChangeAfterOpen> table = {
-        {"Dichtefaktor_dann_Anordnung", densityThenArrangement, orderCheckTicked},
-        {"ZustandKlasseI_Maengel_dann_Kompaktanlage", classIDefectThenCompact, orderCheckTicked},
-    };
+    static const std::vector<ChangeAfterOpen> table = [] {
+        std::vector<ChangeAfterOpen> rows = {
+            {"Dichtefaktor_dann_Anordnung", densityThenArrangement, orderCheckTicked},
+            {"ZustandKlasseI_Maengel_dann_Kompaktanlage", classIDefectThenCompact, orderCheckTicked},
+        };
+        for (const FreeTextRow &l : freeTextRows()) {
+            const std::string what = std::string("FreierTextVerworfen_") + l.window + "_" + l.wayName;
+            rows.push_back({what, entryChosen(l, l.entry), noFindingGiven(l)});
+            rows.push_back({what + "_nachAnderemProjekt", entryChosen(l, l.entry), noFindingGiven(l),
+                            otherProjectOpened(l)});
+        }
+        return rows;
+    }();
     return table;
 }
 
@@ -648,7 +784,7 @@ class ChangedAfterOpen : public testing::TestWithParam<ChangeAfterOpen> {};
 TEST_P(ChangedAfterOpen, AsWithoutTheOpen)
 {
     const ChangeAfterOpen &c = GetParam();
-    const RoundTrip opened = roundTrip(c.inspect, true, c.change);
+    const RoundTrip opened = roundTrip(c.inspect, true, c.change, c.beforeOpen);
     const RoundTrip one = roundTrip([&c](Program &p) {
         c.inspect(p);
         c.change(p);
@@ -677,6 +813,75 @@ TEST(SaveOpenRoundTripOrder, TheSizingDoesNotDependOnWhatWasAnsweredFirst)
                                  "Dichtefaktor zuerst"),
                "die Berichte");
     EXPECT_EQ(densityFirst.reports[0].texts.value(QStringLiteral("SFErrechnetGross")), QStringLiteral("650"));
+}
+
+// The sizing rated by the report from the entries, its window's "OK" never
+// pressed: the cover's verdict and deadline proposal count the defect the
+// report gives the sludge trap.
+TEST(SaveOpenRoundTripVerdict, TheCoverCountsTheSizingAsTheReportRatesIt)
+{
+    const struct {
+        const char *what;
+        Inspection inspect;
+    } cases[] = {
+        {"Schlammfang zu klein", densityThenArrangement},
+        {"Schlammanfall keiner",
+         [](Program &p) {
+             chooseIn(p, "Schlammanfall", [&p](QDialog &) { test::choose(p.forms().SchlammVolumenForm->ComboBox1, 3); });
+         }},
+    };
+    for (const auto &c : cases) {
+        const RoundTrip r = roundTrip([&c](Program &p) {
+            // The class and deadline texts as the program's start and default settings leave them.
+            p.shared().ratings.defectClassTexts = {QStringLiteral("geringfügiger Mangel"),
+                                                   QStringLiteral("erheblicher Mangel"), QStringLiteral("gefährlicher Mangel")};
+            p.shared().ratings.deadlineTexts = {QStringLiteral("1 Monat"), QStringLiteral("3 Monate"),
+                                                QStringLiteral("6 Monate"), QStringLiteral("max. 5 Jahre")};
+            c.inspect(p);
+        }, false);
+        const auto &fields = r.reports[0].texts;
+        EXPECT_EQ(fields.value(QStringLiteral("Klasse4SF")), "erheblicher Mangel") << c.what;
+        EXPECT_EQ(fields.value(QStringLiteral("Frist4SF")), "6 Monate") << c.what;
+        EXPECT_EQ(fields.value(QStringLiteral("BefristungVorschlag")), "6 Monate") << c.what;
+        const auto &boxes = r.reports[0].checks;
+        EXPECT_TRUE(boxes.value(QStringLiteral("MitMangel"))) << c.what;
+        EXPECT_FALSE(boxes.value(QStringLiteral("OhneMangel"))) << c.what;
+        EXPECT_TRUE(boxes.value(QStringLiteral("NachprüfungJa"))) << c.what;
+    }
+}
+
+// A project file whose sludge-trap count list has no item chosen opens; its
+// report names the missing count and the window that answers it, and none is made.
+TEST(SaveOpenRoundTripReport, WithoutASludgeTrapCountTheReportNamesIt)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("Fotos/")), file = dir.filePath(QStringLiteral("Anlage.vrx"));
+    {
+        Program first(root, 0);
+        first.saveAs(file);
+    }
+    QList<QByteArray> lines = test::content(file).split('\n');
+    qsizetype count = 0;
+    while (qstrcmp(project::lineTable()[size_t(count)].source, "WievielSFForm.ComboBox1") != 0)
+        ++count;
+    ASSERT_EQ(lines[count], "0\r");
+    lines[count] = "-1\r";  // no item chosen
+    test::writeFile(file, lines.join('\n'));
+    Program second(root, 1);
+    second.open(file);
+    ASSERT_EQ(second.forms().WievielSFForm->ComboBox1->currentIndex(), -1)
+        << second.prompt.texts().join('\n').toStdString();
+    second.prompt.messages.clear();
+    second.prompt.onModal = [&second](QDialog *dialog) {
+        if (dialog == second.forms().Drucken2)
+            second.forms().Drucken2->Button1->click();
+        return int(QDialog::Rejected);
+    };
+    second.main()->menuItem("Drucken1")->trigger();
+    ASSERT_EQ(second.prompt.texts().size(), 1) << second.prompt.texts().join('\n').toStdString();
+    EXPECT_TRUE(second.prompt.texts().first().contains(QStringLiteral("Fenster \"Anzahl Schlammfänge\"")))
+        << second.prompt.texts().first().toStdString();
+    EXPECT_TRUE(QDir(second.documentFolder()).entryList({QStringLiteral("*.docx")}, QDir::Files).isEmpty());
 }
 
 // The files are compared as written: a blank, a lost carriage return.

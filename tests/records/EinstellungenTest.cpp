@@ -350,7 +350,7 @@ TEST(SettingsDialogBrowsing, ThePhotoRootIsChosenByBrowsing)
         auto *chooser = qobject_cast<FileChooser *>(QApplication::activeModalWidget());
         ASSERT_NE(chooser, nullptr);
         const auto closed = qScopeGuard([chooser] { if (chooser->isVisible()) chooser->reject(); });  // the test goes on
-        EXPECT_EQ(chooser->windowTitle(), "Ordner wählen");
+        EXPECT_EQ(chooser->windowTitle(), "Fotoordner wählen");
         ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->shownFolder() == tmp.filePath("Büro"); }, 5000));
         QTest::keyClick(chooser->fileList, Qt::Key_Down);
         QTest::mouseClick(chooser->acceptButton, Qt::LeftButton);

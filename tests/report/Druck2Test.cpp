@@ -99,16 +99,32 @@ TEST(Drucken2, TemplateAndStartPageByTrapCountAndVariant)
         }
 }
 
-TEST(Drucken2, WithoutATrapCountNeitherValueChanges)
+// A project whose file holds no count: the report names the count and where
+// it is answered, and is not made, neither without a template nor with the
+// one of a report made before for another count.
+TEST(Drucken2, WithoutATrapCountTheReportNamesItAndIsNotMade)
 {
     test::TestContext t;
+    int reports = 0;
+    t.forms().makeReport = [&reports] { ++reports; };
+    for (const QString &before : {QString(), QStringLiteral("/BerichtSoloHV-2SF-1.docx")}) {
+        t.prompt.messages.clear();
+        t.shared().paths.reportTemplateFile = before;
+        t.forms().WievielSFForm->ComboBox1->setCurrentIndex(-1);
+        t.forms().Drucken2->show();
+        t.forms().Drucken2->Button1->click();
+        ASSERT_EQ(t.prompt.texts().size(), 1) << before.toStdString();
+        const QString text = t.prompt.texts().first();
+        EXPECT_TRUE(text.contains("Anzahl der Schlammfänge") && text.contains("Fenster \"Anzahl Schlammfänge\""))
+            << text.toStdString();
+        EXPECT_EQ(reports, 0);
+        EXPECT_EQ(t.shared().paths.reportTemplateFile, before);
+        EXPECT_TRUE(t.forms().Drucken2->isVisible());  // the other entries stay at hand
+        t.forms().Drucken2->hide();
+    }
+    // A variant outside the list keeps the template but sets the start page.
     t.shared().paths.reportTemplateFile = QStringLiteral("/BerichtSoloHV2.docx");
     t.shared().paths.photoAppendixStartPage = QStringLiteral("16");
-    t.forms().WievielSFForm->ComboBox1->setCurrentIndex(-1);
-    t.forms().Drucken2->Button1Click();
-    EXPECT_EQ(t.shared().paths.reportTemplateFile, "/BerichtSoloHV2.docx");
-    EXPECT_EQ(t.shared().paths.photoAppendixStartPage, "16");
-    // A variant outside the list keeps the template but sets the start page.
     t.forms().WievielSFForm->ComboBox1->setCurrentIndex(2);
     t.forms().Drucken2->ComboBox1->setCurrentIndex(-1);
     t.forms().Drucken2->Button1Click();

@@ -4,12 +4,12 @@
 #include "platform/ui/QtPrompt.h"
 
 #include <QApplication>
-#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +36,7 @@ constexpr int PathRole = Qt::UserRole;       // a place's folder
 constexpr int NameRole = Qt::UserRole + 1;   // a place's name without its mark; an entry's name
 constexpr int FolderRole = Qt::UserRole + 2; // an entry is a folder
 constexpr int VolumeRole = Qt::UserRole + 3; // a place is a drive of the drive list
+constexpr int MarkedRole = Qt::UserRole + 4; // a place did not answer, or this user may not use it
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
@@ -110,6 +111,15 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        // Greyed also where it is the place marked (the folder shown that
+        // stopped answering is still the place the dialog stands in): a
+        // style paints a marked entry in the colours of a list that is enabled.
+        if (index.data(MarkedRole).toBool()) {
+            option->state &= ~QStyle::State_Enabled;
+            QPalette &p = option->palette;
+            for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+                p.setBrush(role, p.brush(QPalette::Disabled, role));
+        }
         const QString name = index.data(NameRole).toString();
         if (!option->text.startsWith(name))
             return;
@@ -191,7 +201,7 @@ QList<FileFilter> fileFilters(const QString &windowsForm)
 
 FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &caption, const QString &start,
                          const QString &filter, const ChooserPlaces &places, const QString &suggested)
-    : QDialog(owner), mode_(mode), filters_(fileFilters(filter)), places_(places)
+    : QDialog(owner), mode_(mode), filters_(fileFilters(filter)), places_(places), loading_(new FolderLoading(this))
 {
     setObjectName(QStringLiteral("FileChooser"));
     const QString fallbackCaption = mode == ChooserMode::Open   ? QStringLiteral("Öffnen")
@@ -215,6 +225,15 @@ FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &captio
     refreshButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     refreshButton->setToolTip(QStringLiteral("Neu einlesen (F5)"));
     refreshButton->setAccessibleName(QStringLiteral("Neu einlesen"));
+    // Where something is saved or a folder chosen, the folder it goes into may be new.
+    newFolderButton = new QToolButton(this);
+    newFolderButton->setObjectName(QStringLiteral("newFolderButton"));
+    newFolderButton->setText(QStringLiteral("&Neuer Ordner"));
+    newFolderButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    newFolderButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    newFolderButton->setToolTip(QStringLiteral("Einen neuen Ordner im angezeigten Ordner anlegen (Alt+N)"));
+    newFolderButton->setEnabled(false);
+    newFolderButton->setVisible(mode != ChooserMode::Open);
 
     placeList = new QListWidget(this);
     placeList->setObjectName(QStringLiteral("placeList"));
@@ -228,6 +247,9 @@ FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &captio
     placeList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     files = new QStandardItemModel(0, 3, this);
     files->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Größe"), QStringLiteral("Geändert")});
+    // Each column sorts upwards first, whatever the style would choose.
+    for (int column : {NameColumn, SizeColumn, DateColumn})
+        files->setHeaderData(column, Qt::Horizontal, int(Qt::AscendingOrder), Qt::InitialSortOrderRole);
     fileList = new QTreeView(this);
     fileList->setObjectName(QStringLiteral("fileList"));
     fileList->setAccessibleName(QStringLiteral("Ordner und Dateien"));
@@ -245,6 +267,10 @@ FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &captio
     header->setSectionResizeMode(SizeColumn, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(DateColumn, QHeaderView::ResizeToContents);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A click on a column's header sorts by it, a second one the other way round.
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(NameColumn, Qt::AscendingOrder);
     auto *sides = new QSplitter(this);
     sides->setChildrenCollapsible(false);
     sides->addWidget(placeList);
@@ -296,6 +322,7 @@ FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &captio
     top->addWidget(pathLine, 1);
     top->addWidget(upButton);
     top->addWidget(refreshButton);
+    top->addWidget(newFolderButton);
     auto *noteRow = new QHBoxLayout;
     noteRow->addWidget(noteIcon, 0, Qt::AlignTop);
     noteRow->addWidget(note, 1);
@@ -315,7 +342,8 @@ FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &captio
 
     setTabOrder(pathLine, upButton);
     setTabOrder(upButton, refreshButton);
-    setTabOrder(refreshButton, placeList);
+    setTabOrder(refreshButton, newFolderButton);
+    setTabOrder(newFolderButton, placeList);
     setTabOrder(placeList, fileList);
     setTabOrder(fileList, nameLine);
     setTabOrder(nameLine, typeCombo);
@@ -325,6 +353,9 @@ FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &captio
     connect(pathLine, &QLineEdit::returnPressed, this, [this] { typedPath(); });
     connect(upButton, &QToolButton::clicked, this, [this] { goUp(); });
     connect(refreshButton, &QToolButton::clicked, this, [this] { refresh(); });
+    connect(newFolderButton, &QToolButton::clicked, this, [this] { newFolder(); });
+    connect(header, &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) { sortBy(column, order); });
     connect(placeList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { choosePlace(item); });
     connect(fileList, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) { activate(index); });
     connect(fileList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { marked(); });
@@ -348,6 +379,7 @@ FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &captio
     busy_.setInterval(150);
     connect(&busy_, &QTimer::timeout, this, [this] {
         setNote(QStringLiteral("Der Ordner \"%1\" wird gelesen ...").arg(native(busyPath_)), false);
+        busyShown_ = true;
     });
 
     addPlace(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Persönlicher Ordner"), places_.home);
@@ -371,7 +403,9 @@ FileChooser::FileChooser(QWidget *owner, ChooserMode mode, const QString &captio
         goTo(parentOf(first), Why::Start, nameOf(first));
     else
         goTo(first, Why::Start);
+    // A proposed name is replaced by what the user types.
     nameLine->setFocus();
+    nameLine->selectAll();
     resize(FileDialogSize);
 }
 
@@ -449,7 +483,7 @@ void FileChooser::markShownPlace()
     placeList->setCurrentItem(nullptr);
     placeList->clearSelection();
     for (int i = 0; i < placeList->count(); ++i)
-        if (placeList->item(i)->data(PathRole).toString() == folder_ && !placeList->item(i)->isHidden()) {
+        if (placeList->item(i)->data(PathRole).toString() == shownFolder() && !placeList->item(i)->isHidden()) {
             placeList->setCurrentItem(placeList->item(i));
             return;
         }
@@ -467,6 +501,7 @@ void FileChooser::markPlace(const QString &path, const PlaceLook &look)
         const QString mark = placeMark(look.answered, !look.refused());
         const bool missing = look.answered && look.error == ENOENT;
         item->setText(item->data(NameRole).toString() + mark);
+        item->setData(MarkedRole, !mark.isEmpty());
         item->setForeground(mark.isEmpty() ? placeList->palette().brush(QPalette::Active, QPalette::Text)
                                            : placeList->palette().brush(QPalette::Disabled, QPalette::Text));
         // A place that is not there (no desktop folder) is not offered.
@@ -482,37 +517,44 @@ void FileChooser::choosePlace(QListWidgetItem *item)
 
 void FileChooser::goTo(const QString &path, Why why, const QString &mark)
 {
-    const int request = ++request_;
     busyPath_ = path;
     busy_.start();
-    lookLater(path, LookFor::Entries, this, [this, request, path, why, mark](const FolderListing &found) {
-        if (request == request_)
-            arrived(path, why, mark, found);
+    // Only the answer to the latest question comes: the folder shown stays until then.
+    const bool moved = QDir::cleanPath(path) != shownFolder();
+    loading_->load(path, [this, path, why, mark, moved](const FolderListing &found) {
+        arrived(path, why, mark, moved, found);
     });
 }
 
-void FileChooser::arrived(const QString &path, Why why, const QString &mark, const FolderListing &found)
+void FileChooser::arrived(const QString &path, Why why, const QString &mark, bool moved, const FolderListing &found)
 {
-    busy_.stop();
+    stopBusy();
     markPlace(path, found.look);
+    const QString shown = shownFolder();
     if (found.listed && found.error == 0) {
-        showFolder(path, found.entries, mark);
+        showFolder(moved, mark);
         if (why == Why::Fallback && !startProblem_.isEmpty())
             setNote(startProblem_ + QStringLiteral("\nAngezeigt wird stattdessen der Ordner \"%1\".").arg(native(path)));
         else
             setNote(QString());
+        // The file to start at, marked, is a proposal as a suggested name is.
+        if (why == Why::Start && !mark.isEmpty())
+            nameLine->selectAll();
+        if (why == Why::TypedFile) {
+            nameLine->setText(mark);
+            tryAccept();
+        }
         return;
     }
     // A file to start at is shown marked in its folder; a file typed into the
-    // path line is chosen as if its name were typed.
+    // path line is chosen in its folder as if its name were typed there.
     if (found.look.answered && found.look.error == 0 && !found.look.folder) {
         if (why == Why::Start) {
             goTo(parentOf(path), Why::Start, nameOf(path));
             return;
         }
         if (why == Why::Typed && mode_ != ChooserMode::Folder) {
-            nameLine->setText(native(path));
-            acceptName(path, found, false, ++acceptRequest_);
+            goTo(parentOf(path), Why::TypedFile, nameOf(path));
             return;
         }
     }
@@ -525,34 +567,34 @@ void FileChooser::arrived(const QString &path, Why why, const QString &mark, con
             goTo(fallbacks_.takeFirst(), Why::Fallback);
             return;
         }
-        folder_.clear();
-        entries_.clear();
-        fillList(QString());
         pathLine->setText(native(path));
         upButton->setEnabled(false);
     }
-    setNote(why == Why::Typed ? problem + AnotherFolder
+    setNote(why == Why::Typed || why == Why::TypedFile ? problem + AnotherFolder
             : why == Why::Fallback && startProblem_ != problem ? startProblem_ + '\n' + problem
                                                                : problem);
-    if (why == Why::Typed) {
+    // The folder shown that gave nothing now lists nothing.
+    if (QDir::cleanPath(path) == shown || shown.isEmpty())
+        fillList(QString());
+    // The path line shows the folder the list shows, so that a name typed
+    // next is never taken for one in the folder that was refused.
+    if (!shown.isEmpty())
+        pathLine->setText(native(shown));
+    if (why == Why::Typed || why == Why::TypedFile) {
         pathLine->setFocus();
         pathLine->selectAll();
-    } else if (!folder_.isEmpty()) {
-        pathLine->setText(native(folder_));
     }
     // The places mark where the dialog still is, not the place that gave
     // nothing: a folder choice chooses the folder its mark shows.
-    if (!folder_.isEmpty())
+    if (!shown.isEmpty())
         markShownPlace();
 }
 
-void FileChooser::showFolder(const QString &path, const QList<FolderEntry> &entries, const QString &mark)
+void FileChooser::showFolder(bool moved, const QString &mark)
 {
-    const bool moved = path != folder_;
-    folder_ = QDir::cleanPath(path);
-    entries_ = entries;
-    pathLine->setText(native(folder_));
-    upButton->setEnabled(folder_ != QLatin1String("/"));
+    const QString shown = shownFolder();
+    pathLine->setText(native(shown));
+    upButton->setEnabled(shown != QLatin1String("/"));
     markShownPlace();
     // A folder chosen stands for the folder shown until another is marked.
     if (moved && mode_ == ChooserMode::Folder)
@@ -562,25 +604,16 @@ void FileChooser::showFolder(const QString &path, const QList<FolderEntry> &entr
 
 void FileChooser::fillList(const QString &mark)
 {
+    newFolderButton->setEnabled(!shownFolder().isEmpty());
     files->removeRows(0, files->rowCount());
     const FileFilter *filter = filters_.isEmpty() ? nullptr : &filters_[std::max(0, typeCombo->currentIndex())];
     QList<FolderEntry> shown;
-    for (const FolderEntry &e : entries_)
+    for (const FolderEntry &e : loading_->entries())
         if (e.folder || (mode_ != ChooserMode::Folder && (!filter || filter->matches(e.name))))
             shown << e;
-    // Folders first, then files, each by name as a reader sorts them
-    // ("Foto 2" before "Foto 10", "Ärger" beside "Arger").
-    QCollator byName(germanFormats());
-    byName.setCaseSensitivity(Qt::CaseInsensitive);
-    byName.setNumericMode(true);
-    std::stable_sort(shown.begin(), shown.end(), [&byName](const FolderEntry &a, const FolderEntry &b) {
-        if (a.folder != b.folder)
-            return a.folder;
-        return byName.compare(a.name, b.name) < 0;
-    });
     const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
-    for (const FolderEntry &e : shown) {
+    for (const FolderEntry &e : sortedEntries(shown, order_, direction_)) {
         auto *name = new QStandardItem(e.folder ? folderIcon : fileIcon, e.name);
         name->setData(e.name, NameRole);
         name->setData(e.folder, FolderRole);
@@ -602,18 +635,81 @@ void FileChooser::fillList(const QString &mark)
         }
 }
 
+void FileChooser::sortBy(int column, Qt::SortOrder order)
+{
+    order_ = column == SizeColumn ? EntryOrder::Size : column == DateColumn ? EntryOrder::Date : EntryOrder::Name;
+    direction_ = order;
+    // The entry marked stays marked, wherever it now stands.
+    const QModelIndex current = fileList->currentIndex();
+    const QString marked = current.isValid() ? files->item(current.row(), NameColumn)->data(NameRole).toString()
+                                             : QString();
+    const QString typed = nameLine->text();
+    fillList(marked);
+    nameLine->setText(typed);
+}
+
 void FileChooser::goUp()
 {
-    if (!folder_.isEmpty() && folder_ != QLatin1String("/"))
-        goTo(parentOf(folder_), Why::Browse, nameOf(folder_));
+    const QString shown = shownFolder();
+    if (!shown.isEmpty() && shown != QLatin1String("/"))
+        goTo(parentOf(shown), Why::Browse, nameOf(shown));
 }
 
 void FileChooser::refresh()
 {
     // Asked afresh: places that did not answer, the drives, the folder shown.
     lookAtPlaces();
-    if (!folder_.isEmpty())
-        goTo(folder_, Why::Refresh);
+    if (!shownFolder().isEmpty())
+        goTo(shownFolder(), Why::Refresh);
+}
+
+void FileChooser::newFolder()
+{
+    if (shownFolder().isEmpty())
+        return;
+    QInputDialog ask(this);
+    ask.setWindowTitle(QStringLiteral("Neuer Ordner"));
+    ask.setInputMode(QInputDialog::TextInput);
+    ask.setLabelText(QStringLiteral("Name des neuen Ordners in \"%1\":").arg(native(shownFolder())));
+    if (auto *label = ask.findChild<QLabel *>())
+        setTextAsTyped(label, ask.labelText());
+    ask.setTextValue(QStringLiteral("Neuer Ordner"));
+    ask.setOkButtonText(QStringLiteral("Anlegen"));
+    ask.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (ask.exec() != QDialog::Accepted)
+        return;
+    const QString name = ask.textValue().trimmed();
+    if (name.isEmpty())
+        return;
+    // One name in the folder shown: a path would make the folder elsewhere.
+    if (name.contains('/') || name == QLatin1String(".") || name == QLatin1String("..")) {
+        setNote(QStringLiteral("\"%1\" kann kein Ordnername sein: Ein Ordnername enthält keinen Schrägstrich \"/\" "
+                               "und besteht nicht nur aus Punkten.")
+                    .arg(name));
+        return;
+    }
+    stopBusy();
+    loading_->make(name, [this, name](const PlaceLook &made) { folderMade(name, made); });
+}
+
+void FileChooser::folderMade(const QString &name, const PlaceLook &made)
+{
+    const QString path = inFolder(shownFolder(), name);
+    if (made.answered && made.error == 0) {
+        // The new folder is entered: a save goes into it with the name
+        // proposed, a folder choice chooses it, each by Return.
+        setNote(QString());
+        goTo(path, Why::Browse);
+        nameLine->setFocus();
+        nameLine->selectAll();
+    } else if (!made.answered) {
+        setNote(notAnsweringText(QStringLiteral("Der Ordner"), shownFolder()) +
+                QStringLiteral("\nDer Ordner \"%1\" wurde nicht angelegt.").arg(native(path)));
+    } else if (made.error == EEXIST) {
+        setNote(QStringLiteral("\"%1\" ist bereits vorhanden. Bitte geben Sie einen anderen Namen an.").arg(native(path)));
+    } else {
+        setNote(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden: %2.").arg(native(path), germanReason(made.error)));
+    }
 }
 
 QString FileChooser::resolved(const QString &typed) const
@@ -622,7 +718,7 @@ QString FileChooser::resolved(const QString &typed) const
     if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
         path = places_.home + path.mid(1);
     if (!path.startsWith('/'))
-        path = (folder_.isEmpty() ? places_.home : folder_) + '/' + path;
+        path = (shownFolder().isEmpty() ? places_.home : shownFolder()) + '/' + path;
     return QDir::cleanPath(path);
 }
 
@@ -635,10 +731,10 @@ void FileChooser::typedPath()
 
 void FileChooser::activate(const QModelIndex &index)
 {
-    if (!index.isValid() || folder_.isEmpty())
+    if (!index.isValid() || shownFolder().isEmpty())
         return;
     const QStandardItem *item = files->item(index.row(), NameColumn);
-    const QString path = inFolder(folder_, item->data(NameRole).toString());
+    const QString path = inFolder(shownFolder(), item->data(NameRole).toString());
     if (item->data(FolderRole).toBool()) {
         goTo(path, Why::Browse);
     } else if (mode_ == ChooserMode::Open) {
@@ -663,21 +759,18 @@ void FileChooser::marked()
 void FileChooser::tryAccept()
 {
     const QString typed = nameLine->text().trimmed();
-    const int request = ++acceptRequest_;
     if (typed.isEmpty()) {
         // A folder choice without a name chooses the folder shown.
-        if (mode_ == ChooserMode::Folder && !folder_.isEmpty())
-            choose(folder_);
+        if (mode_ == ChooserMode::Folder && !shownFolder().isEmpty())
+            choose(shownFolder());
         return;
     }
     const QString path = resolved(typed);
-    lookLater(path, LookFor::Place, this, [this, path, request](const FolderListing &found) {
-        if (request == acceptRequest_)
-            acceptName(path, found, false, request);
-    });
+    stopBusy();
+    loading_->look(path, [this, path](const FolderListing &found) { acceptName(path, found, false); });
 }
 
-void FileChooser::acceptName(const QString &path, const FolderListing &found, bool endingAdded, int request)
+void FileChooser::acceptName(const QString &path, const FolderListing &found, bool endingAdded)
 {
     const PlaceLook &look = found.look;
     // A name that leads to a folder opens it, in every kind of choice but
@@ -706,10 +799,7 @@ void FileChooser::acceptName(const QString &path, const FolderListing &found, bo
     // Saving: the name with the filter's ending, then the file that name finds.
     const QString target = withEnding(path);
     if (!endingAdded && target != path) {
-        lookLater(target, LookFor::Place, this, [this, target, request](const FolderListing &again) {
-            if (request == acceptRequest_)
-                acceptName(target, again, true, request);
-        });
+        loading_->lookFurther(target, [this, target](const FolderListing &again) { acceptName(target, again, true); });
         return;
     }
     if (!look.answered) {
@@ -735,9 +825,7 @@ void FileChooser::acceptName(const QString &path, const FolderListing &found, bo
     }
     // A new file: its folder must be there.
     const QString folder = parentOf(path);
-    lookLater(folder, LookFor::Place, this, [this, folder, path, request](const FolderListing &where) {
-        if (request != acceptRequest_)
-            return;
+    loading_->lookFurther(folder, [this, folder, path](const FolderListing &where) {
         const QString problem = folderRefusal(folder, where);
         if (problem.isEmpty())
             choose(path);
@@ -767,8 +855,17 @@ void FileChooser::choose(const QString &path)
     accept();
 }
 
+void FileChooser::stopBusy()
+{
+    // A question asked in place of the folder's drops its answer: its note goes too.
+    busy_.stop();
+    if (busyShown_)
+        setNote(QString());
+}
+
 void FileChooser::setNote(const QString &text, bool warning)
 {
+    busyShown_ = false;
     setTextAsTyped(note, text);
     note->setVisible(!text.isEmpty());
     noteIcon->setVisible(!text.isEmpty() && warning);

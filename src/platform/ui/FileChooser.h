@@ -5,6 +5,7 @@
 // every look at a folder runs on a thread of its own (FolderProbe), and the
 // dialog hears of the answer through its event loop: a place that does not
 // answer is named, and the dialog stays usable all the while.
+#include "platform/FolderLoading.h"
 #include "platform/FolderProbe.h"
 #include "platform/System.h"
 
@@ -91,13 +92,14 @@ public:
 
     QString chosen() const { return chosen_; }
     // The folder whose entries the list shows; empty before the first answer.
-    QString shownFolder() const { return folder_; }
+    QString shownFolder() const { return loading_->folder(); }
     // Opens as large as the columns want, never beyond `workArea`.
     void fitInto(const QRect &workArea);
 
     QLineEdit *pathLine;
     QToolButton *upButton;
     QToolButton *refreshButton;
+    QToolButton *newFolderButton;  // saving and folder choices only
     QListWidget *placeList;
     QTreeView *fileList;
     QStandardItemModel *files;
@@ -119,20 +121,25 @@ protected:
 
 private:
     // Why a folder is asked for: what the dialog does where it gives no entries.
-    enum class Why { Start, Fallback, Place, Typed, Browse, Refresh };
+    // TypedFile: the folder of a file typed into the path line, to choose the file in.
+    enum class Why { Start, Fallback, Place, Typed, TypedFile, Browse, Refresh };
     void goTo(const QString &path, Why why, const QString &mark = QString());
-    void arrived(const QString &path, Why why, const QString &mark, const FolderListing &found);
-    void showFolder(const QString &path, const QList<FolderEntry> &entries, const QString &mark);
+    void arrived(const QString &path, Why why, const QString &mark, bool moved, const FolderListing &found);
+    void showFolder(bool moved, const QString &mark);
     void fillList(const QString &mark);
+    void sortBy(int column, Qt::SortOrder order);
     void goUp();
     void refresh();
+    void newFolder();
+    void folderMade(const QString &name, const PlaceLook &made);
     void typedPath();
     void activate(const QModelIndex &index);
     void marked();
     void tryAccept();
-    void acceptName(const QString &path, const FolderListing &found, bool endingAdded, int request);
+    void acceptName(const QString &path, const FolderListing &found, bool endingAdded);
     void choose(const QString &path);
     void setNote(const QString &text, bool warning = true);
+    void stopBusy();
     QString resolved(const QString &typed) const;
     QString withEnding(const QString &path) const;
 
@@ -146,16 +153,16 @@ private:
     ChooserMode mode_;
     QList<FileFilter> filters_;
     ChooserPlaces places_;
-    QString folder_;
-    QList<FolderEntry> entries_;
+    FolderLoading *loading_;
+    EntryOrder order_ = EntryOrder::Name;
+    Qt::SortOrder direction_ = Qt::AscendingOrder;
     QStringList fallbacks_;  // where the start goes where its folder gives nothing
     QString startProblem_;   // why the start folder is not shown
     QString chosen_;
-    int request_ = 0;        // the latest folder asked for; earlier answers come too late
-    int acceptRequest_ = 0;  // the same for the name to choose
     bool volumesPending_ = false;
     QTimer busy_;            // says the folder is being read where that takes a moment
     QString busyPath_;
+    bool busyShown_ = false;
 };
 
 } // namespace rendal

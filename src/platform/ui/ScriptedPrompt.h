@@ -29,6 +29,7 @@ public:
     std::deque<MsgButton> answers;
     std::deque<QString> fileAnswers;    // open, save and folder choices
     std::vector<QString> savePresets;   // the file name each save dialog suggested
+    std::vector<QString> choiceCaptions;  // the caption of every open, save and folder choice
     std::deque<QString> inputAnswers;   // lines; an absent answer cancels
     // Print dialogs: each answer is the PDF file the printer writes to; an
     // empty or absent answer cancels.
@@ -67,13 +68,22 @@ public:
         inputAnswers.pop_front();
         return true;
     }
-    QString openFileName(const QString &, const QString &, const QString &) override { return nextFile(); }
-    QString saveFileName(const QString &, const QString &, const QString &, const QString &suggested) override
+    QString openFileName(const QString &caption, const QString &, const QString &) override
     {
+        choiceCaptions.push_back(caption);
+        return nextFile();
+    }
+    QString saveFileName(const QString &caption, const QString &, const QString &, const QString &suggested) override
+    {
+        choiceCaptions.push_back(caption);
         savePresets.push_back(suggested);
         return nextFile();
     }
-    QString folderName(const QString &, const QString &) override { return nextFile(); }
+    QString folderName(const QString &caption, const QString &) override
+    {
+        choiceCaptions.push_back(caption);
+        return nextFile();
+    }
     int showModal(QDialog *dialog) override
     {
         modalShown.push_back(dialog->objectName());

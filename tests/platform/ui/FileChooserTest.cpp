@@ -14,12 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -684,4 +686,324 @@ TEST(FileChooser, TheOpenStartsAtTheDocumentsWhereTheLastProjectsShareDoesNotAns
     EXPECT_EQ(said, notAnsweringText(QStringLiteral("Der Ordner"), last.left(last.lastIndexOf('/'))) +
                         QStringLiteral("\nAngezeigt wird stattdessen der Ordner \"%1\".")
                             .arg(QDir::toNativeSeparators(home.path("Dokumente"))));
+}
+
+namespace {
+
+// Answers the next input box the dialog asks with `text` (empty: cancels);
+// `asked` gets its question.
+void answerInputWith(QObject *context, const QString &text, QString *asked)
+{
+    auto *answer = new QTimer(context);
+    answer->setInterval(20);
+    QObject::connect(answer, &QTimer::timeout, [answer, text, asked] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QInputDialog *>(w); box && box->isVisible()) {
+                answer->stop();
+                answer->deleteLater();
+                if (asked)
+                    *asked = box->labelText();
+                auto *line = box->findChild<QLineEdit *>();
+                line->selectAll();
+                QTest::keyClicks(line, text);
+                QTest::keyClick(line, text.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
+                return;
+            }
+    });
+    answer->start();
+}
+
+} // namespace
+
+// A refused path leaves the path line showing the folder the list shows, all
+// marked: a relative path or a name typed next is one in that folder.
+TEST(FileChooser, AfterARefusedPathThePathLineShowsTheFolderShown)
+{
+    Home home;
+    FileChooser c(nullptr, ChooserMode::Save, QString(), home.path("Kunden"), QStringLiteral("Rendal Dateien|*.vrx"),
+                  home.places());
+    c.show();
+    ASSERT_TRUE(shows(c, home.path("Kunden")));
+    typeInto(c.pathLine, home.path("Elsewhere/Projekte"));
+    ASSERT_TRUE(noteSays(c, QStringLiteral("Der Ordner \"%1\" ist nicht vorhanden. Bitte geben Sie einen anderen Ordner an.")
+                                .arg(QDir::toNativeSeparators(home.path("Elsewhere/Projekte")))));
+    EXPECT_EQ(c.pathLine->text(), QDir::toNativeSeparators(home.path("Kunden")));
+    EXPECT_EQ(c.pathLine->selectedText(), c.pathLine->text());
+    QTest::keyClicks(c.pathLine, QStringLiteral("Anlage 2"));
+    QTest::keyClick(c.pathLine, Qt::Key_Return);
+    ASSERT_TRUE(shows(c, home.path("Kunden/Anlage 2")));
+    typeInto(c.nameLine, QStringLiteral("Neu"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.isVisible(); }, AnswerLimitMs));
+    EXPECT_EQ(c.chosen(), home.path("Kunden/Anlage 2/Neu.vrx"));
+}
+
+// A file typed into the path line is chosen in its own folder, which the
+// dialog shows with its name: a save not replacing it saves in the folder shown.
+TEST(FileChooser, AFileTypedIntoThePathLineIsChosenInItsFolder)
+{
+    Home home;
+    makeFile(home.path("Desktop/Anlage.vrx"));
+    FileChooser c(nullptr, ChooserMode::Save, QString(), home.path("Kunden"), QStringLiteral("Rendal Dateien|*.vrx"),
+                  home.places());
+    c.show();
+    ASSERT_TRUE(shows(c, home.path("Kunden")));
+    bool asked = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible() && !asked) {
+                asked = true;
+                box->button(QMessageBox::No)->click();
+            }
+    });
+    answer.start();
+    typeInto(c.pathLine, home.path("Desktop/Anlage.vrx"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, AnswerLimitMs));
+    QApplication::processEvents();
+    EXPECT_TRUE(c.isVisible());
+    EXPECT_EQ(c.shownFolder(), home.path("Desktop"));
+    EXPECT_EQ(c.pathLine->text(), QDir::toNativeSeparators(home.path("Desktop")));
+    EXPECT_EQ(c.nameLine->text(), "Anlage.vrx");
+    typeInto(c.nameLine, QStringLiteral("Anlage 2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.isVisible(); }, AnswerLimitMs));
+    EXPECT_EQ(c.chosen(), home.path("Desktop/Anlage 2.vrx"));
+}
+
+// A proposed name, or the file a choice starts at, is marked whole: what the
+// user types takes its place.
+TEST(FileChooser, AProposedNameIsReplacedByWhatIsTyped)
+{
+    Home home;
+    const struct {
+        ChooserMode mode;
+        QString start, suggested, chosen;
+    } cases[] = {
+        {ChooserMode::Save, home.path("Kunden"), QStringLiteral("Firma-Ort-01.02.2026"), home.path("Kunden/b/Neu.vrx")},
+        {ChooserMode::Open, home.path("Kunden/x.vrx"), QString(), home.path("Kunden/Y.VRX")},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.chosen.toStdString());
+        FileChooser c(nullptr, row.mode, QString(), row.start, QStringLiteral("Rendal Dateien|*.vrx"), home.places(),
+                      row.suggested);
+        c.show();
+        ASSERT_TRUE(shows(c, home.path("Kunden")));
+        EXPECT_FALSE(c.nameLine->text().isEmpty());
+        EXPECT_EQ(c.nameLine->selectedText(), c.nameLine->text());
+        QTest::keyClicks(c.nameLine, row.mode == ChooserMode::Save ? QStringLiteral("b/Neu") : QStringLiteral("Y.VRX"));
+        QTest::keyClick(c.nameLine, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.isVisible(); }, AnswerLimitMs));
+        EXPECT_EQ(c.chosen(), row.chosen);
+    }
+}
+
+// "Neuer Ordner" makes a folder in the folder shown and enters it, by mouse
+// and by keyboard (Alt+N): a save then saves into it with the name proposed,
+// a folder choice chooses it. An open offers no new folder.
+TEST(FileChooser, MakesANewFolderToSaveOrChooseIn)
+{
+    Home home;
+    for (const ChooserMode mode : {ChooserMode::Save, ChooserMode::Folder}) {
+        const bool saving = mode == ChooserMode::Save;
+        SCOPED_TRACE(saving);
+        const QString name = saving ? QStringLiteral("Projekte 2026") : QStringLiteral("Fotos 2026");
+        FileChooser c(nullptr, mode, QString(), home.path("Kunden"), saving ? QStringLiteral("Rendal Dateien|*.vrx") : QString(),
+                      home.places(), saving ? QStringLiteral("Anlage-Nord") : QString());
+        c.show();
+        ASSERT_TRUE(shows(c, home.path("Kunden")));
+        ASSERT_TRUE(c.newFolderButton->isVisible());
+        QString asked;
+        answerInputWith(&c, name, &asked);
+        if (saving) {
+            QTest::mouseClick(c.newFolderButton, Qt::LeftButton);
+        } else {
+            c.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+            QTest::keyClick(c.fileList, Qt::Key_N, Qt::AltModifier);
+        }
+        ASSERT_TRUE(shows(c, home.path("Kunden/" + name)));
+        EXPECT_EQ(asked, QStringLiteral("Name des neuen Ordners in \"%1\":").arg(QDir::toNativeSeparators(home.path("Kunden"))));
+        EXPECT_TRUE(QFileInfo(home.path("Kunden/" + name)).isDir());
+        EXPECT_EQ(c.focusWidget(), c.nameLine);
+        QTest::keyClick(c.nameLine, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.isVisible(); }, AnswerLimitMs));
+        EXPECT_EQ(c.chosen(), saving ? home.path("Kunden/" + name + "/Anlage-Nord.vrx") : home.path("Kunden/" + name));
+    }
+    FileChooser open(nullptr, ChooserMode::Open, QString(), home.path("Kunden"), ProjectFilter, home.places());
+    open.show();
+    EXPECT_FALSE(open.newFolderButton->isVisible());
+}
+
+// A name the folder cannot take is refused, named, and nothing is made.
+TEST(FileChooser, ANewFolderNameThatCannotBeMadeIsRefused)
+{
+    Home home;
+    const struct {
+        const char *typed;
+        QString said;
+    } cases[] = {
+        {"b", QStringLiteral("\"%1\" ist bereits vorhanden. Bitte geben Sie einen anderen Namen an.")
+                  .arg(QDir::toNativeSeparators(home.path("Kunden/b")))},
+        {"Notiz.txt", QStringLiteral("\"%1\" ist bereits vorhanden. Bitte geben Sie einen anderen Namen an.")
+                          .arg(QDir::toNativeSeparators(home.path("Kunden/Notiz.txt")))},
+        {"2026/Mai", QStringLiteral("\"2026/Mai\" kann kein Ordnername sein: Ein Ordnername enthält keinen "
+                                    "Schrägstrich \"/\" und besteht nicht nur aus Punkten.")},
+        {"..", QStringLiteral("\"..\" kann kein Ordnername sein: Ein Ordnername enthält keinen "
+                              "Schrägstrich \"/\" und besteht nicht nur aus Punkten.")},
+    };
+    FileChooser c(nullptr, ChooserMode::Folder, QString(), home.path("Kunden"), QString(), home.places());
+    c.show();
+    ASSERT_TRUE(shows(c, home.path("Kunden")));
+    const QStringList before = listed(c);
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.typed);
+        answerInputWith(&c, QString::fromUtf8(row.typed), nullptr);
+        QTest::mouseClick(c.newFolderButton, Qt::LeftButton);
+        EXPECT_TRUE(noteSays(c, row.said)) << c.note->text().toStdString();
+        EXPECT_EQ(c.shownFolder(), home.path("Kunden"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.path("Kunden/2026")));
+    EXPECT_EQ(listed(c), before);
+}
+
+// A stick or share that holds the making of a folder: the dialog names the
+// folder within the probe's wait and stays usable; the window's thread never
+// waits on the share (the share fails the test where it does).
+TEST(FileChooser, ANewFolderOnAShareThatHoldsTheMakingIsNamed)
+{
+    QTemporaryDir server;
+    ASSERT_TRUE(QDir().mkpath(server.filePath("Transfer")));
+    test::SilentMount share(test::SilentMount::Share{server.path()});
+    ASSERT_TRUE(share.mounted());
+    const test::Deadline deadline(std::chrono::seconds(60));
+    Home home;
+    const QString transfer = share.mountPoint() + QStringLiteral("/Transfer");
+    FileChooser c(nullptr, ChooserMode::Folder, QString(), transfer, QString(), home.places());
+    c.show();
+    ASSERT_TRUE(shows(c, transfer));
+    share.stopAnswering(test::SilentMount::MakingAndWriting);
+    for (int round = 0; round < 2; ++round) {
+        answerInputWith(&c, QStringLiteral("Projekte 2026"), nullptr);
+        QTest::mouseClick(c.newFolderButton, Qt::LeftButton);
+        EXPECT_TRUE(noteSays(c, notAnsweringText(QStringLiteral("Der Ordner"), transfer) +
+                                    QStringLiteral("\nDer Ordner \"%1\" wurde nicht angelegt.")
+                                        .arg(QDir::toNativeSeparators(transfer + "/Projekte 2026"))))
+            << c.note->text().toStdString();
+        EXPECT_EQ(c.shownFolder(), transfer);
+    }
+    EXPECT_EQ(share.heldHere().size(), 1u);
+    QTest::mouseClick(c.cancelButton, Qt::LeftButton);
+    EXPECT_FALSE(c.isVisible());
+}
+
+// A click on a column's header sorts by it, folders always first: sizes by
+// their bytes, dates by their time; a second click the other way round. The
+// entry marked stays marked.
+TEST(FileChooser, TheColumnHeadersSortByNameSizeAndDate)
+{
+    Home home;
+    const struct {
+        const char *name;
+        int size;
+        QDateTime modified;
+    } made[] = {
+        {"klein.vrx", 900, QDateTime(QDate(2026, 12, 10), QTime(9, 0))},
+        {"groß.vrx", 2 * 1024 * 1024, QDateTime(QDate(2027, 1, 9), QTime(8, 0))},
+        {"mittel.vrx", 10 * 1024, QDateTime(QDate(2025, 2, 1), QTime(12, 0))},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("Anlage 2")) && QDir().mkpath(dir.filePath("Anlage 10")));
+    for (const auto &m : made) {
+        QFile f(dir.filePath(QString::fromUtf8(m.name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(m.size, 'x'));
+        f.flush();  // the time is set after the last write
+        f.setFileTime(m.modified, QFileDevice::FileModificationTime);
+    }
+    FileChooser c(nullptr, ChooserMode::Open, QString(), dir.path(), ProjectFilter, home.places());
+    c.show();
+    ASSERT_TRUE(shows(c, dir.path()));
+    EXPECT_EQ(listed(c), (QStringList{"Anlage 2", "Anlage 10", "groß.vrx", "klein.vrx", "mittel.vrx"}));
+    c.fileList->setCurrentIndex(rowOf(c, QStringLiteral("klein.vrx")));
+    QHeaderView *header = c.fileList->header();
+    const auto clickHeader = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                 header->height() / 2));
+    };
+    const struct {
+        int column;
+        QStringList files;
+    } clicks[] = {
+        {FileChooser::SizeColumn, {"klein.vrx", "mittel.vrx", "groß.vrx"}},
+        {FileChooser::SizeColumn, {"groß.vrx", "mittel.vrx", "klein.vrx"}},
+        {FileChooser::DateColumn, {"mittel.vrx", "klein.vrx", "groß.vrx"}},
+        {FileChooser::DateColumn, {"groß.vrx", "klein.vrx", "mittel.vrx"}},
+        {FileChooser::NameColumn, {"groß.vrx", "klein.vrx", "mittel.vrx"}},
+    };
+    for (const auto &click : clicks) {
+        SCOPED_TRACE(click.files.join(' ').toStdString());
+        clickHeader(click.column);
+        const QStringList shown = listed(c);
+        ASSERT_EQ(shown.size(), 5);
+        EXPECT_TRUE(QSet<QString>(shown.begin(), shown.begin() + 2) == (QSet<QString>{"Anlage 2", "Anlage 10"}));
+        EXPECT_EQ(shown.mid(2), click.files);
+        EXPECT_EQ(c.fileList->currentIndex().data().toString(), "klein.vrx");
+        EXPECT_EQ(c.nameLine->text(), "klein.vrx");
+    }
+}
+
+// The colours an entry of the places is painted in.
+QSet<QRgb> paintedColours(const FileChooser &c, QListWidgetItem *item)
+{
+    QApplication::processEvents();
+    const QImage shot = c.placeList->viewport()->grab(c.placeList->visualItemRect(item)).toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            colours << shot.pixel(x, y);
+    return colours;
+}
+
+// A folder shown on a share that stops answering, read again (F5 or the
+// button), lists nothing and is named; the path line still shows it. Its
+// place, "Letztes Projekt", still marks where the dialog stands, greyed.
+TEST(FileChooser, AFolderThatStopsAnsweringListsNothing)
+{
+    QTemporaryDir server;
+    ASSERT_TRUE(QDir().mkpath(server.filePath("Kunden/Anlage 1")));
+    makeFile(server.filePath("Kunden/Anlage.vrx"));
+    test::SilentMount share(test::SilentMount::Share{server.path()});
+    ASSERT_TRUE(share.mounted());
+    const test::Deadline deadline(std::chrono::seconds(60));
+    Home home;
+    const QString kunden = share.mountPoint() + QStringLiteral("/Kunden");
+    ChooserPlaces places = home.places();
+    places.lastProjectFolder = kunden;
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey);
+        share.answerAgain();
+        FileChooser c(nullptr, ChooserMode::Open, QString(), kunden, ProjectFilter, places);
+        c.show();
+        ASSERT_TRUE(shows(c, kunden));
+        ASSERT_EQ(listed(c), (QStringList{"Anlage 1", "Anlage.vrx"}));
+        QListWidgetItem *last = placeNamed(c, QStringLiteral("Letztes Projekt"));
+        ASSERT_EQ(c.placeList->currentItem(), last);
+        const QRgb highlight = c.placeList->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        ASSERT_TRUE(paintedColours(c, last).contains(highlight));
+        share.stopAnswering();
+        if (byKey) {
+            c.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+            QTest::keyClick(c.fileList, Qt::Key_F5);
+        } else {
+            QTest::mouseClick(c.refreshButton, Qt::LeftButton);
+        }
+        EXPECT_TRUE(noteSays(c, notAnsweringText(QStringLiteral("Der Ordner"), kunden))) << c.note->text().toStdString();
+        EXPECT_TRUE(listed(c).isEmpty());
+        EXPECT_EQ(c.pathLine->text(), QDir::toNativeSeparators(kunden));
+        EXPECT_EQ(last->text(), "Letztes Projekt" + NotAnsweringMark);
+        EXPECT_EQ(c.placeList->currentItem(), last);
+        EXPECT_FALSE(paintedColours(c, last).contains(highlight));
+    }
 }
