@@ -1,5 +1,6 @@
 #include "project/Transfer.h"
 
+#include "platform/HeldRun.h"
 #include "platform/Shell.h"
 #include "project/CutSaveSweep.h"
 #include "project/OpenFolder.h"
@@ -343,7 +344,7 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
         result.leftAlone << QDir(transferRoot).relativeFilePath(left.section(QStringLiteral(": "), 0, 0)) + ": " +
                                 left.section(QStringLiteral(": "), 1);
     QString reason;
-    if (!(progress.abandoned && progress.abandoned->load()) && !flushFileSystem(transferRoot, &reason))
+    if (!stepsStopped() && !flushFileSystem(transferRoot, &reason))
         result.notTransferred << transfer::line(QDir::toNativeSeparators(transferRoot),
                                       QStringLiteral("die Daten konnten nicht auf den Datenträger geschrieben werden (%1)").arg(reason));
     return result;

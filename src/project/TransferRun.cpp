@@ -98,7 +98,7 @@ Run::~Run() = default;
 
 bool Run::cancelled() const { return progress_.cancel && progress_.cancel->load(); }
 
-bool Run::abandoned() const { return progress_.abandoned && progress_.abandoned->load(); }
+bool Run::abandoned() const { return stepsStopped(); }
 
 bool Run::makeRunFolder(const OpenFolder &parent, const QString &name, OpenFolder *made, QString *failed) const
 {
@@ -177,7 +177,7 @@ QString Run::copyFile(Job &job, int in, const std::shared_ptr<OpenFolder> &into,
         done_ += n;
         if (progress_.bytes)
             progress_.bytes(done_, total_);
-    }, &atTarget, progress_.abandoned);
+    }, &atTarget);
     struct stat from {};
     if (err == 0 && !stepsStopped() && ::fstat(in, &from) == 0) {
         const struct timespec times[2] = {from.st_atim, from.st_mtim};
