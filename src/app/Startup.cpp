@@ -34,6 +34,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <memory>
+
 namespace rendal {
 namespace {
 
@@ -183,35 +185,40 @@ void settleCutWork(AppContext &ctx)
     SharedValues &s = ctx.shared;
     const QString root = s.paths.photoRoot;
     const project::FileSeam seam = s.project.fileSeam;
-    // Folders a journal names that do not answer; written by the work only before it ends.
+    // Folders a journal names that do not answer, and what the settling of
+    // cut imports keeps: read once the work has ended, never while a work
+    // the window let go may still write them.
     const auto notAnswering = std::make_shared<QStringList>();
+    const auto left = std::make_shared<QStringList>();
     const auto run = HeldRun::start({Place::folder(places::PhotoRoot, root)}, root, {},
-                                    [root, seam, notAnswering](HeldRun &, const HeldRun::Gate &) {
+                                    [root, seam, notAnswering, left](HeldRun &, const HeldRun::Gate &) {
                                         const project::OpenFolder photoRoot(root);
                                         project::settleCutSaves(photoRoot, QString(), seam, notAnswering.get());
                                         // What an import of this user cut short left goes too, as the next
                                         // import would clear it.
-                                        QStringList left;
-                                        transfer::settleCutImports(photoRoot, nullptr, seam, &left);
+                                        transfer::settleCutImports(photoRoot, nullptr, seam, left.get());
                                     });
     const HeldEnd end = runHeld(messageOwner(ctx.forms.Form1),
                                 {QStringLiteral("Rendal"),
                                  QStringLiteral("Abgebrochene Speichervorgänge und Übertragungen werden bereinigt ...")},
                                 run, std::chrono::milliseconds(300));
-    if (end.abandoned)
+    if (end.abandoned) {
         ctx.prompt.message(QStringLiteral("Das Bereinigen abgebrochener Speichervorgänge und Übertragungen wurde "
                                           "abgebrochen. ") +
                                notAnsweringText(end.waitedOn) +
                                QStringLiteral(" Was übrig ist, wird beim nächsten Start oder beim nächsten Öffnen, "
                                               "Speichern oder Einlesen bereinigt, sobald er wieder antwortet."),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
-    else
+    } else {
         for (const QString &folder : std::as_const(*notAnswering))
             ctx.prompt.message(notAnsweringText(QStringLiteral("Der Ordner"), folder) +
                                    QStringLiteral(" Was ein abgebrochener Speichervorgang dort hinterließ, bleibt, "
                                                   "bis er wieder antwortet; der nächste Start oder das nächste "
                                                   "Öffnen oder Speichern dieses Projekts bereinigt es dann."),
                                QString(), MsgIcon::Warning, MsgButton::Ok);
+        if (const QString text = transfer::leftAtStartText(*left); !text.isEmpty())
+            ctx.prompt.message(text, QString(), MsgIcon::Warning, MsgButton::Ok);
+    }
 }
 
 void runSteps(AppContext &ctx, const StartupOptions &options)

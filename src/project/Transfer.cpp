@@ -1,6 +1,8 @@
 #include "project/Transfer.h"
 
+#include "platform/HeldRun.h"
 #include "platform/Shell.h"
+#include "project/CutSaveSweep.h"
 #include "project/OpenFolder.h"
 #include "project/OwnFiles.h"
 #include "project/ProjectFolder.h"
@@ -89,6 +91,31 @@ QString foreignFolder(const QString &folder, const QString &file)
     default:
         return QString();
     }
+}
+
+// The first link on the way from `path` to the folder it leads to that is
+// not this user's, or empty: another user may have put it there, to carry
+// what it leads to (a folder of this user's he may not read himself) onto
+// the stick as the project's photos.
+QString othersLink(const QString &path, uid_t *owner)
+{
+    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (int links = 0; links < 40; ++links) {
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(at);
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return {};
+        if (st.st_uid != ::geteuid()) {
+            *owner = st.st_uid;
+            return at;
+        }
+        char target[4096];
+        const ssize_t n = ::readlink(name.constData(), target, sizeof target);
+        if (n <= 0 || n == ssize_t(sizeof target))
+            return {};
+        at = QDir::cleanPath(QFileInfo(at).dir().absoluteFilePath(QFile::decodeName(QByteArray(target, int(n)))));
+    }
+    return {};
 }
 
 // What stands on the stick under a project's two names already, in words;
@@ -241,6 +268,11 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
             reason = Busy;
         else if (reason.isEmpty() && !QFileInfo(folder).isDir())
             reason = QStringLiteral("kein Projektordner im Fotoordner (%1)").arg(QDir::toNativeSeparators(folder));
+        uid_t owner = 0;
+        if (const QString link = othersLink(folder, &owner); reason.isEmpty() && !link.isEmpty())
+            reason = QStringLiteral("der Projektordner \"%1\" ist eine Verknüpfung eines anderen Benutzers (sie "
+                                    "gehört %2); ihr wurde nicht gefolgt")
+                         .arg(QDir::toNativeSeparators(link), project::files::ownerInWords(owner));
         if (!reason.isEmpty()) {
             result.notTransferred << transfer::line(name, reason);
             continue;
@@ -312,7 +344,7 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
         result.leftAlone << QDir(transferRoot).relativeFilePath(left.section(QStringLiteral(": "), 0, 0)) + ": " +
                                 left.section(QStringLiteral(": "), 1);
     QString reason;
-    if (!(progress.abandoned && progress.abandoned->load()) && !flushFileSystem(transferRoot, &reason))
+    if (!stepsStopped() && !flushFileSystem(transferRoot, &reason))
         result.notTransferred << transfer::line(QDir::toNativeSeparators(transferRoot),
                                       QStringLiteral("die Daten konnten nicht auf den Datenträger geschrieben werden (%1)").arg(reason));
     return result;
@@ -399,6 +431,9 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
                                                      .arg(QDir::toNativeSeparators(folder->path()), germanReason(folder->error())));
             return result;
         }
+    // A save or import of this user's cut short: its lock files are taken
+    // over and removed, as the next open or save does.
+    project::settleCutSaves(root, QString(), seam);
     transfer::settleCutImports(root, &target, seam, &result.leftAlone);
 
     // All projects are written first, then brought onto the device at once,

@@ -23,10 +23,6 @@ struct TransferProgress {
     std::function<void(const QString &project)> project;  // the project in hand
     std::function<void(qint64 done, qint64 total)> bytes;
     const std::atomic<bool> *cancel = nullptr;            // looked at between files
-    // Set where nobody waits for the run any more (its window let it go while
-    // a place did not answer): from then on it writes, renames and removes
-    // nothing, also inside a file it was copying; its seam refuses every step.
-    const std::atomic<bool> *abandoned = nullptr;
 };
 
 struct ExportResult {

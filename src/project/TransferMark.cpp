@@ -21,8 +21,12 @@ using project::OpenFolder;
 using project::files::field;
 using project::files::fromField;
 
-// The first line: only a file that begins so is a mark.
-const QByteArray Magic = QByteArrayLiteral("rendal-transfer 2");
+// The first line: only a file that begins so is a mark. An earlier version
+// wrote its marks without proving first that its run folder was the one it
+// had made: such a mark counts only once it lists the copy, never for
+// clearing whatever stands in its folder.
+const QByteArray Magic = QByteArrayLiteral("rendal-transfer 3");
+const QByteArray EarlierMagic = QByteArrayLiteral("rendal-transfer 2");
 const QByteArray End = QByteArrayLiteral("ende");
 // Far more than the listing of any project folder.
 constexpr qint64 MaxMarkBytes = 16 << 20;
@@ -62,10 +66,11 @@ QByteArray markText(const MarkSays &says)
 }
 
 // Reads a mark's text; false where it is none the program wrote whole.
-bool fromText(const QByteArray &bytes, MarkSays *says)
+bool fromText(const QByteArray &bytes, MarkSays *says, bool *earlier)
 {
     QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() < 5 || lines[0] != Magic || !lines.last().isEmpty())
+    *earlier = !lines.isEmpty() && lines[0] == EarlierMagic;
+    if (lines.size() < 5 || (lines[0] != Magic && !*earlier) || !lines.last().isEmpty())
         return false;
     lines.removeLast();
     bool head[3] = {};
@@ -171,24 +176,33 @@ bool unchanged(const Identity &id, const struct stat &st)
     return sameEntry(id, st) && now.size == id.size && now.changedNs == id.changedNs;
 }
 
-int writeMark(const OpenFolder &run, const MarkSays &says)
+QString writeMark(const OpenFolder &run, const MarkSays &says, const project::FileSeam &seam)
 {
+    const QString path = run.pathOf(MarkName);
+    QString refused;
+    if (!allowed(seam, path, &refused))
+        return refused;
     const QByteArray text = markText(says);
     const QString aside = temporaryName();
-    const int fd = run.open(aside, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return errno;
     // Written by this user alone, whatever the umask or the folder's rights.
-    if (!stepsStopped())
-        ::fchmod(fd, 0600);
-    int err = writeAll(fd, text.constData(), text.size());
-    if (::close(fd) != 0 && err == 0)
+    const int fd = run.open(aside, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    int err = fd < 0 ? errno : writeAll(fd, text.constData(), text.size());
+    if (fd >= 0 && ::close(fd) != 0 && err == 0)
         err = errno;
+    // Whole aside before it takes the mark's name: a cut from here on leaves
+    // the mark before or this one, never a part.
+    if (err == 0 && !allowed(seam, path, &refused)) {
+        run.remove(aside);
+        return refused;
+    }
     if (err == 0 && !run.rename(aside, MarkName))
         err = errno;
-    if (err != 0 && !stepsStopped())
+    if (err == 0)
+        return {};
+    if (fd >= 0)
         run.remove(aside);
-    return err;
+    return QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path),
+                                                                             germanReason(err));
 }
 
 bool readMark(const OpenFolder &run, const QString &name, MarkSays *says)
@@ -208,7 +222,9 @@ bool readMark(const OpenFolder &run, const QString &name, MarkSays *says)
     ::close(fd);
     // It names the very folder it stands in: a mark copied or moved into
     // another folder says nothing about what that one holds.
-    if (err != 0 || !fromText(bytes, says) || says->run != name || !sameEntry(says->runId, run.st())) {
+    bool earlier = false;
+    if (err != 0 || !fromText(bytes, says, &earlier) || (earlier && !says->complete) || says->run != name ||
+        !sameEntry(says->runId, run.st())) {
         *says = MarkSays();
         return false;
     }

@@ -80,8 +80,8 @@ struct MarkSays {
 };
 
 // Writes the mark into the run folder `run`, whole: aside, then renamed over
-// the one standing. 0 or the error number.
-int writeMark(const project::OpenFolder &run, const MarkSays &says);
+// the one standing, each step first put to `seam`. Empty, or why not.
+QString writeMark(const project::OpenFolder &run, const MarkSays &says, const project::FileSeam &seam);
 // The mark of the run folder `run`, standing under the name `name` in its
 // parent, where it counts: a run folder of this user's that nobody else may
 // enter (privateFolder), a mark in it that is this user's single-link file

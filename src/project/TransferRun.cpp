@@ -1,5 +1,6 @@
 #include "project/TransferRun.h"
 
+#include "platform/HeldRun.h"
 #include "platform/Places.h"
 #include "platform/Shell.h"
 #include "project/OwnFiles.h"
@@ -8,6 +9,8 @@
 #include "project/TransferSettle.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -52,6 +55,23 @@ uid_t shownOwner(const OpenFolder &folder)
     return shown ? st.st_uid : ::geteuid();
 }
 
+// What this user's umask leaves of `mode`, as the system gives it a new
+// folder; read from the process's status, since asking the system for the
+// umask changes it for every thread at once.
+mode_t masked(mode_t mode)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &l : status.readAll().split('\n'))
+            if (l.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = l.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode & ~mode_t(mask);
+            }
+    return mode & ~mode_t(022);
+}
+
 } // namespace
 
 struct Job::State {
@@ -62,11 +82,15 @@ struct Job::State {
     std::shared_ptr<OpenFolder> copy;
     MarkSays mark;
     bool copied = false, folderPlaced = false;
+    // What the copy wrote, for the one flush: each file and folder by the
+    // folder it stands in. It goes with the copy where the copy is cleared.
+    std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> written;
 };
 
 Run::Run(const OpenFolder &folders, const OpenFolder &files, const TransferProgress &progress, qint64 total,
          const project::FileSeam &seam, Flush flush)
-    : folders_(folders), files_(files), progress_(progress), total_(total), seam_(seam), flush_(flush)
+    : folders_(folders), files_(files), progress_(progress), total_(total), seam_(seam), flush_(flush),
+      madeMode_(masked(0700))
 {
 }
 
@@ -74,45 +98,73 @@ Run::~Run() = default;
 
 bool Run::cancelled() const { return progress_.cancel && progress_.cancel->load(); }
 
-bool Run::abandoned() const { return progress_.abandoned && progress_.abandoned->load(); }
+bool Run::abandoned() const { return stepsStopped(); }
 
 bool Run::makeRunFolder(const OpenFolder &parent, const QString &name, OpenFolder *made, QString *failed) const
 {
-    if (!allowed(seam_, parent.pathOf(name), failed))
+    const QString path = parent.pathOf(name);
+    if (!allowed(seam_, path, failed))
         return false;
     if (!parent.makeFolder(name, 0700)) {
-        *failed = QStringLiteral("\"%1\" konnte nicht angelegt werden: %2").arg(shown(parent.pathOf(name)),
-                                                                                 germanReason(errno));
+        *failed = QStringLiteral("\"%1\" konnte nicht angelegt werden: %2").arg(shown(path), germanReason(errno));
         return false;
     }
+    // The instant a colleague with the right to write the place could put
+    // another folder at the new name: the seam is asked here too.
+    QString refused;
+    const bool goOn = allowed(seam_, path, &refused);
     // Made as nobody waits for the run any more: left as it is, for the next run.
     if (abandoned()) {
         *failed = Aborted;
         return false;
     }
-    // Only the folder made is used: another entry that took its name at once
-    // is neither changed nor entered. A volume that shows every entry as
-    // another user's (a stick mounted for him) shows the new folder so too.
-    *made = OpenFolder(parent, name);
-    if (!made->ok() || (made->st().st_uid != ::geteuid() && made->st().st_uid != shownOwner(parent))) {
-        *failed = QStringLiteral("\"%1\" konnte nicht angelegt werden: an die Stelle des eben angelegten Ordners ist "
-                                 "ein anderer Eintrag getreten; er wurde nicht verändert")
-                      .arg(shown(parent.pathOf(name)));
-        *made = OpenFolder();
+    // Only the folder made is used, and nothing is written into it nor
+    // changed on it before it is proven the one made: whatever took its name
+    // is neither changed nor entered.
+    OpenFolder opened(parent, name);
+    if (!provenOwn(opened, parent)) {
+        struct stat st {};
+        *failed = parent.look(name, &st)
+                      ? QStringLiteral("\"%1\" konnte nicht angelegt werden: an die Stelle des eben angelegten Ordners "
+                                       "ist %2 getreten; er wurde nicht verändert")
+                            .arg(shown(path), standing(parent, name))
+                      : QStringLiteral("\"%1\" konnte nicht angelegt werden: der eben angelegte Ordner steht nicht "
+                                       "mehr an seiner Stelle; es wurde nichts in ihn geschrieben")
+                            .arg(shown(path));
         return false;
     }
-    if (!abandoned())
-        ::fchmod(made->fd(), 0700);
+    *made = std::move(opened);
+    if (!goOn) {
+        *failed = refused;  // the folder made goes with the clearing
+        return false;
+    }
     return true;
 }
 
-void Run::remember(const std::shared_ptr<OpenFolder> &folder, const QString &name)
+bool Run::provenOwn(const OpenFolder &made, const OpenFolder &parent) const
 {
-    if (flush_ == Flush::Written)
-        written_.emplace_back(folder, name);
+    if (!made.ok())
+        return false;
+    const struct stat &st = made.st();
+    // A volume that shows every entry as another user's (a stick mounted for
+    // him) shows the new folder so too, and keeps no rights of its own.
+    const bool owners = keepsOwners(made);
+    if (st.st_uid != ::geteuid() && (owners || st.st_uid != shownOwner(parent)))
+        return false;
+    if (owners && (st.st_mode & 0777) != madeMode_)
+        return false;
+    QStringList names;
+    int err = 0;
+    return made.names(&names, &err) && names.isEmpty();
 }
 
-QString Run::copyFile(int in, const std::shared_ptr<OpenFolder> &into, const QString &name, const struct stat &rightsOf,
+void Run::remember(Job &job, const std::shared_ptr<OpenFolder> &folder, const QString &name)
+{
+    if (flush_ == Flush::Written)
+        job.state->written.emplace_back(folder, name);
+}
+
+QString Run::copyFile(Job &job, int in, const std::shared_ptr<OpenFolder> &into, const QString &name, const struct stat &rightsOf,
                       NewFileRights rights, const QString &shownAs, const QString &source, struct stat *made)
 {
     const int out = into->open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
@@ -125,9 +177,9 @@ QString Run::copyFile(int in, const std::shared_ptr<OpenFolder> &into, const QSt
         done_ += n;
         if (progress_.bytes)
             progress_.bytes(done_, total_);
-    }, &atTarget, progress_.abandoned);
+    }, &atTarget);
     struct stat from {};
-    if (err == 0 && ::fstat(in, &from) == 0) {
+    if (err == 0 && !stepsStopped() && ::fstat(in, &from) == 0) {
         const struct timespec times[2] = {from.st_atim, from.st_mtim};
         ::futimens(out, times);  // the copy compares equal to its master
     }
@@ -139,7 +191,7 @@ QString Run::copyFile(int in, const std::shared_ptr<OpenFolder> &into, const QSt
     if (::close(out) != 0 && err == 0)
         err = errno, atTarget = true;
     if (err == 0) {
-        remember(into, name);
+        remember(job, into, name);
         return {};
     }
     // A full disk is the target's: named there, not at the file copied.
@@ -147,7 +199,7 @@ QString Run::copyFile(int in, const std::shared_ptr<OpenFolder> &into, const QSt
                     : QStringLiteral("\"%1\" konnte nicht kopiert werden: %2").arg(shown(source), germanReason(err));
 }
 
-QString Run::copyFileFrom(const QString &source, const std::shared_ptr<OpenFolder> &into, const QString &name,
+QString Run::copyFileFrom(Job &job, const QString &source, const std::shared_ptr<OpenFolder> &into, const QString &name,
                           const struct stat &rightsOf, NewFileRights rights, const QString &shownAs, struct stat *made)
 {
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -158,7 +210,7 @@ QString Run::copyFileFrom(const QString &source, const std::shared_ptr<OpenFolde
             ::close(in);
         return QStringLiteral("\"%1\" konnte nicht gelesen werden: %2").arg(shown(source), germanReason(err));
     }
-    const QString copied = copyFile(in, into, name, rightsOf, rights, shownAs, source, made);
+    const QString copied = copyFile(job, in, into, name, rightsOf, rights, shownAs, source, made);
     ::close(in);
     return copied;
 }
@@ -203,7 +255,7 @@ QString Run::copyFolder(const OpenFolder &from, const std::shared_ptr<OpenFolder
             struct stat rights {};
             ::fstat(to.fd(), &rights);  // as it is now, with the rights given it
             project::files::giveFolderRights(*copy, rights);
-            remember(copy, QString());
+            remember(job, copy, QString());
             if (QString failed = copyFolder(below, copy, prefix + '/' + name, job); !failed.isEmpty())
                 return failed;
             continue;
@@ -216,7 +268,11 @@ QString Run::copyFolder(const OpenFolder &from, const std::shared_ptr<OpenFolder
         if (!allowed(seam_, target, &failed))
             return failed.replace(shown(target), shown(shownAs));
         // Only a regular file, never waited on: a FIFO would hold the copy up.
+        // One that cannot be read fails the project: it would arrive without it.
         const int in = from.open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        if (in < 0 && errno != ELOOP)
+            return QStringLiteral("\"%1\" konnte nicht gelesen werden: %2").arg(shown(from.pathOf(name)),
+                                                                                germanReason(errno));
         struct stat opened {};
         if (in < 0 || ::fstat(in, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             if (in >= 0)
@@ -227,7 +283,7 @@ QString Run::copyFolder(const OpenFolder &from, const std::shared_ptr<OpenFolder
         struct stat rights {}, made {};
         ::fstat(to.fd(), &rights);
         const QString copied =
-            copyFile(in, into, name, rights, NewFileRights::OwnerWritesOnly, shownAs, from.pathOf(name), &made);
+            copyFile(job, in, into, name, rights, NewFileRights::OwnerWritesOnly, shownAs, from.pathOf(name), &made);
         ::close(in);
         if (!copied.isEmpty())
             return copied;
@@ -260,7 +316,7 @@ QString Run::writeRecord(Job &job)
         err = errno;
     if (err != 0)
         return failed.arg(shown(final), germanReason(err));
-    remember(s.copy, project::files::RecordName);
+    remember(job, s.copy, project::files::RecordName);
     return {};
 }
 
@@ -285,29 +341,34 @@ bool Run::copy(Job &job)
     s.mark.name = job.name;
     s.mark.filesFolder = files_.path();
     QString failed;
-    if (!makeRunFolder(folders_, s.runName, s.run.get(), &failed))
+    const bool madeRun = makeRunFolder(folders_, s.runName, s.run.get(), &failed);
+    if (s.run->ok())
+        s.mark.runId = identityOf(s.run->st());
+    if (!madeRun)
         return fail(failed);
-    s.mark.runId = identityOf(s.run->st());
-    if (!job.file.isEmpty() && !makeRunFolder(files_, s.runName, s.fileRun.get(), &failed))
-        return fail(failed);
+    const bool madeFileRun = job.file.isEmpty() || makeRunFolder(files_, s.runName, s.fileRun.get(), &failed);
     if (s.fileRun->ok())
         s.mark.filesRunId = identityOf(s.fileRun->st());
-    const QString markPath = s.run->pathOf(MarkName);
-    if (!allowed(seam_, markPath, &failed))
+    if (!madeFileRun)
         return fail(failed);
-    if (const int err = writeMark(*s.run, s.mark))
-        return fail(QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2").arg(shown(markPath), germanReason(err)));
+    if (const QString marked = writeMark(*s.run, s.mark, seam_); !marked.isEmpty())
+        return fail(marked);
 
     // The copy, made in the run folder with the rights it has where it goes.
+    // The source is taken as it stands under its name, never through a link
+    // put there since it was looked at.
     const QString target = s.run->pathOf(job.name), shownAs = folders_.pathOf(job.name);
+    const QFileInfo sourceInfo(job.source);
+    const OpenFolder sourceFolder(sourceInfo.absolutePath());
     struct stat source {};
-    if (::lstat(QFile::encodeName(job.source).constData(), &source) != 0)
-        return fail(QStringLiteral("\"%1\" konnte nicht gelesen werden: %2").arg(shown(job.source), germanReason(errno)));
+    if (!sourceFolder.look(sourceInfo.fileName(), &source))
+        return fail(QStringLiteral("\"%1\" konnte nicht gelesen werden: %2")
+                        .arg(shown(job.source), germanReason(sourceFolder.ok() ? errno : sourceFolder.error())));
     if (!allowed(seam_, target, &failed))
         return fail(failed.replace(shown(target), shown(shownAs)));
     struct stat made {};
     if (S_ISDIR(source.st_mode)) {
-        const OpenFolder from(job.source);
+        const OpenFolder from(sourceFolder, sourceInfo.fileName());
         if (!from.ok())
             return fail(QStringLiteral("Der Ordner \"%1\" konnte nicht gelesen werden: %2")
                             .arg(shown(job.source), germanReason(from.error())));
@@ -319,12 +380,12 @@ bool Run::copy(Job &job)
             return fail(QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden: %2")
                             .arg(shown(shownAs), germanReason(s.copy->error())));
         project::files::giveFolderRights(*s.copy, folders_.st());
-        remember(s.copy, QString());
+        remember(job, s.copy, QString());
         if (QString failedCopy = copyFolder(from, s.copy, QString(), job); !failedCopy.isEmpty())
             return fail(failedCopy);
         made = s.copy->st();
     } else {
-        if (const QString copied = copyFileFrom(job.source, s.run, job.name, folders_.st(),
+        if (const QString copied = copyFileFrom(job, job.source, s.run, job.name, folders_.st(),
                                                 NewFileRights::OwnerWritesOnly, shownAs, &made);
             !copied.isEmpty())
             return fail(copied);
@@ -342,7 +403,7 @@ bool Run::copy(Job &job)
         struct stat rights {};
         ::fstat(files_.fd(), &rights);
         if (const QString copied =
-                copyFileFrom(job.file, s.fileRun, job.name, rights, NewFileRights::KeepsItsRights, fileShown, &file);
+                copyFileFrom(job, job.file, s.fileRun, job.name, rights, NewFileRights::KeepsItsRights, fileShown, &file);
             !copied.isEmpty())
             return fail(copied);
         if (cancelled()) {
@@ -373,14 +434,12 @@ bool Run::copy(Job &job)
         list(*s.copy, QString());
         s.mark.copy = identityOf(s.copy->st());
     }
-    if (!allowed(seam_, markPath, &failed))
-        return fail(failed);
-    if (const int err = writeMark(*s.run, s.mark))
-        return fail(QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2").arg(shown(markPath), germanReason(err)));
-    remember(s.run, MarkName);
-    remember(s.run, QString());
+    if (const QString marked = writeMark(*s.run, s.mark, seam_); !marked.isEmpty())
+        return fail(marked);
+    remember(job, s.run, MarkName);
+    remember(job, s.run, QString());
     if (s.fileRun->ok())
-        remember(s.fileRun, QString());
+        remember(job, s.fileRun, QString());
     s.copied = true;
     return true;
 }
@@ -394,6 +453,14 @@ QString Run::putInPlace(Job &job, bool file)
     QString failed;
     if (!allowed(seam_, path, &failed))
         return failed;
+    // Only the very copy the mark lists goes in place: in the run folder,
+    // which nobody else may enter, it stays what is looked at here.
+    struct stat st {};
+    if (!from.look(job.name, &st) || !sameEntry(file ? s.mark.file : s.mark.copy, st) ||
+        (file && !S_ISREG(st.st_mode)))
+        return QStringLiteral("\"%1\" wurde nicht angelegt: im Ordner \"%2\" steht nicht mehr die Kopie, die dieser "
+                              "Transfer geschrieben hat; sie wurde nicht an ihren Platz gelegt")
+            .arg(shown(path), shown(from.path()));
     if (from.renameWithoutReplacing(job.name, to, job.name))
         return {};
     // Whatever stands there now is not what the run made: it stays as it is.
@@ -436,6 +503,7 @@ void Run::clear(Job &job)
     if (!s.run->ok() || abandoned())
         return;
     QStringList stays;
+    s.written.clear();
     clearRun({folders_, *s.run, s.fileRun->ok() ? &files_ : nullptr, s.fileRun->ok() ? s.fileRun.get() : nullptr},
              s.mark, seam_, &stays);
     leftAlone_ << stays;
@@ -455,15 +523,21 @@ void Run::finish(const std::vector<std::unique_ptr<Job>> &jobs)
     // What was written reaches the device once, before anything is put in
     // place, so that a pulled stick or a power cut never shows a project
     // whose files are not all there.
+    // Only the projects still copied: a failed one's copy is gone.
     QString flushed;
     if (flush_ == Flush::Volume) {
         QString reason;
         if (!flushFileSystem(folders_.path(), &reason))
             flushed = reason;
-    } else if (const int err = project::files::syncAll(written_)) {
-        flushed = germanReason(err);
+    } else {
+        std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> written;
+        for (Job *job : copied) {
+            written.insert(written.end(), job->state->written.begin(), job->state->written.end());
+            job->state->written.clear();
+        }
+        if (const int err = project::files::syncAll(written))
+            flushed = germanReason(err);
     }
-    written_.clear();
     for (Job *job : copied) {
         if (abandoned())
             return;

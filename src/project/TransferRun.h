@@ -72,26 +72,35 @@ public:
     void finish(const std::vector<std::unique_ptr<Job>> &jobs);
     bool cancelled() const;
     // Nobody waits for the run any more (its window let it go while a place
-    // did not answer): it writes, renames and removes nothing from then on.
+    // did not answer; the one gate, stepsStopped): it writes, renames and
+    // removes nothing from then on.
     bool abandoned() const;
     // What the run's clean-up left, "Eintrag: Grund".
     QStringList leftAlone() const { return leftAlone_; }
 
 private:
+    // Makes the run folder `name` in `parent` and opens it into `made`,
+    // where it is still the very folder made (provenOwn); false with why not.
     bool makeRunFolder(const project::OpenFolder &parent, const QString &name, project::OpenFolder *made,
                        QString *failed) const;
+    // Whether the folder opened at a run folder's name in `parent` is the
+    // one the run just made: empty, this user's (on a volume without owners:
+    // the owner it shows for every new entry) and, where the volume keeps
+    // rights, with the rights the run gave it.
+    bool provenOwn(const project::OpenFolder &made, const project::OpenFolder &parent) const;
     QString copyFolder(const project::OpenFolder &from, const std::shared_ptr<project::OpenFolder> &into,
                        const QString &prefix, Job &job);
     // One file from the open file `in` into `into` under `name`, new, with
     // the rights a new file of `rightsOf` gets; empty, or why not, naming
     // the copy as `shown` and the file copied as `source`.
-    QString copyFile(int in, const std::shared_ptr<project::OpenFolder> &into, const QString &name, const struct stat &rightsOf,
+    QString copyFile(Job &job, int in, const std::shared_ptr<project::OpenFolder> &into, const QString &name, const struct stat &rightsOf,
                      NewFileRights rights, const QString &shown, const QString &source, struct stat *made);
     // The same from the file `source` (a regular one, never waited on).
-    QString copyFileFrom(const QString &source, const std::shared_ptr<project::OpenFolder> &into, const QString &name,
+    QString copyFileFrom(Job &job, const QString &source, const std::shared_ptr<project::OpenFolder> &into, const QString &name,
                          const struct stat &rightsOf, NewFileRights rights, const QString &shown, struct stat *made);
     QString writeRecord(Job &job);
-    void remember(const std::shared_ptr<project::OpenFolder> &folder, const QString &name);
+    // Keeps what the job's copy wrote for the one flush.
+    void remember(Job &job, const std::shared_ptr<project::OpenFolder> &folder, const QString &name);
     QString putInPlace(Job &job, bool file);
     void rollBack(Job &job);
     void clear(Job &job);
@@ -102,9 +111,8 @@ private:
     qint64 total_, done_ = 0;
     const project::FileSeam &seam_;
     Flush flush_;
-    // What the copies wrote, for a flush of them alone: each file and folder
-    // by the folder it stands in.
-    std::vector<std::pair<std::shared_ptr<project::OpenFolder>, QString>> written_;
+    // The rights a folder the run makes gets: what this user's umask leaves of 0700.
+    mode_t madeMode_;
     QStringList leftAlone_;
 };
 

@@ -2,8 +2,11 @@
 
 #include "project/OwnFiles.h"
 #include "project/ProjectLock.h"
+#include "project/TransferTurn.h"
+#include "platform/FolderProbe.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <memory>
@@ -21,14 +24,29 @@ const QString NotTheRuns = QStringLiteral("trägt den Namen einer Zwischendatei 
                                           "sicher von einem abgebrochenen Transfer; nicht entfernt");
 const QString ByHand = QStringLiteral("ein abgebrochener Transfer hat ihn hinterlassen; auf diesem Datenträger lässt "
                                       "sich nicht feststellen, wer ihn geschrieben hat, darum wurde er nicht "
-                                      "entfernt. Bitte löschen Sie ihn von Hand, ebenso einen unvollständigen "
-                                      "Projektordner \"%1\", wo einer steht; dann kann das Projekt erneut übertragen "
-                                      "werden");
+                                      "entfernt. Bitte löschen Sie von Hand die Ordner \"%1\" und \"%2\", ebenso "
+                                      "einen unvollständigen Projektordner \"%3\", wo einer steht; dann kann das "
+                                      "Projekt erneut übertragen werden");
 const QString NotWritten = QStringLiteral("nicht von dem abgebrochenen Transfer geschrieben; nicht entfernt");
 const QString Changed = QStringLiteral("nach dem abgebrochenen Transfer verändert; nicht entfernt");
+const QString Unreachable =
+    QStringLiteral("ein abgebrochener Transfer hat ihn hinterlassen; den Ordner \"%1\", den er neben der Projektdatei "
+                   "angelegt hat, kann das Programm nicht öffnen (%2), darum wurde nichts von diesem Transfer "
+                   "entfernt, auch kein Projektordner. Sobald dieser Ordner wieder erreichbar ist (das Laufwerk "
+                   "verbunden, der Ordner wieder unter seinem Namen), bereinigt ihn der nächste Start des Programms "
+                   "oder das nächste Einlesen; wird er nicht mehr gebraucht, können Sie beide Ordner von Hand löschen");
+// What a cut clearing moved into its run folder to look at it there: a file
+// it was about to remove, or one that took such a file's name meanwhile.
+const QString AsideFor = QStringLiteral("transfer-beiseite");
 
 // The reason beside what stays, by its path.
 QString stayed(const QString &path, const QString &reason) { return line(path, reason); }
+
+// How the places of a run are named in the lines about a run folder that
+// stays: the folder of project folders and the folder of project files.
+struct Shown {
+    QString folders, files;
+};
 
 // What a run folder holds, once what a cut left aside in it under a
 // temporary's name is removed (a mark being written, a file of this user's;
@@ -65,29 +83,35 @@ bool removeFolderIfSame(const OpenFolder &parent, const QString &name, const Ide
            parent.removeFolder(name);
 }
 
-// Closes a folder of the run's to everyone but this user while it is
-// cleared, so that nobody renames an entry in it or puts one there between
-// a look and a removal, also not through a handle opened before; it gets its
-// rights back where something stays in it.
-class Closed {
-public:
-    explicit Closed(const OpenFolder &folder) : folder_(folder), mode_(folder.st().st_mode & 07777)
-    {
-        closed_ = (mode_ & 077) != 0 && ::fchmod(folder.fd(), 0700) == 0;
-    }
-    ~Closed()
-    {
-        if (closed_ && !emptied_)
-            ::fchmod(folder_.fd(), mode_);
-    }
-    Closed(const Closed &) = delete;
-    Closed &operator=(const Closed &) = delete;
-    void emptied() { emptied_ = true; }
+// Removes the empty folder `name` of `parent`, where it is the entry `id`,
+// inside the run folder `run`: moved there first under a name of its own
+// and looked at there, where nobody else can change it; an entry that took
+// its place meanwhile goes back where it stood.
+bool removeInside(const OpenFolder &parent, const QString &name, const Identity &id, const OpenFolder &run,
+                  const project::FileSeam &seam)
+{
+    const QString aside = temporaryName();
+    if (!allowed(seam, parent.pathOf(name)) || !parent.renameWithoutReplacing(name, run, aside))
+        return false;
+    struct stat st {};
+    if (run.look(aside, &st) && sameEntry(id, st) && run.removeFolder(aside))
+        return true;
+    run.renameWithoutReplacing(aside, parent, name);
+    return false;
+}
 
-private:
-    const OpenFolder &folder_;
-    mode_t mode_;
-    bool closed_ = false, emptied_ = false;
+// How a copy is cleared. A copy that may have stood in place (`exposed`)
+// may be held open by another user, who could swap an entry of it between
+// a look and a removal: each of its files is moved into the run folder
+// first, which nobody else may enter, and removed only where it is still
+// the file looked at; its folders go by removeInside. A copy that never
+// left its run folder is cleared where it stands.
+struct Clearing {
+    const MarkSays &says;
+    const OpenFolder &run;
+    const project::FileSeam &seam;
+    QStringList *stays;
+    bool exposed;
 };
 
 // Whether the entry `st` at `path` below a copy is the run's: with a whole
@@ -105,62 +129,84 @@ bool runs(const MarkSays &says, const QString &path, const struct stat &st)
     return S_ISDIR(st.st_mode) ? sameEntry(*it, st) : S_ISREG(st.st_mode) && unchanged(*it, st);
 }
 
-// Removes below `dir` (closed; `prefix` its path in the copy) what the run
-// wrote; each folder is entered by its handle, never through a link put in
-// its place, and closed in turn. What stays goes into `stays`.
-void clearBelow(const OpenFolder &dir, const QString &prefix, const MarkSays &says, const project::FileSeam &seam,
-                QStringList *stays)
+// Whether the file `st`, moved aside into the run folder, is one the mark
+// lists: its rename changed its change time, not what it is.
+bool listedFile(const MarkSays &says, const struct stat &st)
 {
-    eachEntry(dir, [&](const QString &name, const struct stat &st) {
-        const QString path = prefix + name;
-        if (!runs(says, path, st)) {
-            const bool listed = says.complete && says.entries.contains(path) && !S_ISDIR(st.st_mode) &&
-                                sameEntry(says.entries.value(path), st);
-            *stays << stayed(dir.pathOf(name), listed ? Changed : NotWritten);
-            return;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            const OpenFolder below(dir, name);
-            if (!below.ok() || !sameEntry(identityOf(st), below.st()))
-                return;
-            Closed closed(below);
-            clearBelow(below, path + '/', says, seam, stays);
-            // A folder that still holds something is named by what it holds.
-            if (!allowed(seam, dir.pathOf(name)))
-                *stays << stayed(dir.pathOf(name), NotWritten);
-            else if (dir.removeFolder(name))
-                closed.emptied();
-            else if (errno != ENOTEMPTY && errno != EEXIST)
-                *stays << stayed(dir.pathOf(name), NotWritten);
-        } else if (!allowed(seam, dir.pathOf(name)) || !dir.remove(name)) {
-            *stays << stayed(dir.pathOf(name), NotWritten);
-        }
-    });
-}
-
-// Removes the empty folder `name` of `parent`, where it is the entry `id`,
-// inside the run folder `run`: moved there first under a name of its own
-// and looked at there, where nobody else can change it; an entry that took
-// its place meanwhile goes back where it stood.
-bool removeInside(const OpenFolder &parent, const QString &name, const Identity &id, const OpenFolder &run)
-{
-    const QString aside = temporaryName();
-    if (!parent.renameWithoutReplacing(name, run, aside))
+    if (!S_ISREG(st.st_mode))
         return false;
-    struct stat st {};
-    if (run.look(aside, &st) && sameEntry(id, st) && run.removeFolder(aside))
-        return true;
-    run.renameWithoutReplacing(aside, parent, name);
+    for (const Identity &id : says.entries)
+        if (sameEntry(id, st) && id.size == qint64(st.st_size))
+            return true;
     return false;
 }
 
-// The copy `name` in `parent` (the run folder `run`, or the folder of
-// project folders it was put in place in), where it is the very entry `id`
-// the mark records (where none is recorded, in the run folder, whatever
-// stands there): a folder cleared and removed where it is then empty, a
-// file removed.
-void clearCopy(const OpenFolder &parent, const QString &name, const Identity &id, const MarkSays &says,
-               const OpenFolder &run, const project::FileSeam &seam, QStringList *stays)
+// Removes the run's file `name` of `dir`, looked at as `st`.
+void removeFile(const Clearing &c, const OpenFolder &dir, const QString &name, const struct stat &st)
+{
+    if (!allowed(c.seam, dir.pathOf(name)))
+        return;
+    if (!c.exposed) {
+        if (!dir.remove(name))
+            *c.stays << stayed(dir.pathOf(name), NotWritten);
+        return;
+    }
+    const QString aside = temporaryName(AsideFor);
+    if (!dir.renameWithoutReplacing(name, c.run, aside)) {
+        *c.stays << stayed(dir.pathOf(name), NotWritten);
+        return;
+    }
+    struct stat now {};
+    if (c.run.look(aside, &now) && now.st_dev == st.st_dev && now.st_ino == st.st_ino && now.st_size == st.st_size) {
+        if (allowed(c.seam, c.run.pathOf(aside)))
+            c.run.remove(aside);
+        return;
+    }
+    // Another entry took the file's name between the look and the move: it goes back.
+    if (!c.run.renameWithoutReplacing(aside, dir, name))
+        *c.stays << stayed(c.run.pathOf(aside), QStringLiteral("stand eben noch unter \"%1\"; ließ sich nicht dorthin "
+                                                               "zurücklegen")
+                                                    .arg(QDir::toNativeSeparators(dir.pathOf(name))));
+}
+
+// Removes below `dir` (`prefix` its path in the copy) what the run wrote;
+// each folder is entered by its handle, never through a link put in its
+// place. What stays goes into the clearing's list.
+void clearBelow(const Clearing &c, const OpenFolder &dir, const QString &prefix)
+{
+    eachEntry(dir, [&](const QString &name, const struct stat &st) {
+        const QString path = prefix + name;
+        if (!runs(c.says, path, st)) {
+            const bool listed = c.says.complete && c.says.entries.contains(path) && !S_ISDIR(st.st_mode) &&
+                                sameEntry(c.says.entries.value(path), st);
+            *c.stays << stayed(dir.pathOf(name), listed ? Changed : NotWritten);
+            return;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            removeFile(c, dir, name, st);
+            return;
+        }
+        const OpenFolder below(dir, name);
+        if (!below.ok() || !sameEntry(identityOf(st), below.st()))
+            return;
+        clearBelow(c, below, path + '/');
+        // A folder that still holds something is named by what it holds.
+        QStringList left;
+        int err = 0;
+        if (!below.names(&left, &err) || !left.isEmpty())
+            return;
+        if (c.exposed ? !removeInside(dir, name, identityOf(st), c.run, c.seam)
+                        : !(allowed(c.seam, dir.pathOf(name)) && dir.removeFolder(name)))
+            *c.stays << stayed(dir.pathOf(name), NotWritten);
+    });
+}
+
+// The copy `name` in `parent` (the run folder, or the folder of project
+// folders it was put in place in), where it is the very entry `id` the mark
+// records (where none is recorded, in the run folder, whatever stands
+// there): a folder cleared and removed where it is then empty, a file
+// removed.
+void clearCopy(const Clearing &c, const OpenFolder &parent, const QString &name, const Identity &id)
 {
     struct stat st {};
     if (!parent.look(name, &st))
@@ -168,42 +214,73 @@ void clearCopy(const OpenFolder &parent, const QString &name, const Identity &id
     if (S_ISDIR(st.st_mode)) {
         const OpenFolder copy(parent, name);
         if (!copy.ok() || (id.known() && !sameEntry(id, copy.st()))) {
-            *stays << stayed(parent.pathOf(name), NotWritten);
+            *c.stays << stayed(parent.pathOf(name), NotWritten);
             return;
         }
-        Closed closed(copy);
-        clearBelow(copy, QString(), says, seam, stays);
+        clearBelow(c, copy, QString());
         QStringList left;
         int err = 0;
-        if (!copy.names(&left, &err) || !left.isEmpty() || !allowed(seam, parent.pathOf(name)))
+        if (!copy.names(&left, &err) || !left.isEmpty())
             return;
-        const bool inRun = sameEntry(identityOf(run.st()), parent.st());
-        if (inRun ? parent.removeFolder(name) : removeInside(parent, name, identityOf(copy.st()), run))
-            closed.emptied();
+        const bool inRun = sameEntry(identityOf(c.run.st()), parent.st());
+        if (!inRun || c.exposed)
+            removeInside(parent, name, identityOf(copy.st()), c.run, c.seam);
+        else if (allowed(c.seam, parent.pathOf(name)))
+            parent.removeFolder(name);
         return;
     }
     const bool own = S_ISREG(st.st_mode) && (id.known() ? unchanged(id, st) : st.st_nlink == 1);
     if (!own)
-        *stays << stayed(parent.pathOf(name), id.known() && sameEntry(id, st) ? Changed : NotWritten);
-    else if (allowed(seam, parent.pathOf(name)) && !parent.remove(name))
-        *stays << stayed(parent.pathOf(name), NotWritten);
+        *c.stays << stayed(parent.pathOf(name), id.known() && sameEntry(id, st) ? Changed : NotWritten);
+    else
+        removeFile(c, parent, name, st);
+}
+
+bool isAside(const QString &name)
+{
+    QString forName;
+    return isProgramTemporary(name, &forName) && forName == AsideFor;
+}
+
+// What a cut clearing left aside in the run folder: the run's files go,
+// anything else stays and is named where it stands.
+void clearAside(const Clearing &c)
+{
+    eachEntry(c.run, [&](const QString &name, const struct stat &st) {
+        if (!isAside(name))
+            return;
+        if (!c.says.complete || !listedFile(c.says, st))
+            *c.stays << stayed(c.run.pathOf(name), NotWritten);
+        else if (allowed(c.seam, c.run.pathOf(name)) && !c.run.remove(name))
+            *c.stays << stayed(c.run.pathOf(name), NotWritten);
+    });
 }
 
 // The folder of project files of a run, and its second run folder where it
 // still stands and is the run's: in `files` where given and the run folder
-// is found there, otherwise where the mark says.
+// is found there, otherwise where the mark says; `why` says why it is not
+// found. A folder that does not answer is not opened.
 struct SecondRunFolder {
     OpenFolder files, run;
     bool found = false;
+    QString why;
 };
 void findSecond(const OpenFolder *files, const QString &name, const MarkSays &says, SecondRunFolder *second)
 {
     if (!says.filesRunId.known())
         return;
     for (int attempt = files ? 0 : 1; attempt < 2 && !second->found; ++attempt) {
+        if (attempt == 1 && !lookAt(says.filesFolder).answered) {
+            second->why = QStringLiteral("er antwortet nicht");
+            return;
+        }
         OpenFolder folder = attempt == 0 ? files->again() : OpenFolder(says.filesFolder);
         OpenFolder run(folder, name);
         second->found = run.ok() && sameEntry(says.filesRunId, run.st()) && privateFolder(run);
+        if (attempt == 1 && !second->found)
+            second->why = !folder.ok()    ? germanReason(folder.error())
+                          : !run.ok()     ? germanReason(run.error())
+                                          : QStringLiteral("an seiner Stelle steht ein anderer Ordner");
         if (second->found || !second->files.ok()) {
             second->files = std::move(folder);
             second->run = std::move(run);
@@ -211,16 +288,32 @@ void findSecond(const OpenFolder *files, const QString &name, const MarkSays &sa
     }
 }
 
+// Why a run folder that no mark counts for stays: on a volume that keeps no
+// owners the user is told to delete both run folders by hand.
+QString notTheRuns(const OpenFolder &folder, const QString &entry, const QString &name, const Shown &shown)
+{
+    return folder.ok() && !keepsOwners(folder)
+               ? ByHand.arg(shown.folders + entry, shown.files + entry, shown.folders + name)
+               : NotTheRuns;
+}
+
 // One run folder `entry` (for the project `name`) in `folders`, settled by
 // its mark; `files` is where the second run folder stands, if known.
-void settleRun(const OpenFolder &folders, const OpenFolder *files, const QString &entry, const QString &shownName,
-               const project::FileSeam &seam, QStringList *left)
+void settleRun(const OpenFolder &folders, const OpenFolder *files, const QString &entry, const QString &name,
+               const Shown &shown, const project::FileSeam &seam, QStringList *left)
 {
     const OpenFolder run(folders, entry);
     MarkSays says;
     if (readMark(run, entry, &says)) {
         SecondRunFolder second;
         findSecond(files, entry, says, &second);
+        // Whether its project was placed whole cannot be told without the
+        // second run folder: nothing of the run is touched.
+        if (says.filesRunId.known() && !second.found) {
+            *left << stayed(folders.pathOf(entry),
+                            Unreachable.arg(QDir::toNativeSeparators(QDir(says.filesFolder).filePath(entry)), second.why));
+            return;
+        }
         clearRun({folders, run, second.files.ok() ? &second.files : nullptr, second.found ? &second.run : nullptr},
                  says, seam, left);
         return;
@@ -230,21 +323,23 @@ void settleRun(const OpenFolder &folders, const OpenFolder *files, const QString
         removeFolderIfSame(folders, entry, identityOf(run.st()), seam);
         return;
     }
-    *left << stayed(folders.pathOf(entry), run.ok() && !keepsOwners(run) ? ByHand.arg(shownName) : NotTheRuns);
+    const QString why = notTheRuns(run, entry, name, shown);
+    *left << stayed(folders.pathOf(entry), why);
     struct stat st {};
     if (files && files->look(entry, &st))
-        *left << stayed(files->pathOf(entry), NotTheRuns);
+        *left << stayed(files->pathOf(entry), why);
 }
 
 // A second run folder whose first one is gone: removed where it is empty
 // and nobody else could have put anything into it, otherwise named.
-void settleSecond(const OpenFolder &files, const QString &entry, const project::FileSeam &seam, QStringList *left)
+void settleSecond(const OpenFolder &files, const QString &entry, const QString &name, const Shown &shown,
+                  const project::FileSeam &seam, QStringList *left)
 {
     const OpenFolder run(files, entry);
     if (privateFolder(run) && empty(run))
         removeFolderIfSame(files, entry, identityOf(run.st()), seam);
     else
-        *left << stayed(files.pathOf(entry), NotTheRuns);
+        *left << stayed(files.pathOf(entry), notTheRuns(run, entry, name, shown));
 }
 
 // The entries of `folder` named as a transfer's temporaries, with the
@@ -299,23 +394,28 @@ void letGo(const OpenFolder &parent, const QString &name, const OpenFolder &fold
 void clearRun(const RunFolders &at, const MarkSays &says, const project::FileSeam &seam, QStringList *stays)
 {
     const QString &name = says.name;
+    // The folder copy may have stood in place once its mark was whole; the
+    // project file's copy never has where the project was not placed.
+    const Clearing c{says, at.run, seam, stays, says.complete};
     struct stat st {};
-    // Whole: the project file (or the other file, which goes alone) was put in place.
-    const bool whole =
-        says.complete &&
-        (says.filesRunId.known()
-             ? at.files && at.files->look(name, &st) && S_ISREG(st.st_mode) && sameEntry(says.file, st)
-             : at.folders.look(name, &st) && sameEntry(says.copy, st));
-    if (!whole) {
-        if (at.fileRun)
-            clearCopy(*at.fileRun, name, says.file, says, *at.fileRun, seam, stays);
-        // A folder put in place before its file: the run's only as the very folder it made.
+    // Placed: whole, and the project file's copy (or the other file, which
+    // goes alone) has left its run folder. Whatever became of it since (moved,
+    // saved anew, its folder renamed), the project is never taken apart.
+    const OpenFolder &copies = at.fileRun ? *at.fileRun : at.run;
+    const bool placed = says.complete && !copies.look(name, &st) && errno == ENOENT;
+    if (!placed) {
+        // The project file's copy goes last: until then the next run still
+        // knows that the project was not placed.
         if (says.complete && at.folders.look(name, &st) && S_ISDIR(st.st_mode) && sameEntry(says.copy, st))
-            clearCopy(at.folders, name, says.copy, says, at.run, seam, stays);
-        clearCopy(at.run, name, says.copy, says, at.run, seam, stays);
+            clearCopy(c, at.folders, name, says.copy);
+        clearCopy(c, at.run, name, says.copy);
+        if (at.fileRun)
+            clearCopy({says, *at.fileRun, seam, stays, false}, *at.fileRun, name, says.file);
     }
+    clearAside(c);
     // The mark stays with whatever stays in the run folders, for the next
-    // run to name again; then the run folders go.
+    // run to name again; then the run folders go, the second inside the
+    // first where both lie on one volume.
     if (at.fileRun && !empty(*at.fileRun))
         return;
     QStringList names;
@@ -323,14 +423,14 @@ void clearRun(const RunFolders &at, const MarkSays &says, const project::FileSea
         return;
     names.removeAll(MarkName);
     for (const QString &other : std::as_const(names))
-        if (other != name)
+        if (other != name && !isAside(other))
             *stays << stayed(at.run.pathOf(other), NotWritten);
     if (!names.isEmpty())
         return;
     struct stat mark {};
     if (at.run.look(MarkName, &mark) && !(allowed(seam, at.run.pathOf(MarkName)) && at.run.remove(MarkName)))
         return;
-    if (at.fileRun)
+    if (at.fileRun && !removeInside(*at.files, says.run, identityOf(at.fileRun->st()), at.run, seam))
         letGo(*at.files, says.run, *at.fileRun, seam, stays);
     letGo(at.folders, says.run, at.run, seam, stays);
 }
@@ -339,13 +439,14 @@ void settleCutExport(const OpenFolder &fotos, const OpenFolder &projekte, const 
                      const project::FileSeam &seam, QStringList *left)
 {
     QStringList lines;
+    const Shown shown{QStringLiteral("Fotos/"), QStringLiteral("Projekte/")};
     for (const auto &[entry, name] : temporariesIn(fotos))
-        settleRun(fotos, &projekte, entry, QStringLiteral("Fotos/") + name, seam, &lines);
+        settleRun(fotos, &projekte, entry, name, shown, seam, &lines);
     struct stat st {};
     // Those whose first run folder stands were settled or named with it.
     for (const auto &[entry, name] : temporariesIn(projekte))
         if (!fotos.look(entry, &st))
-            settleSecond(projekte, entry, seam, &lines);
+            settleSecond(projekte, entry, name, shown, seam, &lines);
     *left << relativeTo(root, lines);
 }
 
@@ -364,19 +465,73 @@ void settleCutImports(const OpenFolder &photoRoot, const OpenFolder *target, con
         struct stat st {};
         return folder.look(entry, &st) && st.st_uid == ::geteuid();
     };
+    const auto shownIn = [](const OpenFolder &folder) {
+        return QDir::toNativeSeparators(QDir(folder.path()).absolutePath()) + QDir::separator();
+    };
+    const QList<std::pair<QString, QString>> runs = temporariesIn(photoRoot);
+    // The folders of project files the marks name are looked at all at once
+    // first: one that does not answer holds nothing up and is named.
+    QStringList named;
+    for (const auto &[entry, name] : runs) {
+        MarkSays says;
+        if (mine(photoRoot, entry) && readMark(OpenFolder(photoRoot, entry), entry, &says))
+            named << says.filesFolder;
+    }
+    named.removeDuplicates();
+    const QList<PlaceLook> looks = lookAt(named);
     QStringList lines;
-    for (const auto &[entry, name] : temporariesIn(photoRoot))
+    for (const auto &[entry, name] : runs)
         if (mine(photoRoot, entry))
             if (const auto lock = locked(name))
-                settleRun(photoRoot, target, entry, QDir::toNativeSeparators(photoRoot.pathOf(name)), seam, &lines);
-    struct stat st {};
-    if (target)
-        for (const auto &[entry, name] : temporariesIn(*target))
-            if (mine(*target, entry))
-                if (!photoRoot.look(entry, &st))
-                    if (const auto lock = locked(name))
-                        settleSecond(*target, entry, seam, &lines);
+                settleRun(photoRoot, target, entry, name, {shownIn(photoRoot), target ? shownIn(*target) : QString()},
+                          seam, &lines);
+    // Second run folders whose first one is gone, in a folder of project files.
+    const auto settleSeconds = [&](const OpenFolder &files) {
+        struct stat st {};
+        for (const auto &[entry, name] : temporariesIn(files))
+            if (mine(files, entry) && !photoRoot.look(entry, &st))
+                if (const auto lock = locked(name))
+                    settleSecond(files, entry, name, {shownIn(photoRoot), shownIn(files)}, seam, &lines);
+    };
+    // The lock file of another file of a stick, which an import reads alone,
+    // left by a kill at its removal: taken over and removed as a project's
+    // is (the sweep of cut saves takes those beside project folders).
+    static const QRegularExpression lockName(QStringLiteral("^\\.(.+)\\.~sperre$"));
+    QStringList names;
+    int err = 0;
+    photoRoot.names(&names, &err);
+    for (const QString &lockFile : std::as_const(names)) {
+        const QString name = lockName.match(lockFile).captured(1);
+        struct stat st {}, lockSt {};
+        if (project::files::isBareName(name) && photoRoot.look(name, &st) && S_ISREG(st.st_mode) &&
+            photoRoot.look(lockFile, &lockSt) && project::files::ownSingleFile(lockSt))
+            locked(name);
+    }
+    if (target) {
+        settleSeconds(*target);
+    } else {
+        // The start: in each folder a mark names, under the import's lock
+        // there, taken over where a killed import left it and then removed
+        // with it; one that a transfer holds leaves that folder alone.
+        for (qsizetype i = 0; i < named.size(); ++i) {
+            if (!looks.value(i).usableFolder())
+                continue;
+            const OpenFolder files(named[i]);
+            const project::ProjectLock turn(files, ImportLockName, std::chrono::milliseconds(0));
+            if (turn.held() && !turn.foreign())
+                settleSeconds(files);
+        }
+    }
     *left << lines;
+}
+
+QString leftAtStartText(const QStringList &left)
+{
+    if (left.isEmpty())
+        return {};
+    return QStringLiteral("Ein abgebrochenes Lesen eines Transfersticks hat Folgendes hinterlassen; es wurde beim "
+                          "Start nicht entfernt:\n") +
+           left.join('\n');
 }
 
 } // namespace rendal::transfer

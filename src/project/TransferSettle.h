@@ -24,13 +24,16 @@ struct RunFolders {
     const project::OpenFolder *fileRun = nullptr;
 };
 
-// Clears what the run the mark `says` describes left: where its project is
-// not whole (its project file not put in place), the project file's copy,
-// the copy in the run folder, and a folder it put in place before its file,
-// each only as far as its entries are still the very ones the run wrote;
-// then the run folders, the mark last, where nothing else stays in them.
-// What stays goes into `stays`, by its path. Each removal is first put to
-// `seam`; one refused stays for the next run.
+// Clears what the run the mark `says` describes left. A run whose mark is
+// whole and whose project file's copy (or other file, which goes alone) has
+// left its run folder placed its project: whatever became of the project
+// since (moved, renamed, saved anew), only the mark and the emptied run
+// folders go. Otherwise the folder it put in place before its file, the
+// copy in the run folder and, last, the project file's copy go, each only
+// as far as its entries are still the very ones the run wrote; then the run
+// folders, the mark first, where nothing else stays in them. What stays goes
+// into `stays`, by its path. Each removal is first put to `seam`; one
+// refused stays for the next run.
 void clearRun(const RunFolders &at, const MarkSays &says, const project::FileSeam &seam, QStringList *stays);
 
 // What a cut export left on the stick: in "Fotos" (`fotos`) and "Projekte"
@@ -45,10 +48,19 @@ void settleCutExport(const project::OpenFolder &fotos, const project::OpenFolder
 // What a cut import of this user left in the photo root and in the folder
 // it read project files into (`target`; where it is null, the one each mark
 // names: the start), each under its project's lock, so that a running import
-// keeps its own. Another user's entries are his. `left` names, by their
-// paths, what stays and this user's entries under a transfer's name the
-// program cannot take for a cut run's (also an earlier version's).
+// keeps its own. A run whose folder of project files cannot be opened (it
+// does not answer, is not there or was renamed) is left whole and named.
+// At the start, in each folder of project files a mark names, the lock file
+// a killed import left is taken over and removed, with the empty run
+// folders of this user there; where a transfer holds it, that folder is
+// left alone. Another user's entries are his. `left` names, by their paths,
+// what stays and this user's entries under a transfer's name the program
+// cannot take for a cut run's (also an earlier version's).
 void settleCutImports(const project::OpenFolder &photoRoot, const project::OpenFolder *target,
                       const project::FileSeam &seam, QStringList *left);
+
+// What the start says of what its settling of cut imports left (`left`);
+// empty where it left nothing.
+QString leftAtStartText(const QStringList &left);
 
 } // namespace rendal::transfer

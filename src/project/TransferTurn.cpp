@@ -21,10 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The import's lock file in each folder it guards: never a project folder's
-// name, and so never another lock's.
-const QString ImportLockName = QStringLiteral("~rendal-einlesen");
-
 enum class Guarded { Stick, PhotoRoot, Target };
 
 // The folder that holds `path` and the name `path` has in it, as the system

@@ -7,6 +7,11 @@
 
 namespace rendal {
 
+// The name of an import's lock file in each folder it guards (as a project
+// lock's: ".~rendal-einlesen.~sperre"): never a project folder's name, and
+// so never another lock's.
+inline const QString ImportLockName = QStringLiteral("~rendal-einlesen");
+
 // One transfer at a time: held while it lives, after waiting up to `wait`
 // for another program's.
 //

@@ -113,7 +113,6 @@ TransferEnd runTransfer(QWidget *owner, const QString &caption, const QList<Plac
         HeldRun::start(places, held, seam, [work = std::move(work)](HeldRun &run, const HeldRun::Gate &gate) {
             TransferProgress progress;
             progress.cancel = &run.cancelFlag();
-            progress.abandoned = &run.abandonedFlag();
             progress.project = [&run](const QString &name) { run.note(name); };
             progress.bytes = [&run](qint64 done, qint64 total) { run.progressed(done, total); };
             work(progress, gate);

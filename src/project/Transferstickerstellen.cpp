@@ -220,7 +220,10 @@ void TTransfersdiskerstellenForm::Button1Click()
         return;
     }
     const ExportResult &result = outcome->result;
-    const QString text = QStringLiteral("Es wurden %1 Projekte auf Laufwerk %2 übertragen.").arg(result.count).arg(name)
+    const QString text = (result.count == 1 ? QStringLiteral("Es wurde 1 Projekt auf Laufwerk %1 übertragen.").arg(name)
+                                            : QStringLiteral("Es wurden %1 Projekte auf Laufwerk %2 übertragen.")
+                                                  .arg(result.count)
+                                                  .arg(name))
                          + listedBelow(QStringLiteral("Nicht übertragen:"), result.notTransferred)
                          + listedBelow(QStringLiteral("Auf dem Datenträger belassen:"), result.leftAlone);
     const bool clean = result.notTransferred.isEmpty() && result.leftAlone.isEmpty();

@@ -6,11 +6,14 @@
 #include "capture/Dichtheit.h"
 #include "report/BerichtsvorlageBearbeiten.h"
 #include "platform/FolderProbe.h"
+#include "project/Transfer.h"
 #include "support/Deadline.h"
+#include "support/KilledChild.h"
 #include "support/SilentMount.h"
 #include "support/TestContext.h"
 #include "support/SavedProject.h"
 #include "support/TestFiles.h"
+#include "support/TransferFiles.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
 
@@ -206,6 +209,41 @@ TEST(Startup, ACutSaveWhoseProjectFolderDoesNotAnswerStaysAndIsNamed)
         << said.toStdString();
     EXPECT_TRUE(t.prompt.texts().contains("Bitte machen Sie Angaben zum Prüfer."));
     EXPECT_EQ(test::snapshot(root), before);
+}
+
+// An import was cut after it put a project in place, and the folder it read
+// the project file into was renamed since. The start leaves that run as it
+// is, and its message says so, naming the run folder and what to do.
+TEST(Startup, NamesWhatItsSettlingOfACutImportKeeps)
+{
+    test::TestContext t;
+    t.ctx->forms.Form1->FormCreate();
+    shippedProgram(t);
+    const QString root = t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"), target = t.tmp.filePath("Kunde"),
+                  transfer = t.tmp.filePath("stick/RendalTransfer");
+    touch(transfer + "/Fotos/Anlage.vrx/Full_0001.jpg");
+    touch(transfer + "/Projekte/Anlage.vrx");
+    QDir().mkpath(root);
+    QDir().mkpath(target);
+    project::FileSeam seam;
+    const auto importIt = [&] { return importTransfer(transfer, root, target, {}, seam).read; };
+    const QStringList steps = test::runKilledAt(seam, 0, importIt).asked;
+    test::freshFolder(root);
+    test::freshFolder(target);
+    seam = {};
+    ASSERT_TRUE(test::runKilledAt(seam, test::stepAt(steps, "/Kunde/Anlage.vrx") + 1, importIt).killed);
+    seam = {};
+    ASSERT_TRUE(QDir().rename(target, t.tmp.filePath("Kunde alt")));
+    const QString run = root + test::transferEntries(root).value(0);
+    runStartup(*t.ctx, {0, false});
+    const QString said = "Ein abgebrochenes Lesen eines Transfersticks hat Folgendes hinterlassen; es wurde beim Start "
+                         "nicht entfernt:\n" + run + ": ein abgebrochener Transfer hat ihn hinterlassen; den Ordner \"" +
+                         target + "/";
+    EXPECT_TRUE(std::any_of(t.prompt.messages.begin(), t.prompt.messages.end(),
+                            [&](const auto &m) { return m.text.startsWith(said); }))
+        << t.prompt.texts().join("\n\n").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(run));
+    EXPECT_TRUE(QFileInfo::exists(root + "Anlage.vrx/Full_0001.jpg"));
 }
 
 // A photo root, a project file named on the command line, the template

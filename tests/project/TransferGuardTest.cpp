@@ -12,6 +12,7 @@
 #include "support/OrdinaryUser.h"
 #include "support/SavedProject.h"
 #include "support/SilentMount.h"
+#include "support/MemoryFolder.h"
 #include "support/TransferFiles.h"
 
 #include <QDir>
@@ -37,22 +38,6 @@ namespace {
 QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
 
 void chmodTo(const QString &path, mode_t mode) { ASSERT_EQ(::chmod(encoded(path).constData(), mode), 0); }
-
-// A temporary folder in memory for a test that runs a transfer many times:
-// a tmpfs mounted over it (as root, as the tests run on the build machines),
-// so that the transfer's flushes do not wait for a disk.
-struct MemoryFolder {
-    QTemporaryDir dir;
-    bool mounted = ::mount("rendal-test", encoded(dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                           "size=64m,mode=0755") == 0;
-    ~MemoryFolder()
-    {
-        if (mounted)
-            ::umount2(encoded(dir.path()).constData(), MNT_DETACH);
-    }
-    QString path() const { return dir.path(); }
-    QString filePath(const QString &name) const { return dir.filePath(name); }
-};
 
 ino_t inodeOf(const QString &path)
 {
@@ -81,17 +66,6 @@ QStringList linksBelow(const QString &top)
         if (::lstat(encoded(f).constData(), &st) == 0 && S_ISLNK(st.st_mode))
             out << QStringLiteral("%1 (%2)").arg(QDir(top).relativeFilePath(f)).arg(st.st_uid);
     }
-    return out;
-}
-
-// The entries of `folder` named as a transfer's.
-QStringList transferEntries(const QString &folder)
-{
-    QStringList out;
-    QString name;
-    for (const QString &e : all(folder))
-        if (transfer::isTemporary(e, &name))
-            out << e;
     return out;
 }
 
@@ -175,12 +149,6 @@ const Swap swaps[] = {
 // A project folder as the tests make it, and its tree as tree() shows it.
 const QStringList NeuFolder = {"Foto1.jpg=foto Neu", "Skizzen/a.png=skizze Neu"};
 
-void makeFolder(const QString &folder, const QStringList &files)
-{
-    for (const QString &l : files)
-        writeFile(folder + '/' + l.section('=', 0, 0), l.section('=', 1).toUtf8());
-}
-
 // What a run answered, written by the child that ran it for the test to read.
 void writeLines(const QString &path, const QStringList &lines)
 {
@@ -191,11 +159,15 @@ void writeLines(const QString &path, const QStringList &lines)
 QStringList readLines(const QString &path) { return QString::fromUtf8(readFile(path)).split('\n', Qt::SkipEmptyParts); }
 
 // The failure of a project at B's doing names a name taken, as it stands
-// there: never "not there" or the bare "name exists" of the system.
+// there, or a folder just made that is gone from its name: never "not
+// there" or the bare "name exists" of the system.
 void expectTrueCause(const QStringList &failed)
 {
     for (const QString &l : failed) {
-        EXPECT_TRUE(l.contains("steht inzwischen") || l.contains("steht bereits")) << l.toStdString();
+        EXPECT_TRUE(l.contains("steht inzwischen") || l.contains("steht bereits") ||
+                    l.contains("an die Stelle des eben angelegten Ordners ist") ||
+                    l.contains("der eben angelegte Ordner steht nicht mehr an seiner Stelle"))
+            << l.toStdString();
         EXPECT_FALSE(l.contains("nicht vorhanden")) << l.toStdString();
     }
 }
@@ -238,11 +210,14 @@ void swapAtEachStep(project::FileSeam &seam, const Places &places, const QString
                     << made.toStdString();
             }
             QFile::remove(out + "/B/made");
-            // A run folder of A's that B renamed away is named where it stands.
-            const QString left = readLines(out + "/left").join('\n');
+            // A run folder of A's that B renamed away is named where it stands,
+            // but for one he took the instant it was made: the run never
+            // opened it, and cannot tell it from any other empty folder of A's.
+            const QString left = readLines(out + "/left").join('\n'), failed = readLines(out + "/failed").join('\n');
             for (const QString &top : {places.folders, places.files})
                 for (const QString &e : all(top))
-                    if (e.startsWith(".~rendal-") && e.endsWith(".weg") && all(top + '/' + e).isEmpty()) {
+                    if (e.startsWith(".~rendal-") && e.endsWith(".weg") && all(top + '/' + e).isEmpty() &&
+                        !failed.contains("\"" + top + '/' + e.chopped(4) + "\" konnte nicht angelegt werden")) {
                         EXPECT_TRUE(left.contains(e + ": ein leerer Ordner dieses Transfers")) << e.toStdString();
                     }
             for (const QString &top : {places.folders, places.files})
@@ -341,6 +316,162 @@ TEST(TransferTwoUsers, AColleaguesSwapAtAnyStepOfTheImportCostsNothing)
             const QStringList renamed = readLines(base + "/out/renamed");
             return renamed.isEmpty() ? QStringLiteral("Neu.vrx") : renamed.first().section(" als ", 1);
         });
+}
+
+namespace {
+
+// The step of a run at the instant right after it made a run folder in
+// `place`: its seam is asked there with the folder's path a second time.
+int rightAfterMaking(const QStringList &asked, const QString &place)
+{
+    for (int n = 2; n <= asked.size(); ++n)
+        if (asked[n - 1] == asked[n - 2] && asked[n - 1].startsWith(place + "/.~rendal-"))
+            return n;
+    return 0;
+}
+
+} // namespace
+
+// Right after a run made one of its run folders, B renames it away and puts
+// one of A's folders at its name (the group may write the place, not
+// sticky). The run takes nothing there for its own: A's folder stays byte
+// for byte, the project fails naming what stands there, and the next run
+// leaves it too and carries the project.
+TEST(TransferTwoUsers, AFolderPutAtANewRunFoldersNameIsLeftAsItIs)
+{
+    MemoryFolder tmp;
+    const QString base = tmp.path(), stick = base + "/stick", transfer = stick + "/RendalTransfer";
+    const QString office = base + "/Buero", photoRoot = base + "/A/Fotos/", projects = base + "/A/Projekte";
+    const struct {
+        const char *name;
+        bool exports;         // an export onto the group's stick, else an import into the office
+        QString place;        // where the run folder is made
+        QString folder;       // A's folder B puts at its name
+        QStringList holds;    // and what it holds
+        bool loose;           // the stick holds a loose photo, no project
+    } rows[] = {
+        {"export, Fotos", true, transfer + "/Fotos", transfer + "/Fotos/Real.vrx",
+         {"Anlage.vrx/Full_0001.jpg=A's Foto", "Anlage.vrx/Print_0001.jpg=A's Druck"}, false},
+        {"export, Projekte", true, transfer + "/Projekte", transfer + "/Projekte/Archiv", {"Anlage.vrx=A's Projekt"}, false},
+        {"import, photo root", false, office + "/Fotos", office + "/Fotos/Archiv",
+         {"Anlage.vrx/Full_0001.jpg=A's Foto", "Anlage.vrx/Print_0001.jpg=A's Druck"}, false},
+        {"import, customer folder", false, office + "/Kunde", office + "/Kunde/Archiv", {"Anlage.vrx=A's Projekt"}, false},
+        {"import of a loose photo", false, office + "/Fotos", office + "/Fotos/Alt.vrx", {"Full_0001.jpg=A's Foto"}, true},
+    };
+    makeFolder(photoRoot + "Anlage.vrx", {"Full_0001.jpg=foto Neu"});
+    writeFile(projects + "/Anlage.vrx", "datei Neu");
+    handOver(base + "/A", UserA);
+    writeFile(base + "/out/x", "");
+    handOver(base + "/out", UserA);
+    project::FileSeam seam;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto fresh = [&] {
+            freshFolder(stick);
+            freshFolder(office);
+            if (row.exports) {
+                QDir().mkpath(transfer + "/Fotos");
+                QDir().mkpath(transfer + "/Projekte");
+                for (const QString &folder : {stick, transfer, transfer + "/Fotos", transfer + "/Projekte"})
+                    shareWithGroup(folder, base);
+            } else {
+                if (row.loose) {
+                    writeFile(transfer + "/Fotos/Full_0001.jpg", "neues Foto");
+                    QDir().mkpath(transfer + "/Projekte");
+                } else {
+                    makeFolder(transfer + "/Fotos/Anlage.vrx", {"Full_0001.jpg=foto Neu"});
+                    writeFile(transfer + "/Projekte/Anlage.vrx", "datei Neu");
+                }
+                handOver(stick, UserA);
+                for (const QString &folder : {office, office + "/Fotos", office + "/Kunde"}) {
+                    QDir().mkpath(folder);
+                    shareWithGroup(folder, base);
+                }
+            }
+            makeFolder(row.folder, row.holds);
+            handOver(row.folder, UserA);
+        };
+        const auto work = [&] {
+            if (row.exports) {
+                const ExportResult r =
+                    exportProjects({projects + "/Anlage.vrx"}, photoRoot, transfer, {}, DefaultLockWait, seam);
+                writeLines(base + "/out/failed", r.notTransferred);
+                writeLines(base + "/out/left", r.leftAlone);
+                return r.count;
+            }
+            const ImportResult r = importTransfer(transfer, office + "/Fotos", office + "/Kunde", {}, seam);
+            writeLines(base + "/out/failed", r.notRead);
+            writeLines(base + "/out/left", r.leftAlone);
+            return r.read;
+        };
+        fresh();
+        const QStringList before = everything(row.folder);
+        seam = {};
+        const int step = rightAfterMaking(runHeldAt(seam, 0, work, [](const QString &) {}).asked, row.place);
+        ASSERT_GT(step, 0);
+        fresh();
+        seam = {};
+        const HeldRun run = runHeldAt(seam, step, work, [&](const QString &runFolder) {
+            ::rename(encoded(runFolder).constData(), encoded(runFolder + ".weg").constData());
+            ::rename(encoded(row.folder).constData(), encoded(runFolder).constData());
+        });
+        ASSERT_GE(run.asked.size(), step);
+        const QString at = run.asked[step - 1];
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(everything(at), before);
+        const QStringList failed = readLines(base + "/out/failed");
+        ASSERT_EQ(failed.size(), 1);
+        EXPECT_TRUE(failed[0].endsWith("\"" + at + "\" konnte nicht angelegt werden: an die Stelle des eben angelegten "
+                                       "Ordners ist ein Ordner getreten; er wurde nicht verändert"))
+            << failed[0].toStdString();
+        // The next run names it and carries the project.
+        asOrdinaryUser([&] {
+            seam = {};
+            EXPECT_EQ(work(), 1);
+        }, UserA);
+        EXPECT_EQ(everything(at), before);
+        EXPECT_EQ(readLines(base + "/out/left"),
+                  QStringList{(row.exports ? QDir(transfer).relativeFilePath(at) : at) + ": trägt den Namen einer Zwischendatei dieses Programms, stammt aber nicht sicher "
+                                   "von einem abgebrochenen Transfer; nicht entfernt"});
+    }
+}
+
+// In a photo root the group may write, a link stands at the name of A's
+// project folder, to a folder of A's nobody else may read. The export
+// follows it only where it is A's own; B's is named and not followed, as a
+// link on a stick is.
+TEST(TransferTwoUsers, TheExportFollowsOnlyTheUsersOwnLink)
+{
+    for (const OrdinaryUser linker : {UserA, UserB}) {
+        SCOPED_TRACE(linker.uid == UserA.uid ? "A's link" : "B's link");
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath("Fotos/"), privat = tmp.filePath("A/privat"), file = tmp.filePath("A/Neu.vrx"),
+                      transfer = tmp.filePath("stick/RendalTransfer");
+        QDir().mkpath(root);
+        shareWithGroup(tmp.filePath("Fotos"), tmp.path());
+        makeFolder(privat, {"geheim.jpg=A's privates Foto"});
+        writeFile(file, "datei Neu");
+        QDir().mkpath(transfer + "/Fotos");
+        QDir().mkpath(transfer + "/Projekte");
+        handOver(tmp.filePath("A"), UserA);
+        handOver(tmp.filePath("stick"), UserA);
+        chmodTo(privat, 0700);
+        asOrdinaryUser([&] { ASSERT_TRUE(QFile::link(privat, root + "Neu.vrx")); }, linker);
+        asOrdinaryUser([&] {
+            const ExportResult r = exportProjects({file}, root, transfer, {});
+            if (linker.uid == UserA.uid) {
+                EXPECT_EQ(r.count, 1);
+                EXPECT_EQ(tree(transfer + "/Fotos/Neu.vrx"), QStringList{"geheim.jpg=A's privates Foto"});
+                return;
+            }
+            EXPECT_EQ(r.count, 0);
+            EXPECT_EQ(r.notTransferred,
+                      QStringList{"Neu.vrx: der Projektordner \"" + root + "Neu.vrx\" ist eine Verknüpfung eines anderen "
+                                  "Benutzers (sie gehört dem Benutzer mit der Nummer 47002); ihr wurde nicht gefolgt"});
+            EXPECT_EQ(all(transfer + "/Fotos"), QStringList{});
+            EXPECT_EQ(all(transfer + "/Projekte"), QStringList{});
+        }, UserA);
+    }
 }
 
 // A's export of Alt.vrx onto the group's stick was cut after its folder went
@@ -521,6 +652,17 @@ TEST_F(CutExport, AMarkCountsOnlyWhereEachOfItsGuardsHolds)
              f.write(text);
          },
          true, {}},
+        // An earlier version wrote its mark before it could tell its run
+        // folder from another folder put at its name: without a listing it
+        // clears nothing.
+        {"an earlier version's mark that lists nothing",
+         [](CutExport &t) {
+             const QList<QByteArray> lines = readFile(t.mark()).split('\n');
+             QFile f(t.mark());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write("rendal-transfer 2\n" + lines.mid(1, 3).join('\n') + '\n');
+         },
+         true, {runs, fileRuns}},
         // The user moved the half copy aside and a part of it into a folder of his own at its name.
         {"a folder of the user's at the project's name",
          [](CutExport &t) {
@@ -530,7 +672,8 @@ TEST_F(CutExport, AMarkCountsOnlyWhereEachOfItsGuardsHolds)
              ASSERT_EQ(::rename(encoded(aside + "/Skizzen").constData(), encoded(half + "/Skizzen").constData()), 0);
          },
          true, {}},
-        // The run's own half copy goes, but the folder put at its second run folder's name stays.
+        // Whether the project was placed cannot be told without the second
+        // run folder: nothing of the run goes, and the run is named.
         {"another folder of this user's at the second run folder's name",
          [](CutExport &t) {
              const QString second = t.fileRun();
@@ -539,7 +682,7 @@ TEST_F(CutExport, AMarkCountsOnlyWhereEachOfItsGuardsHolds)
              chmodTo(second, 0700);
              writeFile(second + "/Alt.vrx", "meine");
          },
-         false, {fileRuns}},
+         true, {runs}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -597,9 +740,9 @@ TEST_F(CutExport, WhatTheUserChangedInAHalfCopyStays)
     writeFile(copy, "datei Neu");  // the size of "datei Alt"
     const ExportResult r = exportNeu();
     EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.leftAlone, (QStringList{QDir(transfer).relativeFilePath(copy) +
-                                            ": nach dem abgebrochenen Transfer verändert; nicht entfernt",
-                                        "Fotos/Alt.vrx/Foto1.jpg: nach dem abgebrochenen Transfer verändert; nicht entfernt"}));
+    EXPECT_EQ(r.leftAlone, (QStringList{"Fotos/Alt.vrx/Foto1.jpg: nach dem abgebrochenen Transfer verändert; nicht entfernt",
+                                        QDir(transfer).relativeFilePath(copy) +
+                                            ": nach dem abgebrochenen Transfer verändert; nicht entfernt"}));
     EXPECT_EQ(tree(transfer + "/Fotos/Alt.vrx"), QStringList{"Foto1.jpg=neues foto"});
     EXPECT_EQ(readFile(copy), "datei Neu");
 }
@@ -688,12 +831,13 @@ TEST(TransferWithoutOwners, MarksNeverCountOnAStickThatKeepsNoOwners)
             QStringList after = everything(transfer);
             after.removeIf([](const QString &e) { return e.contains("Neu.vrx"); });
             EXPECT_EQ(after, before);
-            EXPECT_TRUE(r.leftAlone.contains("Fotos/" + run + ": ein abgebrochener Transfer hat ihn hinterlassen; auf "
-                                             "diesem Datenträger lässt sich nicht feststellen, wer ihn geschrieben hat, "
-                                             "darum wurde er nicht entfernt. Bitte löschen Sie ihn von Hand, ebenso "
-                                             "einen unvollständigen Projektordner \"Fotos/Alt.vrx\", wo einer steht; "
-                                             "dann kann das Projekt erneut übertragen werden"))
-                << r.leftAlone.join('\n').toStdString();
+            // Both run folders are named, each with what to delete by hand.
+            const QString byHand = ": ein abgebrochener Transfer hat ihn hinterlassen; auf diesem Datenträger lässt "
+                                   "sich nicht feststellen, wer ihn geschrieben hat, darum wurde er nicht entfernt. "
+                                   "Bitte löschen Sie von Hand die Ordner \"Fotos/" + run + "\" und \"Projekte/" + run +
+                                   "\", ebenso einen unvollständigen Projektordner \"Fotos/Alt.vrx\", wo einer steht; "
+                                   "dann kann das Projekt erneut übertragen werden";
+            EXPECT_EQ(r.leftAlone, (QStringList{"Fotos/" + run + byHand, "Projekte/" + run + byHand}));
         }, UserA);
     }
 }
@@ -717,7 +861,8 @@ TEST(TransferRunFolders, AFolderThatIsAnotherUsersOnceMadeIsNotTheRuns)
     EXPECT_EQ(r.count, 0);
     ASSERT_EQ(r.notTransferred.size(), 1);
     EXPECT_TRUE(r.notTransferred[0].endsWith("konnte nicht angelegt werden: an die Stelle des eben angelegten Ordners "
-                                             "ist ein anderer Eintrag getreten; er wurde nicht verändert"))
+                                             "ist ein Ordner des Benutzers mit der Nummer 47002 getreten; er wurde "
+                                             "nicht verändert"))
         << r.notTransferred[0].toStdString();
     for (const QString &run : transferEntries(transfer + "/Fotos"))
         EXPECT_EQ(all(transfer + "/Fotos/" + run), QStringList{});
@@ -900,9 +1045,8 @@ TEST(TransferRecord, AnImportWhoseRecordWriteFailsReadsNothingHalf)
 
 // An import cut after it put a project in place under a new name, before it
 // cleared its run folders: the next start of the program clears them, as
-// the next import would, and the lock file of the cut import's turn in the
-// photo root. The one in the folder of project files goes with the next
-// import's turn.
+// the next import would, and the lock files of the cut import's turn in the
+// photo root and, as the run's mark names it, in the folder of project files.
 TEST(TransferStart, TheStartClearsWhatACutImportLeftBesideAProjectItRenamed)
 {
     QTemporaryDir tmp;
@@ -926,6 +1070,7 @@ TEST(TransferStart, TheStartClearsWhatACutImportLeftBesideAProjectItRenamed)
     transfer::settleCutImports(project::OpenFolder(photoRoot), nullptr, {}, &left);
     EXPECT_EQ(left, QStringList{});
     EXPECT_EQ(all(photoRoot), (QStringList{"Anlage (2).vrx", "Anlage.vrx"}));
+    EXPECT_EQ(all(target), QStringList{"Anlage (2).vrx"});
     {
         const TransferTurn next(transfer, photoRoot, target, std::chrono::milliseconds(0));
         EXPECT_TRUE(next.held());

@@ -85,7 +85,7 @@ const Side Export{
     [](Workstation &w) {
         w.tc.prompt.answers = {MsgButton::Yes};  // "Daten löschen?"
         w.tc.forms().TransfersdiskerstellenForm->Button1->click();
-        EXPECT_EQ(w.tc.prompt.lastText(), "Es wurden 1 Projekte auf Laufwerk " + w.onShare("Transfer") + " übertragen.");
+        EXPECT_EQ(w.tc.prompt.lastText(), "Es wurde 1 Projekt auf Laufwerk " + w.onShare("Transfer") + " übertragen.");
         EXPECT_EQ(test::snapshot(w.server.filePath("Transfer")),
                   (std::map<QString, QByteArray>{{"", "folder"},
                                                  {"RendalTransfer", "folder"},

@@ -67,7 +67,7 @@ struct ExportCase {
     QString listed;                   // a line below "Nicht übertragen:"
 };
 
-const QString OneProject = "Es wurden 1 Projekte auf Laufwerk TESTSTICK übertragen.";
+const QString OneProject = "Es wurde 1 Projekt auf Laufwerk TESTSTICK übertragen.";
 const QString OldData = "Es sind bereits Rendal Transferdaten auf dem Datenträger. Diese müssen vor dem erneuten "
                         "Erstellen eines Transferdatenträger gelöscht werden. Daten löschen?";
 

@@ -247,7 +247,7 @@ TEST(TransferProgress, AnExportThatStopsAtTheStickIsNamedAndLetGo)
     tc.shared().project.fileSeam = {};
     tc.prompt.answers = {MsgButton::Yes};
     form->Button1->click();
-    EXPECT_EQ(tc.prompt.lastText(), "Es wurden 1 Projekte auf Laufwerk TESTSTICK übertragen.");
+    EXPECT_EQ(tc.prompt.lastText(), "Es wurde 1 Projekt auf Laufwerk TESTSTICK übertragen.");
     EXPECT_EQ(test::snapshot(transfer), (std::map<QString, QByteArray>{{"", "folder"},
                                                                        {"Fotos", "folder"},
                                                                        {"Fotos/Muster.vrx", "folder"},

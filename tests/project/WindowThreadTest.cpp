@@ -155,7 +155,7 @@ TEST(WindowThread, TheTransfersAndTheStartAskTheShareNothing)
              form->JvDriveCombo1->chooseOtherFolder();
          },
          [](Office &, test::Inspector &p) { p.forms().TransfersdiskerstellenForm->Button1->click(); },
-         "Es wurden 1 Projekt"},
+         "Es wurde 1 Projekt"},
         {"Transferstick erstellen aus dem Fotoordner auf der Freigabe",
          [](Office &o, test::Inspector &p) {
              o.saveProject(o.shareRoot(), o.file(true));
@@ -167,7 +167,7 @@ TEST(WindowThread, TheTransfersAndTheStartAskTheShareNothing)
              form->JvDriveCombo1->chooseOtherFolder();
          },
          [](Office &, test::Inspector &p) { p.forms().TransfersdiskerstellenForm->Button1->click(); },
-         "Es wurden 1 Projekt"},
+         "Es wurde 1 Projekt"},
         {"Transferstick lesen in den Fotoordner auf der Freigabe",
          [](Office &o, test::Inspector &p) {
              test::writeFile(o.local.filePath("stick/RendalTransfer/Projekte/Muster.vrx"), "datei");

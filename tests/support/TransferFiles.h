@@ -1,6 +1,8 @@
 #pragma once
 // What the transfer tests write and look at: files, folders and their
 // entries, as a user would find them on a stick or in a photo root.
+#include "project/TransferMark.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -25,6 +27,13 @@ inline QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+// A folder with files, each given as "relative/path=content".
+inline void makeFolder(const QString &folder, const QStringList &files)
+{
+    for (const QString &l : files)
+        writeFile(folder + '/' + l.section('=', 0, 0), l.section('=', 1).toUtf8());
 }
 
 // Every file below a folder as "relative/path=content", sorted; a project
@@ -88,6 +97,17 @@ inline QStringList visible(const QString &folder)
 inline QStringList all(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The entries of `folder` named as a transfer's.
+inline QStringList transferEntries(const QString &folder)
+{
+    QStringList out;
+    QString name;
+    for (const QString &e : all(folder))
+        if (transfer::isTemporary(e, &name))
+            out << e;
+    return out;
 }
 
 // The step of a run (counted as its seam is asked) whose path ends so.

@@ -1,0 +1,551 @@
+// What a run puts in place and whom it fails: a project file goes in
+// place only after its folder, and only the copy its mark lists; one
+// project that fails takes no other with it; no kill leaves half a mark.
+// What the settling of a cut transfer may take: never a project the run
+// placed whole, whatever became of it since; nothing where a folder its
+// mark names cannot be opened. The start settles what a cut import left,
+// and names what it keeps.
+#include "project/CutSaveSweep.h"
+#include "project/ProjectLock.h"
+#include "project/Transfer.h"
+#include "project/TransferSettle.h"
+#include "platform/FolderProbe.h"
+#include "support/KilledChild.h"
+#include "support/MemoryFolder.h"
+#include "support/OrdinaryUser.h"
+#include "support/SavedProject.h"
+#include "support/SilentMount.h"
+#include "support/TransferFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace rendal;
+using namespace rendal::test;
+
+namespace {
+
+QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
+
+// The start's settling, as the start runs it: what it names.
+QStringList settledAtTheStart(const QString &photoRoot)
+{
+    const project::OpenFolder root(photoRoot);
+    project::settleCutSaves(root, QString(), {});
+    QStringList left;
+    transfer::settleCutImports(root, nullptr, {}, &left);
+    return left;
+}
+
+// Hidden entries the program made, in a folder the user sees otherwise.
+QStringList hidden(const QString &folder)
+{
+    QStringList out = all(folder);
+    for (const QString &v : visible(folder))
+        out.removeOne(v);
+    return out;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(encoded(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// An import was cut after it put the project in place whole (its folder,
+// then its file), before it cleared its run folders. Then the project file
+// is moved to another customer folder, or that folder is renamed, or lies
+// on a volume that is not there or does not answer, or a second program
+// saves the project anew. The start, or the same import run again, never
+// takes the project's folder apart: where it cannot open the folder of
+// project files the mark names, it removes nothing of that run, names it,
+// and does not wait; a later settling that can open it clears the run.
+TEST(TransferPlaced, AProjectPlacedWholeIsNeverTakenApart)
+{
+    QTemporaryDir home;
+    const QString stick = home.filePath("stick/RendalTransfer");
+    {
+        ASSERT_TRUE(QDir().mkpath(home.filePath("Projekte")));
+        Inspector a(home.filePath("Fotos/"));
+        a.photos()->setPhoto(1, colouredPhoto(Qt::red));
+        a.saveAs(home.filePath("Projekte/Anlage.vrx"));
+        ASSERT_EQ(a.messages(), QString());
+        ASSERT_TRUE(QDir().mkpath(stick + "/Fotos"));
+        ASSERT_TRUE(QDir().mkpath(stick + "/Projekte"));
+        ASSERT_EQ(exportProjects({home.filePath("Projekte/Anlage.vrx")}, home.filePath("Fotos/"), stick, {}).count, 1);
+    }
+    struct Places {
+        QTemporaryDir tmp;
+        QString photoRoot = tmp.filePath("Fotos/"), volume = tmp.filePath("Laufwerk"), backing = tmp.filePath("Platte");
+        QString target() const { return volume + "/Kunde"; }
+        std::optional<SilentMount> share;
+        bool bound = false;
+        ~Places()
+        {
+            if (bound)
+                ::umount2(encoded(volume).constData(), MNT_DETACH);
+        }
+        void bind() { bound = ::mount(encoded(backing).constData(), encoded(volume).constData(), nullptr, MS_BIND, nullptr) == 0; }
+        void unbind()
+        {
+            if (bound && ::umount2(encoded(volume).constData(), MNT_DETACH) == 0)
+                bound = false;
+        }
+    };
+    enum class On { Disk, Bound, Share };
+    const struct {
+        const char *name;
+        On on;
+        std::function<void(Places &)> change;
+        std::function<void(Places &)> undo;  // where the folder of project files comes back
+    } rows[] = {
+        {"the project file moved to another customer folder", On::Disk,
+         [](Places &p) {
+             ASSERT_TRUE(QDir().mkpath(p.volume + "/Kunde2"));
+             ASSERT_TRUE(QDir().rename(p.target() + "/Anlage.vrx", p.volume + "/Kunde2/Anlage.vrx"));
+         },
+         {}},
+        {"its customer folder renamed", On::Disk,
+         [](Places &p) { ASSERT_TRUE(QDir().rename(p.target(), p.volume + "/Kunde alt")); },
+         [](Places &p) { ASSERT_TRUE(QDir().rename(p.volume + "/Kunde alt", p.target())); }},
+        {"its volume not there", On::Bound, [](Places &p) { p.unbind(); }, [](Places &p) { p.bind(); }},
+        {"its volume on a share that does not answer", On::Share,
+         [](Places &p) { p.share->stopAnswering(); },
+         [](Places &p) {
+             // Until the look that waited has its answer, the place counts as not answering.
+             p.share->answerAgain();
+             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             while (!lookAt(p.target()).answered)
+                 ASSERT_LT(std::chrono::steady_clock::now(), until);
+         }},
+        {"the project saved anew in a second program", On::Disk,
+         [](Places &p) {
+             Inspector b(p.photoRoot);
+             b.open(p.target() + "/Anlage.vrx");
+             b.photos()->setPhoto(2, colouredPhoto(Qt::blue));
+             b.saveAgain();
+             EXPECT_TRUE(QFileInfo::exists(p.photoRoot + "Anlage.vrx/Full_0002.jpg"));
+         },
+         {}},
+    };
+    for (const bool byStart : {true, false})
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (byStart ? ", settled by the start" : ", settled by the import again"));
+            Places p;
+            ASSERT_TRUE(QDir().mkpath(p.volume));
+            ASSERT_TRUE(QDir().mkpath(p.backing));
+            if (row.on == On::Bound) {
+                p.bind();
+                ASSERT_TRUE(p.bound);
+            } else if (row.on == On::Share) {
+                p.share.emplace(SilentMount::Share{p.backing});
+                ASSERT_TRUE(p.share->mounted());
+                ASSERT_TRUE(QDir().rmdir(p.volume));
+                p.volume = p.share->mountPoint();
+            }
+            project::FileSeam seam;
+            const auto importIt = [&] { return importTransfer(stick, p.photoRoot, p.target(), {}, seam).read; };
+            const auto fresh = [&] {
+                freshFolder(p.photoRoot);
+                freshFolder(p.target());
+            };
+            fresh();
+            const QStringList steps = runKilledAt(seam, 0, importIt).asked;
+            fresh();
+            seam = {};
+            ASSERT_TRUE(runKilledAt(seam, stepAt(steps, "/Kunde/Anlage.vrx") + 1, importIt).killed);
+            seam = {};
+            ASSERT_EQ(visible(p.target()), QStringList{"Anlage.vrx"});
+            ASSERT_EQ(transferEntries(p.photoRoot).size(), 1);
+            writeFile(p.photoRoot + "Anlage.vrx/Notiz.txt", "meine Notiz");
+            row.change(p);
+            const QStringList folder = everything(p.photoRoot + "Anlage.vrx");
+            const QString run = p.photoRoot + transferEntries(p.photoRoot).value(0);
+            QElapsedTimer took;
+            took.start();
+            QStringList left;
+            if (byStart) {
+                left = settledAtTheStart(p.photoRoot);
+            } else {
+                freshFolder(home.filePath("Andere"));
+                left = importTransfer(stick, p.photoRoot, home.filePath("Andere"), {}).leftAlone;
+            }
+            EXPECT_LT(took.elapsed(), 5000) << "the settling waited on the folder of project files";
+            EXPECT_EQ(everything(p.photoRoot + "Anlage.vrx"), folder);
+            if (!row.undo) {
+                EXPECT_EQ(left, QStringList{});
+                EXPECT_EQ(transferEntries(p.photoRoot), QStringList{});
+                continue;
+            }
+            ASSERT_EQ(left.size(), 1);
+            EXPECT_TRUE(left[0].startsWith(run + ": ein abgebrochener Transfer hat ihn hinterlassen; den Ordner \"" +
+                                           p.target() + "/.~rendal-Anlage.vrx~transfer-"))
+                << left[0].toStdString();
+            EXPECT_TRUE(left[0].contains("darum wurde nichts von diesem Transfer entfernt")) << left[0].toStdString();
+            EXPECT_TRUE(QFileInfo::exists(run + "/.~rendal-transfer"));
+            // Once it can be opened again, the next settling clears the run.
+            row.undo(p);
+            EXPECT_EQ(settledAtTheStart(p.photoRoot), QStringList{});
+            EXPECT_EQ(everything(p.photoRoot + "Anlage.vrx"), folder);
+            EXPECT_EQ(hidden(p.photoRoot), QStringList{});
+            EXPECT_EQ(hidden(p.target()), QStringList{});
+        }
+}
+
+// Of three projects, one fails while it is read: a step of its copy is
+// refused (as a full disk refuses it), or one of its photos on the stick
+// cannot be read. That one fails with its true cause and nothing of it
+// stays; the two others arrive whole.
+TEST(TransferImport, OneProjectThatFailsFailsOnlyItself)
+{
+    const struct {
+        const char *name;
+        bool unreadable;  // the photo on the stick, else its copy refused
+    } rows[] = {{"a copy step refused", false}, {"a photo on the stick the user may not read", true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir tmp;
+        const QString transfer = tmp.filePath("stick/RendalTransfer"), photoRoot = tmp.filePath("Fotos/"),
+                      target = tmp.filePath("Ziel");
+        for (const QString name : {"A.vrx", "B.vrx", "C.vrx"}) {
+            makeFolder(transfer + "/Fotos/" + name, {"Foto1.jpg=foto1 " + name, "Foto2.jpg=foto2 " + name});
+            writeFile(transfer + "/Projekte/" + name, "datei " + name.toUtf8());
+        }
+        QDir().mkpath(photoRoot);
+        QDir().mkpath(target);
+        handOver(tmp.path(), UserA);
+        const QString photo = transfer + "/Fotos/B.vrx/Foto2.jpg";
+        asOrdinaryUser([&] {
+            if (row.unreadable) {
+                ASSERT_EQ(::chmod(encoded(photo).constData(), 0), 0);
+            }
+            const project::FileSeam seam = [&](const QString &path) {
+                return !row.unreadable && path.endsWith("/B.vrx/Foto2.jpg") ? QStringLiteral("kein Platz mehr auf dem Datenträger")
+                                                                          : QString();
+            };
+            const ImportResult r = importTransfer(transfer, photoRoot, target, {}, seam);
+            EXPECT_EQ(r.read, 2);
+            EXPECT_EQ(r.notRead, QStringList{row.unreadable
+                                                 ? "B.vrx: \"" + photo + "\" konnte nicht gelesen werden: Zugriff verweigert"
+                                                 : "B.vrx: \"" + photoRoot + "B.vrx/Foto2.jpg\" konnte nicht geschrieben "
+                                                                             "werden: kein Platz mehr auf dem Datenträger"});
+            EXPECT_EQ(r.leftAlone, QStringList{});
+            EXPECT_EQ(all(target), (QStringList{"A.vrx", "C.vrx"}));
+            EXPECT_EQ(all(photoRoot), (QStringList{"A.vrx", "C.vrx"}));
+            for (const QString name : {"A.vrx", "C.vrx"}) {
+                EXPECT_EQ(readFile(target + '/' + name), "datei " + name.toUtf8());
+                EXPECT_EQ(tree(photoRoot + name), (QStringList{"Foto1.jpg=foto1 " + name, "Foto2.jpg=foto2 " + name}));
+            }
+        }, UserA);
+    }
+}
+
+// An import killed at each of its steps, then the start: what the cut
+// import left in the photo root (its run folders and marks, the lock files
+// of its projects and of its turn) is removed, or named in what the start
+// says; so is what it left in the folder it read project files into, where
+// a mark still names that folder. Where none does, the next import there
+// removes it. A project stands whole in both places or in neither.
+TEST(TransferStart, WhatACutImportLeftIsRemovedOrNamed)
+{
+    MemoryFolder tmp;
+    ASSERT_TRUE(tmp.mounted);
+    const QString transfer = tmp.filePath("stick/RendalTransfer"), photoRoot = tmp.filePath("Fotos/"),
+                  target = tmp.filePath("Ziel");
+    makeFolder(transfer + "/Fotos/Anlage.vrx", {"Full_0001.jpg=foto", "Print_0001.jpg=druck", "Skizzen/a.png=skizze"});
+    writeFile(transfer + "/Projekte/Anlage.vrx", "datei");
+    writeFile(transfer + "/Fotos/Logo.png", "logo");
+    project::FileSeam seam;
+    const auto importIt = [&] { return importTransfer(transfer, photoRoot, target, {}, seam).read; };
+    const auto fresh = [&] {
+        freshFolder(photoRoot);
+        freshFolder(target);
+    };
+    fresh();
+    const QStringList steps = runKilledAt(seam, 0, importIt).asked;
+    ASSERT_GT(steps.size(), 10);
+    for (int n = 1; n <= steps.size(); ++n) {
+        SCOPED_TRACE("killed at step " + std::to_string(n) + ": " + steps[n - 1].toStdString());
+        fresh();
+        seam = {};
+        ASSERT_TRUE(runKilledAt(seam, n, importIt).killed);
+        seam = {};
+        bool marked = false;
+        for (const QString &run : transferEntries(photoRoot))
+            marked = marked || QFileInfo::exists(photoRoot + run + "/.~rendal-transfer");
+        const QStringList left = settledAtTheStart(photoRoot);
+        EXPECT_EQ(left, QStringList{});
+        EXPECT_EQ(transfer::leftAtStartText(left), QString());
+        EXPECT_EQ(hidden(photoRoot), QStringList{});
+        const bool whole = visible(target).contains("Anlage.vrx");
+        EXPECT_EQ(visible(photoRoot).contains("Anlage.vrx"), whole);
+        if (whole) {
+            EXPECT_EQ(tree(photoRoot + "Anlage.vrx"), (QStringList{"Full_0001.jpg=foto", "Print_0001.jpg=druck",
+                                                                   "Skizzen/a.png=skizze"}));
+        }
+        if (marked) {
+            EXPECT_EQ(hidden(target), QStringList{});
+        } else {
+            QString project;
+            for (const QString &h : hidden(target))
+                EXPECT_TRUE(h == ".~rendal-einlesen.~sperre" || transfer::isTemporary(h, &project)) << h.toStdString();
+            // What nothing names there goes with the next import into that folder.
+            seam = {};
+            EXPECT_EQ(importIt(), 2);
+            EXPECT_EQ(hidden(target), QStringList{});
+        }
+    }
+}
+
+// A project's lock file that a kill left at its removal, after the project
+// was put in place, goes with the next import or start, as any stale lock
+// is taken over; one that a program holds stays.
+TEST(TransferStart, AProjectsLockFileLeftByAKillGoesUnlessItIsHeld)
+{
+    for (const bool byStart : {true, false})
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(std::string(byStart ? "the start" : "the next import") + (held ? ", held" : ", left by a kill"));
+            QTemporaryDir tmp;
+            const QString transfer = tmp.filePath("stick/RendalTransfer"), photoRoot = tmp.filePath("Fotos/"),
+                          target = tmp.filePath("Ziel"), lock = photoRoot + ".Anlage.vrx.~sperre";
+            makeFolder(transfer + "/Fotos/Anlage.vrx", {"Full_0001.jpg=foto"});
+            writeFile(transfer + "/Projekte/Anlage.vrx", "datei");
+            QDir().mkpath(photoRoot);
+            QDir().mkpath(target);
+            ASSERT_EQ(importTransfer(transfer, photoRoot, target, {}).read, 1);
+            writeFile(lock, "");
+            ASSERT_EQ(::chmod(encoded(lock).constData(), 0644), 0);
+            std::optional<project::ProjectLock> holder;
+            if (held)
+                holder.emplace(project::OpenFolder(photoRoot), "Anlage.vrx", std::chrono::milliseconds(0));
+            if (byStart)
+                EXPECT_EQ(settledAtTheStart(photoRoot), QStringList{});
+            else
+                EXPECT_EQ(importTransfer(transfer, photoRoot, target, {}).read, 1);
+            EXPECT_EQ(QFileInfo::exists(lock), held);
+        }
+}
+
+// The project file is put in place only after its folder: where only the
+// folder's name is taken just before its placing, the project file does
+// not go in place either, and the folder standing there stays as it is.
+TEST(TransferRunFolders, TheProjectFileGoesInPlaceOnlyAfterItsFolder)
+{
+    QTemporaryDir tmp;
+    const QString photoRoot = tmp.filePath("Fotos/"), projects = tmp.filePath("Projekte"),
+                  transfer = tmp.filePath("stick/RendalTransfer"), placed = transfer + "/Fotos/Neu.vrx";
+    makeFolder(photoRoot + "Neu.vrx", {"Foto1.jpg=foto Neu"});
+    writeFile(projects + "/Neu.vrx", "datei Neu");
+    QDir().mkpath(transfer + "/Fotos");
+    QDir().mkpath(transfer + "/Projekte");
+    const project::FileSeam seam = [&](const QString &path) {
+        if (path == placed)
+            makeFolder(placed, {"meins.txt=meins"});
+        return QString();
+    };
+    const ExportResult r = exportProjects({projects + "/Neu.vrx"}, photoRoot, transfer, {}, DefaultLockWait, seam);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.notTransferred, QStringList{"Neu.vrx: \"" + placed + "\" konnte nicht angelegt werden: an dieser Stelle "
+                                            "steht inzwischen ein Ordner; der Eintrag wurde nicht verändert"});
+    EXPECT_EQ(all(transfer + "/Projekte"), QStringList{});
+    EXPECT_EQ(all(transfer + "/Fotos"), QStringList{"Neu.vrx"});
+    EXPECT_EQ(everything(placed), QStringList{"meins.txt=bWVpbnM="});
+}
+
+// Placing compares what it renames with what the mark lists: a link put in
+// place of the copy in the run folder (only root can) is not put in place,
+// and the project fails saying so.
+TEST(TransferRunFolders, OnlyTheCopyTheMarkListsGoesInPlace)
+{
+    QTemporaryDir tmp;
+    const QString photoRoot = tmp.filePath("Fotos/"), projects = tmp.filePath("Projekte"),
+                  transfer = tmp.filePath("stick/RendalTransfer"), placed = transfer + "/Fotos/Neu.vrx";
+    makeFolder(photoRoot + "Neu.vrx", {"Foto1.jpg=foto Neu"});
+    makeFolder(tmp.filePath("privat"), {"geheim.txt=geheim"});
+    writeFile(projects + "/Neu.vrx", "datei Neu");
+    QDir().mkpath(transfer + "/Fotos");
+    QDir().mkpath(transfer + "/Projekte");
+    QString run;
+    const project::FileSeam seam = [&](const QString &path) {
+        if (path == placed) {
+            run = transfer + "/Fotos/" + transferEntries(transfer + "/Fotos").value(0);
+            EXPECT_TRUE(QDir(run + "/Neu.vrx").removeRecursively());
+            EXPECT_TRUE(QFile::link(tmp.filePath("privat"), run + "/Neu.vrx"));
+        }
+        return QString();
+    };
+    const ExportResult r = exportProjects({projects + "/Neu.vrx"}, photoRoot, transfer, {}, DefaultLockWait, seam);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.notTransferred, QStringList{"Neu.vrx: \"" + placed + "\" wurde nicht angelegt: im Ordner \"" + run +
+                                            "\" steht nicht mehr die Kopie, die dieser Transfer geschrieben hat; sie "
+                                            "wurde nicht an ihren Platz gelegt"});
+    EXPECT_FALSE(QFileInfo(placed).exists() || QFileInfo(placed).isSymLink());
+    EXPECT_EQ(visible(transfer + "/Projekte"), QStringList{});
+    EXPECT_EQ(r.leftAlone, QStringList{QDir(transfer).relativeFilePath(run) + "/Neu.vrx: nicht von dem abgebrochenen "
+                                                                              "Transfer geschrieben; nicht entfernt"});
+    EXPECT_EQ(tree(tmp.filePath("privat")), QStringList{"geheim.txt=geheim"});
+}
+
+// An import that meets a project another program holds (saving a new
+// project of that name in the photo root) does not read it, and writes
+// nothing of it; the other project arrives.
+TEST(TransferImport, AProjectAnotherProgramHoldsIsNotRead)
+{
+    QTemporaryDir tmp;
+    const QString transfer = tmp.filePath("stick/RendalTransfer"), photoRoot = tmp.filePath("Fotos/"),
+                  target = tmp.filePath("Ziel");
+    for (const QString name : {"Anlage.vrx", "Zweite.vrx"}) {
+        makeFolder(transfer + "/Fotos/" + name, {"Foto1.jpg=foto"});
+        writeFile(transfer + "/Projekte/" + name, "datei");
+    }
+    QDir().mkpath(photoRoot);
+    QDir().mkpath(target);
+    const project::ProjectLock other(project::OpenFolder(photoRoot), "Anlage.vrx", std::chrono::milliseconds(0));
+    ASSERT_TRUE(other.held());
+    const ImportResult r = importTransfer(transfer, photoRoot, target, {});
+    EXPECT_EQ(r.read, 1);
+    EXPECT_EQ(r.notRead, QStringList{"Anlage.vrx: das Projekt wird gerade von einem anderen Programm gespeichert oder "
+                                     "geöffnet"});
+    EXPECT_EQ(visible(target), QStringList{"Zweite.vrx"});
+    EXPECT_EQ(visible(photoRoot), QStringList{"Zweite.vrx"});
+}
+
+// An import cut between putting the project's folder in place and its
+// file; then another file comes to stand at the project file's name. The
+// next settling takes back the folder the cut run put in place and its
+// copy of the project file, and leaves the other file as it is.
+TEST(TransferPlaced, AnotherFileAtTheProjectFilesNameAfterACutBetweenThePlacings)
+{
+    QTemporaryDir tmp;
+    const QString transfer = tmp.filePath("stick/RendalTransfer"), photoRoot = tmp.filePath("Fotos/"),
+                  target = tmp.filePath("Ziel");
+    makeFolder(transfer + "/Fotos/Anlage.vrx", {"Foto1.jpg=foto", "Skizzen/a.png=skizze"});
+    writeFile(transfer + "/Projekte/Anlage.vrx", "datei");
+    QDir().mkpath(photoRoot);
+    QDir().mkpath(target);
+    project::FileSeam seam;
+    const auto importIt = [&] { return importTransfer(transfer, photoRoot, target, {}, seam).read; };
+    const QStringList steps = runKilledAt(seam, 0, importIt).asked;
+    freshFolder(photoRoot);
+    freshFolder(target);
+    seam = {};
+    ASSERT_TRUE(runKilledAt(seam, stepAt(steps, "/Ziel/Anlage.vrx"), importIt).killed);
+    ASSERT_EQ(visible(photoRoot), QStringList{"Anlage.vrx"});
+    ASSERT_EQ(visible(target), QStringList{});
+    writeFile(target + "/Anlage.vrx", "eine andere Datei");
+    EXPECT_EQ(settledAtTheStart(photoRoot), QStringList{});
+    EXPECT_EQ(all(photoRoot), QStringList{});
+    EXPECT_EQ(all(target), QStringList{"Anlage.vrx"});
+    EXPECT_EQ(readFile(target + "/Anlage.vrx"), "eine andere Datei");
+}
+
+// An export killed inside the writing of its mark (its text whole aside,
+// not yet under the mark's name): no kill leaves an empty or half mark, and
+// the next export settles the run without naming anything.
+TEST(TransferRunFolders, AKillInsideTheMarksWritingLeavesNoHalfMark)
+{
+    QTemporaryDir tmp;
+    const QString photoRoot = tmp.filePath("Fotos/"), projects = tmp.filePath("Projekte"),
+                  transfer = tmp.filePath("stick/RendalTransfer");
+    makeFolder(photoRoot + "Neu.vrx", {"Foto1.jpg=foto Neu"});
+    writeFile(projects + "/Neu.vrx", "datei Neu");
+    project::FileSeam seam;
+    const auto exportIt = [&] {
+        return exportProjects({projects + "/Neu.vrx"}, photoRoot, transfer, {}, DefaultLockWait, seam).count;
+    };
+    const auto freshStick = [&] {
+        freshFolder(tmp.filePath("stick"));
+        QDir().mkpath(transfer + "/Fotos");
+        QDir().mkpath(transfer + "/Projekte");
+    };
+    freshStick();
+    const QStringList steps = runKilledAt(seam, 0, exportIt).asked;
+    // Each writing of the mark asks again after its first step, before its
+    // text stands under the mark's name.
+    QList<int> inside;
+    for (int n = 2; n <= steps.size(); ++n)
+        if (steps[n - 1].endsWith("/.~rendal-transfer") && steps[n - 2] == steps[n - 1])
+            inside << n;
+    ASSERT_GE(inside.size(), 2);
+    for (const int n : inside) {
+        SCOPED_TRACE("killed at step " + std::to_string(n));
+        freshStick();
+        seam = {};
+        ASSERT_TRUE(runKilledAt(seam, n, exportIt).killed);
+        seam = {};
+        const ExportResult r = exportProjects({projects + "/Neu.vrx"}, photoRoot, transfer, {});
+        EXPECT_EQ(r.count, 1);
+        EXPECT_EQ(r.leftAlone, QStringList{});
+        EXPECT_EQ(entries(transfer), (QStringList{"Fotos", "Fotos/Neu.vrx", "Fotos/Neu.vrx/Foto1.jpg", "Projekte",
+                                                  "Projekte/Neu.vrx"}));
+    }
+}
+
+// A cut export's folder put in place on the stick, shared with the group,
+// is taken back by the next export; killed at any step of that, the folder
+// and its subfolder keep the rights they had.
+TEST(TransferRunFolders, AKillWhileAPlacedFolderIsClearedLeavesItsRights)
+{
+    MemoryFolder tmp;
+    ASSERT_TRUE(tmp.mounted);
+    const QString photoRoot = tmp.filePath("Fotos/"), projects = tmp.filePath("Projekte"),
+                  transfer = tmp.filePath("stick/RendalTransfer"), half = transfer + "/Fotos/Alt.vrx";
+    makeFolder(photoRoot + "Alt.vrx", {"Foto1.jpg=altes foto", "Skizzen/a.png=skizze"});
+    makeFolder(photoRoot + "Neu.vrx", {"Foto1.jpg=foto Neu"});
+    writeFile(projects + "/Alt.vrx", "datei Alt");
+    writeFile(projects + "/Neu.vrx", "datei Neu");
+    project::FileSeam seam;
+    const auto exportOf = [&](const QString &name) {
+        return [&, name] {
+            return exportProjects({projects + '/' + name}, photoRoot, transfer, {}, DefaultLockWait, seam).count;
+        };
+    };
+    const auto freshStick = [&] {
+        freshFolder(tmp.filePath("stick"));
+        QDir().mkpath(transfer + "/Fotos");
+        QDir().mkpath(transfer + "/Projekte");
+    };
+    freshStick();
+    const QStringList cut = runKilledAt(seam, 0, exportOf("Alt.vrx")).asked;
+    const auto cutExport = [&] {
+        freshStick();
+        seam = {};
+        ASSERT_TRUE(runKilledAt(seam, stepAt(cut, "/Projekte/Alt.vrx"), exportOf("Alt.vrx")).killed);
+        seam = {};
+        ASSERT_EQ(::chmod(encoded(half).constData(), 02775), 0);
+        ASSERT_EQ(::chmod(encoded(half + "/Skizzen").constData(), 02775), 0);
+        writeFile(half + "/notiz.txt", "meine notiz");
+    };
+    cutExport();
+    const QStringList steps = runKilledAt(seam, 0, exportOf("Neu.vrx")).asked;
+    int settling = 0;
+    while (settling < steps.size() && !steps[settling].contains("Neu.vrx"))
+        ++settling;
+    ASSERT_GT(settling, 4);
+    for (int n = 1; n <= settling; ++n) {
+        SCOPED_TRACE("killed at step " + std::to_string(n) + ": " + steps[n - 1].toStdString());
+        cutExport();
+        seam = {};
+        ASSERT_TRUE(runKilledAt(seam, n, exportOf("Neu.vrx")).killed);
+        seam = {};
+        EXPECT_EQ(modeOf(half), mode_t(02775));
+        if (QFileInfo::exists(half + "/Skizzen")) {
+            EXPECT_EQ(modeOf(half + "/Skizzen"), mode_t(02775));
+        }
+    }
+}
