@@ -12,7 +12,6 @@
 #include "support/SilentMount.h"
 #include "support/TestContext.h"
 #include "support/SavedProject.h"
-#include "support/TestFiles.h"
 #include "support/TransferFiles.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
