@@ -128,7 +128,7 @@ void freeTextListChange(AppContext &ctx, QComboBox *list, int number, int previo
 {
     const FreeTextList &entry = freeTextLists().at(number - 1);
     ctx.shared.project.freeTextTarget = list;
-    const int freeText = entry.firstKey - 1;
+    const int freeText = entry.freeTextIndex();
     if (list->currentIndex() != freeText)
         return;  // a finding of the list: only the choice itself
 
@@ -167,7 +167,7 @@ void freeTextListChange(AppContext &ctx, QComboBox *list, int number, int previo
 
 void connectFreeTextList(AppContext &ctx, QComboBox *list, int number)
 {
-    auto *shown = new ShownEntry(list, freeTextLists().at(number - 1).firstKey - 1);
+    auto *shown = new ShownEntry(list, freeTextLists().at(number - 1).freeTextIndex());
     onSelect(list, ctx.prompt, [&ctx, list, number, shown] { freeTextListChange(ctx, list, number, shown->index()); });
 }
 

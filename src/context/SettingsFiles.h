@@ -46,6 +46,8 @@ struct FreeTextList {
     int refuseFrom;
     // How many findings the settings file keeps for the list.
     int maxStored() const { return refuseFrom - firstKey; }
+    // The list position of "Freier Text" itself: the last built-in entry.
+    int freeTextIndex() const { return firstKey - 1; }
 };
 const std::array<FreeTextList, 30> &freeTextLists();
 QString freeTextSection(int number);  // 1..30
