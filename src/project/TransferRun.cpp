@@ -522,29 +522,42 @@ void Run::finish(const std::vector<std::unique_ptr<Job>> &jobs)
         return;
     // What was written reaches the device once, before anything is put in
     // place, so that a pulled stick or a power cut never shows a project
-    // whose files are not all there.
-    // Only the projects still copied: a failed one's copy is gone.
-    QString flushed;
+    // whose files are not all there. A stick is flushed whole, and its one
+    // verdict is every project's; on the user's disk each file and folder is
+    // flushed on its own, and one that fails fails only the project it was
+    // written for. Only the projects still copied: a failed one's copy is gone.
+    const auto notFlushed = [this](Job &job, const QString &reason) {
+        job.failed = QStringLiteral("\"%1\" konnte nicht auf den Datenträger geschrieben werden: %2")
+                         .arg(shown(folders_.pathOf(job.name)), reason);
+    };
     if (flush_ == Flush::Volume) {
         QString reason;
         if (!flushFileSystem(folders_.path(), &reason))
-            flushed = reason;
+            for (Job *job : copied)
+                notFlushed(*job, reason);
     } else {
         std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> written;
+        std::vector<size_t> ends;  // where each job's entries end
         for (Job *job : copied) {
             written.insert(written.end(), job->state->written.begin(), job->state->written.end());
             job->state->written.clear();
+            ends.push_back(written.size());
         }
-        if (const int err = project::files::syncAll(written))
-            flushed = germanReason(err);
+        std::vector<int> each;
+        project::files::syncAll(written, &each);
+        size_t at = 0;
+        for (size_t j = 0; j < copied.size(); ++j) {
+            int err = 0;
+            for (; at < ends[j]; ++at)
+                err = err ? err : each[at];
+            if (err)
+                notFlushed(*copied[j], germanReason(err));
+        }
     }
     for (Job *job : copied) {
         if (abandoned())
             return;
-        if (!flushed.isEmpty())
-            job->failed = QStringLiteral("\"%1\" konnte nicht auf den Datenträger geschrieben werden: %2")
-                              .arg(shown(folders_.pathOf(job->name)), flushed);
-        else if ((job->failed = putInPlace(*job, false)).isEmpty())
+        if (job->failed.isEmpty() && (job->failed = putInPlace(*job, false)).isEmpty())
             job->state->folderPlaced = true;
     }
     folders_.sync();

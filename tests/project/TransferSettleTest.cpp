@@ -208,20 +208,33 @@ TEST(TransferPlaced, AProjectPlacedWholeIsNeverTakenApart)
 }
 
 // Of three projects, one fails while it is read: a step of its copy is
-// refused (as a full disk refuses it), or one of its photos on the stick
-// cannot be read. That one fails with its true cause and nothing of it
-// stays; the two others arrive whole.
+// refused (as a full disk refuses it), one of its photos on the stick
+// cannot be read, or the disk fails to bring one of its copied photos onto
+// the device. That one fails with its true cause and nothing of it stays;
+// the two others arrive whole.
 TEST(TransferImport, OneProjectThatFailsFailsOnlyItself)
 {
+    enum class Fault { Refused, Unreadable, NotFlushed };
     const struct {
         const char *name;
-        bool unreadable;  // the photo on the stick, else its copy refused
-    } rows[] = {{"a copy step refused", false}, {"a photo on the stick the user may not read", true}};
+        Fault fault;
+    } rows[] = {{"a copy step refused", Fault::Refused},
+                {"a photo on the stick the user may not read", Fault::Unreadable},
+                {"a copied photo the disk fails to flush", Fault::NotFlushed}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         QTemporaryDir tmp;
-        const QString transfer = tmp.filePath("stick/RendalTransfer"), photoRoot = tmp.filePath("Fotos/"),
-                      target = tmp.filePath("Ziel");
+        const QString transfer = tmp.filePath("stick/RendalTransfer");
+        // The photo root and the folder of project files on a disk that
+        // fails the flush of B's second photo alone.
+        std::optional<SilentMount> disk;
+        if (row.fault == Fault::NotFlushed) {
+            QDir().mkpath(tmp.filePath("Platte"));
+            disk.emplace(SilentMount::Share{tmp.filePath("Platte"), "fuse.sshfs", std::nullopt, 0, {}, "B.vrx/Foto2.jpg"});
+            ASSERT_TRUE(disk->mounted());
+        }
+        const QString places = disk ? disk->mountPoint() : tmp.path();
+        const QString photoRoot = places + "/Fotos/", target = places + "/Ziel";
         for (const QString name : {"A.vrx", "B.vrx", "C.vrx"}) {
             makeFolder(transfer + "/Fotos/" + name, {"Foto1.jpg=foto1 " + name, "Foto2.jpg=foto2 " + name});
             writeFile(transfer + "/Projekte/" + name, "datei " + name.toUtf8());
@@ -231,19 +244,24 @@ TEST(TransferImport, OneProjectThatFailsFailsOnlyItself)
         handOver(tmp.path(), UserA);
         const QString photo = transfer + "/Fotos/B.vrx/Foto2.jpg";
         asOrdinaryUser([&] {
-            if (row.unreadable) {
+            if (row.fault == Fault::Unreadable) {
                 ASSERT_EQ(::chmod(encoded(photo).constData(), 0), 0);
             }
             const project::FileSeam seam = [&](const QString &path) {
-                return !row.unreadable && path.endsWith("/B.vrx/Foto2.jpg") ? QStringLiteral("kein Platz mehr auf dem Datenträger")
-                                                                          : QString();
+                return row.fault == Fault::Refused && path.endsWith("/B.vrx/Foto2.jpg")
+                           ? QStringLiteral("kein Platz mehr auf dem Datenträger")
+                           : QString();
             };
             const ImportResult r = importTransfer(transfer, photoRoot, target, {}, seam);
+            const QString why =
+                row.fault == Fault::Unreadable ? "B.vrx: \"" + photo + "\" konnte nicht gelesen werden: Zugriff verweigert"
+                : row.fault == Fault::Refused  ? "B.vrx: \"" + photoRoot + "B.vrx/Foto2.jpg\" konnte nicht geschrieben "
+                                                                           "werden: kein Platz mehr auf dem Datenträger"
+                                               : "B.vrx: \"" + photoRoot + "B.vrx\" konnte nicht auf den Datenträger "
+                                                                           "geschrieben werden: Lese- oder Schreibfehler "
+                                                                           "des Datenträgers";
             EXPECT_EQ(r.read, 2);
-            EXPECT_EQ(r.notRead, QStringList{row.unreadable
-                                                 ? "B.vrx: \"" + photo + "\" konnte nicht gelesen werden: Zugriff verweigert"
-                                                 : "B.vrx: \"" + photoRoot + "B.vrx/Foto2.jpg\" konnte nicht geschrieben "
-                                                                             "werden: kein Platz mehr auf dem Datenträger"});
+            EXPECT_EQ(r.notRead, QStringList{why});
             EXPECT_EQ(r.leftAlone, QStringList{});
             EXPECT_EQ(all(target), (QStringList{"A.vrx", "C.vrx"}));
             EXPECT_EQ(all(photoRoot), (QStringList{"A.vrx", "C.vrx"}));
