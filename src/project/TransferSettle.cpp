@@ -35,6 +35,10 @@ const QString Unreachable =
                    "entfernt, auch kein Projektordner. Sobald dieser Ordner wieder erreichbar ist (das Laufwerk "
                    "verbunden, der Ordner wieder unter seinem Namen), bereinigt ihn der nächste Start des Programms "
                    "oder das nächste Einlesen; wird er nicht mehr gebraucht, können Sie beide Ordner von Hand löschen");
+const QString NotRemovedHere =
+    QStringLiteral("ein leerer Ordner unter dem Namen eines Ordners dieses Programms, ohne Vermerk eines Transfers; "
+                   "in diesem Ordner können auch andere Benutzer Einträge umbenennen, darum wurde er nicht "
+                   "entfernt. Sie können ihn von Hand löschen");
 // What a cut clearing moved into its run folder to look at it there: a file
 // it was about to remove, or one that took such a file's name meanwhile.
 const QString AsideFor = QStringLiteral("transfer-beiseite");
@@ -81,6 +85,20 @@ bool removeFolderIfSame(const OpenFolder &parent, const QString &name, const Ide
     struct stat st {};
     return allowed(seam, parent.pathOf(name)) && parent.look(name, &st) && S_ISDIR(st.st_mode) && sameEntry(id, st) &&
            parent.removeFolder(name);
+}
+
+// An empty folder of this user's under a run folder's name, holding no mark
+// (`folder`, standing as `name` in `parent`): the folder a run made before
+// its mark, removed. Where another user may rename in `parent`, it may as
+// well be an empty folder of this user's he put there; nothing tells them
+// apart, so it stays and is named.
+void removeUnmarked(const OpenFolder &parent, const QString &name, const OpenFolder &folder,
+                    const project::FileSeam &seam, QStringList *left)
+{
+    if (othersRename(parent))
+        *left << stayed(parent.pathOf(name), NotRemovedHere);
+    else
+        removeFolderIfSame(parent, name, identityOf(folder.st()), seam);
 }
 
 // Removes the empty folder `name` of `parent`, where it is the entry `id`,
@@ -320,7 +338,7 @@ void settleRun(const OpenFolder &folders, const OpenFolder *files, const QString
     }
     // Cut before its mark: an empty folder of this user's nobody else could enter.
     if (privateFolder(run) && empty(run)) {
-        removeFolderIfSame(folders, entry, identityOf(run.st()), seam);
+        removeUnmarked(folders, entry, run, seam, left);
         return;
     }
     const QString why = notTheRuns(run, entry, name, shown);
@@ -337,7 +355,7 @@ void settleSecond(const OpenFolder &files, const QString &entry, const QString &
 {
     const OpenFolder run(files, entry);
     if (privateFolder(run) && empty(run))
-        removeFolderIfSame(files, entry, identityOf(run.st()), seam);
+        removeUnmarked(files, entry, run, seam, left);
     else
         *left << stayed(files.pathOf(entry), notTheRuns(run, entry, name, shown));
 }

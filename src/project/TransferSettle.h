@@ -53,7 +53,9 @@ void settleCutExport(const project::OpenFolder &fotos, const project::OpenFolder
 // At the start, in each folder of project files a mark names, the lock file
 // a killed import left is taken over and removed, with the empty run
 // folders of this user there; where a transfer holds it, that folder is
-// left alone. Another user's entries are his. `left` names, by their paths,
+// left alone. An empty folder under a run folder's name without a mark is
+// removed, but where another user may rename in its folder (othersRename),
+// it is named. Another user's entries are his. `left` names, by their paths,
 // what stays and this user's entries under a transfer's name the program
 // cannot take for a cut run's (also an earlier version's).
 void settleCutImports(const project::OpenFolder &photoRoot, const project::OpenFolder *target,

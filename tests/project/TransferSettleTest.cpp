@@ -330,6 +330,51 @@ TEST(TransferStart, WhatACutImportLeftIsRemovedOrNamed)
     }
 }
 
+// An empty folder of the user's that nobody else may enter, under a run
+// folder's name, holding no mark: what a run cut before its mark leaves,
+// and what a colleague who may rename in that folder could make of any
+// empty folder of the user's. In a photo root nobody else may rename in
+// (the user's own, or one with the sticky bit) the start removes it; in one
+// another user owns, or another user may write without the sticky bit, it
+// leaves it and names it.
+TEST(TransferStart, AnEmptyFolderUnderARunFoldersNameWithoutAMarkGoesOnlyWhereNobodyElseRenames)
+{
+    const QString run = ".~rendal-Anlage.vrx~transfer-0123456789abcdef.tmp";
+    const struct {
+        const char *name;
+        bool usersOwn;  // the photo root is the user's, else root's
+        mode_t mode;    // of the photo root
+        bool removed;
+    } rows[] = {
+        {"the user's own photo root", true, 0755, true},
+        {"the user's photo root his group may write, with the sticky bit", true, 03775, true},
+        {"the user's photo root his group may write", true, 02775, false},
+        {"the office's photo root, another user's", false, 02775, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir tmp;
+        const QString photoRoot = tmp.filePath("Fotos/");
+        ASSERT_TRUE(QDir().mkpath(photoRoot + run));
+        handOver(tmp.path(), UserA);
+        if (!row.usersOwn) {
+            ASSERT_EQ(::chown(encoded(photoRoot).constData(), 0, SharedGroup), 0);
+        }
+        ASSERT_EQ(::chmod(encoded(photoRoot).constData(), row.mode), 0);
+        ASSERT_EQ(::chmod(encoded(photoRoot + run).constData(), 0700), 0);
+        asOrdinaryUser([&] {
+            const QStringList left = settledAtTheStart(photoRoot);
+            EXPECT_EQ(QFileInfo(photoRoot + run).isDir(), !row.removed);
+            EXPECT_EQ(left, row.removed ? QStringList{}
+                                        : QStringList{photoRoot + run +
+                                                      ": ein leerer Ordner unter dem Namen eines Ordners dieses "
+                                                      "Programms, ohne Vermerk eines Transfers; in diesem Ordner können "
+                                                      "auch andere Benutzer Einträge umbenennen, darum wurde er nicht "
+                                                      "entfernt. Sie können ihn von Hand löschen"});
+        }, UserA);
+    }
+}
+
 // A project's lock file that a kill left at its removal, after the project
 // was put in place, goes with the next import or start, as any stale lock
 // is taken over; one that a program holds stays.
