@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -192,7 +193,7 @@ TEST(TransferPlaced, AProjectPlacedWholeIsNeverTakenApart)
                 EXPECT_EQ(transferEntries(p.photoRoot), QStringList{});
                 continue;
             }
-            ASSERT_EQ(left.size(), 1);
+            ASSERT_EQ(left.size(), 1) << left.join('\n').toStdString();
             EXPECT_TRUE(left[0].startsWith(run + ": ein abgebrochener Transfer hat ihn hinterlassen; den Ordner \"" +
                                            p.target() + "/.~rendal-Anlage.vrx~transfer-"))
                 << left[0].toStdString();
@@ -274,11 +275,11 @@ TEST(TransferImport, OneProjectThatFailsFailsOnlyItself)
 }
 
 // An import killed at each of its steps, then the start: what the cut
-// import left in the photo root (its run folders and marks, the lock files
-// of its projects and of its turn) is removed, or named in what the start
-// says; so is what it left in the folder it read project files into, where
-// a mark still names that folder. Where none does, the next import there
-// removes it. A project stands whole in both places or in neither.
+// import left in the photo root (its run folders and marks, its note, the
+// lock files of its projects and of its turn) and in the folder it read
+// project files into (its run folders, its turn's lock file) is removed, or
+// named in what the start says, also where no mark names that folder any
+// more. A project stands whole in both places or in neither.
 TEST(TransferStart, WhatACutImportLeftIsRemovedOrNamed)
 {
     MemoryFolder tmp;
@@ -303,30 +304,74 @@ TEST(TransferStart, WhatACutImportLeftIsRemovedOrNamed)
         seam = {};
         ASSERT_TRUE(runKilledAt(seam, n, importIt).killed);
         seam = {};
-        bool marked = false;
-        for (const QString &run : transferEntries(photoRoot))
-            marked = marked || QFileInfo::exists(photoRoot + run + "/.~rendal-transfer");
         const QStringList left = settledAtTheStart(photoRoot);
         EXPECT_EQ(left, QStringList{});
         EXPECT_EQ(transfer::leftAtStartText(left), QString());
         EXPECT_EQ(hidden(photoRoot), QStringList{});
+        EXPECT_EQ(hidden(target), QStringList{});
         const bool whole = visible(target).contains("Anlage.vrx");
         EXPECT_EQ(visible(photoRoot).contains("Anlage.vrx"), whole);
         if (whole) {
             EXPECT_EQ(tree(photoRoot + "Anlage.vrx"), (QStringList{"Full_0001.jpg=foto", "Print_0001.jpg=druck",
                                                                    "Skizzen/a.png=skizze"}));
         }
-        if (marked) {
-            EXPECT_EQ(hidden(target), QStringList{});
-        } else {
-            QString project;
-            for (const QString &h : hidden(target))
-                EXPECT_TRUE(h == ".~rendal-einlesen.~sperre" || transfer::isTemporary(h, &project)) << h.toStdString();
-            // What nothing names there goes with the next import into that folder.
-            seam = {};
-            EXPECT_EQ(importIt(), 2);
-            EXPECT_EQ(hidden(target), QStringList{});
+    }
+}
+
+// An import of one project killed after its mark went, before its run
+// folder in the customer folder went: then a start killed at each step of
+// its settling, then the next start. Nothing of the import stays in either
+// folder, the customer folder's run folder and the turn's lock file too,
+// though no mark names that folder any more; the project stays whole.
+TEST(TransferStart, AStartCutWhileItSettlesALateCutImportLeavesNothingForTheNext)
+{
+    MemoryFolder tmp;
+    ASSERT_TRUE(tmp.mounted);
+    const QString transfer = tmp.filePath("stick/RendalTransfer"), photoRoot = tmp.filePath("Fotos/"),
+                  target = tmp.filePath("Ziel");
+    makeFolder(transfer + "/Fotos/Anlage.vrx", {"Full_0001.jpg=foto"});
+    writeFile(transfer + "/Projekte/Anlage.vrx", "datei");
+    project::FileSeam seam;
+    const auto importIt = [&] { return importTransfer(transfer, photoRoot, target, {}, seam).read; };
+    const auto startIt = [&] {
+        const project::OpenFolder root(photoRoot);
+        project::settleCutSaves(root, QString(), seam);
+        QStringList left;
+        transfer::settleCutImports(root, nullptr, seam, &left);
+        return int(left.size());
+    };
+    const auto cutImport = [&] {
+        freshFolder(photoRoot);
+        freshFolder(target);
+        seam = {};
+        const QStringList steps = runKilledAt(seam, 0, importIt).asked;
+        freshFolder(photoRoot);
+        freshFolder(target);
+        // The last step that names the mark is its removal.
+        const int markGone = int(steps.lastIndexOf(QRegularExpression(".*/\\.~rendal-transfer$"))) + 1;
+        ASSERT_GT(markGone, 0);
+        seam = {};
+        ASSERT_TRUE(runKilledAt(seam, markGone + 1, importIt).killed);
+        seam = {};
+        ASSERT_FALSE(transferEntries(target).isEmpty());
+        ASSERT_TRUE(QFileInfo::exists(target + "/.~rendal-einlesen.~sperre"));
+    };
+    cutImport();
+    const QStringList startSteps = runKilledAt(seam, 0, startIt).asked;
+    ASSERT_FALSE(startSteps.isEmpty());
+    for (int n = 0; n <= startSteps.size(); ++n) {
+        SCOPED_TRACE(n ? "the start killed at step " + std::to_string(n) + ": " + startSteps[n - 1].toStdString()
+                       : std::string("the start not cut"));
+        cutImport();
+        if (n) {
+            ASSERT_TRUE(runKilledAt(seam, n, startIt).killed);
         }
+        seam = {};
+        EXPECT_EQ(settledAtTheStart(photoRoot), QStringList{});
+        EXPECT_EQ(hidden(photoRoot), QStringList{});
+        EXPECT_EQ(hidden(target), QStringList{});
+        EXPECT_EQ(visible(target), QStringList{"Anlage.vrx"});
+        EXPECT_EQ(tree(photoRoot + "Anlage.vrx"), QStringList{"Full_0001.jpg=foto"});
     }
 }
 
