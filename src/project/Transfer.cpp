@@ -388,7 +388,7 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
         return result;
     }
     if (!noteFailed.isEmpty()) {
-        result.notRead << transfer::line(QDir::toNativeSeparators(targetFolder),
+        result.notRead << transfer::line(QDir::toNativeSeparators(photoRoot),
                                          noteFailed + QStringLiteral("; es wurde nichts gelesen"));
         return result;
     }

@@ -509,6 +509,33 @@ TEST(TransferRunFolders, OnlyTheCopyTheMarkListsGoesInPlace)
     EXPECT_EQ(tree(tmp.filePath("privat")), QStringList{"geheim.txt=geheim"});
 }
 
+// An import whose note in the photo root cannot be written (the disk full
+// at that step) reads nothing, says why, and leaves nothing of its own in
+// the photo root or the customer folder.
+TEST(TransferImport, AnImportWhoseNoteCannotBeWrittenReadsNothing)
+{
+    QTemporaryDir tmp;
+    const QString transfer = tmp.filePath("stick/RendalTransfer"), photoRoot = tmp.filePath("Fotos/"),
+                  target = tmp.filePath("Ziel");
+    makeFolder(transfer + "/Fotos/Anlage.vrx", {"Full_0001.jpg=foto"});
+    writeFile(transfer + "/Projekte/Anlage.vrx", "datei");
+    QDir().mkpath(photoRoot);
+    QDir().mkpath(target);
+    const project::FileSeam seam = [](const QString &path) {
+        return path.endsWith("/.~rendal-ziel") ? QStringLiteral("kein Platz mehr auf dem Datenträger") : QString();
+    };
+    const ImportResult r = importTransfer(transfer, photoRoot, target, {}, seam);
+    EXPECT_EQ(r.read, 0);
+    ASSERT_EQ(r.notRead.size(), 1);
+    EXPECT_TRUE(r.notRead[0].startsWith(photoRoot + ": \"" + photoRoot + ".~rendal-einlesen~ziel-"))
+        << r.notRead[0].toStdString();
+    EXPECT_TRUE(r.notRead[0].endsWith("/.~rendal-ziel\" konnte nicht geschrieben werden: kein Platz mehr auf dem "
+                                      "Datenträger; es wurde nichts gelesen"))
+        << r.notRead[0].toStdString();
+    EXPECT_EQ(all(photoRoot), QStringList{});
+    EXPECT_EQ(all(target), QStringList{});
+}
+
 // An import that meets a project another program holds (saving a new
 // project of that name in the photo root) does not read it, and writes
 // nothing of it; the other project arrives.
