@@ -257,13 +257,17 @@ int syncAll(const QStringList &paths)
     });
 }
 
-int syncAll(const std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> &entries)
+int syncAll(const std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> &entries, std::vector<int> *each)
 {
-    return syncEach(qsizetype(entries.size()), [&entries](qsizetype i) {
+    if (each)
+        each->assign(entries.size(), 0);
+    return syncEach(qsizetype(entries.size()), [&entries, each](qsizetype i) {
         const auto &[folder, name] = entries[size_t(i)];
-        if (name.isEmpty())
-            return folder->sync() ? 0 : (errno ? errno : EIO);
-        return syncOpened(folder->open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+        const int err = name.isEmpty() ? (folder->sync() ? 0 : (errno ? errno : EIO))
+                                       : syncOpened(folder->open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+        if (each)
+            (*each)[size_t(i)] = err;  // each thread writes its own entries alone
+        return err;
     });
 }
 

@@ -89,7 +89,10 @@ int writeSyncedTemporary(const QString &folder, const QString &replaces, const Q
 // together, far faster than one after the other.
 int syncAll(const QStringList &paths);
 // The same for entries of opened folders, never through a link: each entry
-// `name` of its folder, or the folder itself where the name is empty.
-int syncAll(const std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> &entries);
+// `name` of its folder, or the folder itself where the name is empty. Where
+// `each` is given, it receives 0 or the error number of every entry, in
+// their order.
+int syncAll(const std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> &entries,
+            std::vector<int> *each = nullptr);
 
 } // namespace rendal::project::files

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <functional>
@@ -366,9 +367,29 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
         return result;
     // Two imports into one photo root or folder at once would both take the
     // first free name; an export would clear the stick under the import.
-    const TransferTurn turn(transferRoot, photoRoot, targetFolder, DefaultLockWait);
+    // Before its lock file in the folder of project files is made, the
+    // import's note in the photo root names that folder, and it goes only
+    // after that lock is let go: a start after a kill at any step between
+    // finds what the import left there, when no mark names it any more.
+    transfer::ImportNote note;
+    QString noteFailed;
+    TransferTurn turn(transferRoot, photoRoot, targetFolder, DefaultLockWait, [&] {
+        const project::OpenFolder root(photoRoot), into(targetFolder);
+        if (root.ok() && into.ok() &&
+            (root.st().st_dev != into.st().st_dev || root.st().st_ino != into.st().st_ino))
+            noteFailed = note.make(root, into.path(), seam);  // as the marks name it
+    });
+    const auto letGoOfTarget = qScopeGuard([&] {
+        turn.releaseTarget();
+        note.remove();
+    });
     if (!turn.held()) {
         result.notRead << transfer::line(QDir::toNativeSeparators(targetFolder), turn.refusal());
+        return result;
+    }
+    if (!noteFailed.isEmpty()) {
+        result.notRead << transfer::line(QDir::toNativeSeparators(photoRoot),
+                                         noteFailed + QStringLiteral("; es wurde nichts gelesen"));
         return result;
     }
 
@@ -434,7 +455,7 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
     // A save or import of this user's cut short: its lock files are taken
     // over and removed, as the next open or save does.
     project::settleCutSaves(root, QString(), seam);
-    transfer::settleCutImports(root, &target, seam, &result.leftAlone);
+    transfer::settleCutImports(root, &target, seam, &result.leftAlone, note.name());
 
     // All projects are written first, then brought onto the device at once,
     // then each is put in place: one wait for the disk for the whole stick.

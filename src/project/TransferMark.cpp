@@ -28,6 +28,7 @@ using project::files::fromField;
 const QByteArray Magic = QByteArrayLiteral("rendal-transfer 3");
 const QByteArray EarlierMagic = QByteArrayLiteral("rendal-transfer 2");
 const QByteArray End = QByteArrayLiteral("ende");
+const QByteArray NoteMagic = QByteArrayLiteral("rendal-einlesen 1");
 // Far more than the listing of any project folder.
 constexpr qint64 MaxMarkBytes = 16 << 20;
 
@@ -176,26 +177,28 @@ bool unchanged(const Identity &id, const struct stat &st)
     return sameEntry(id, st) && now.size == id.size && now.changedNs == id.changedNs;
 }
 
-QString writeMark(const OpenFolder &run, const MarkSays &says, const project::FileSeam &seam)
+namespace {
+
+// Writes `text` into the run's own folder `run` under `name`, whole: aside,
+// then renamed over the one standing, each step first put to `seam`. A cut
+// from then on leaves the file before or this one, never a part.
+QString writeWhole(const OpenFolder &run, const QString &name, const QByteArray &text, const project::FileSeam &seam)
 {
-    const QString path = run.pathOf(MarkName);
+    const QString path = run.pathOf(name);
     QString refused;
     if (!allowed(seam, path, &refused))
         return refused;
-    const QByteArray text = markText(says);
     const QString aside = temporaryName();
     // Written by this user alone, whatever the umask or the folder's rights.
     const int fd = run.open(aside, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     int err = fd < 0 ? errno : writeAll(fd, text.constData(), text.size());
     if (fd >= 0 && ::close(fd) != 0 && err == 0)
         err = errno;
-    // Whole aside before it takes the mark's name: a cut from here on leaves
-    // the mark before or this one, never a part.
     if (err == 0 && !allowed(seam, path, &refused)) {
         run.remove(aside);
         return refused;
     }
-    if (err == 0 && !run.rename(aside, MarkName))
+    if (err == 0 && !run.rename(aside, name))
         err = errno;
     if (err == 0)
         return {};
@@ -205,25 +208,40 @@ QString writeMark(const OpenFolder &run, const MarkSays &says, const project::Fi
                                                                              germanReason(err));
 }
 
+// The file `name` of the run's own folder `run`, where it counts: a folder
+// of this user's that nobody else may enter, and in it this user's
+// single-link file nobody else may write, of at most `limit` bytes.
+bool readOwn(const OpenFolder &run, const QString &name, qint64 limit, QByteArray *bytes)
+{
+    struct stat st {}, opened {};
+    if (!privateFolder(run) || !run.look(name, &st) || !project::files::ownSingleFile(st) || st.st_size > limit)
+        return false;
+    const int fd = run.open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool same = ::fstat(fd, &opened) == 0 && project::files::ownSingleFile(opened) &&
+                      opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
+    const int err = same ? readUpTo(fd, limit, bytes) : EIO;
+    ::close(fd);
+    return err == 0;
+}
+
+} // namespace
+
+QString writeMark(const OpenFolder &run, const MarkSays &says, const project::FileSeam &seam)
+{
+    return writeWhole(run, MarkName, markText(says), seam);
+}
+
 bool readMark(const OpenFolder &run, const QString &name, MarkSays *says)
 {
     *says = MarkSays();
-    struct stat st {}, opened {};
-    if (!privateFolder(run) || !run.look(MarkName, &st) || !project::files::ownSingleFile(st) ||
-        st.st_size > MaxMarkBytes)
-        return false;
-    const int fd = run.open(MarkName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
     QByteArray bytes;
-    const bool same = ::fstat(fd, &opened) == 0 && project::files::ownSingleFile(opened) &&
-                      opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
-    const int err = same ? readUpTo(fd, MaxMarkBytes, &bytes) : EIO;
-    ::close(fd);
+    const bool read = readOwn(run, MarkName, MaxMarkBytes, &bytes);
     // It names the very folder it stands in: a mark copied or moved into
     // another folder says nothing about what that one holds.
     bool earlier = false;
-    if (err != 0 || !fromText(bytes, says, &earlier) || (earlier && !says->complete) || says->run != name ||
+    if (!read || !fromText(bytes, says, &earlier) || (earlier && !says->complete) || says->run != name ||
         !sameEntry(says->runId, run.st())) {
         *says = MarkSays();
         return false;
@@ -234,6 +252,29 @@ bool readMark(const OpenFolder &run, const QString &name, MarkSays *says)
         says->entries.clear();
     }
     return true;
+}
+
+bool isNote(const QString &entry)
+{
+    QString forName;
+    return isProgramTemporary(entry, &forName) && forName == NoteFor;
+}
+
+QString writeNote(const OpenFolder &note, const QString &target, const project::FileSeam &seam)
+{
+    return writeWhole(note, NoteName, NoteMagic + "\nziel " + field(target) + '\n', seam);
+}
+
+bool readNote(const OpenFolder &note, QString *target)
+{
+    QByteArray bytes;
+    if (!readOwn(note, NoteName, 64 << 10, &bytes))
+        return false;
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() != 3 || lines[0] != NoteMagic || !lines[1].startsWith("ziel ") || !lines[2].isEmpty())
+        return false;
+    *target = fromField(lines[1].mid(5));
+    return !target->isEmpty() && !target->contains(QChar(0));
 }
 
 bool keepsOwners(const OpenFolder &folder)
@@ -264,6 +305,12 @@ bool privateFolder(const OpenFolder &folder)
     const struct stat &st = folder.st();
     return folder.ok() && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
            keepsOwners(folder);
+}
+
+bool othersRename(const OpenFolder &folder)
+{
+    const struct stat &st = folder.st();
+    return folder.ok() && (st.st_uid != ::geteuid() || ((st.st_mode & 022) != 0 && (st.st_mode & S_ISVTX) == 0));
 }
 
 } // namespace rendal::transfer

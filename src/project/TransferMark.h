@@ -89,6 +89,24 @@ QString writeMark(const project::OpenFolder &run, const MarkSays &says, const pr
 // very folder by name and identity. A mark without its end lists nothing.
 bool readMark(const project::OpenFolder &run, const QString &name, MarkSays *says);
 
+// An import's note: a folder of the import's own in the photo root, made and
+// proven as a run folder is, whose one file names the folder the import
+// reads project files into. It stands from before the import takes its turn
+// on that folder until after it let go of it, so that a start finds what a
+// killed import left there (second run folders, the turn's lock file) also
+// where no mark names that folder any more. It counts where a mark would.
+inline const QString NoteFor = QStringLiteral("einlesen~ziel");
+inline const QString NoteName = QStringLiteral(".~rendal-ziel");
+// Whether an entry is named as an import's note.
+bool isNote(const QString &entry);
+// Writes the note naming `target` into the note folder `note`, whole, as a
+// mark is written. Empty, or why not.
+QString writeNote(const project::OpenFolder &note, const QString &target, const project::FileSeam &seam);
+// The folder the note in the note folder `note` names, where it counts (as
+// readMark); false where there is none, or one the program cannot take for
+// its own.
+bool readNote(const project::OpenFolder &note, QString *target);
+
 // Whether the volume of `folder` keeps who wrote a file and who may write
 // it: not FAT, exFAT or NTFS, whose drivers (also in user space) give every
 // entry the owner and rights the volume was mounted with.
@@ -96,5 +114,9 @@ bool keepsOwners(const project::OpenFolder &folder);
 // Whether `folder` is this user's and nobody else may enter or write it, on
 // a volume that keeps owners: only there can nobody else have put anything.
 bool privateFolder(const project::OpenFolder &folder);
+// Whether another user may rename entries in `folder`: one he owns, or one
+// his group or everyone may write that has no sticky bit. There a folder
+// of this user's may come to stand under any name at any moment.
+bool othersRename(const project::OpenFolder &folder);
 
 } // namespace rendal::transfer

@@ -72,39 +72,79 @@ mode_t masked(mode_t mode)
     return mode & ~mode_t(022);
 }
 
-} // namespace
-
-struct Job::State {
-    QString runName;
-    // The run folders (the second one where a project file goes with it),
-    // and the folder copied into the first.
-    std::shared_ptr<OpenFolder> run = std::make_shared<OpenFolder>(), fileRun = std::make_shared<OpenFolder>();
-    std::shared_ptr<OpenFolder> copy;
-    MarkSays mark;
-    bool copied = false, folderPlaced = false;
-    // What the copy wrote, for the one flush: each file and folder by the
-    // folder it stands in. It goes with the copy where the copy is cleared.
-    std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> written;
-};
-
-Run::Run(const OpenFolder &folders, const OpenFolder &files, const TransferProgress &progress, qint64 total,
-         const project::FileSeam &seam, Flush flush)
-    : folders_(folders), files_(files), progress_(progress), total_(total), seam_(seam), flush_(flush),
-      madeMode_(masked(0700))
+// The birth time the file system of `parent` gives a file made there now,
+// read from a file of no name made for that alone, so that nothing is left
+// to remove and nobody else can put another in its place. A share answers
+// with its server's clock, which may differ from this machine's; the birth
+// time of a folder made there next comes from the same clock. False where
+// the file system keeps no birth times or makes no file without a name.
+bool bornNow(const OpenFolder &parent, struct statx_timestamp *now)
 {
+    if (!heldStep(parent.path()).isEmpty())
+        return false;
+    const int fd = ::openat(parent.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    struct statx sx {};
+    const bool kept = ::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME) != 0;
+    ::close(fd);
+    if (kept)
+        *now = sx.stx_btime;
+    return kept;
 }
 
-Run::~Run() = default;
+// Whether the folder `made` was born before `floor`. Times equal count as
+// not before: a coarse clock gives a folder made right after the file the
+// same time. A file system that shows no birth time for it is not asked.
+bool bornBefore(const OpenFolder &made, const struct statx_timestamp &floor)
+{
+    struct statx sx {};
+    if (::statx(made.fd(), "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0 || (sx.stx_mask & STATX_BTIME) == 0)
+        return false;
+    return sx.stx_btime.tv_sec < floor.tv_sec ||
+           (sx.stx_btime.tv_sec == floor.tv_sec && sx.stx_btime.tv_nsec < floor.tv_nsec);
+}
 
-bool Run::cancelled() const { return progress_.cancel && progress_.cancel->load(); }
+// Whether the folder opened at a run folder's name in `parent` is the one
+// the run just made: empty, this user's (on a volume without owners: the
+// owner it shows for every new entry), where the volume keeps rights, with
+// the rights `mode` the run gave it, and not born before `floor` where it
+// is given.
+bool provenOwn(const OpenFolder &made, const OpenFolder &parent, mode_t mode, const struct statx_timestamp *floor)
+{
+    if (!made.ok())
+        return false;
+    const struct stat &st = made.st();
+    // A volume that shows every entry as another user's (a stick mounted for
+    // him) shows the new folder so too, and keeps no rights of its own.
+    const bool owners = keepsOwners(made);
+    if (st.st_uid != ::geteuid() && (owners || st.st_uid != shownOwner(parent)))
+        return false;
+    if (owners && (st.st_mode & 0777) != mode)
+        return false;
+    // An empty folder of this user's with the run folder's rights, made
+    // before (for a user whose umask leaves only his own rights, any empty
+    // folder of his), would pass all else.
+    if (floor && bornBefore(made, *floor))
+        return false;
+    QStringList names;
+    int err = 0;
+    return made.names(&names, &err) && names.isEmpty();
+}
 
-bool Run::abandoned() const { return stepsStopped(); }
+} // namespace
 
-bool Run::makeRunFolder(const OpenFolder &parent, const QString &name, OpenFolder *made, QString *failed) const
+mode_t runFolderMode() { return masked(0700); }
+
+bool makeRunFolder(const OpenFolder &parent, const QString &name, mode_t mode, const project::FileSeam &seam,
+                   OpenFolder *made, QString *failed)
 {
     const QString path = parent.pathOf(name);
-    if (!allowed(seam_, path, failed))
+    if (!allowed(seam, path, failed))
         return false;
+    // A time the same file system gives just before the folder is made.
+    struct statx_timestamp floor {};
+    const bool timed = bornNow(parent, &floor);
     if (!parent.makeFolder(name, 0700)) {
         *failed = QStringLiteral("\"%1\" konnte nicht angelegt werden: %2").arg(shown(path), germanReason(errno));
         return false;
@@ -112,9 +152,9 @@ bool Run::makeRunFolder(const OpenFolder &parent, const QString &name, OpenFolde
     // The instant a colleague with the right to write the place could put
     // another folder at the new name: the seam is asked here too.
     QString refused;
-    const bool goOn = allowed(seam_, path, &refused);
+    const bool goOn = allowed(seam, path, &refused);
     // Made as nobody waits for the run any more: left as it is, for the next run.
-    if (abandoned()) {
+    if (stepsStopped()) {
         *failed = Aborted;
         return false;
     }
@@ -122,7 +162,7 @@ bool Run::makeRunFolder(const OpenFolder &parent, const QString &name, OpenFolde
     // changed on it before it is proven the one made: whatever took its name
     // is neither changed nor entered.
     OpenFolder opened(parent, name);
-    if (!provenOwn(opened, parent)) {
+    if (!provenOwn(opened, parent, mode, timed ? &floor : nullptr)) {
         struct stat st {};
         *failed = parent.look(name, &st)
                       ? QStringLiteral("\"%1\" konnte nicht angelegt werden: an die Stelle des eben angelegten Ordners "
@@ -141,22 +181,31 @@ bool Run::makeRunFolder(const OpenFolder &parent, const QString &name, OpenFolde
     return true;
 }
 
-bool Run::provenOwn(const OpenFolder &made, const OpenFolder &parent) const
+struct Job::State {
+    QString runName;
+    // The run folders (the second one where a project file goes with it),
+    // and the folder copied into the first.
+    std::shared_ptr<OpenFolder> run = std::make_shared<OpenFolder>(), fileRun = std::make_shared<OpenFolder>();
+    std::shared_ptr<OpenFolder> copy;
+    MarkSays mark;
+    bool copied = false, folderPlaced = false;
+    // What the copy wrote, for the one flush: each file and folder by the
+    // folder it stands in. It goes with the copy where the copy is cleared.
+    std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> written;
+};
+
+Run::Run(const OpenFolder &folders, const OpenFolder &files, const TransferProgress &progress, qint64 total,
+         const project::FileSeam &seam, Flush flush)
+    : folders_(folders), files_(files), progress_(progress), total_(total), seam_(seam), flush_(flush),
+      madeMode_(runFolderMode())
 {
-    if (!made.ok())
-        return false;
-    const struct stat &st = made.st();
-    // A volume that shows every entry as another user's (a stick mounted for
-    // him) shows the new folder so too, and keeps no rights of its own.
-    const bool owners = keepsOwners(made);
-    if (st.st_uid != ::geteuid() && (owners || st.st_uid != shownOwner(parent)))
-        return false;
-    if (owners && (st.st_mode & 0777) != madeMode_)
-        return false;
-    QStringList names;
-    int err = 0;
-    return made.names(&names, &err) && names.isEmpty();
 }
+
+Run::~Run() = default;
+
+bool Run::cancelled() const { return progress_.cancel && progress_.cancel->load(); }
+
+bool Run::abandoned() const { return stepsStopped(); }
 
 void Run::remember(Job &job, const std::shared_ptr<OpenFolder> &folder, const QString &name)
 {
@@ -341,12 +390,13 @@ bool Run::copy(Job &job)
     s.mark.name = job.name;
     s.mark.filesFolder = files_.path();
     QString failed;
-    const bool madeRun = makeRunFolder(folders_, s.runName, s.run.get(), &failed);
+    const bool madeRun = makeRunFolder(folders_, s.runName, madeMode_, seam_, s.run.get(), &failed);
     if (s.run->ok())
         s.mark.runId = identityOf(s.run->st());
     if (!madeRun)
         return fail(failed);
-    const bool madeFileRun = job.file.isEmpty() || makeRunFolder(files_, s.runName, s.fileRun.get(), &failed);
+    const bool madeFileRun =
+        job.file.isEmpty() || makeRunFolder(files_, s.runName, madeMode_, seam_, s.fileRun.get(), &failed);
     if (s.fileRun->ok())
         s.mark.filesRunId = identityOf(s.fileRun->st());
     if (!madeFileRun)
@@ -522,29 +572,42 @@ void Run::finish(const std::vector<std::unique_ptr<Job>> &jobs)
         return;
     // What was written reaches the device once, before anything is put in
     // place, so that a pulled stick or a power cut never shows a project
-    // whose files are not all there.
-    // Only the projects still copied: a failed one's copy is gone.
-    QString flushed;
+    // whose files are not all there. A stick is flushed whole, and its one
+    // verdict is every project's; on the user's disk each file and folder is
+    // flushed on its own, and one that fails fails only the project it was
+    // written for. Only the projects still copied: a failed one's copy is gone.
+    const auto notFlushed = [this](Job &job, const QString &reason) {
+        job.failed = QStringLiteral("\"%1\" konnte nicht auf den Datenträger geschrieben werden: %2")
+                         .arg(shown(folders_.pathOf(job.name)), reason);
+    };
     if (flush_ == Flush::Volume) {
         QString reason;
         if (!flushFileSystem(folders_.path(), &reason))
-            flushed = reason;
+            for (Job *job : copied)
+                notFlushed(*job, reason);
     } else {
         std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> written;
+        std::vector<size_t> ends;  // where each job's entries end
         for (Job *job : copied) {
             written.insert(written.end(), job->state->written.begin(), job->state->written.end());
             job->state->written.clear();
+            ends.push_back(written.size());
         }
-        if (const int err = project::files::syncAll(written))
-            flushed = germanReason(err);
+        std::vector<int> each;
+        project::files::syncAll(written, &each);
+        size_t at = 0;
+        for (size_t j = 0; j < copied.size(); ++j) {
+            int err = 0;
+            for (; at < ends[j]; ++at)
+                err = err ? err : each[at];
+            if (err)
+                notFlushed(*copied[j], germanReason(err));
+        }
     }
     for (Job *job : copied) {
         if (abandoned())
             return;
-        if (!flushed.isEmpty())
-            job->failed = QStringLiteral("\"%1\" konnte nicht auf den Datenträger geschrieben werden: %2")
-                              .arg(shown(folders_.pathOf(job->name)), flushed);
-        else if ((job->failed = putInPlace(*job, false)).isEmpty())
+        if (job->failed.isEmpty() && (job->failed = putInPlace(*job, false)).isEmpty())
             job->state->folderPlaced = true;
     }
     folders_.sync();

@@ -30,6 +30,19 @@ struct TransferProgress;
 
 namespace rendal::transfer {
 
+// The rights a run folder gets: what this user's umask leaves of 0700.
+mode_t runFolderMode();
+// Makes the run folder `name` in `parent` with the rights `mode` and opens
+// it into `made`, where it is still the very folder made: empty, this
+// user's (on a volume without owners: the owner it shows for every new
+// entry), where the volume keeps rights, with `mode`, and where the file
+// system keeps birth times, born not before the run made it. Anything else
+// at that name is left as it is and named. False with why not; a folder
+// made whose step the seam refuses right after is opened into `made` all
+// the same, so that the clearing takes it.
+bool makeRunFolder(const project::OpenFolder &parent, const QString &name, mode_t mode,
+                   const project::FileSeam &seam, project::OpenFolder *made, QString *failed);
+
 // One project of a run: filled by the caller, then by the run.
 struct Job {
     QString name;     // of the project folder and file where they go
@@ -79,15 +92,6 @@ public:
     QStringList leftAlone() const { return leftAlone_; }
 
 private:
-    // Makes the run folder `name` in `parent` and opens it into `made`,
-    // where it is still the very folder made (provenOwn); false with why not.
-    bool makeRunFolder(const project::OpenFolder &parent, const QString &name, project::OpenFolder *made,
-                       QString *failed) const;
-    // Whether the folder opened at a run folder's name in `parent` is the
-    // one the run just made: empty, this user's (on a volume without owners:
-    // the owner it shows for every new entry) and, where the volume keeps
-    // rights, with the rights the run gave it.
-    bool provenOwn(const project::OpenFolder &made, const project::OpenFolder &parent) const;
     QString copyFolder(const project::OpenFolder &from, const std::shared_ptr<project::OpenFolder> &into,
                        const QString &prefix, Job &job);
     // One file from the open file `in` into `into` under `name`, new, with

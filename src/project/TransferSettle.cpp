@@ -2,8 +2,10 @@
 
 #include "project/OwnFiles.h"
 #include "project/ProjectLock.h"
+#include "project/TransferRun.h"
 #include "project/TransferTurn.h"
 #include "platform/FolderProbe.h"
+#include "platform/HeldRun.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -35,6 +37,14 @@ const QString Unreachable =
                    "entfernt, auch kein Projektordner. Sobald dieser Ordner wieder erreichbar ist (das Laufwerk "
                    "verbunden, der Ordner wieder unter seinem Namen), bereinigt ihn der nächste Start des Programms "
                    "oder das nächste Einlesen; wird er nicht mehr gebraucht, können Sie beide Ordner von Hand löschen");
+const QString NotRemovedHere =
+    QStringLiteral("ein leerer Ordner unter dem Namen eines Ordners dieses Programms, ohne Vermerk eines Transfers; "
+                   "in diesem Ordner können auch andere Benutzer Einträge umbenennen, darum wurde er nicht "
+                   "entfernt. Sie können ihn von Hand löschen");
+const QString TargetUnreachable =
+    QStringLiteral("ein abgebrochenes Einlesen hat Projektdateien in diesen Ordner gelesen; er %1, darum wurde dort "
+                   "nichts bereinigt. Was es dort hinterlassen hat, bereinigt der nächste Start des Programms, "
+                   "sobald der Ordner wieder erreichbar ist");
 // What a cut clearing moved into its run folder to look at it there: a file
 // it was about to remove, or one that took such a file's name meanwhile.
 const QString AsideFor = QStringLiteral("transfer-beiseite");
@@ -81,6 +91,20 @@ bool removeFolderIfSame(const OpenFolder &parent, const QString &name, const Ide
     struct stat st {};
     return allowed(seam, parent.pathOf(name)) && parent.look(name, &st) && S_ISDIR(st.st_mode) && sameEntry(id, st) &&
            parent.removeFolder(name);
+}
+
+// An empty folder of this user's under a run folder's name, holding no mark
+// (`folder`, standing as `name` in `parent`): the folder a run made before
+// its mark, removed. Where another user may rename in `parent`, it may as
+// well be an empty folder of this user's he put there; nothing tells them
+// apart, so it stays and is named.
+void removeUnmarked(const OpenFolder &parent, const QString &name, const OpenFolder &folder,
+                    const project::FileSeam &seam, QStringList *left)
+{
+    if (othersRename(parent))
+        *left << stayed(parent.pathOf(name), NotRemovedHere);
+    else
+        removeFolderIfSame(parent, name, identityOf(folder.st()), seam);
 }
 
 // Removes the empty folder `name` of `parent`, where it is the entry `id`,
@@ -320,7 +344,7 @@ void settleRun(const OpenFolder &folders, const OpenFolder *files, const QString
     }
     // Cut before its mark: an empty folder of this user's nobody else could enter.
     if (privateFolder(run) && empty(run)) {
-        removeFolderIfSame(folders, entry, identityOf(run.st()), seam);
+        removeUnmarked(folders, entry, run, seam, left);
         return;
     }
     const QString why = notTheRuns(run, entry, name, shown);
@@ -337,7 +361,7 @@ void settleSecond(const OpenFolder &files, const QString &entry, const QString &
 {
     const OpenFolder run(files, entry);
     if (privateFolder(run) && empty(run))
-        removeFolderIfSame(files, entry, identityOf(run.st()), seam);
+        removeUnmarked(files, entry, run, seam, left);
     else
         *left << stayed(files.pathOf(entry), notTheRuns(run, entry, name, shown));
 }
@@ -389,7 +413,43 @@ void letGo(const OpenFolder &parent, const QString &name, const OpenFolder &fold
     });
 }
 
+// Removes the note folder `name` of the photo root (`note`, opened and
+// known for the import's own): its note inside it, where nobody else may
+// enter, then the emptied folder by its name, as the last run folder goes.
+bool removeNote(const OpenFolder &photoRoot, const QString &name, const OpenFolder &note,
+                const project::FileSeam &seam)
+{
+    if (stepsStopped())
+        return false;
+    struct stat st {};
+    if (note.look(NoteName, &st) && !(allowed(seam, note.pathOf(NoteName)) && note.remove(NoteName)))
+        return false;
+    return empty(note) && removeFolderIfSame(photoRoot, name, identityOf(note.st()), seam);
+}
+
 } // namespace
+
+QString ImportNote::make(const OpenFolder &photoRoot, const QString &target, const project::FileSeam &seam)
+{
+    // Where the photo root keeps no owners, no start could take its word.
+    if (!keepsOwners(photoRoot))
+        return {};
+    root_ = photoRoot.again();
+    name_ = temporaryName(NoteFor);
+    seam_ = seam;
+    QString failed;
+    if (makeRunFolder(root_, name_, runFolderMode(), seam_, &folder_, &failed))
+        failed = writeNote(folder_, target, seam_);
+    if (!failed.isEmpty())
+        remove();
+    return failed;
+}
+
+void ImportNote::remove()
+{
+    if (folder_.ok() && removeNote(root_, name_, folder_, seam_))
+        folder_ = OpenFolder();
+}
 
 void clearRun(const RunFolders &at, const MarkSays &says, const project::FileSeam &seam, QStringList *stays)
 {
@@ -451,7 +511,7 @@ void settleCutExport(const OpenFolder &fotos, const OpenFolder &projekte, const 
 }
 
 void settleCutImports(const OpenFolder &photoRoot, const OpenFolder *target, const project::FileSeam &seam,
-                      QStringList *left)
+                      QStringList *left, const QString &ownNote)
 {
     // Each under its project's lock, taken at once: a lock held means that
     // project is being read or saved now.
@@ -477,9 +537,51 @@ void settleCutImports(const OpenFolder &photoRoot, const OpenFolder *target, con
         if (mine(photoRoot, entry) && readMark(OpenFolder(photoRoot, entry), entry, &says))
             named << says.filesFolder;
     }
+    // The start also settles the folders the notes of imports a killed
+    // program left name, under the photo root's turn of imports, so that it
+    // never takes a running import's note: its marks may be gone already.
+    // An import, which holds that turn, takes the notes that name its own
+    // folder of project files.
+    const QStringList byMarks = named;
+    QStringList lines;
+    std::unique_ptr<project::ProjectLock> importTurn;
+    struct Note {
+        QString entry, into;  // the note folder's name, and the folder it names
+        std::shared_ptr<OpenFolder> folder;
+    };
+    QList<Note> notes;
+    {
+        QStringList names;
+        int err = 0;
+        photoRoot.names(&names, &err);
+        names.removeIf([&](const QString &entry) {
+            return !isNote(entry) || entry == ownNote || !mine(photoRoot, entry);
+        });
+        // Taken where there are notes, or a killed import left its lock file
+        // (taken over and removed with it), but never made anew: where others
+        // may rename in the photo root, its lock file stays once made.
+        struct stat st {};
+        const bool turnLeft = photoRoot.look(QLatin1Char('.') + ImportLockName + QStringLiteral(".~sperre"), &st);
+        if (!target && (!names.isEmpty() || turnLeft) && !(importTurn = locked(ImportLockName)))
+            names.clear();
+        for (const QString &entry : std::as_const(names)) {
+            auto note = std::make_shared<OpenFolder>(photoRoot, entry);
+            QString into;
+            if (readNote(*note, &into)) {
+                if (target && into != target->path())
+                    continue;  // another folder's: the start settles it
+                notes.append({entry, into, note});
+                if (!target)
+                    named << into;
+            } else if (privateFolder(*note) && empty(*note)) {
+                removeUnmarked(photoRoot, entry, *note, seam, &lines);  // cut before its note was written
+            } else {
+                lines << stayed(photoRoot.pathOf(entry), NotTheRuns);
+            }
+        }
+    }
     named.removeDuplicates();
     const QList<PlaceLook> looks = lookAt(named);
-    QStringList lines;
     for (const auto &[entry, name] : runs)
         if (mine(photoRoot, entry))
             if (const auto lock = locked(name))
@@ -509,18 +611,47 @@ void settleCutImports(const OpenFolder &photoRoot, const OpenFolder *target, con
     }
     if (target) {
         settleSeconds(*target);
-    } else {
-        // The start: in each folder a mark names, under the import's lock
-        // there, taken over where a killed import left it and then removed
-        // with it; one that a transfer holds leaves that folder alone.
-        for (qsizetype i = 0; i < named.size(); ++i) {
-            if (!looks.value(i).usableFolder())
-                continue;
-            const OpenFolder files(named[i]);
-            const project::ProjectLock turn(files, ImportLockName, std::chrono::milliseconds(0));
-            if (turn.held() && !turn.foreign())
-                settleSeconds(files);
+        for (const Note &note : std::as_const(notes))
+            removeNote(photoRoot, note.entry, *note.folder, seam);
+        *left << lines;
+        return;
+    }
+    // The start: in each folder a mark or a note names, under the import's
+    // lock there, taken over where a killed import left it and then removed
+    // with it; one that a transfer holds leaves that folder alone.
+    struct Settled {
+        bool done = false;  // settled, or no longer there: its notes may go
+        QString why;        // why it could not be settled, in words after "er"
+    };
+    QList<Settled> settled;
+    for (qsizetype i = 0; i < named.size(); ++i) {
+        Settled &it = settled.emplace_back();
+        if (!looks.value(i).answered) {
+            it.why = QStringLiteral("antwortet nicht");
+            continue;
         }
+        const OpenFolder files(named[i]);
+        if (!files.ok()) {
+            // A folder no longer there keeps nothing a note could name.
+            it.done = files.error() == ENOENT;
+            if (!it.done)
+                it.why = QStringLiteral("kann nicht geöffnet werden (%1)").arg(germanReason(files.error()));
+            continue;
+        }
+        const project::ProjectLock turn(files, ImportLockName, std::chrono::milliseconds(0));
+        if (turn.held() && !turn.foreign()) {
+            settleSeconds(files);
+            it.done = true;
+        }
+    }
+    // A note goes once the folder it names is settled and its turn there let
+    // go. One that stays is named, where no mark's line names its folder already.
+    for (const Note &note : std::as_const(notes)) {
+        const Settled it = settled.value(named.indexOf(note.into));
+        if (it.done)
+            removeNote(photoRoot, note.entry, *note.folder, seam);
+        else if (!it.why.isEmpty() && !byMarks.contains(note.into))
+            lines << stayed(QDir::toNativeSeparators(note.into), TargetUnreachable.arg(it.why));
     }
     *left << lines;
 }

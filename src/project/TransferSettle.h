@@ -50,14 +50,39 @@ void settleCutExport(const project::OpenFolder &fotos, const project::OpenFolder
 // names: the start), each under its project's lock, so that a running import
 // keeps its own. A run whose folder of project files cannot be opened (it
 // does not answer, is not there or was renamed) is left whole and named.
-// At the start, in each folder of project files a mark names, the lock file
-// a killed import left is taken over and removed, with the empty run
-// folders of this user there; where a transfer holds it, that folder is
-// left alone. Another user's entries are his. `left` names, by their paths,
-// what stays and this user's entries under a transfer's name the program
-// cannot take for a cut run's (also an earlier version's).
+// At the start, in each folder of project files a mark or an import's note
+// (TransferMark.h) names, the lock file a killed import left is taken over
+// and removed, with the empty run folders of this user there, then the
+// note; where a transfer holds it, that folder is left alone, and one that
+// does not answer or cannot be opened keeps its note and is named. An
+// import (`target` given) takes the notes of cut imports into that very
+// folder, but for its own note `ownNote`. An empty folder under a run
+// folder's name without a mark is removed, but where another user may
+// rename in its folder (othersRename), it is named. Another user's entries
+// are his. `left` names, by their paths, what stays and this user's entries
+// under a transfer's name the program cannot take for a cut run's (also an
+// earlier version's).
 void settleCutImports(const project::OpenFolder &photoRoot, const project::OpenFolder *target,
-                      const project::FileSeam &seam, QStringList *left);
+                      const project::FileSeam &seam, QStringList *left, const QString &ownNote = {});
+
+// An import's note (TransferMark.h), for as long as the import runs.
+class ImportNote {
+public:
+    // Makes the note in `photoRoot` naming the folder `target` the import
+    // reads project files into, each step first put to `seam`; empty, or why
+    // not (a folder put at its name is left as it is and named).
+    QString make(const project::OpenFolder &photoRoot, const QString &target, const project::FileSeam &seam);
+    // Removes it, once the import let go of its turn on that folder. Where it
+    // cannot, or the import was let go, it stays for the next start.
+    void remove();
+    // Its name in the photo root; empty where none was made.
+    QString name() const { return folder_.ok() ? name_ : QString(); }
+
+private:
+    project::OpenFolder root_, folder_;
+    QString name_;
+    project::FileSeam seam_;
+};
 
 // What the start says of what its settling of cut imports left (`left`);
 // empty where it left nothing.

@@ -140,7 +140,7 @@ TransferTurn::TransferTurn(const QString &transferFolder, std::chrono::milliseco
 }
 
 TransferTurn::TransferTurn(const QString &transferFolder, const QString &photoRoot, const QString &targetFolder,
-                           std::chrono::milliseconds wait)
+                           std::chrono::milliseconds wait, const std::function<void()> &photoRootHeld)
     : import_(true)
 {
     const auto deadline = Clock::now() + wait;
@@ -149,6 +149,8 @@ TransferTurn::TransferTurn(const QString &transferFolder, const QString &photoRo
     const std::pair<Guarded, QString> guarded[] = {
         {Guarded::Stick, stick}, {Guarded::PhotoRoot, photoRoot}, {Guarded::Target, targetFolder}};
     for (const auto &[what, path] : guarded) {
+        if (what == Guarded::Target && photoRootHeld)
+            photoRootHeld();
         auto gate = std::make_unique<Gate>(what, path);
         gate->take(what == Guarded::Stick ? name : ImportLockName, deadline, gates_);
         gates_.push_back(std::move(gate));
@@ -167,6 +169,12 @@ TransferTurn::~TransferTurn()
 }
 
 bool TransferTurn::held() const { return !stopped_; }
+
+void TransferTurn::releaseTarget()
+{
+    if (!gates_.empty() && gates_.back()->what == Guarded::Target && gates_.back().get() != stopped_)
+        gates_.pop_back();
+}
 
 bool TransferTurn::busy() const { return stopped_ && stopped_->state() == Gate::State::Busy; }
 

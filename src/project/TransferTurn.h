@@ -2,6 +2,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,14 +41,21 @@ class TransferTurn {
 public:
     // An export's turn on the stick of `transferFolder`.
     TransferTurn(const QString &transferFolder, std::chrono::milliseconds wait);
-    // An import's turn: the stick of `transferFolder`, the photo root and the target folder.
+    // An import's turn: the stick of `transferFolder`, the photo root and the
+    // target folder. `photoRootHeld` is called once the photo root is held,
+    // before the target folder's lock file is made: what it leaves in the
+    // photo root may name the target folder for a start that settles what a
+    // killed import left there.
     TransferTurn(const QString &transferFolder, const QString &photoRoot, const QString &targetFolder,
-                 std::chrono::milliseconds wait);
+                 std::chrono::milliseconds wait, const std::function<void()> &photoRootHeld = {});
     ~TransferTurn();
     TransferTurn(const TransferTurn &) = delete;
     TransferTurn &operator=(const TransferTurn &) = delete;
 
     bool held() const;
+    // An import lets go of the target folder first, while it still holds the
+    // photo root: what names the target there may go after it.
+    void releaseTarget();
     // Another program has it.
     bool busy() const;
     // Where busy: who holds it, as the system shows it ("das Programm "rendal"

@@ -23,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -320,14 +323,45 @@ TEST(TransferTwoUsers, AColleaguesSwapAtAnyStepOfTheImportCostsNothing)
 
 namespace {
 
-// The step of a run at the instant right after it made a run folder in
-// `place`: its seam is asked there with the folder's path a second time.
+// The step of a run at the instant right after it made a run folder of a
+// project in `place`: its seam is asked there with the folder's path a
+// second time.
 int rightAfterMaking(const QStringList &asked, const QString &place)
 {
+    QString project;
     for (int n = 2; n <= asked.size(); ++n)
-        if (asked[n - 1] == asked[n - 2] && asked[n - 1].startsWith(place + "/.~rendal-"))
+        if (asked[n - 1] == asked[n - 2] && QFileInfo(asked[n - 1]).absolutePath() == QDir::cleanPath(place) &&
+            transfer::isTemporary(QFileInfo(asked[n - 1]).fileName(), &project))
             return n;
     return 0;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(encoded(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// After B put a folder at the name of the run folder A's `run` made at its
+// `step` (the path the run names, `there` where the test sees it): the folder
+// stays as it was (`before`), the project fails naming it (the lines the run
+// wrote into `out`), and the next run, `again`, carries the project and says
+// `left` of it.
+void expectLeftAsItWas(const HeldRun &run, int step, const QString &there, const QStringList &before,
+                       const QString &out, const std::function<int()> &again, const QString &left)
+{
+    ASSERT_GE(run.asked.size(), step);
+    const QString at = run.asked[step - 1];
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(everything(there), before);
+    const QStringList failed = readLines(out + "/failed");
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0].endsWith("\"" + at + "\" konnte nicht angelegt werden: an die Stelle des eben angelegten "
+                                   "Ordners ist ein Ordner getreten; er wurde nicht verändert"))
+        << failed[0].toStdString();
+    asOrdinaryUser([&] { EXPECT_EQ(again(), 1); }, UserA);
+    EXPECT_EQ(everything(there), before);
+    EXPECT_EQ(readLines(out + "/left"), QStringList{left});
 }
 
 } // namespace
@@ -415,24 +449,128 @@ TEST(TransferTwoUsers, AFolderPutAtANewRunFoldersNameIsLeftAsItIs)
             ::rename(encoded(runFolder).constData(), encoded(runFolder + ".weg").constData());
             ::rename(encoded(row.folder).constData(), encoded(runFolder).constData());
         });
-        ASSERT_GE(run.asked.size(), step);
-        const QString at = run.asked[step - 1];
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(everything(at), before);
-        const QStringList failed = readLines(base + "/out/failed");
-        ASSERT_EQ(failed.size(), 1);
-        EXPECT_TRUE(failed[0].endsWith("\"" + at + "\" konnte nicht angelegt werden: an die Stelle des eben angelegten "
-                                       "Ordners ist ein Ordner getreten; er wurde nicht verändert"))
-            << failed[0].toStdString();
         // The next run names it and carries the project.
-        asOrdinaryUser([&] {
+        const QString at = run.asked.value(step - 1);
+        expectLeftAsItWas(run, step, at, before, base + "/out", [&] {
             seam = {};
-            EXPECT_EQ(work(), 1);
-        }, UserA);
-        EXPECT_EQ(everything(at), before);
-        EXPECT_EQ(readLines(base + "/out/left"),
-                  QStringList{(row.exports ? QDir(transfer).relativeFilePath(at) : at) + ": trägt den Namen einer Zwischendatei dieses Programms, stammt aber nicht sicher "
-                                   "von einem abgebrochenen Transfer; nicht entfernt"});
+            return work();
+        }, (row.exports ? QDir(transfer).relativeFilePath(at) : at) + ": trägt den Namen einer Zwischendatei dieses "
+                                                                      "Programms, stammt aber nicht sicher von einem "
+                                                                      "abgebrochenen Transfer; nicht entfernt");
+    }
+}
+
+namespace {
+
+// Waits until the file system of `entry` gives a file made now a later
+// birth time than `entry`'s own: a folder made from then on is younger.
+void waitUntilYoungerThan(const QString &entry)
+{
+    struct statx made {}, now {};
+    ASSERT_EQ(::statx(AT_FDCWD, encoded(entry).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &made), 0);
+    ASSERT_TRUE(made.stx_mask & STATX_BTIME) << "the file system keeps no birth times";
+    const auto later = [&] {
+        return now.stx_btime.tv_sec > made.stx_btime.tv_sec ||
+               (now.stx_btime.tv_sec == made.stx_btime.tv_sec && now.stx_btime.tv_nsec > made.stx_btime.tv_nsec);
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        const int fd = ::open(encoded(QFileInfo(entry).absolutePath()).constData(), O_TMPFILE | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &now), 0);
+        ::close(fd);
+        ASSERT_LT(std::chrono::steady_clock::now(), until);
+        if (!later())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (!later());
+}
+
+} // namespace
+
+// Right after an import made its run folder in the office's photo root (the
+// group may write it, not sticky), B renames it away and puts at its name a
+// folder of A's with the rights A's run folders get, which the rest of the
+// proof cannot tell from the one made: an empty one A made before the run;
+// or, on a share that keeps no birth times, one that holds A's photos. The
+// run takes neither for its own: the folder stays as it was, the project
+// fails naming it, and the next import names it and carries the project.
+TEST(TransferTwoUsers, AFolderWithTheRunFoldersRightsMadeBeforeOrHoldingFilesIsNotTaken)
+{
+    const QString emptyNamed = QStringLiteral(
+        "ein leerer Ordner unter dem Namen eines Ordners dieses Programms, ohne Vermerk eines Transfers; in diesem "
+        "Ordner können auch andere Benutzer Einträge umbenennen, darum wurde er nicht entfernt. Sie können ihn von "
+        "Hand löschen");
+    const QString notTheRuns = QStringLiteral(
+        "trägt den Namen einer Zwischendatei dieses Programms, stammt aber nicht sicher von einem abgebrochenen "
+        "Transfer; nicht entfernt");
+    const struct {
+        const char *name;
+        bool onShare;        // the office on a share that keeps no birth times, else on a local disk that does
+        QStringList holds;   // what A's folder holds
+        QString named;       // what the next import says of it
+    } rows[] = {
+        {"an empty folder made before the run", false, {}, emptyNamed},
+        {"a folder holding A's photos, on a share", true,
+         {"Anlage.vrx/Full_0001.jpg=A's Foto", "Anlage.vrx/Print_0001.jpg=A's Druck"}, notTheRuns},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        MemoryFolder tmp;
+        ASSERT_TRUE(tmp.mounted);
+        const QString base = tmp.path(), transfer = base + "/stick/RendalTransfer";
+        std::optional<SilentMount> share;
+        if (row.onShare) {
+            QDir().mkpath(base + "/Server");
+            shareWithGroup(base + "/Server", base);
+            share.emplace(SilentMount::Share{base + "/Server"});
+            ASSERT_TRUE(share->mounted());
+        }
+        const QString office = share ? share->mountPoint() + "/Buero" : base + "/Buero";
+        const QString backing = share ? base + "/Server/Buero" : office;
+        const QString photoRoot = office + "/Fotos", folder = backing + "/Fotos/Archiv";
+        makeFolder(transfer + "/Fotos/Anlage.vrx", {"Full_0001.jpg=foto Neu"});
+        writeFile(transfer + "/Projekte/Anlage.vrx", "datei Neu");
+        handOver(base + "/stick", UserA);
+        writeFile(base + "/out/x", "");
+        handOver(base + "/out", UserA);
+        project::FileSeam seam;
+        const auto work = [&] {
+            const ImportResult r = importTransfer(transfer, photoRoot, office + "/Kunde", {}, seam);
+            writeLines(base + "/out/failed", r.notRead);
+            writeLines(base + "/out/left", r.leftAlone);
+            return r.read;
+        };
+        const auto fresh = [&] {
+            freshFolder(backing);
+            for (const QString &f : {backing, backing + "/Fotos", backing + "/Kunde"}) {
+                QDir().mkpath(f);
+                shareWithGroup(f, share ? base + "/Server" : base);
+            }
+            makeFolder(folder, row.holds);
+            QDir().mkpath(folder);
+            handOver(folder, UserA);
+            ASSERT_EQ(::chmod(encoded(folder).constData(), 0700), 0);
+        };
+        fresh();
+        seam = {};
+        const int step = rightAfterMaking(runHeldAt(seam, 0, work, [](const QString &) {}).asked, photoRoot);
+        ASSERT_GT(step, 0);
+        fresh();
+        if (!row.onShare)
+            waitUntilYoungerThan(folder);
+        const QStringList before = everything(folder);
+        seam = {};
+        const HeldRun run = runHeldAt(seam, step, work, [&](const QString &runFolder) {
+            const QString onServer = backing + runFolder.mid(office.size());
+            ::rename(encoded(onServer).constData(), encoded(onServer + ".weg").constData());
+            ::rename(encoded(folder).constData(), encoded(onServer).constData());
+        });
+        const QString at = run.asked.value(step - 1), atServer = backing + at.mid(office.size());
+        EXPECT_EQ(modeOf(atServer), 0700);
+        expectLeftAsItWas(run, step, atServer, before, base + "/out", [&] {
+            seam = {};
+            return work();
+        }, at + ": " + row.named);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -192,7 +193,7 @@ TEST(TransferPlaced, AProjectPlacedWholeIsNeverTakenApart)
                 EXPECT_EQ(transferEntries(p.photoRoot), QStringList{});
                 continue;
             }
-            ASSERT_EQ(left.size(), 1);
+            ASSERT_EQ(left.size(), 1) << left.join('\n').toStdString();
             EXPECT_TRUE(left[0].startsWith(run + ": ein abgebrochener Transfer hat ihn hinterlassen; den Ordner \"" +
                                            p.target() + "/.~rendal-Anlage.vrx~transfer-"))
                 << left[0].toStdString();
@@ -208,20 +209,33 @@ TEST(TransferPlaced, AProjectPlacedWholeIsNeverTakenApart)
 }
 
 // Of three projects, one fails while it is read: a step of its copy is
-// refused (as a full disk refuses it), or one of its photos on the stick
-// cannot be read. That one fails with its true cause and nothing of it
-// stays; the two others arrive whole.
+// refused (as a full disk refuses it), one of its photos on the stick
+// cannot be read, or the disk fails to bring one of its copied photos onto
+// the device. That one fails with its true cause and nothing of it stays;
+// the two others arrive whole.
 TEST(TransferImport, OneProjectThatFailsFailsOnlyItself)
 {
+    enum class Fault { Refused, Unreadable, NotFlushed };
     const struct {
         const char *name;
-        bool unreadable;  // the photo on the stick, else its copy refused
-    } rows[] = {{"a copy step refused", false}, {"a photo on the stick the user may not read", true}};
+        Fault fault;
+    } rows[] = {{"a copy step refused", Fault::Refused},
+                {"a photo on the stick the user may not read", Fault::Unreadable},
+                {"a copied photo the disk fails to flush", Fault::NotFlushed}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         QTemporaryDir tmp;
-        const QString transfer = tmp.filePath("stick/RendalTransfer"), photoRoot = tmp.filePath("Fotos/"),
-                      target = tmp.filePath("Ziel");
+        const QString transfer = tmp.filePath("stick/RendalTransfer");
+        // The photo root and the folder of project files on a disk that
+        // fails the flush of B's second photo alone.
+        std::optional<SilentMount> disk;
+        if (row.fault == Fault::NotFlushed) {
+            QDir().mkpath(tmp.filePath("Platte"));
+            disk.emplace(SilentMount::Share{tmp.filePath("Platte"), "fuse.sshfs", std::nullopt, 0, {}, "B.vrx/Foto2.jpg"});
+            ASSERT_TRUE(disk->mounted());
+        }
+        const QString places = disk ? disk->mountPoint() : tmp.path();
+        const QString photoRoot = places + "/Fotos/", target = places + "/Ziel";
         for (const QString name : {"A.vrx", "B.vrx", "C.vrx"}) {
             makeFolder(transfer + "/Fotos/" + name, {"Foto1.jpg=foto1 " + name, "Foto2.jpg=foto2 " + name});
             writeFile(transfer + "/Projekte/" + name, "datei " + name.toUtf8());
@@ -231,19 +245,24 @@ TEST(TransferImport, OneProjectThatFailsFailsOnlyItself)
         handOver(tmp.path(), UserA);
         const QString photo = transfer + "/Fotos/B.vrx/Foto2.jpg";
         asOrdinaryUser([&] {
-            if (row.unreadable) {
+            if (row.fault == Fault::Unreadable) {
                 ASSERT_EQ(::chmod(encoded(photo).constData(), 0), 0);
             }
             const project::FileSeam seam = [&](const QString &path) {
-                return !row.unreadable && path.endsWith("/B.vrx/Foto2.jpg") ? QStringLiteral("kein Platz mehr auf dem Datenträger")
-                                                                          : QString();
+                return row.fault == Fault::Refused && path.endsWith("/B.vrx/Foto2.jpg")
+                           ? QStringLiteral("kein Platz mehr auf dem Datenträger")
+                           : QString();
             };
             const ImportResult r = importTransfer(transfer, photoRoot, target, {}, seam);
+            const QString why =
+                row.fault == Fault::Unreadable ? "B.vrx: \"" + photo + "\" konnte nicht gelesen werden: Zugriff verweigert"
+                : row.fault == Fault::Refused  ? "B.vrx: \"" + photoRoot + "B.vrx/Foto2.jpg\" konnte nicht geschrieben "
+                                                                           "werden: kein Platz mehr auf dem Datenträger"
+                                               : "B.vrx: \"" + photoRoot + "B.vrx\" konnte nicht auf den Datenträger "
+                                                                           "geschrieben werden: Lese- oder Schreibfehler "
+                                                                           "des Datenträgers";
             EXPECT_EQ(r.read, 2);
-            EXPECT_EQ(r.notRead, QStringList{row.unreadable
-                                                 ? "B.vrx: \"" + photo + "\" konnte nicht gelesen werden: Zugriff verweigert"
-                                                 : "B.vrx: \"" + photoRoot + "B.vrx/Foto2.jpg\" konnte nicht geschrieben "
-                                                                             "werden: kein Platz mehr auf dem Datenträger"});
+            EXPECT_EQ(r.notRead, QStringList{why});
             EXPECT_EQ(r.leftAlone, QStringList{});
             EXPECT_EQ(all(target), (QStringList{"A.vrx", "C.vrx"}));
             EXPECT_EQ(all(photoRoot), (QStringList{"A.vrx", "C.vrx"}));
@@ -256,11 +275,11 @@ TEST(TransferImport, OneProjectThatFailsFailsOnlyItself)
 }
 
 // An import killed at each of its steps, then the start: what the cut
-// import left in the photo root (its run folders and marks, the lock files
-// of its projects and of its turn) is removed, or named in what the start
-// says; so is what it left in the folder it read project files into, where
-// a mark still names that folder. Where none does, the next import there
-// removes it. A project stands whole in both places or in neither.
+// import left in the photo root (its run folders and marks, its note, the
+// lock files of its projects and of its turn) and in the folder it read
+// project files into (its run folders, its turn's lock file) is removed, or
+// named in what the start says, also where no mark names that folder any
+// more. A project stands whole in both places or in neither.
 TEST(TransferStart, WhatACutImportLeftIsRemovedOrNamed)
 {
     MemoryFolder tmp;
@@ -285,30 +304,119 @@ TEST(TransferStart, WhatACutImportLeftIsRemovedOrNamed)
         seam = {};
         ASSERT_TRUE(runKilledAt(seam, n, importIt).killed);
         seam = {};
-        bool marked = false;
-        for (const QString &run : transferEntries(photoRoot))
-            marked = marked || QFileInfo::exists(photoRoot + run + "/.~rendal-transfer");
         const QStringList left = settledAtTheStart(photoRoot);
         EXPECT_EQ(left, QStringList{});
         EXPECT_EQ(transfer::leftAtStartText(left), QString());
         EXPECT_EQ(hidden(photoRoot), QStringList{});
+        EXPECT_EQ(hidden(target), QStringList{});
         const bool whole = visible(target).contains("Anlage.vrx");
         EXPECT_EQ(visible(photoRoot).contains("Anlage.vrx"), whole);
         if (whole) {
             EXPECT_EQ(tree(photoRoot + "Anlage.vrx"), (QStringList{"Full_0001.jpg=foto", "Print_0001.jpg=druck",
                                                                    "Skizzen/a.png=skizze"}));
         }
-        if (marked) {
-            EXPECT_EQ(hidden(target), QStringList{});
-        } else {
-            QString project;
-            for (const QString &h : hidden(target))
-                EXPECT_TRUE(h == ".~rendal-einlesen.~sperre" || transfer::isTemporary(h, &project)) << h.toStdString();
-            // What nothing names there goes with the next import into that folder.
-            seam = {};
-            EXPECT_EQ(importIt(), 2);
-            EXPECT_EQ(hidden(target), QStringList{});
+    }
+}
+
+// An import of one project killed after its mark went, before its run
+// folder in the customer folder went: then a start killed at each step of
+// its settling, then the next start. Nothing of the import stays in either
+// folder, the customer folder's run folder and the turn's lock file too,
+// though no mark names that folder any more; the project stays whole.
+TEST(TransferStart, AStartCutWhileItSettlesALateCutImportLeavesNothingForTheNext)
+{
+    MemoryFolder tmp;
+    ASSERT_TRUE(tmp.mounted);
+    const QString transfer = tmp.filePath("stick/RendalTransfer"), photoRoot = tmp.filePath("Fotos/"),
+                  target = tmp.filePath("Ziel");
+    makeFolder(transfer + "/Fotos/Anlage.vrx", {"Full_0001.jpg=foto"});
+    writeFile(transfer + "/Projekte/Anlage.vrx", "datei");
+    project::FileSeam seam;
+    const auto importIt = [&] { return importTransfer(transfer, photoRoot, target, {}, seam).read; };
+    const auto startIt = [&] {
+        const project::OpenFolder root(photoRoot);
+        project::settleCutSaves(root, QString(), seam);
+        QStringList left;
+        transfer::settleCutImports(root, nullptr, seam, &left);
+        return int(left.size());
+    };
+    const auto cutImport = [&] {
+        freshFolder(photoRoot);
+        freshFolder(target);
+        seam = {};
+        const QStringList steps = runKilledAt(seam, 0, importIt).asked;
+        freshFolder(photoRoot);
+        freshFolder(target);
+        // The last step that names the mark is its removal.
+        const int markGone = int(steps.lastIndexOf(QRegularExpression(".*/\\.~rendal-transfer$"))) + 1;
+        ASSERT_GT(markGone, 0);
+        seam = {};
+        ASSERT_TRUE(runKilledAt(seam, markGone + 1, importIt).killed);
+        seam = {};
+        ASSERT_FALSE(transferEntries(target).isEmpty());
+        ASSERT_TRUE(QFileInfo::exists(target + "/.~rendal-einlesen.~sperre"));
+    };
+    cutImport();
+    const QStringList startSteps = runKilledAt(seam, 0, startIt).asked;
+    ASSERT_FALSE(startSteps.isEmpty());
+    for (int n = 0; n <= startSteps.size(); ++n) {
+        SCOPED_TRACE(n ? "the start killed at step " + std::to_string(n) + ": " + startSteps[n - 1].toStdString()
+                       : std::string("the start not cut"));
+        cutImport();
+        if (n) {
+            ASSERT_TRUE(runKilledAt(seam, n, startIt).killed);
         }
+        seam = {};
+        EXPECT_EQ(settledAtTheStart(photoRoot), QStringList{});
+        EXPECT_EQ(hidden(photoRoot), QStringList{});
+        EXPECT_EQ(hidden(target), QStringList{});
+        EXPECT_EQ(visible(target), QStringList{"Anlage.vrx"});
+        EXPECT_EQ(tree(photoRoot + "Anlage.vrx"), QStringList{"Full_0001.jpg=foto"});
+    }
+}
+
+// An empty folder of the user's that nobody else may enter, under a run
+// folder's name, holding no mark: what a run cut before its mark leaves,
+// and what a colleague who may rename in that folder could make of any
+// empty folder of the user's. In a photo root nobody else may rename in
+// (the user's own, or one with the sticky bit) the start removes it; in one
+// another user owns, or another user may write without the sticky bit, it
+// leaves it and names it.
+TEST(TransferStart, AnEmptyFolderUnderARunFoldersNameWithoutAMarkGoesOnlyWhereNobodyElseRenames)
+{
+    const QString run = ".~rendal-Anlage.vrx~transfer-0123456789abcdef.tmp";
+    const struct {
+        const char *name;
+        bool usersOwn;  // the photo root is the user's, else root's
+        mode_t mode;    // of the photo root
+        bool removed;
+    } rows[] = {
+        {"the user's own photo root", true, 0755, true},
+        {"the user's photo root his group may write, with the sticky bit", true, 03775, true},
+        {"the user's photo root his group may write", true, 02775, false},
+        {"the office's photo root, another user's", false, 02775, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir tmp;
+        const QString photoRoot = tmp.filePath("Fotos/");
+        ASSERT_TRUE(QDir().mkpath(photoRoot + run));
+        handOver(tmp.path(), UserA);
+        if (!row.usersOwn) {
+            ASSERT_EQ(::chown(encoded(photoRoot).constData(), 0, SharedGroup), 0);
+        }
+        ASSERT_EQ(::chmod(encoded(photoRoot).constData(), row.mode), 0);
+        ASSERT_EQ(::chmod(encoded(photoRoot + run).constData(), 0700), 0);
+        asOrdinaryUser([&] {
+            const QStringList left = settledAtTheStart(photoRoot);
+            EXPECT_EQ(QFileInfo(photoRoot + run).isDir(), !row.removed);
+            EXPECT_EQ(left, row.removed ? QStringList{}
+                                        : QStringList{photoRoot + run +
+                                                      ": ein leerer Ordner unter dem Namen eines Ordners dieses "
+                                                      "Programms, ohne Vermerk eines Transfers; in diesem Ordner können "
+                                                      "auch andere Benutzer Einträge umbenennen, darum wurde er nicht "
+                                                      "entfernt. Sie können ihn von Hand löschen"});
+        }, UserA);
     }
 }
 
@@ -399,6 +507,33 @@ TEST(TransferRunFolders, OnlyTheCopyTheMarkListsGoesInPlace)
     EXPECT_EQ(r.leftAlone, QStringList{QDir(transfer).relativeFilePath(run) + "/Neu.vrx: nicht von dem abgebrochenen "
                                                                               "Transfer geschrieben; nicht entfernt"});
     EXPECT_EQ(tree(tmp.filePath("privat")), QStringList{"geheim.txt=geheim"});
+}
+
+// An import whose note in the photo root cannot be written (the disk full
+// at that step) reads nothing, says why, and leaves nothing of its own in
+// the photo root or the customer folder.
+TEST(TransferImport, AnImportWhoseNoteCannotBeWrittenReadsNothing)
+{
+    QTemporaryDir tmp;
+    const QString transfer = tmp.filePath("stick/RendalTransfer"), photoRoot = tmp.filePath("Fotos/"),
+                  target = tmp.filePath("Ziel");
+    makeFolder(transfer + "/Fotos/Anlage.vrx", {"Full_0001.jpg=foto"});
+    writeFile(transfer + "/Projekte/Anlage.vrx", "datei");
+    QDir().mkpath(photoRoot);
+    QDir().mkpath(target);
+    const project::FileSeam seam = [](const QString &path) {
+        return path.endsWith("/.~rendal-ziel") ? QStringLiteral("kein Platz mehr auf dem Datenträger") : QString();
+    };
+    const ImportResult r = importTransfer(transfer, photoRoot, target, {}, seam);
+    EXPECT_EQ(r.read, 0);
+    ASSERT_EQ(r.notRead.size(), 1);
+    EXPECT_TRUE(r.notRead[0].startsWith(photoRoot + ": \"" + photoRoot + ".~rendal-einlesen~ziel-"))
+        << r.notRead[0].toStdString();
+    EXPECT_TRUE(r.notRead[0].endsWith("/.~rendal-ziel\" konnte nicht geschrieben werden: kein Platz mehr auf dem "
+                                      "Datenträger; es wurde nichts gelesen"))
+        << r.notRead[0].toStdString();
+    EXPECT_EQ(all(photoRoot), QStringList{});
+    EXPECT_EQ(all(target), QStringList{});
 }
 
 // An import that meets a project another program holds (saving a new

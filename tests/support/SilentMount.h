@@ -146,6 +146,10 @@ public:
         uid_t foldersOf = 0;
         // Where set, a write into a file of this name fails for want of room.
         QByteArray failWrites = {};
+        // Where set, bringing a file whose path ends so ("B.vrx/Foto2.jpg")
+        // onto the device (fsync) fails with an I/O error, as a failing disk
+        // answers it.
+        QByteArray failSyncs = {};
     };
 
     // A request the share holds unanswered, or one it was asked (askedHere).
@@ -820,6 +824,10 @@ private:
     {
         return !volume_.failWrites.isEmpty() && fileName == volume_.failWrites;
     }
+    bool failsSyncs(const QByteArray &path) const
+    {
+        return !volume_.failSyncs.isEmpty() && path.endsWith('/' + volume_.failSyncs);
+    }
 
     // What an entry shows: the server folder's own, or the volume's owner and rights.
     void fill(fuse_attr &attr, const struct stat &st, bool root) const
@@ -1092,6 +1100,8 @@ private:
             const QByteArray path = fdPath(fd);
             if (failsWrites(path.mid(path.lastIndexOf('/') + 1)))
                 failing_.insert(file);
+            if (failsSyncs(path))
+                failingSyncs_.insert(file);
             return replyOpened(unique, uint64_t(file));
         }
         case FUSE_READ: {
@@ -1133,6 +1143,7 @@ private:
         case FUSE_RELEASE: {
             const int file = int(argument<fuse_release_in>(body, size).fh);
             failing_.erase(file);
+            failingSyncs_.erase(file);
             if (files_.erase(file))
                 ::close(file);
             return reply(unique, 0);
@@ -1141,6 +1152,8 @@ private:
             const auto s = argument<fuse_fsync_in>(body, size);
             if (!files_.count(int(s.fh)))
                 return reply(unique, EBADF);
+            if (failingSyncs_.count(int(s.fh)))
+                return reply(unique, EIO);
             return reply(unique, ((s.fsync_flags & 1) ? ::fdatasync(int(s.fh)) : ::fsync(int(s.fh))) == 0 ? 0 : errno);
         }
         case FUSE_FLUSH:
@@ -1199,6 +1212,8 @@ private:
             files_.insert(file);
             if (failsWrites(name))
                 failing_.insert(file);
+            if (failsSyncs(fdPath(fd) + '/' + name))
+                failingSyncs_.insert(file);
             fuse_open_out opened{};
             opened.fh = uint64_t(file);
             return reply(unique, 0, &entered, sizeof entered, &opened, sizeof opened);
@@ -1234,6 +1249,7 @@ private:
     uint64_t nextNode_ = FUSE_ROOT_ID + 1;
     std::set<int> files_;
     std::set<int> failing_;  // the open files whose writes fail
+    std::set<int> failingSyncs_;  // and those whose fsync fails
     std::map<uint64_t, Dir> dirs_;
     uint64_t nextDir_ = 1;
     std::deque<Waiting> waiting_;
