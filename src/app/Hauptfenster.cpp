@@ -633,9 +633,9 @@ void TForm1::ransferdisklesen1Click()
 
 void TForm1::Drucken1Click()
 {
-    // The highest step of the whole inspection, not the most urgent deadline;
-    // the sizing's as the report rates it.
-    ctx.forms.Drucken2->proposeDeadline(std::max(deadlineMaximum(ctx.shared), report::sizingAsReported(ctx).step));
+    // The highest step of the whole inspection, not the most urgent deadline,
+    // as the report's verdict counts it.
+    ctx.forms.Drucken2->proposeDeadline(report::reportedDeadlineStep(ctx));
     showForm("Drucken2");
 }
 

@@ -12,6 +12,8 @@
 #include "report/ReportSources.h"
 #include "state/ProjectState.h"
 
+#include <algorithm>
+
 namespace rendal::report {
 namespace {
 
@@ -35,7 +37,27 @@ bool deadlineProposed(const AppContext &ctx)
 
 bool sizingDefect(const AppContext &ctx) { return sizingAsReported(ctx).cls > 0; }
 
+// The sections no slot speaks for, as the report prints them: the sizing
+// rates its entries as they stand, and the sampling facility's condition has
+// no slot at all (its window keeps no flag, unlike the tanks').
+Defect ratedOnlyByTheSections(const AppContext &ctx)
+{
+    Table sections = sizingTable();
+    append(sections, conditionSamplingTable());
+    return highestDefect(ctx, sections);
+}
+
 } // namespace
+
+bool reportedWithDefects(const AppContext &ctx)
+{
+    return defectTotal(ctx.shared) > 0 || ratedOnlyByTheSections(ctx).cls > 0;
+}
+
+int reportedDeadlineStep(const AppContext &ctx)
+{
+    return std::max(deadlineMaximum(ctx.shared), ratedOnlyByTheSections(ctx).step);
+}
 
 Table coverTable()
 {
@@ -95,8 +117,8 @@ Table coverTable()
         // Every defect of the sizing carries the re-inspection flag.
         TickRow{"NachprüfungJa",
                 [](const AppContext &ctx) { return reportFlagTotal(ctx.shared) > 0 || sizingDefect(ctx); }},
-        TickRow{"MitMangel", [](const AppContext &ctx) { return defectTotal(ctx.shared) > 0 || sizingDefect(ctx); }},
-        TickRow{"OhneMangel", [](const AppContext &ctx) { return defectTotal(ctx.shared) <= 0 && !sizingDefect(ctx); }},
+        TickRow{"MitMangel", reportedWithDefects},
+        TickRow{"OhneMangel", [](const AppContext &ctx) { return !reportedWithDefects(ctx); }},
         TextRow{"Ort150", textOf(&Forms::EinstellungenForm, &TEinstellungenForm::PruferPLZOrtEdit)},
         TextRow{"Datum2", inspectionDate},
     };

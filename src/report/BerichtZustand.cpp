@@ -20,18 +20,19 @@
 namespace rendal::report {
 namespace {
 
-// A finding's class text: the class abbreviation ("EM" erheblicher Mangel,
-// "GFM" geringfügiger Mangel), then ", " and the deadline text of `step`; a
-// step of 0 writes the bare abbreviation. No abbreviation: no class text.
+// A finding's class text: the class abbreviation ("GFM" geringfügiger Mangel
+// for class 1, "EM" erheblicher Mangel for class 2), then ", " and the
+// deadline text of `step`; a step of 0 writes the bare abbreviation. Class 0:
+// no class text.
 struct FindingClass {
-    const char *abbreviation = nullptr;
+    int cls = 0;
     int step = 0;
 };
 // Finding classes by position in a list; a position past the end has none.
 using ClassMap = std::vector<FindingClass>;
 
-constexpr FindingClass EM1{"EM", 1}, EM2{"EM", 2}, EM3{"EM", 3}, EM4{"EM", 4}, GFM1{"GFM", 1};
-constexpr FindingClass EMBare{"EM", 0};
+constexpr FindingClass EM1{2, 1}, EM2{2, 2}, EM3{2, 3}, EM4{2, 4}, GFM1{1, 1};
+constexpr FindingClass EMBare{2, 0};
 constexpr FindingClass Sound{};  // "Mängelfrei" at position 0 of a first list
 
 // By position in the first lists, whose position 0 is "Mängelfrei".
@@ -84,15 +85,33 @@ ListOf listOf(Form *Forms::*form, QComboBox *Owner::*list)
 
 const FindingClass *classOf(const ClassMap &map, int position)
 {
-    return position >= 0 && position < int(map.size()) && map[size_t(position)].abbreviation ? &map[size_t(position)]
-                                                                                                : nullptr;
+    return position >= 0 && position < int(map.size()) && map[size_t(position)].cls > 0 ? &map[size_t(position)]
+                                                                                          : nullptr;
 }
 
 QString classText(const AppContext &ctx, const FindingClass &c)
 {
-    const QString abbreviation = QString::fromLatin1(c.abbreviation);
+    const QString abbreviation = c.cls == 1 ? QStringLiteral("GFM") : QStringLiteral("EM");
     return c.step > 0 ? abbreviation + QStringLiteral(", ") + ctx.shared.ratings.deadlineText(c.step) : abbreviation;
 }
+
+using FoundOf = std::function<const FindingClass *(const AppContext &)>;
+
+// A class field: the class text of the finding `found` names, written where
+// `when` holds (never without a finding), and the defect it states.
+TextRow classRow(const char *field, const FoundOf &found, const TestOf &when)
+{
+    return {field, [found](const AppContext &ctx) { return classText(ctx, *found(ctx)); }, when,
+            [found](const AppContext &ctx) {
+                const FindingClass *c = found(ctx);
+                return Defect{c->cls, c->step};
+            }};
+}
+
+// A box "mit Mängeln" names no class of its own: it states at least a
+// defect of the lowest class, with no deadline. The findings' class texts
+// beside it give the class and deadline.
+const RatingOf AnyDefect = [](const AppContext &) { return Defect{1, 0}; };
 
 // One rated area: its first list decides, its extra lists add findings.
 struct Area {
@@ -111,7 +130,7 @@ void addArea(Table &t, const Area &a)
     const TestOf sound = [first](const AppContext &ctx) { return first(ctx)->currentIndex() == 0; };
     const TestOf defect = [first](const AppContext &ctx) { return first(ctx)->currentIndex() != 0; };
     t.push_back(TickRow{a.soundBox, sound});
-    t.push_back(TickRow{a.defectBox, defect});
+    t.push_back(TickRow{a.defectBox, defect, AnyDefect});
     for (size_t j = 0; j < a.lists.size(); ++j) {
         const ListOf list = a.lists[j];
         t.push_back(TextRow{a.findings[j], [list](const AppContext &ctx) { return list(ctx)->currentText(); }, defect});
@@ -119,9 +138,9 @@ void addArea(Table &t, const Area &a)
     for (size_t j = 0; j < a.lists.size(); ++j) {
         const ListOf list = a.lists[j];
         const ClassMap map = j == 0 ? a.first : a.extra;
-        const auto found = [list, map](const AppContext &ctx) { return classOf(map, list(ctx)->currentIndex()); };
-        t.push_back(TextRow{a.classes[j], [found](const AppContext &ctx) { return classText(ctx, *found(ctx)); },
-                            [defect, found](const AppContext &ctx) { return defect(ctx) && found(ctx); }});
+        const FoundOf found = [list, map](const AppContext &ctx) { return classOf(map, list(ctx)->currentIndex()); };
+        t.push_back(classRow(a.classes[j], found,
+                             [defect, found](const AppContext &ctx) { return defect(ctx) && found(ctx); }));
     }
 }
 
@@ -185,14 +204,16 @@ Table tankTable(Form *Forms::*form, int block, const QString &prefix, int fittin
         };
         const TestOf sound = [list](const AppContext &ctx) { return list(ctx)->currentIndex() == 0; };
         const TestOf defect = [list](const AppContext &ctx) { return list(ctx)->currentIndex() != 0; };
-        const auto found = [list](const AppContext &ctx) { return classOf(calibrationClasses(), list(ctx)->currentIndex()); };
+        const FoundOf found = [list](const AppContext &ctx) {
+            return classOf(calibrationClasses(), list(ctx)->currentIndex());
+        };
         t.insert(t.end(), {
             TickRow{field("TarierMängelfrei" + suffix), sound},
             TextRow{field("EigendichteOK" + suffix), densityText, sound},
-            TickRow{field("TariermitMangel" + suffix), defect},
+            TickRow{field("TariermitMangel" + suffix), defect, AnyDefect},
             TextRow{field("Eigendichte" + suffix), densityText, defect},
-            TextRow{field("KlasseTarierung" + suffix), [found](const AppContext &ctx) { return classText(ctx, *found(ctx)); },
-                    [found](const AppContext &ctx) { return found(ctx) != nullptr; }},
+            classRow(field("KlasseTarierung" + suffix), found,
+                     [found](const AppContext &ctx) { return found(ctx) != nullptr; }),
         });
     }
     addArea(t, area(block, prefix, "Abdeck", "AbdeckMängelfrei", "AbdeckmitMängel",

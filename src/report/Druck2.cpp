@@ -5,6 +5,7 @@
 #include "state/ProjectState.h"
 #include "widgets/ProgressDialog.h"
 #include "capture/SchlammfangMenge.h"
+#include "report/Pruefbericht.h"
 #include "platform/ui/Events.h"
 
 #include <QFormLayout>
@@ -115,6 +116,13 @@ void TDrucken2::Button1Click()
     // project, and the one of a report made before may be for another count.
     if (traps < 1 || traps > 4) {
         ctx.prompt.message(NoTrapCount, QString(), MsgIcon::Warning, MsgButton::Ok);
+        return;
+    }
+    // A report whose cover counts a defect that none of its pages shows is
+    // not made: every answer the user can give (the arrangement, or the
+    // condition cleared) is at hand, and the dialog's entries stay.
+    if (const QString unshown = report::conditionsNoPageShows(ctx); !unshown.isEmpty()) {
+        ctx.prompt.message(unshown, QString(), MsgIcon::Warning, MsgButton::Ok);
         return;
     }
     const QString file = reportTemplateFileFor(traps, ComboBox1->currentIndex());

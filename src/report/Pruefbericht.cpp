@@ -7,11 +7,17 @@
 #include "widgets/ProgressDialog.h"
 #include "calc/LFAKonfig.h"
 #include "capture/Abscheideranlage.h"
+#include "capture/TankCondition.h"
+#include "capture/ZustandLFAI.h"
+#include "capture/ZustandLFAII.h"
+#include "capture/ZustandSF.h"
+#include "capture/ZustandSonstigeAnlagen.h"
 #include "platform/Formats.h"
 #include "platform/Prompt.h"
 #include "report/Fotodokumentation.h"
 #include "report/ReportSections.h"
 #include "state/Paths.h"
+#include "state/Ratings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +53,45 @@ ConditionGates conditionGates(const AppContext &ctx)
     g.classISecond = construction == 1 || (other && konfig->sCheckBox2->isChecked());
     g.otherTreatment = (construction == 0 && arrangement == 3) || (other && konfig->sCheckBox5->isChecked());
     return g;
+}
+
+QString conditionsNoPageShows(const AppContext &ctx)
+{
+    const ConditionGates g = conditionGates(ctx);
+    const Forms &f = ctx.forms;
+    // In the order of section 7; the class I window serves the compact
+    // system too, in either of its passes.
+    const struct {
+        ConditionTank tank;
+        const char *part;
+        const QWidget *window;
+        bool shown;
+    } tanks[] = {
+        {TankSludgeTrap, "Schlammfang", f.BaulicherZustandSF, g.sludgeTrap},
+        {TankClassII, "LFA Klasse II", f.BaulicherZustandLFAII, g.classII},
+        {TankClassI, "LFA Klasse I", f.BaulicherZustandLFAI, g.classIFirst || g.classISecond},
+        {TankOther, "Sonstige Behandlungsanlage", f.ZustandSonstigeAnlagen, g.otherTreatment},
+    };
+    QStringList parts;
+    for (const auto &t : tanks)
+        if (ctx.shared.ratings.tankConditionFlags[t.tank] > 0 && !t.shown)
+            parts << QStringLiteral("- %1 (Fenster \"%2\")").arg(QString::fromUtf8(t.part), t.window->windowTitle());
+    if (parts.isEmpty())
+        return QString();
+    const QComboBox *arrangement = f.AbscheideranlageForm->AnordnungCombo;
+    const bool chosen = arrangement->currentIndex() >= 0 && arrangement->currentIndex() < 5;
+    const QString why =
+        chosen ? QStringLiteral("Die Anlage hat nach ihrer Anordnung (\"%1\", \"%2\") kein solches Teil.")
+                     .arg(arrangement->currentText(), f.AbscheideranlageForm->AnordnungBehälter->currentText())
+               : QStringLiteral("Die Anordnung der Anlage ist aber noch nicht gewählt.");
+    return QStringLiteral("Mit Mängeln angegeben ist der bauliche Zustand von:\n%1\n\n"
+                          "%2 Der Prüfbericht zeigte diese Mängel daher auf keiner Seite, zählte sie aber auf dem "
+                          "Deckblatt.\n\n"
+                          "Bitte wählen Sie die Anordnung im Fenster \"Anschluss-, Bestands- und Betriebsdaten\" "
+                          "(bei \"andere Konfiguration ...\" die Anlagenteile im Fenster \"Konfiguration LFA\"), "
+                          "oder setzen Sie im genannten Fenster den Zustand auf \"Mängelfrei\". "
+                          "Der Prüfbericht wurde nicht erstellt.")
+        .arg(parts.join('\n'), why);
 }
 
 namespace {

@@ -32,5 +32,11 @@ struct ConditionGates {
 };
 ConditionGates conditionGates(const AppContext &ctx);
 
+// The tank conditions answered with a defect for a tank whose block of
+// section 7 the plant does not open: the cover would count the defect, no
+// page would show it. Names each tank and the window where its condition is
+// answered, and what the user can do; empty when there is none.
+QString conditionsNoPageShows(const AppContext &ctx);
+
 } // namespace report
 } // namespace rendal

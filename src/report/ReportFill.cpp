@@ -126,6 +126,38 @@ struct Names {
     }
 };
 
+// The defects the rows write, each row only where it is written.
+struct Rater {
+    const AppContext &ctx;
+    Defect highest = {};
+
+    void count(const Defect &d)
+    {
+        if (d.cls <= 0)
+            return;
+        highest.cls = std::max(highest.cls, d.cls);
+        if (!d.fixedDeadline)
+            highest.step = std::max(highest.step, d.step);
+    }
+    void operator()(const TextRow &r)
+    {
+        if (r.rates && (!r.when || r.when(ctx)))
+            count(r.rates(ctx));
+    }
+    void operator()(const TickRow &r)
+    {
+        if (r.rates && r.when(ctx))
+            count(r.rates(ctx));
+    }
+    void operator()(const StateRow &) {}
+    void operator()(const AnswerRow &) {}
+    void operator()(const DefectRow &r)
+    {
+        if (!r.when || r.when(ctx))
+            count(answeredDefect(r, ctx));
+    }
+};
+
 } // namespace
 
 Table onlyWhen(const TestOf &when, Table rows)
@@ -163,17 +195,10 @@ QStringList fieldsOf(const Table &table)
 
 Defect highestDefect(const AppContext &ctx, const Table &table)
 {
-    Defect highest;
+    Rater rater{ctx};
     for (const Row &row : table)
-        if (const auto *r = std::get_if<DefectRow>(&row); r && (!r->when || r->when(ctx))) {
-            const Defect d = answeredDefect(*r, ctx);
-            if (d.cls <= 0)
-                continue;
-            highest.cls = std::max(highest.cls, d.cls);
-            if (!d.fixedDeadline)
-                highest.step = std::max(highest.step, d.step);
-        }
-    return highest;
+        std::visit(rater, row);
+    return rater.highest;
 }
 
 } // namespace report

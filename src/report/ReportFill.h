@@ -54,16 +54,31 @@ using TextOf = std::function<QString(const AppContext &)>;
 using TestOf = std::function<bool(const AppContext &)>;
 using IndexOf = std::function<int(const AppContext &)>;
 
-// Text field := the source's text; with `when`, only when it holds.
+// What a class field and its deadline field receive for one answer: the
+// class text and the deadline text of a step, or a fixed deadline text.
+struct Defect {
+    int cls = 0;  // 0: no defect for this answer
+    int step = 0;
+    const char *fixedDeadline = nullptr;
+};
+// The defect that a row states where it is written, as its section rates it:
+// a finding's class text, a box "mit Mängeln".
+using RatingOf = std::function<Defect(const AppContext &)>;
+
+// Text field := the source's text; with `when`, only when it holds. With
+// `rates`, the text states a defect (a finding's class text).
 struct TextRow {
     const char *field;
     TextOf value;
     TestOf when = {};
+    RatingOf rates = {};
 };
-// Check box ticked when the test holds; never cleared.
+// Check box ticked when the test holds; never cleared. With `rates`, the
+// ticked box states a defect.
 struct TickRow {
     const char *field;
     TestOf when;
+    RatingOf rates = {};
 };
 // Check box set to the source's state, true or false; with `when`, only
 // when it holds.
@@ -79,13 +94,6 @@ struct AnswerRow {
     std::vector<const char *> boxes;
     IndexOf index;
     TestOf when = {};
-};
-// What a class field and its deadline field receive for one answer: the
-// class text and the deadline text of a step, or a fixed deadline text.
-struct Defect {
-    int cls = 0;  // 0: no defect for this answer
-    int step = 0;
-    const char *fixedDeadline = nullptr;
 };
 // A class field and its deadline field, chosen by an answer's item index.
 // An answer without a defect leaves both untouched, unless `emptyWithout`.
@@ -114,8 +122,8 @@ void write(ReportFill &fill, const Table &table);
 // Every field a table can write, in table order, each once.
 QStringList fieldsOf(const Table &table);
 // The highest class and the highest deadline step of the defects a table's
-// rows write with the entries as they stand (0: none); a fixed deadline text
-// has no step.
+// rows write with the entries as they stand (0: none): the class and deadline
+// pairs and the rows that state a defect. A fixed deadline text has no step.
 Defect highestDefect(const AppContext &ctx, const Table &table);
 
 } // namespace report

@@ -10,6 +10,15 @@ namespace rendal::report {
 // Cover page: report number to the verdict, place and date.
 Table coverTable();
 void fillCover(ReportFill &fill);
+// The verdict of the whole report: the slots of the five checklists and the
+// four tank condition flags, and beside them what no slot holds as the
+// report prints it, the sizing (section 4) and the sampling facility (7.5).
+// The cover's defect boxes and the deadline proposal both follow it, so that
+// neither says less than a page of the report.
+bool reportedWithDefects(const AppContext &ctx);
+// The highest deadline step of that verdict (0 to 4), not the most urgent
+// deadline: what "Gi-Prüfbericht erzeugen" proposes.
+int reportedDeadlineStep(const AppContext &ctx);
 // Section 2, the order check of the operator's documents.
 Table orderCheckTable();
 void fillOrderCheck(ReportFill &fill);
@@ -34,8 +43,8 @@ Table sizingTable();
 void fillSizing(ReportFill &fill);
 // The sizing's highest class and deadline step as section 4 rates it: from
 // the entries as they stand, also where the sizing window's "OK", which
-// writes the sizing slots, never ran. The deadline proposal and the cover's
-// verdict count it beside the slots, so the report gives one verdict.
+// writes the sizing slots, never ran. The report's verdict counts it beside
+// the slots, so the report gives one verdict.
 Defect sizingAsReported(const AppContext &ctx);
 // Sections 5, self-monitoring and maintenance, and 6, disposal.
 Table maintenanceTable();

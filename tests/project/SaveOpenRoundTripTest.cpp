@@ -6,6 +6,7 @@
 // not choose appears.
 #include "app/Hauptfenster.h"
 #include "calc/BemessungLFANeu.h"
+#include "calc/LFAKonfig.h"
 #include "calc/Dichtefaktor.h"
 #include "calc/SchlammVolumen.h"
 #include "capture/Abscheideranlage.h"
@@ -26,15 +27,18 @@
 #include "support/SavedProject.h"
 #include "support/TestFiles.h"
 #include "support/WrittenDocuments.h"
+#include "widgets/ProgressDialog.h"
 #include "word/DocxContents.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -74,10 +78,11 @@ struct Program : test::Inspector {
     }
 };
 
-// A report as the user makes it: "Gi-Prüfbericht erzeugen", then "Prüfbericht
-// erzeugen" in the report options; read back from the document written.
-word::DocxContents makeReport(Program &p)
+// The documents "Gi-Prüfbericht erzeugen", then "Prüfbericht erzeugen" in the
+// report options write, and what the program says meanwhile.
+QStringList reportStarted(Program &p)
 {
+    p.prompt.messages.clear();
     const QStringList before = QDir(p.documentFolder()).entryList({QStringLiteral("*.docx")}, QDir::Files);
     p.prompt.onModal = [&p](QDialog *dialog) {
         if (dialog == p.forms().Drucken2) {
@@ -92,11 +97,41 @@ word::DocxContents makeReport(Program &p)
     QStringList made = QDir(p.documentFolder()).entryList({QStringLiteral("*.docx")}, QDir::Files);
     for (const QString &old : before)
         made.removeAll(old);
+    return made;
+}
+
+// How the report start's refusal of a tank condition that no page would show
+// begins, and the entry that stands for it in a report's fields.
+const QString NoPageShows = QStringLiteral("Mit Mängeln angegeben ist der bauliche Zustand von:");
+const QString RefusalEntry = QStringLiteral("<Meldung beim Erzeugen>");
+
+// A report as the user makes it, read back from the document written. Where
+// the report start refuses it for a tank condition that no page would show,
+// the refusal is kept among the fields, and the fields are those of the
+// document the report would have been, written by the report itself: the
+// same inspection refuses the same way after an open, and its answers still
+// reach the report.
+word::DocxContents makeReport(Program &p)
+{
+    QStringList made = reportStarted(p);
+    QString refusal;
+    if (made.isEmpty() && p.prompt.texts().size() == 1 && p.prompt.texts().first().startsWith(NoPageShows)) {
+        refusal = p.prompt.texts().first();
+        const QStringList before = QDir(p.documentFolder()).entryList({QStringLiteral("*.docx")}, QDir::Files);
+        p.forms().Drucken2->JvProgressDialog1->showProgress();
+        p.main()->SendennachMSWordnurBericht();
+        made = QDir(p.documentFolder()).entryList({QStringLiteral("*.docx")}, QDir::Files);
+        for (const QString &old : before)
+            made.removeAll(old);
+    }
     if (made.size() != 1) {
         ADD_FAILURE() << "kein Bericht geschrieben: " << p.prompt.texts().join('\n').toStdString();
         return {};
     }
-    return word::readDocxContents(p.documentFolder() + '/' + made.first());
+    word::DocxContents report = word::readDocxContents(p.documentFolder() + '/' + made.first());
+    if (!refusal.isEmpty())
+        report.texts.insert(RefusalEntry, refusal);
+    return report;
 }
 
 struct RoundTrip {
@@ -849,6 +884,222 @@ TEST(SaveOpenRoundTripVerdict, TheCoverCountsTheSizingAsTheReportRatesIt)
         EXPECT_TRUE(boxes.value(QStringLiteral("NachprüfungJa"))) << c.what;
     }
 }
+
+// ---------------------------------------------------------------------------
+// The cover against the pages: whatever the inspection, the cover's defect
+// boxes and deadline proposal say what the report's pages print.
+
+// The default deadline texts, and the step each stands for.
+const QStringList Deadlines = {QStringLiteral("1 Monat"), QStringLiteral("3 Monate"), QStringLiteral("6 Monate"),
+                               QStringLiteral("max. 5 Jahre")};
+
+void defaultTexts(Program &p)
+{
+    p.shared().ratings.defectClassTexts = {QStringLiteral("geringfügiger Mangel"), QStringLiteral("erheblicher Mangel"),
+                                           QStringLiteral("gefährlicher Mangel")};
+    p.shared().ratings.deadlineTexts = {Deadlines[0], Deadlines[1], Deadlines[2], Deadlines[3]};
+}
+
+// A deadline text's step; 0 for no text.
+int stepOf(const QString &deadline) { return int(Deadlines.indexOf(deadline)) + 1; }
+
+// What the pages print of defects: any at all, and the highest deadline step
+// the cover has to propose. A class field (blank in the template) holds a
+// class text and its
+// "Frist" field the deadline; in section 7 a finding's class text carries
+// both ("EM, 6 Monate", "GFM, 1 Monat", or "EM" alone), and a box "mit
+// Mängeln" states a defect. The tank blocks 7.1 to 7.4 are proposed at the
+// one step their condition windows give every tank defect ("3 Monate"), not
+// at their findings' own deadlines.
+struct PagesPrint {
+    bool defects = false;
+    int step = 0;
+    QStringList seen;  // for the failure output
+};
+
+PagesPrint pagesPrint(const word::DocxContents &doc)
+{
+    PagesPrint out;
+    const auto tankBlock = [](const QString &field) {
+        return field.contains(QRegularExpression(QStringLiteral("7_[1-4]$")));
+    };
+    for (auto it = doc.checks.cbegin(); it != doc.checks.cend(); ++it)
+        if (it.value() && it.key().contains(QRegularExpression(QStringLiteral("mitM(a|ä)ngel7_[1-5]$")))) {
+            out.defects = true;
+            out.step = std::max(out.step, tankBlock(it.key()) ? 2 : 0);
+            out.seen << it.key();
+        }
+    for (auto it = doc.texts.cbegin(); it != doc.texts.cend(); ++it) {
+        const QString &field = it.key(), &text = it.value();
+        if (!field.startsWith(QLatin1String("Klasse")) || text.trimmed().isEmpty() || text == QLatin1String("Keine Mängel"))
+            continue;
+        out.defects = true;
+        out.seen << field + "=" + text;
+        if (tankBlock(field))
+            continue;
+        const QString deadline = field.contains(QLatin1String("7_5"))
+                                     ? text.section(QStringLiteral(", "), 1)
+                                     : doc.texts.value(QStringLiteral("Frist") + field.mid(6));
+        out.step = std::max(out.step, stepOf(deadline));
+    }
+    return out;
+}
+
+void expectCoverAsPages(const word::DocxContents &doc, const char *which)
+{
+    const PagesPrint pages = pagesPrint(doc);
+    SCOPED_TRACE(std::string(which) + ": " + pages.seen.join(QStringLiteral(", ")).toStdString());
+    EXPECT_EQ(doc.checks.value(QStringLiteral("MitMangel")), pages.defects);
+    EXPECT_EQ(doc.checks.value(QStringLiteral("OhneMangel")), !pages.defects);
+    EXPECT_EQ(stepOf(doc.texts.value(QStringLiteral("BefristungVorschlag"))), pages.step)
+        << doc.texts.value(QStringLiteral("BefristungVorschlag")).toStdString();
+}
+
+// The plant's arrangement and construction chosen in the plant data window;
+// for "andere Konfiguration ..." its window then takes the parts ticked.
+Inspection plantIs(int arrangement, int construction, std::vector<QCheckBox *TLFAKonfigForm::*> parts = {})
+{
+    return [=](Program &p) {
+        const auto configuration = [&p, parts](QDialog *dialog) {
+            TLFAKonfigForm &f = *p.forms().LFAKonfigForm;
+            if (dialog != &f)
+                return int(QDialog::Rejected);
+            f.show();
+            f.setResult(QDialog::Rejected);
+            test::choose(f.sComboBox1, 0);
+            for (QCheckBox *TLFAKonfigForm::*part : parts)
+                if (!(f.*part)->isChecked())
+                    (f.*part)->click();
+            test::leave(f, WayOut::Ok);
+            f.hide();
+            return f.result();
+        };
+        EXPECT_TRUE(test::throughMenu(p, test::menuWindow("Anlagendaten"), [&p, arrangement, construction](QDialog &) {
+            TAbscheideranlageForm &plant = *p.forms().AbscheideranlageForm;
+            test::choose(plant.AnordnungBehälter, construction);
+            test::choose(plant.AnordnungCombo, arrangement);
+        }, WayOut::Ok, configuration));
+    };
+}
+
+// An entry chosen in a list of a condition window (the sampling facility's
+// in the condition hub).
+Inspection conditionIs(const char *window, QComboBox *(*list)(Forms &), int entry)
+{
+    return [=](Program &p) {
+        inConditionWindow(p, window, [&p, list, entry](QDialog &) { test::choose(list(p.forms()), entry); });
+    };
+}
+
+QComboBox *samplingFirst(Forms &f) { return f.ZustandForm->sfeinbauedit1; }
+QComboBox *samplingExtra(Forms &f) { return f.ZustandForm->sfeinbauedit2; }
+QComboBox *trapInner(Forms &f) { return f.BaulicherZustandSF->sfinnenedit1; }
+QComboBox *classIIInner(Forms &f) { return f.BaulicherZustandLFAII->sfinnenedit1; }
+QComboBox *classIFittings(Forms &f) { return f.BaulicherZustandLFAI->sfeinbauedit1; }
+QComboBox *classICover(Forms &f) { return f.BaulicherZustandLFAI->sfabdeckedit1; }
+QComboBox *otherInner(Forms &f) { return f.ZustandSonstigeAnlagen->sfinnenedit1; }
+
+Inspection inTurn(std::vector<Inspection> steps)
+{
+    return [steps](Program &p) {
+        for (const Inspection &step : steps)
+            step(p);
+    };
+}
+
+// Inspections of mixed plants, conditions, sampling facilities and sizings,
+// each saved, reported, opened and reported again. Where a tank condition
+// holds a defect that no page would show, the report start names it and
+// writes nothing; the user then answers the arrangement or clears the
+// condition, as the message asks, and the report is made.
+struct Verdict {
+    const char *what;
+    Inspection inspect;
+    const char *unshown;   // the part the report start names; nullptr: the report is made at once
+    Inspection answer;     // what the user then does
+    const char *proposed;  // the cover's proposal; nullptr: none
+    std::string name() const
+    {
+        std::string n = std::string("Deckblatt_") + what;
+        for (char &ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    }
+    friend void PrintTo(const Verdict &run, std::ostream *out) { *out << run.name(); }
+};
+
+const std::vector<Verdict> &verdicts()
+{
+    using K = TLFAKonfigForm;
+    static const Inspection sip = plantIs(0, 0),
+                            sampling = conditionIs("ZustandProbenahmeschacht", samplingFirst, 1),
+                            samplingDefective = conditionIs("ZustandProbenahmeschacht", samplingFirst, 2);
+    static const std::vector<Verdict> table = {
+        {"nichts erfasst", {}, nullptr, {}, nullptr},
+        {"Probenahme fehlt ohne Anordnung", samplingMissing, nullptr, {}, "6 Monate"},
+        {"Probenahmemoeglichkeit Nein", [](Program &p) { samplingAnswered(p, 1); }, nullptr, {}, "6 Monate"},
+        {"Probenahme defekt dahinter fehlt",
+         inTurn({samplingDefective, conditionIs("ZustandProbenahmeschacht", samplingExtra, 0)}), nullptr, {},
+         "6 Monate"},
+        {"Probenahme fehlt SIP Typenschild KlasseI fehlt",
+         inTurn({sip, conditionIs("ZustandKlasseI", classIFittings, 6), sampling}), nullptr, {}, "6 Monate"},
+        {"Schlammfang zu klein Probenahme defekt", inTurn({densityThenArrangement, samplingDefective}), nullptr, {},
+         "6 Monate"},
+        {"SIP Abdeckung KlasseI defekt", inTurn({sip, conditionIs("ZustandKlasseI", classICover, 1)}), nullptr, {},
+         "3 Monate"},
+        {"ohne Anordnung KlasseII mit Maengeln dann SIIP",
+         inTurn({conditionIs("ZustandKlasseII", classIIInner, 2), sampling}), "LFA Klasse II", plantIs(1, 0),
+         "6 Monate"},
+        {"SIP KlasseII mit Maengeln dann maengelfrei",
+         inTurn({sip, conditionIs("ZustandKlasseII", classIIInner, 5)}), "LFA Klasse II",
+         conditionIs("ZustandKlasseII", classIIInner, 0), nullptr},
+        {"Kompaktanlage Schlammfang mit Maengeln dann andere Konfiguration",
+         inTurn({plantIs(0, 1), conditionIs("ZustandSchlammfang", trapInner, 7), sampling}), "Schlammfang",
+         plantIs(4, 1, {&K::sCheckBox1, &K::sCheckBox2}), "6 Monate"},
+        {"andere Konfiguration Behandlungsanlage mit Maengeln",
+         inTurn({plantIs(4, 0, {&K::sCheckBox4, &K::sCheckBox5}), conditionIs("ZustandSonstigeAnlagen", otherInner, 3),
+                 sampling}),
+         nullptr, {}, "6 Monate"},
+    };
+    return table;
+}
+
+class CoverAgainstPages : public testing::TestWithParam<Verdict> {};
+
+TEST_P(CoverAgainstPages, TheCoverSaysWhatThePagesPrint)
+{
+    const Verdict &c = GetParam();
+    if (c.unshown) {
+        QTemporaryDir dir;
+        Program p(dir.filePath(QStringLiteral("Fotos/")), 0);
+        defaultTexts(p);
+        c.inspect(p);
+        EXPECT_TRUE(reportStarted(p).isEmpty());
+        ASSERT_EQ(p.prompt.texts().size(), 1) << p.prompt.texts().join('\n').toStdString();
+        const QString text = p.prompt.texts().first();
+        EXPECT_TRUE(text.contains(QStringLiteral("\n- %1 (Fenster \"").arg(QString::fromUtf8(c.unshown))))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Der Prüfbericht wurde nicht erstellt."))) << text.toStdString();
+    }
+    const RoundTrip r = roundTrip(
+        [&c](Program &p) {
+            defaultTexts(p);
+            if (c.inspect)
+                c.inspect(p);
+            if (c.answer)
+                c.answer(p);
+        },
+        true, {}, defaultTexts);
+    expectSameAfterOpens(r);
+    EXPECT_FALSE(r.reports[0].texts.contains(RefusalEntry));
+    EXPECT_EQ(r.reports[0].texts.value(QStringLiteral("BefristungVorschlag")).trimmed(),
+              c.proposed ? QString::fromUtf8(c.proposed) : QString());
+    expectCoverAsPages(r.reports[0], "Bericht 1");
+    expectCoverAsPages(r.reports[1], "Bericht 2");
+}
+
+INSTANTIATE_RUNS(CoverAgainstPages, verdicts());
 
 // A project file whose sludge-trap count list has no item chosen opens; its
 // report names the missing count and the window that answers it, and none is made.

@@ -1,7 +1,14 @@
 #include "report/Druck2.h"
 #include "app/Hauptfenster.h"
 #include "widgets/ProgressDialog.h"
+#include "calc/LFAKonfig.h"
+#include "capture/Abscheideranlage.h"
 #include "capture/SchlammfangMenge.h"
+#include "capture/TankCondition.h"
+#include "capture/ZustandLFAI.h"
+#include "capture/ZustandLFAII.h"
+#include "capture/ZustandSF.h"
+#include "capture/ZustandSonstigeAnlagen.h"
 #include "support/TestContext.h"
 #include "state/Paths.h"
 #include "state/Ratings.h"
@@ -130,6 +137,87 @@ TEST(Drucken2, WithoutATrapCountTheReportNamesItAndIsNotMade)
     t.forms().Drucken2->Button1Click();
     EXPECT_EQ(t.shared().paths.reportTemplateFile, "/BerichtSoloHV2.docx");
     EXPECT_EQ(t.shared().paths.photoAppendixStartPage, "17");
+}
+
+// A tank condition answered with a defect counts on the cover, but section 7
+// shows a tank's condition only where the plant's arrangement has the tank.
+// Where it does not, the report start names each such tank and the window of
+// its condition, says why the page would not show it, and makes no report;
+// the dialog stays open. A defect of a tank the plant has is reported.
+TEST(Drucken2, ATankDefectNoPageWouldShowIsNamedAndNoReportIsMade)
+{
+    enum Part { SludgeTrap, ClassII, ClassI, Other };
+    const char *named[] = {"- Schlammfang (Fenster \"Baulicher Zustand Schlammfang\")",
+                           "- LFA Klasse II (Fenster \"Baulicher Zustand LFA Klasse II\")",
+                           "- LFA Klasse I (Fenster \"Baulicher Zustand LFA Klasse I\")",
+                           "- Sonstige Behandlungsanlage (Fenster \"Zustand Sonstige Behandlungsanlagen\")"};
+    const struct {
+        const char *what;
+        int arrangement, construction;
+        std::vector<QCheckBox *TLFAKonfigForm::*> parts;  // ticked for "andere Konfiguration ..."
+        std::vector<Part> defects;
+        std::vector<Part> unshown;  // named in the message; none: the report is made
+        const char *why;
+    } cases[] = {
+        {"keine Anordnung, Klasse I", 5, 0, {}, {ClassI}, {ClassI}, "Die Anordnung der Anlage ist aber noch nicht gewählt."},
+        {"keine Anordnung, alle Teile", 5, 0, {}, {SludgeTrap, ClassII, ClassI, Other}, {ClassII, ClassI, Other},
+         "Die Anordnung der Anlage ist aber noch nicht gewählt."},
+        {"S-I-P, Klasse II", 0, 0, {}, {ClassII}, {ClassII},
+         "Die Anlage hat nach ihrer Anordnung (\"Schlammfang - Koaleszenzabscheider - Probenahme (S-I-P)\", "
+         "\"Einzelbehälteranlage\") kein solches Teil."},
+        {"S-I-P, Schlammfang und Klasse I", 0, 0, {}, {SludgeTrap, ClassI}, {}, nullptr},
+        {"S-II-P Kompaktanlage, Schlammfang", 1, 1, {}, {SludgeTrap, ClassI}, {SludgeTrap},
+         "Die Anlage hat nach ihrer Anordnung (\"Schlammfang - Schwerkraftabscheider - Probenahme (S-II-P)\", "
+         "\"Kompaktanlage\") kein solches Teil."},
+        {"S-ESP, Behandlungsanlage und Klasse II", 3, 0, {}, {Other, ClassII}, {ClassII}, nullptr},
+        {"S-II-I-P Stapelbehälter, Klasse I und II", 2, 2, {}, {ClassI, ClassII}, {}, nullptr},
+        {"andere Konfiguration ohne Behandlungsanlage", 4, 0, {&TLFAKonfigForm::sCheckBox3}, {ClassII, Other}, {Other},
+         nullptr},
+        {"andere Konfiguration mit Behandlungsanlage", 4, 0, {&TLFAKonfigForm::sCheckBox5}, {Other}, {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        test::TestContext t;
+        Forms &f = t.forms();
+        int reports = 0;
+        f.makeReport = [&reports] { ++reports; };
+        f.WievielSFForm->ComboBox1->setCurrentIndex(0);
+        f.AbscheideranlageForm->AnordnungCombo->setCurrentIndex(c.arrangement);
+        f.AbscheideranlageForm->AnordnungBehälter->setCurrentIndex(c.construction);
+        for (QCheckBox *TLFAKonfigForm::*part : c.parts)
+            (f.LFAKonfigForm->*part)->setChecked(true);
+        TankConditionForm *windows[] = {f.BaulicherZustandSF, f.BaulicherZustandLFAII, f.BaulicherZustandLFAI,
+                                        f.ZustandSonstigeAnlagen};
+        for (Part p : c.defects)
+            windows[p]->sfinnenedit1->setCurrentIndex(5);  // "Rissbildungen an den Innenwandflächen"
+        f.Drucken2->show();
+        f.Drucken2->Button1->click();
+        if (c.unshown.empty()) {
+            EXPECT_TRUE(t.prompt.texts().isEmpty()) << c.what << ": " << t.prompt.texts().join('\n').toStdString();
+            EXPECT_EQ(reports, 1) << c.what;
+            continue;
+        }
+        EXPECT_EQ(reports, 0) << c.what;
+        EXPECT_TRUE(f.Drucken2->isVisible()) << c.what;
+        ASSERT_EQ(t.prompt.texts().size(), 1) << c.what;
+        const QString text = t.prompt.texts().first();
+        for (int p = SludgeTrap; p <= Other; ++p) {
+            const bool listed = std::find(c.unshown.begin(), c.unshown.end(), Part(p)) != c.unshown.end();
+            EXPECT_EQ(text.contains(QString::fromUtf8(named[p])), listed) << c.what << ": " << named[p];
+        }
+        if (c.why) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.why))) << c.what << ": " << text.toStdString();
+        }
+        EXPECT_TRUE(text.contains("Fenster \"Anschluss-, Bestands- und Betriebsdaten\"")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("Der Prüfbericht wurde nicht erstellt.")) << text.toStdString();
+
+        // The user clears the condition: the report is made.
+        t.prompt.messages.clear();
+        for (TankConditionForm *w : windows)
+            w->sfinnenedit1->setCurrentIndex(0);
+        f.Drucken2->Button1->click();
+        EXPECT_TRUE(t.prompt.texts().isEmpty()) << c.what << ": " << t.prompt.texts().join('\n').toStdString();
+        EXPECT_EQ(reports, 1) << c.what;
+    }
 }
 
 TEST(Drucken2, TheReportRunLeavesTheWordProgressAtZero)

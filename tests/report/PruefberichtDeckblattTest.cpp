@@ -1,6 +1,9 @@
-// The cover's continuation, enclosures and deadline proposal.
+// The cover's continuation, enclosures, deadline proposal and verdict.
+#include "app/Hauptfenster.h"
+#include "capture/Zustand.h"
 #include "report/Druck2.h"
 #include "report/ReportTestSupport.h"
+#include "state/Ratings.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,63 @@ TEST(PruefberichtDeckblatt, ContinuationAndEnclosureBoxes)
     EXPECT_TRUE(r.word->checks.value("BehördenKontakt"));
     EXPECT_TRUE(r.word->checks.value("Stilllegen"));
     EXPECT_FALSE(r.word->checks.contains("Bedenken"));
+}
+
+// The sampling facility's condition counts on the cover as section 7.5
+// prints it: its class texts give the verdict and the proposal's step, and
+// extra findings behind a first list at "Mängelfrei", which the page does not
+// show, give nothing. The proposal takes the highest step of the whole
+// report, the sampling facility's among the rest.
+TEST(PruefberichtDeckblatt, TheVerdictCountsTheSamplingFacilityAsItsSectionPrintsIt)
+{
+    const struct {
+        const char *what;
+        int first, extra2, extra3;  // the hub's three lists; -1: nothing chosen
+        int otherStep;              // a maintenance defect's deadline step beside it; 0: none
+        const char *class1, *class2; // KlasseEinbau17_5 and 27_5 as printed; nullptr: not written
+        bool withDefects;
+        const char *proposed;        // nullptr: no deadline proposed ("keine Mängel")
+    } cases[] = {
+        {"Mängelfrei", 0, -1, -1, 0, nullptr, nullptr, false, nullptr},
+        {"fehlt", 1, -1, -1, 0, "EM, 6 Monate", nullptr, true, "6 Monate"},
+        {"defekt", 2, -1, -1, 0, "GFM, 1 Monat", nullptr, true, "1 Monat"},
+        {"defekt, dazu fehlt", 2, 0, -1, 0, "GFM, 1 Monat", "EM, 6 Monate", true, "6 Monate"},
+        {"fehlt, dazu Freier Text", 1, 2, -1, 0, "EM, 6 Monate", "EM", true, "6 Monate"},
+        {"defekt, dazu eigener Befund", 2, -1, 3, 0, "GFM, 1 Monat", nullptr, true, "1 Monat"},
+        {"Mängelfrei, dahinter fehlt", 0, 0, 1, 0, nullptr, nullptr, false, nullptr},
+        {"nichts gewählt, dahinter Freier Text", -1, 2, -1, 0, nullptr, "EM", true, nullptr},
+        {"defekt neben 3 Monate", 2, -1, -1, 2, "GFM, 1 Monat", nullptr, true, "3 Monate"},
+        {"fehlt neben 3 Monate", 1, -1, -1, 2, "EM, 6 Monate", nullptr, true, "6 Monate"},
+        {"fehlt neben max. 5 Jahre", 1, -1, -1, 4, "EM, 6 Monate", nullptr, true, "max. 5 Jahre"},
+    };
+    for (const auto &c : cases) {
+        Report r;
+        Forms &f = r.t.forms();
+        TZustandForm &hub = *f.ZustandForm;
+        hub.sfeinbauedit3->addItem(QStringLiteral("Schacht überbaut"));  // an own finding behind "Freier Text"
+        hub.sfeinbauedit1->setCurrentIndex(c.first);
+        hub.sfeinbauedit2->setCurrentIndex(c.extra2);
+        hub.sfeinbauedit3->setCurrentIndex(c.extra3);
+        if (c.otherStep)
+            r.t.shared().ratings.maintenance[2] = {1, c.otherStep, 0};
+        f.Form1->Drucken1Click();
+        r.run();
+        const auto &texts = r.word->texts;
+        const auto &checks = r.word->checks;
+        // What the page prints.
+        EXPECT_EQ(checks.value("EinbaumitMängel7_5"), c.first != 0) << c.what;
+        EXPECT_EQ(texts.contains("KlasseEinbau17_5"), c.class1 != nullptr) << c.what;
+        EXPECT_EQ(texts.value("KlasseEinbau17_5"), QString::fromUtf8(c.class1)) << c.what;
+        EXPECT_EQ(texts.contains("KlasseEinbau27_5"), c.class2 != nullptr) << c.what;
+        EXPECT_EQ(texts.value("KlasseEinbau27_5"), QString::fromUtf8(c.class2)) << c.what;
+        // What the cover says of it.
+        EXPECT_EQ(checks.contains("MitMangel"), c.withDefects) << c.what;
+        EXPECT_EQ(checks.contains("OhneMangel"), !c.withDefects) << c.what;
+        EXPECT_EQ(texts.contains("BefristungVorschlag"), c.proposed != nullptr) << c.what;
+        EXPECT_EQ(texts.value("BefristungVorschlag"), QString::fromUtf8(c.proposed)) << c.what;
+        // The re-inspection box follows the report flags alone.
+        EXPECT_FALSE(checks.contains("NachprüfungJa")) << c.what;
+    }
 }
 
 } // namespace
