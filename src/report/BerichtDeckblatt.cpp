@@ -37,13 +37,18 @@ bool deadlineProposed(const AppContext &ctx)
 
 bool sizingDefect(const AppContext &ctx) { return sizingAsReported(ctx).cls > 0; }
 
-// The sections no slot speaks for, as the report prints them: the sizing
-// rates its entries as they stand, and the sampling facility's condition has
-// no slot at all (its window keeps no flag, unlike the tanks').
-Defect ratedOnlyByTheSections(const AppContext &ctx)
+// What the sections print that their slots and flags may not say: the sizing
+// rates its entries as they stand, the sampling facility's condition has no
+// slot at all (its window keeps no flag, unlike the tanks'), and a tank's
+// findings print their own deadlines ("EM, 6 Monate"), where its flag stands
+// for one step ("3 Monate") whatever they say. A tank prints findings only
+// where its flag is set, so the proposal never names less than a page.
+Defect ratedBeyondTheSlots(const AppContext &ctx)
 {
     Table sections = sizingTable();
-    append(sections, conditionSamplingTable());
+    for (Table (*tank)() : {conditionSludgeTrapTable, conditionClassIITable, conditionClassITable,
+                            conditionOtherTreatmentTable, conditionSamplingTable})
+        append(sections, tank());
     return highestDefect(ctx, sections);
 }
 
@@ -51,12 +56,12 @@ Defect ratedOnlyByTheSections(const AppContext &ctx)
 
 bool reportedWithDefects(const AppContext &ctx)
 {
-    return defectTotal(ctx.shared) > 0 || ratedOnlyByTheSections(ctx).cls > 0;
+    return defectTotal(ctx.shared) > 0 || ratedBeyondTheSlots(ctx).cls > 0;
 }
 
 int reportedDeadlineStep(const AppContext &ctx)
 {
-    return std::max(deadlineMaximum(ctx.shared), ratedOnlyByTheSections(ctx).step);
+    return std::max(deadlineMaximum(ctx.shared), ratedBeyondTheSlots(ctx).step);
 }
 
 Table coverTable()

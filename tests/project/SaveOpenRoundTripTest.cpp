@@ -908,9 +908,9 @@ int stepOf(const QString &deadline) { return int(Deadlines.indexOf(deadline)) + 
 // class text and its
 // "Frist" field the deadline; in section 7 a finding's class text carries
 // both ("EM, 6 Monate", "GFM, 1 Monat", or "EM" alone), and a box "mit
-// Mängeln" states a defect. The tank blocks 7.1 to 7.4 are proposed at the
-// one step their condition windows give every tank defect ("3 Monate"), not
-// at their findings' own deadlines.
+// Mängeln" states a defect. A tank block 7.1 to 7.4 with a defect is
+// proposed at least at the one step its condition window gives every tank
+// defect ("3 Monate"), and at its findings' own deadlines where they are longer.
 struct PagesPrint {
     bool defects = false;
     int step = 0;
@@ -935,9 +935,7 @@ PagesPrint pagesPrint(const word::DocxContents &doc)
             continue;
         out.defects = true;
         out.seen << field + "=" + text;
-        if (tankBlock(field))
-            continue;
-        const QString deadline = field.contains(QLatin1String("7_5"))
+        const QString deadline = field.contains(QRegularExpression(QStringLiteral("7_[1-5]$")))
                                      ? text.section(QStringLiteral(", "), 1)
                                      : doc.texts.value(QStringLiteral("Frist") + field.mid(6));
         out.step = std::max(out.step, stepOf(deadline));
@@ -1048,9 +1046,13 @@ const std::vector<Verdict> &verdicts()
          "6 Monate"},
         {"SIP Abdeckung KlasseI defekt", inTurn({sip, conditionIs("ZustandKlasseI", classICover, 1)}), nullptr, {},
          "3 Monate"},
+        {"SIP Einbau KlasseI EM 6 Monate", inTurn({sip, conditionIs("ZustandKlasseI", classIFittings, 1)}), nullptr,
+         {}, "6 Monate"},
+        {"SIP Einbau KlasseI EM max 5 Jahre", inTurn({sip, conditionIs("ZustandKlasseI", classIFittings, 7)}),
+         nullptr, {}, "max. 5 Jahre"},
         {"ohne Anordnung KlasseII mit Maengeln dann SIIP",
          inTurn({conditionIs("ZustandKlasseII", classIIInner, 2), sampling}), "LFA Klasse II", plantIs(1, 0),
-         "6 Monate"},
+         "max. 5 Jahre"},
         {"SIP KlasseII mit Maengeln dann maengelfrei",
          inTurn({sip, conditionIs("ZustandKlasseII", classIIInner, 5)}), "LFA Klasse II",
          conditionIs("ZustandKlasseII", classIIInner, 0), nullptr},
