@@ -44,8 +44,10 @@ bool madeByTheCutSave(const Journal &j, const struct stat &st, const OpenFolder 
 // cut save of this folder leaves goes: the program's temporaries and the
 // journal in it, the project file's temporary the journal names beside a
 // project file of the folder's own name, and the folder where it is then
-// empty and the journal says that the cut save made it. False where the
-// save stays for a later run that can reach the project file's folder.
+// empty and the journal says that the cut save made it. The journal goes
+// last, once it says that the save is undone: a cut or a let-go before
+// leaves it to name the rest for a later run. False where the save stays
+// for a later run that can reach the project file's folder.
 bool settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileSeam &seam, QStringList *notAnswering)
 {
     const OpenFolder dir(photoRoot, name);
@@ -87,13 +89,13 @@ bool settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileS
     QStringList odd;
     const bool tempIsTheSaves = saveTemporaryStands(beside, j, fileName);
     const bool madeIt = madeByTheCutSave(j, journalSt, dir);
-    discardSteps(dir, fileName, j, steps, &odd);
-    if (!odd.isEmpty())
+    if (tempIsTheSaves && !markUndone(dir, j, journalSt, steps))
         return true;
-    removeJournal(dir, steps);
-    if (tempIsTheSaves)
-        discardProjectTemporary(beside, j, steps);
+    discardSteps(dir, fileName, j, steps, &odd);
+    if (!odd.isEmpty() || (tempIsTheSaves && !discardProjectTemporary(beside, j, steps)))
+        return true;
     sweepFolder(dir, {}, steps);
+    removeJournal(dir, steps);
     if (madeIt)
         removeIfEmpty(photoRoot, name, dir, steps);
     return true;

@@ -5,7 +5,9 @@
 // save of it left; one lock keeps turns for a folder whatever name led there.
 #include "project/CutSaveSweep.h"
 #include "project/FolderSave.h"
+#include "project/OwnFiles.h"
 #include "project/ProjectFolder.h"
+#include "platform/HeldRun.h"
 #include "support/OnWindowThread.h"
 #include "support/OrdinaryUser.h"
 #include "support/SavedProject.h"
@@ -15,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -300,6 +304,59 @@ TEST(CutSaveSweep, AnEmptyFolderGoesOnlyOnTheWordOfTheSaveThatMadeIt)
         test::asOrdinaryUser([&] { row.asB(o, folder); }, test::UserB);
         test::asOrdinaryUser([&] { project::settleCutSaves(project::OpenFolder(o.root), QString()); }, test::UserA);
         EXPECT_EQ(!QFileInfo::exists(folder), row.goes);
+    }
+}
+
+// The clean-up of a cut save removes its journal last, after everything it
+// names. Its removal of the project file's temporary on a share is held and
+// let go, as the start's window lets it go: the journal stays, and says that
+// the save is undone, whether the share carries the removal out later or
+// never. The next start settles it all, the folder the save made included.
+TEST(CutSaveSweep, TheJournalGoesLastAndAHeldRemovalLeavesItForTheNextStart)
+{
+    for (const bool carriedOut : {true, false}) {
+        SCOPED_TRACE(carriedOut ? "the share removes the temporary later" : "the share never removes it");
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath("Fotos/"), share = tmp.filePath("Freigabe"), folder = root + "Neu.vrx";
+        const QString temp = share + "/.~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp", journal = folder + "/.~rendal-speichern";
+        const QByteArray content = "neue Projektdatei";
+        QDir().mkpath(folder);
+        QDir().mkpath(share);
+        write(temp, content);
+        write(folder + "/.~rendal-bbbbbbbbbbbbbbbb.tmp", "Foto");
+        write(root + ".Neu.vrx.~sperre", QByteArray());
+        write(journal, "rendal-speichern 2\nprojekt " + project::files::field(QDir(folder).relativeFilePath(share + "/Neu.vrx")) +
+                           " .~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp\nalt -\nneu 1 1 " + QByteArray::number(content.size()) +
+                           " 1 " + project::files::checksum(content) +
+                           "\nangelegt\numbenennen .~rendal-bbbbbbbbbbbbbbbb.tmp Full_0001.jpg\n");
+        ::chmod(QFile::encodeName(journal).constData(), 0600);
+
+        std::atomic<bool> reached{false}, goOn{false};
+        const auto run = HeldRun::start({}, QString(), [&](const QString &path) {
+            if (path.endsWith("/.~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp")) {
+                reached = true;
+                while (!goOn)
+                    std::this_thread::sleep_for(1ms);
+            }
+            return QString();
+        }, [&](HeldRun &, const HeldRun::Gate &gate) { project::settleCutSaves(project::OpenFolder(root), QString(), gate); });
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!reached && !run->ended() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(reached);
+        run->abandon();
+        goOn = true;
+        while (!run->ended() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(run->ended());
+        EXPECT_TRUE(QFileInfo::exists(journal));
+        EXPECT_TRUE(QFileInfo::exists(temp));
+        if (carriedOut)
+            QFile::remove(temp);
+
+        project::settleCutSaves(project::OpenFolder(root), QString());
+        EXPECT_EQ(test::entriesOf(root), QStringList());
+        EXPECT_EQ(test::entriesOf(share), QStringList());
     }
 }
 
