@@ -327,6 +327,11 @@ ProjectLock::~ProjectLock()
             ::close(folder);
 }
 
+bool lockFilesStay(const struct stat &folder)
+{
+    return folder.st_uid != ::geteuid() || ((folder.st_mode & (S_IWGRP | S_IWOTH)) && !(folder.st_mode & S_ISVTX));
+}
+
 void ProjectLock::release()
 {
     if (fd_ < 0)
@@ -335,9 +340,13 @@ void ProjectLock::release()
     // waiting on this file then finds the name gone and takes a new one. A
     // file with content is not the program's and stays. A holder let go
     // while its place did not answer removes nothing more: the next holder
-    // takes the file over and removes it.
-    struct stat st {};
-    if (!keepFile_ && !stepsStopped() && standsUnder(fd_) && ::fstat(fd_, &st) == 0 && st.st_size == 0)
+    // takes the file over and removes it. Where another user may rename in
+    // the folder, the file stays as well: the look at the name and the
+    // removal by it are two steps, and what stands under the name at the
+    // second may be a file of this user's that he swapped in.
+    struct stat st {}, folder {};
+    if (!stepsStopped() && ::fstat(root_.fd(), &folder) == 0 && !lockFilesStay(folder) && standsUnder(fd_) &&
+        ::fstat(fd_, &st) == 0 && st.st_size == 0)
         root_.remove(name_);
     ::close(fd_);
     fd_ = -1;

@@ -246,7 +246,8 @@ TEST(CutSaveSweep, AnEmptyFolderOfTheUsersBesideAPlantedLockFileStays)
 
 // The sweep removes an empty folder only on the word of the save that made
 // it: its journal, this user's, with no other name and writable by him
-// alone, beside a lock file he made with no other name. A row for each.
+// alone. The lock file beside it says nothing: whoever's it is, and whether
+// it stands at all, the journal alone decides. A row for each.
 TEST(CutSaveSweep, AnEmptyFolderGoesOnlyOnTheWordOfTheSaveThatMadeIt)
 {
     struct Row {
@@ -278,8 +279,9 @@ TEST(CutSaveSweep, AnEmptyFolderGoesOnlyOnTheWordOfTheSaveThatMadeIt)
         {"a lock file with a second name",
          both(both(lock, journal("angelegt\n")),
               [&](const Office &o, const QString &) { linked(o.root + ".Neu.vrx.~sperre", o.open + "/zweit"); }),
-         none, false},
-        {"another user's lock file", journal("angelegt\n"), lock, false},
+         none, true},
+        {"another user's lock file", journal("angelegt\n"), lock, true},
+        {"no lock file", journal("angelegt\n"), none, true},
         {"a journal with a second name",
          both(both(lock, journal("angelegt\n")),
               [&](const Office &o, const QString &f) { linked(f + "/.~rendal-speichern", o.open + "/zweit"); }),
@@ -304,6 +306,63 @@ TEST(CutSaveSweep, AnEmptyFolderGoesOnlyOnTheWordOfTheSaveThatMadeIt)
         test::asOrdinaryUser([&] { row.asB(o, folder); }, test::UserB);
         test::asOrdinaryUser([&] { project::settleCutSaves(project::OpenFolder(o.root), QString()); }, test::UserA);
         EXPECT_EQ(!QFileInfo::exists(folder), row.goes);
+    }
+}
+
+// A cut save is known by its journal, and its journal's owner says whose it
+// was: one whose lock file B's release left standing in the group's photo
+// root, but whose journal is A's, is A's to settle; one whose journal is B's
+// is left as it is for B, whoever's lock file stands beside it.
+TEST(CutSaveSweep, TheJournalsOwnerNotTheLockFilesSaysWhoseCutSaveItIs)
+{
+    struct Row {
+        const char *what;
+        test::OrdinaryUser saver, locker;
+        bool settled;
+    };
+    const Row rows[] = {
+        {"A's journal, B's lock file", test::UserA, test::UserB, true},
+        {"B's journal, A's lock file", test::UserB, test::UserA, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Office o;
+        const QString folder = o.root + "Neu.vrx", lockFile = o.root + ".Neu.vrx.~sperre";
+        test::asOrdinaryUser([&] { o.cutSaveOf("Neu.vrx", "..%2F..%2FProjekte%2FOffen%2FNeu.vrx"); }, row.saver);
+        QFile::remove(lockFile);
+        // The lock file as its owner's release leaves it in a photo root the group may write.
+        test::asOrdinaryUser([&] { write(lockFile, QByteArray()); }, row.locker);
+        const auto before = test::snapshot(folder);
+        const auto beside = test::snapshot(o.open);
+        test::asOrdinaryUser([&] { project::settleCutSaves(project::OpenFolder(o.root), QString()); }, test::UserA);
+        if (row.settled) {
+            EXPECT_FALSE(QFileInfo::exists(folder));
+            EXPECT_FALSE(QFileInfo::exists(o.open + "/.~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp"));
+        } else {
+            EXPECT_EQ(test::snapshot(folder), before);
+            EXPECT_EQ(test::snapshot(o.open), beside);
+        }
+    }
+}
+
+// A lock file that A's release left standing in the group's photo root is
+// no sign of a cut save: the folder beside it, with no journal, stays as it
+// is, a file at a temporary's name in it too (that project's own open or
+// save takes what is the program's there).
+TEST(CutSaveSweep, ALockFileLeftStandingIsNoSignOfACutSave)
+{
+    Office o;
+    const QString folder = o.root + "Anlage.vrx", lockFile = o.root + ".Anlage.vrx.~sperre";
+    test::asOrdinaryUser([&] {
+        write(folder + "/.~rendal-cccccccccccccccc.tmp", "A's Datei");
+        write(lockFile, QByteArray());
+    }, test::UserA);
+    const auto before = test::snapshot(folder);
+    for (const Meets m : {Meets::Start, Meets::RootsStart}) {
+        SCOPED_TRACE(nameOf(m));
+        meet(o, m);
+        EXPECT_EQ(test::snapshot(folder), before);
+        EXPECT_TRUE(QFileInfo::exists(lockFile));
     }
 }
 

@@ -398,7 +398,9 @@ QStringList withNote(QStringList names)
 }
 
 // A save of the office's that must write nothing: the project file, its
-// photo folder and the photo root as they were, nothing beside the file.
+// photo folder and the photo root as they were, nothing beside the file but
+// the projects' lock files, which stay in a photo root that is another
+// user's.
 void writesNothing(const Office &o, const QString &file, const QString &folder, const std::function<void()> &save)
 {
     const QByteArray fileBefore = test::content(file);
@@ -408,7 +410,7 @@ void writesNothing(const Office &o, const QString &file, const QString &folder, 
     EXPECT_EQ(test::content(file), fileBefore);
     EXPECT_EQ(test::snapshot(folder), folderBefore);
     EXPECT_EQ(test::entriesOf(o.projects), projectsBefore);
-    EXPECT_EQ(hiddenIn(o.root), QStringList());
+    EXPECT_EQ(hiddenIn(o.root).filter(QRegularExpression("^(?!\\..*\\.vrx\\.~sperre$)")), QStringList());
 }
 
 void changeAndSave(test::Inspector &p, const QString &firm)
