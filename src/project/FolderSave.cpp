@@ -200,6 +200,17 @@ bool mayWrite(uid_t uid, gid_t fileGroup, const struct stat &folder)
     return (folder.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
 }
 
+// Whether the file `st`, standing at a temporary's name, may be the
+// program's temporary: a regular file last changed by a write, as the
+// program leaves each of them (its change time is its modification time).
+// A rename or a new link since gives it a later change time, which no one
+// can set back: where another user may rename in the folder, one of this
+// user's files he put at a temporary's name stays as it is.
+bool asTheProgramLeftIt(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) && st.st_ctim.tv_sec == st.st_mtim.tv_sec && st.st_ctim.tv_nsec == st.st_mtim.tv_nsec;
+}
+
 // Removes the program's temporaries in the folder that `take` picks: what a
 // save cut short before its journal left, or the journal's own temporary.
 // Whether one was removed.
@@ -212,7 +223,7 @@ bool sweep(const OpenFolder &folder, const std::function<bool(const QString &)> 
     struct stat st {};
     bool removed = false;
     for (const QString &name : std::as_const(names))
-        if (take(name) && folder.look(name, &st) && S_ISREG(st.st_mode) && steps.mayTouch(folder, st) &&
+        if (take(name) && folder.look(name, &st) && asTheProgramLeftIt(st) && steps.mayTouch(folder, st) &&
             steps.remove(folder, name))
             removed = true;
     return removed;
@@ -301,7 +312,8 @@ void discardSteps(const OpenFolder &folder, const QString &fileName, const Journ
             *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(temp));
             continue;
         }
-        if (!folder.look(temp, &st))
+        // Gone, or what stands there now is not the save's.
+        if (!folder.look(temp, &st) || (S_ISREG(st.st_mode) && !asTheProgramLeftIt(st)))
             continue;
         if (!S_ISREG(st.st_mode) || !steps.mayTouch(folder, st) || !steps.remove(folder, temp))
             *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(temp));
@@ -317,7 +329,7 @@ bool discardProjectTemporary(const OpenFolder &beside, const Journal &j, Steps &
     struct stat st {};
     if (!beside.look(j.projectTemp, &st))
         return errno == ENOENT;
-    return !S_ISREG(st.st_mode) || (steps.mayTouch(beside, st) && steps.remove(beside, j.projectTemp));
+    return !asTheProgramLeftIt(st) || (steps.mayTouch(beside, st) && steps.remove(beside, j.projectTemp));
 }
 
 // Writes the journal `text` into `folder`, whole from its first byte: aside

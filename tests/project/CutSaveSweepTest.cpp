@@ -30,7 +30,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes, QDateTime::currentDateTime()); }
+// As a save writes its files: the last change of each is a write.
+void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes); }
 
 void link(const QString &target, const QString &at)
 {
@@ -416,6 +417,45 @@ TEST(CutSaveSweep, TheJournalGoesLastAndAHeldRemovalLeavesItForTheNextStart)
         project::settleCutSaves(project::OpenFolder(root), QString());
         EXPECT_EQ(test::entriesOf(root), QStringList());
         EXPECT_EQ(test::entriesOf(share), QStringList());
+    }
+}
+
+// B, who may rename in the group's folders, puts one of A's files at a
+// temporary's name: one no journal names, one A's cut save names, the
+// project file's temporary a cut save named beside its project file. No
+// sweep removes it, neither the open of A's project nor A's start: a
+// temporary is the program's only where its last change was a write.
+TEST(CutSaveSweep, AFileOfTheUsersAColleaguePutAtATemporarysNameStays)
+{
+    struct Row {
+        const char *what;
+        QString from, to;  // below the office's folder
+        bool cutSave;      // A's cut save of "Neu.vrx" names `to`
+        Meets by;
+    };
+    const Row rows[] = {
+        {"a file at a temporary's name no journal names", "Fotos/Anlage.vrx/Notiz.txt",
+         "Fotos/Anlage.vrx/.~rendal-dddddddddddddddd.tmp", false, Meets::Open},
+        {"a file at a temporary's name a cut save's journal names", "Fotos/Anlage.vrx/Notiz.txt",
+         "Fotos/Neu.vrx/.~rendal-bbbbbbbbbbbbbbbb.tmp", true, Meets::Start},
+        {"a file at the name of the project file's temporary a cut save's journal names", "Projekte/Offen/Bericht.txt",
+         "Projekte/Offen/.~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp", true, Meets::Start},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Office o;
+        const QString from = o.shared + '/' + row.from, to = o.shared + '/' + row.to;
+        test::asOrdinaryUser([&] {
+            write(o.open + "/Bericht.txt", "A's Bericht");
+            write(o.root + "Anlage.vrx/Notiz.txt", "A's Notiz");
+            if (row.cutSave)
+                o.cutSaveOf("Neu.vrx", "..%2F..%2FProjekte%2FOffen%2FNeu.vrx");
+        }, test::UserA);
+        const QByteArray bytes = test::content(from);
+        test::asOrdinaryUser([&] { ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0); },
+                             test::UserB);
+        meet(o, row.by);
+        EXPECT_EQ(test::content(to), bytes);
     }
 }
 

@@ -52,7 +52,8 @@ struct Saved : test::Inspector {
     }
 };
 
-void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes, QDateTime::currentDateTime()); }
+// As a save writes its files: the last change of each is a write.
+void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes); }
 
 struct Killed {};
 

@@ -32,7 +32,8 @@ namespace {
 
 const QString Journal = QStringLiteral(".~rendal-speichern");
 
-void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes, QDateTime::currentDateTime()); }
+// As a save writes its files: the last change of each is a write.
+void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes); }
 
 // Runs `body` as `user` in a child that the body kills with SIGKILL, as the
 // system ends a program: nothing unwinds, no destructor undoes.
