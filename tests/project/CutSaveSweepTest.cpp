@@ -385,21 +385,25 @@ TEST(CutSaveSweep, TheJournalGoesLastAndAHeldRemovalLeavesItForTheNextStart)
         write(temp, content);
         write(folder + "/.~rendal-bbbbbbbbbbbbbbbb.tmp", "Foto");
         write(root + ".Neu.vrx.~sperre", QByteArray());
-        write(journal, "rendal-speichern 2\nprojekt " + project::files::field(QDir(folder).relativeFilePath(share + "/Neu.vrx")) +
-                           " .~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp\nalt -\nneu 1 1 " + QByteArray::number(content.size()) +
-                           " 1 " + project::files::checksum(content) +
-                           "\nangelegt\numbenennen .~rendal-bbbbbbbbbbbbbbbb.tmp Full_0001.jpg\n");
+        const QByteArray projectFile = project::files::field(QDir(folder).relativeFilePath(share + "/Neu.vrx"));
+        write(journal, "rendal-speichern 2\nprojekt " + projectFile + " .~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp\nalt -\n"
+                       "neu 1 1 " + QByteArray::number(content.size()) + " 1 " + project::files::checksum(content) +
+                       "\nangelegt\numbenennen .~rendal-bbbbbbbbbbbbbbbb.tmp Full_0001.jpg\n");
         ::chmod(QFile::encodeName(journal).constData(), 0600);
 
         std::atomic<bool> reached{false}, goOn{false};
-        const auto run = HeldRun::start({}, QString(), [&](const QString &path) {
+        // The start's settling as a held work, its removal of the temporary held until let go.
+        const auto holdsTheTemporary = [&](const QString &path) {
             if (path.endsWith("/.~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp")) {
                 reached = true;
                 while (!goOn)
                     std::this_thread::sleep_for(1ms);
             }
             return QString();
-        }, [&](HeldRun &, const HeldRun::Gate &gate) { project::settleCutSaves(project::OpenFolder(root), QString(), gate); });
+        };
+        const auto run = HeldRun::start({}, QString(), holdsTheTemporary, [&](HeldRun &, const HeldRun::Gate &gate) {
+            project::settleCutSaves(project::OpenFolder(root), QString(), gate);
+        });
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (!reached && !run->ended() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
@@ -452,8 +456,9 @@ TEST(CutSaveSweep, AFileOfTheUsersAColleaguePutAtATemporarysNameStays)
                 o.cutSaveOf("Neu.vrx", "..%2F..%2FProjekte%2FOffen%2FNeu.vrx");
         }, test::UserA);
         const QByteArray bytes = test::content(from);
-        test::asOrdinaryUser([&] { ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0); },
-                             test::UserB);
+        test::asOrdinaryUser([&] {
+            ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+        }, test::UserB);
         meet(o, row.by);
         EXPECT_EQ(test::content(to), bytes);
     }

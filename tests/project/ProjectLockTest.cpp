@@ -101,8 +101,9 @@ TEST(ProjectLock, ItsFileStaysWhereAnotherUserMayRenameAndTheNextHolderTakesItOv
             EXPECT_EQ(project::ProjectLock(project::OpenFolder(folder), "Anlage.vrx", 0ms).state(),
                       project::ProjectLock::State::Busy);
         }, UserB);
-        asOrdinaryUser([&] { EXPECT_TRUE(project::ProjectLock(project::OpenFolder(folder), "Anlage.vrx", 0ms).held()); },
-                       UserA);
+        asOrdinaryUser([&] {
+            EXPECT_TRUE(project::ProjectLock(project::OpenFolder(folder), "Anlage.vrx", 0ms).held());
+        }, UserA);
         EXPECT_EQ(inodeOf(lockFile), left);
     }
 }
@@ -131,10 +132,11 @@ void noteToLock(const Pair &p, ino_t ino)
 }
 
 // B's loop, in a process of its own, as B: A's files and the lock files
-// beside them swap names and back, as fast as they can, until told to stop. Each time
-// A's program is about to remove a lock file, B puts A's file at the lock's
-// name and keeps still a while, so that the removal lands on it if it goes
-// by name. At the end each of A's files is put back at its own name.
+// beside them swap names and back, as fast as they can, until told to stop.
+// Each time A's program is about to remove a lock file, B puts A's file at
+// the lock's name and keeps still a while, so that the removal lands on it
+// if it goes by name. At the end each of A's files is put back at its own
+// name.
 pid_t startColleague(Colleague *c, const std::vector<Pair> &pairs)
 {
     std::vector<ino_t> inodes;
