@@ -126,7 +126,7 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
     // every project's stays, and none is a sign of anything.
     QStringList left;
     struct stat rootSt {};
-    if (::fstat(photoRoot.fd(), &rootSt) == 0 && !lockFilesStay(rootSt))
+    if (::fstat(photoRoot.fd(), &rootSt) == 0 && !othersMayRename(rootSt))
         for (const QString &name : std::as_const(names)) {
             const QString locked = lockName.match(name).captured(1);
             struct stat st {};

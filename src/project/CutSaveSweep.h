@@ -19,7 +19,7 @@ namespace rendal::project {
 // about to lock itself. A folder a journal names that does not answer is
 // looked at, never waited on: that save stays as it is for a later run, and
 // the folder is added to `notAnswering`. Where lock files go as their
-// holders let go (lockFilesStay), one of this user's that a killed program
+// holders let go (ProjectLock), one of this user's that a killed program
 // left is taken over and goes too; elsewhere lock files are no sign of
 // anything.
 void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam = {},

@@ -200,15 +200,19 @@ bool mayWrite(uid_t uid, gid_t fileGroup, const struct stat &folder)
     return (folder.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
 }
 
-// Whether the file `st`, standing at a temporary's name, may be the
-// program's temporary: a regular file last changed by a write, as the
-// program leaves each of them (its change time is its modification time).
-// A rename or a new link since gives it a later change time, which no one
-// can set back: where another user may rename in the folder, one of this
-// user's files he put at a temporary's name stays as it is.
-bool asTheProgramLeftIt(const struct stat &st)
+// Whether the file `st`, standing at a temporary's name in `folder`, may be
+// the program's temporary: a regular file, and where another user may
+// rename in the folder, one last changed by a write, as the program leaves
+// each of them (its change time is its modification time). A rename or a
+// new link since gives it a later change time, which no one can set back:
+// one of this user's files a colleague put at a temporary's name stays as
+// it is. (So does a temporary copied with its times, as a backup restores
+// it; in a folder only this user may change, that one goes.)
+bool asTheProgramLeftIt(const OpenFolder &folder, const struct stat &st)
 {
-    return S_ISREG(st.st_mode) && st.st_ctim.tv_sec == st.st_mtim.tv_sec && st.st_ctim.tv_nsec == st.st_mtim.tv_nsec;
+    return S_ISREG(st.st_mode) &&
+           (!othersMayRename(folder.st()) ||
+            (st.st_ctim.tv_sec == st.st_mtim.tv_sec && st.st_ctim.tv_nsec == st.st_mtim.tv_nsec));
 }
 
 // Removes the program's temporaries in the folder that `take` picks: what a
@@ -223,7 +227,7 @@ bool sweep(const OpenFolder &folder, const std::function<bool(const QString &)> 
     struct stat st {};
     bool removed = false;
     for (const QString &name : std::as_const(names))
-        if (take(name) && folder.look(name, &st) && asTheProgramLeftIt(st) && steps.mayTouch(folder, st) &&
+        if (take(name) && folder.look(name, &st) && asTheProgramLeftIt(folder, st) && steps.mayTouch(folder, st) &&
             steps.remove(folder, name))
             removed = true;
     return removed;
@@ -313,7 +317,7 @@ void discardSteps(const OpenFolder &folder, const QString &fileName, const Journ
             continue;
         }
         // Gone, or what stands there now is not the save's.
-        if (!folder.look(temp, &st) || (S_ISREG(st.st_mode) && !asTheProgramLeftIt(st)))
+        if (!folder.look(temp, &st) || (S_ISREG(st.st_mode) && !asTheProgramLeftIt(folder, st)))
             continue;
         if (!S_ISREG(st.st_mode) || !steps.mayTouch(folder, st) || !steps.remove(folder, temp))
             *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(temp));
@@ -329,7 +333,7 @@ bool discardProjectTemporary(const OpenFolder &beside, const Journal &j, Steps &
     struct stat st {};
     if (!beside.look(j.projectTemp, &st))
         return errno == ENOENT;
-    return !asTheProgramLeftIt(st) || (steps.mayTouch(beside, st) && steps.remove(beside, j.projectTemp));
+    return !asTheProgramLeftIt(beside, st) || (steps.mayTouch(beside, st) && steps.remove(beside, j.projectTemp));
 }
 
 // Writes the journal `text` into `folder`, whole from its first byte: aside

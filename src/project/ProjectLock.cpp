@@ -327,11 +327,6 @@ ProjectLock::~ProjectLock()
             ::close(folder);
 }
 
-bool lockFilesStay(const struct stat &folder)
-{
-    return folder.st_uid != ::geteuid() || ((folder.st_mode & (S_IWGRP | S_IWOTH)) && !(folder.st_mode & S_ISVTX));
-}
-
 void ProjectLock::release()
 {
     if (fd_ < 0)
@@ -345,8 +340,8 @@ void ProjectLock::release()
     // removal by it are two steps, and what stands under the name at the
     // second may be a file of this user's that he swapped in.
     struct stat st {}, folder {};
-    if (!stepsStopped() && ::fstat(root_.fd(), &folder) == 0 && !lockFilesStay(folder) && standsUnder(fd_) &&
-        ::fstat(fd_, &st) == 0 && st.st_size == 0)
+    if (!stepsStopped() && ::fstat(root_.fd(), &folder) == 0 && !files::othersMayRename(folder) &&
+        standsUnder(fd_) && ::fstat(fd_, &st) == 0 && st.st_size == 0)
         root_.remove(name_);
     ::close(fd_);
     fd_ = -1;

@@ -32,9 +32,11 @@ namespace rendal::project {
 // Linux removes a file only by its name, and a look at the name before is
 // no proof: where another user may rename in the folder, he may swap one of
 // this user's files to the lock's name in between, and the removal would
-// take it. There (see lockFilesStay) the lock is let go with its file left
+// take it. There (a folder he may write that has no sticky bit, or one that
+// is his: files::othersMayRename) the lock is let go with its file left
 // standing, empty, for the next holder, who takes it over; it is no sign of
-// a cut save.
+// a cut save. Only in a folder this user alone may change, or a sticky one
+// of his, does the lock file go.
 class ProjectLock {
 public:
     enum class State { Held, Busy, Unavailable };
@@ -103,12 +105,6 @@ private:
     std::chrono::milliseconds wait_{0};
     struct stat blockedOn_ {};  // the lock file or folder another holder keeps
 };
-
-// Whether a lock file in the folder `folder` (its stat) stays as its holder
-// lets go: where another user may rename its entries (he may write it and it
-// has no sticky bit, or it is his). Only in a folder this user alone may
-// change, or a sticky one of his, does the lock file go.
-bool lockFilesStay(const struct stat &folder);
 
 // Who holds an flock on the file or folder `locked` (its stat), as the
 // system shows it, in the words of ProjectLock::holder(); empty where it does
