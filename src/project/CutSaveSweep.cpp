@@ -44,25 +44,22 @@ bool madeByTheCutSave(const Journal &j, const struct stat &st, const OpenFolder 
 // cut save of this folder leaves goes: the program's temporaries and the
 // journal in it, the project file's temporary the journal names beside a
 // project file of the folder's own name, and the folder where it is then
-// empty and the journal says that the cut save made it. False where the
-// save stays for a later run that can reach the project file's folder.
-bool settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileSeam &seam, QStringList *notAnswering)
+// empty and the journal says that the cut save made it. The journal goes
+// last, once it says that the save is undone: a cut or a let-go before
+// leaves it to name the rest for a later run. A save whose project file's
+// folder does not answer stays as it is, for a later run.
+void settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileSeam &seam, QStringList *notAnswering)
 {
     const OpenFolder dir(photoRoot, name);
     const QString folder = dir.path();
     if (!dir.ok())
-        return true;
+        return;
     Journal j;
     struct stat journalSt {};
-    const JournalFound found = readJournal(dir.fd(), &j, &journalSt);
-    if (found == JournalFound::Foreign)
-        return true;
-    if (found == JournalFound::None) {
-        // Cut before its journal: the folder stood before that save.
-        Steps steps(seam, nullptr);
-        sweepFolder(dir, {}, steps);
-        return true;
-    }
+    // Only this user's own: another user's journal, or a second name of one
+    // of his, stands for no save of his.
+    if (readJournal(dir.fd(), &j, &journalSt) != JournalFound::Read || !ownSingleFile(journalSt))
+        return;
     // Only the journal can say where its project file stands: a file of the
     // folder's own name, and its temporary by the name the save gives it
     // (none where the save was cut before it named one).
@@ -70,33 +67,41 @@ bool settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileS
     const QString fileName = QFileInfo(projectFile).fileName();
     if (j.projectFile.contains(QChar(0)) || fileName != name ||
         (!j.projectTemp.isEmpty() && !isProjectTemporary(j.projectTemp, name)))
-        return true;
+        return;
     // The project file's folder may lie on a share: one that does not answer keeps the save for a later run.
     if (!lookAt(folderOf(projectFile)).answered) {
         if (notAnswering && !notAnswering->contains(folderOf(projectFile)))
             *notAnswering << folderOf(projectFile);
-        return false;
+        return;
     }
     const OpenFolder beside(folderOf(projectFile));
     struct stat st {};
     if (!j.odd.isEmpty() || !beside.ok() || beside.look(fileName, &st))
-        return true;  // may have committed, or cannot tell: that project's own open settles it
+        return;  // may have committed, or cannot tell: that project's own open settles it
     if (!j.checksum.isEmpty() && !saveTemporaryStands(beside, j, fileName))
-        return true;
+        return;
     Steps steps(seam, &journalSt);
     QStringList odd;
     const bool tempIsTheSaves = saveTemporaryStands(beside, j, fileName);
     const bool madeIt = madeByTheCutSave(j, journalSt, dir);
+    if (tempIsTheSaves && !markUndone(dir, j, journalSt, steps))
+        return;
     discardSteps(dir, fileName, j, steps, &odd);
-    if (!odd.isEmpty())
-        return true;
-    removeJournal(dir, steps);
-    if (tempIsTheSaves)
-        discardProjectTemporary(beside, j, steps);
+    if (!odd.isEmpty() || (tempIsTheSaves && !discardProjectTemporary(beside, j, steps)))
+        return;
     sweepFolder(dir, {}, steps);
+    removeJournal(dir, steps);
     if (madeIt)
         removeIfEmpty(photoRoot, name, dir, steps);
-    return true;
+}
+
+// Whether the folder `name` of the photo root holds a journal of this
+// user's: one look, through the folder's name, which the listing gave as a
+// folder (the settling takes no link for one).
+bool holdsOwnJournal(const OpenFolder &photoRoot, const QString &name)
+{
+    struct stat st {};
+    return photoRoot.look(name + '/' + JournalName, &st) && ownSingleFile(st);
 }
 
 } // namespace
@@ -105,34 +110,43 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
                     QStringList *notAnswering)
 {
     static const QRegularExpression lockName(QStringLiteral("^\\.(.+)\\.~sperre$"));
-    QStringList names;
+    QStringList names, folders;
     int err = 0;
-    if (!photoRoot.names(&names, &err))
+    if (!photoRoot.names(&names, &err, &folders))
         return;
     const QString own = QFileInfo(except).fileName();
-    for (const QString &name : std::as_const(names)) {
-        const QRegularExpressionMatch m = lockName.match(name);
-        if (!m.hasMatch() || m.captured(1) == own || !isBareName(m.captured(1)))
-            continue;
-        const QString folderName = m.captured(1);
-        // Only a real folder standing in the photo root is settled; a link,
-        // and whatever it leads to, is another project's or a user's.
+    // A cut save is known by its journal, this user's, in a folder of the
+    // photo root, never a link's: one look per folder, at every open and save.
+    QStringList cut;
+    for (const QString &name : std::as_const(folders))
+        if (name != own && isBareName(name) && holdsOwnJournal(photoRoot, name))
+            cut << name;
+    // Where lock files go as their holders let go, one of this user's that
+    // stands was left by a killed program: taken over, it goes. Elsewhere
+    // every project's stays, and none is a sign of anything.
+    QStringList left;
+    struct stat rootSt {};
+    if (::fstat(photoRoot.fd(), &rootSt) == 0 && !othersMayRename(rootSt))
+        for (const QString &name : std::as_const(names)) {
+            const QString locked = lockName.match(name).captured(1);
+            struct stat st {};
+            if (!locked.isEmpty() && locked != own && isBareName(locked) && !cut.contains(locked) &&
+                photoRoot.look(name, &st) && ownSingleFile(st))
+                left << locked;
+        }
+    for (const QString &folderName : std::as_const(cut) + left) {
+        // Only a real folder standing in the photo root is settled, and only
+        // the lock of its own name is taken; a link, and whatever it leads
+        // to, is another project's or a user's.
         struct stat st {};
         if (photoRoot.look(folderName, &st) && !S_ISDIR(st.st_mode))
             continue;
-        // Only this user's own cut saves: another user's lock file, or a
-        // second name of one of his, stands for no save of his. Another user
-        // can plant an empty file there, or link one of this user's.
-        struct stat lockSt {};
-        if (!photoRoot.look(name, &lockSt) || !ownSingleFile(lockSt))
-            continue;
         // A lock held means a save is running: leave it.
         ProjectLock lock(photoRoot, folderName, std::chrono::milliseconds(0));
-        if (!lock.held() || lock.foreign() || !lock.file(&lockSt) || !ownSingleFile(lockSt))
+        if (!lock.held() || lock.foreign())
             continue;
-        // Its lock file stays where the save stays for a later start: that start finds the save by it.
-        if (!settleCutSave(photoRoot, folderName, seam, notAnswering))
-            lock.keepFile();
+        if (cut.contains(folderName))
+            settleCutSave(photoRoot, folderName, seam, notAnswering);
     }
 }
 

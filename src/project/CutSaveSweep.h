@@ -9,14 +9,19 @@
 namespace rendal::project {
 
 // Settles the saves of other projects in `photoRoot` that a killed program
-// of this user left before their commit (a lock file he made still stands):
-// their temporaries, journal, lock file and the folder they made (where
-// their journal says so and nothing else stands in it) go. A project whose
-// lock is held, or whose save may have committed, is left for its own open;
-// another user's cut save for his. `except` is the project folder the
-// caller is about to lock itself. A folder a journal names that does not
-// answer is looked at, never waited on: that save stays, and the folder is
-// added to `notAnswering`.
+// of this user left before their commit, each known by its journal, his own,
+// in a folder of the photo root (never through a link): their temporaries,
+// journal and the folder they made (where their journal says so and nothing
+// else stands in it) go, the journal last. Their lock file goes as any lock
+// file does as its holder lets go (ProjectLock). A project whose lock is
+// held, or whose save may have committed, is left for its own open; another
+// user's cut save for his. `except` is the project folder the caller is
+// about to lock itself. A folder a journal names that does not answer is
+// looked at, never waited on: that save stays as it is for a later run, and
+// the folder is added to `notAnswering`. Where lock files go as their
+// holders let go (ProjectLock), one of this user's that a killed program
+// left is taken over and goes too; elsewhere lock files are no sign of
+// anything.
 void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam = {},
                     QStringList *notAnswering = nullptr);
 

@@ -200,6 +200,21 @@ bool mayWrite(uid_t uid, gid_t fileGroup, const struct stat &folder)
     return (folder.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
 }
 
+// Whether the file `st`, standing at a temporary's name in `folder`, may be
+// the program's temporary: a regular file, and where another user may
+// rename in the folder, one last changed by a write, as the program leaves
+// each of them (its change time is its modification time). A rename or a
+// new link since gives it a later change time, which no one can set back:
+// one of this user's files a colleague put at a temporary's name stays as
+// it is. (So does a temporary copied with its times, as a backup restores
+// it; in a folder only this user may change, that one goes.)
+bool asTheProgramLeftIt(const OpenFolder &folder, const struct stat &st)
+{
+    return S_ISREG(st.st_mode) &&
+           (!othersMayRename(folder.st()) ||
+            (st.st_ctim.tv_sec == st.st_mtim.tv_sec && st.st_ctim.tv_nsec == st.st_mtim.tv_nsec));
+}
+
 // Removes the program's temporaries in the folder that `take` picks: what a
 // save cut short before its journal left, or the journal's own temporary.
 // Whether one was removed.
@@ -212,7 +227,7 @@ bool sweep(const OpenFolder &folder, const std::function<bool(const QString &)> 
     struct stat st {};
     bool removed = false;
     for (const QString &name : std::as_const(names))
-        if (take(name) && folder.look(name, &st) && S_ISREG(st.st_mode) && steps.mayTouch(folder, st) &&
+        if (take(name) && folder.look(name, &st) && asTheProgramLeftIt(folder, st) && steps.mayTouch(folder, st) &&
             steps.remove(folder, name))
             removed = true;
     return removed;
@@ -301,7 +316,8 @@ void discardSteps(const OpenFolder &folder, const QString &fileName, const Journ
             *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(temp));
             continue;
         }
-        if (!folder.look(temp, &st))
+        // Gone, or what stands there now is not the save's.
+        if (!folder.look(temp, &st) || (S_ISREG(st.st_mode) && !asTheProgramLeftIt(folder, st)))
             continue;
         if (!S_ISREG(st.st_mode) || !steps.mayTouch(folder, st) || !steps.remove(folder, temp))
             *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(temp));
@@ -310,14 +326,53 @@ void discardSteps(const OpenFolder &folder, const QString &fileName, const Journ
         *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(j.projectTemp));
 }
 
-// The project file's temporary of an undone save goes last, after its
-// journal: as long as the journal stands, the temporary shows that the save
-// did not commit; without the journal, the next sweep takes it.
-void discardProjectTemporary(const OpenFolder &beside, const Journal &j, Steps &steps)
+// The project file's temporary of an undone save, removed; whether none of
+// the save's stands there now.
+bool discardProjectTemporary(const OpenFolder &beside, const Journal &j, Steps &steps)
 {
     struct stat st {};
-    if (beside.look(j.projectTemp, &st) && S_ISREG(st.st_mode) && steps.mayTouch(beside, st))
-        steps.remove(beside, j.projectTemp);
+    if (!beside.look(j.projectTemp, &st))
+        return errno == ENOENT;
+    return !asTheProgramLeftIt(beside, st) || (steps.mayTouch(beside, st) && steps.remove(beside, j.projectTemp));
+}
+
+// Writes the journal `text` into `folder`, whole from its first byte: aside
+// under a temporary of its own (named in `temp` meanwhile), onto the device,
+// then renamed over the journal; `written` receives what it is. Writable by
+// this user alone, for the repair trusts no one else's steps. 0 or the error
+// number.
+int writeJournalFile(const OpenFolder &folder, const QByteArray &text, QString *temp, struct stat *written)
+{
+    int err = 0;
+    const int fd = createTemporaryIn(folder, QString(), temp, &err, Rights::OwnerWritesOnly);
+    if (fd >= 0) {
+        err = writeAll(fd, text.constData(), text.size());
+        if (err == 0 && (::fsync(fd) != 0 || ::fstat(fd, written) != 0))
+            err = errno;
+        if (::close(fd) != 0 && err == 0)
+            err = errno;
+        if (err == 0 && !folder.rename(*temp, JournalName))
+            err = errno;
+        if (err != 0)
+            folder.remove(*temp);
+        temp->clear();
+    }
+    if (err == 0 && !folder.sync())
+        err = errno;
+    return err;
+}
+
+bool markUndone(const OpenFolder &folder, Journal j, const struct stat &journal, Steps &steps)
+{
+    if (j.checksum.isEmpty())
+        return true;
+    if (!steps.mayTouch(folder, journal) || !steps.ask(folder.pathOf(JournalName)))
+        return false;
+    j.checksum.clear();
+    j.after = FileId();
+    QString temp;
+    struct stat written {};
+    return writeJournalFile(folder, journalText(j), &temp, &written) == 0;
 }
 
 // Whether the project file's temporary named by the journal stands beside
@@ -405,9 +460,19 @@ RepairOutcome repairInterruptedSave(const ProjectPlace &place, const FileSeam &s
                                "unter einem anderen Namen gespeichert werden.")
                     .arg(QDir::toNativeSeparators(folder), journalShown(folder), ownerOfInWords(journalSt.st_uid));
         } else if ((isNew || isOld) && odd.isEmpty()) {
-            removeJournal(dir, steps);
-            if (isOld && tempStands)
+            // The journal goes last, after the project file's temporary it
+            // names, once it says that the save is undone: a cut or a let-go
+            // in between leaves the next repair a save to undo. Where it
+            // cannot say so, it goes first, and the temporary without it is
+            // the next sweep's.
+            if (isOld && tempStands && markUndone(dir, j, journalSt, steps)) {
                 discardProjectTemporary(beside, j, steps);
+                removeJournal(dir, steps);
+            } else {
+                removeJournal(dir, steps);
+                if (isOld && tempStands)
+                    discardProjectTemporary(beside, j, steps);
+            }
         } else {
             keep = temporariesOf(j);
             keepBeside = j.projectTemp;
@@ -567,28 +632,11 @@ bool FolderSave::copyIn(const QString &source, const QString &name, QString *rea
 
 bool FolderSave::writeJournal(const QByteArray &text, QString *reason, QString *where, bool asked)
 {
-    // Whole from its first byte: written aside, then renamed; writable by
-    // this user alone, for the repair trusts no one else's steps.
     if (!asked && !ask(folder_ + '/' + JournalName, reason)) {
         *where = folder_ + '/' + JournalName;
         return false;
     }
-    int err = 0;
-    const int fd = createTemporaryIn(dir_, QString(), &journalTemp_, &err, Rights::OwnerWritesOnly);
-    if (fd >= 0) {
-        err = writeAll(fd, text.constData(), text.size());
-        if (err == 0 && (::fsync(fd) != 0 || ::fstat(fd, &journalFile_) != 0))
-            err = errno;
-        if (::close(fd) != 0 && err == 0)
-            err = errno;
-        if (err == 0 && !dir_.rename(journalTemp_, JournalName))
-            err = errno;
-        if (err != 0)
-            dir_.remove(journalTemp_);
-        journalTemp_.clear();
-    }
-    if (err == 0 && !dir_.sync())
-        err = errno;
+    const int err = writeJournalFile(dir_, text, &journalTemp_, &journalFile_);
     if (err != 0) {
         if (reason)
             *reason = germanReason(err);

@@ -193,9 +193,11 @@ bool OpenFolder::read(const QString &name, qint64 limit, QByteArray *bytes) cons
     return ok;
 }
 
-bool OpenFolder::names(QStringList *names, int *err) const
+bool OpenFolder::names(QStringList *names, int *err, QStringList *folders) const
 {
     names->clear();
+    if (folders)
+        folders->clear();
     // A directory stream of its own: readdir moves the offset of the descriptor it reads.
     const int fd = ok() ? ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -208,13 +210,19 @@ bool OpenFolder::names(QStringList *names, int *err) const
     errno = 0;
     while (const dirent *d = ::readdir(dir)) {
         const QString name = QFile::decodeName(d->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String(".."))
+        if (name != QLatin1String(".") && name != QLatin1String("..")) {
             *names << name;
+            struct stat st {};
+            if (folders && (d->d_type == DT_DIR || (d->d_type == DT_UNKNOWN && look(name, &st) && S_ISDIR(st.st_mode))))
+                *folders << name;
+        }
         errno = 0;
     }
     *err = errno;
     ::closedir(dir);
     names->sort();
+    if (folders)
+        folders->sort();
     return *err == 0;
 }
 

@@ -52,8 +52,10 @@ public:
     bool makeFolder(const QString &name, mode_t mode) const;
     // A regular file of the folder (never a link, never waited on), up to `limit` bytes.
     bool read(const QString &name, qint64 limit, QByteArray *bytes) const;
-    // The names in the folder, sorted; false with the error number.
-    bool names(QStringList *names, int *err) const;
+    // The names in the folder, sorted; false with the error number. With
+    // `folders`, also those of them that are folders (never a link), by the
+    // kind the listing gives, looked at only where it gives none.
+    bool names(QStringList *names, int *err, QStringList *folders = nullptr) const;
     // Brings the folder's entries onto the device.
     bool sync() const;
 

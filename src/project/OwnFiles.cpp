@@ -192,6 +192,11 @@ bool mayReplace(const struct stat &folder, const struct stat &entry, uid_t uid)
     return !(folder.st_mode & S_ISVTX) || uid == 0 || entry.st_uid == uid || folder.st_uid == uid;
 }
 
+bool othersMayRename(const struct stat &folder)
+{
+    return folder.st_uid != ::geteuid() || ((folder.st_mode & (S_IWGRP | S_IWOTH)) && !(folder.st_mode & S_ISVTX));
+}
+
 QString shownName(const QString &name)
 {
     QString shown;

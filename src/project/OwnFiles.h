@@ -78,6 +78,11 @@ QString ownerOfInWords(uid_t uid);
 // folder's owner and an administrator may; elsewhere whoever may write the
 // folder may.
 bool mayReplace(const struct stat &folder, const struct stat &entry, uid_t uid = ::geteuid());
+// Whether another user may rename this user's entries of the folder `folder`
+// (its stat): he may write it and it has no sticky bit, or it is his. There a
+// look at a name proves nothing about what a removal by that name takes a
+// moment later: he may have swapped one of this user's files to it.
+bool othersMayRename(const struct stat &folder);
 // A name or path another user may have written, as a message can show it: a
 // control character (a NUL, a line end) by its code.
 QString shownName(const QString &name);

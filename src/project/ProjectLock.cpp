@@ -335,9 +335,13 @@ void ProjectLock::release()
     // waiting on this file then finds the name gone and takes a new one. A
     // file with content is not the program's and stays. A holder let go
     // while its place did not answer removes nothing more: the next holder
-    // takes the file over and removes it.
-    struct stat st {};
-    if (!keepFile_ && !stepsStopped() && standsUnder(fd_) && ::fstat(fd_, &st) == 0 && st.st_size == 0)
+    // takes the file over and removes it. Where another user may rename in
+    // the folder, the file stays as well: the look at the name and the
+    // removal by it are two steps, and what stands under the name at the
+    // second may be a file of this user's that he swapped in.
+    struct stat st {}, folder {};
+    if (!stepsStopped() && ::fstat(root_.fd(), &folder) == 0 && !files::othersMayRename(folder) &&
+        standsUnder(fd_) && ::fstat(fd_, &st) == 0 && st.st_size == 0)
         root_.remove(name_);
     ::close(fd_);
     fd_ = -1;

@@ -29,6 +29,14 @@ namespace rendal::project {
 // else stands under the name is never waited on, written to or removed: a
 // folder, link, FIFO or device leaves the lock unavailable; a file with
 // content is locked as usual but kept.
+// Linux removes a file only by its name, and a look at the name before is
+// no proof: where another user may rename in the folder, he may swap one of
+// this user's files to the lock's name in between, and the removal would
+// take it. There (a folder he may write that has no sticky bit, or one that
+// is his: files::othersMayRename) the lock is let go with its file left
+// standing, empty, for the next holder, who takes it over; it is no sign of
+// a cut save. Only in a folder this user alone may change, or a sticky one
+// of his, does the lock file go.
 class ProjectLock {
 public:
     enum class State { Held, Busy, Unavailable };
@@ -55,9 +63,6 @@ public:
     // otherwise "kann nicht erstellt werden").
     QString failure() const;
     void release();
-    // The lock file stays as its holder lets go: it marks work left for a
-    // later run, which finds it as a killed program's.
-    void keepFile() { keepFile_ = true; }
     // The folder a save makes or reaches under the lock (it may not have
     // stood when the lock was taken, or the name led elsewhere then) is
     // locked too, before anything is written into it: false where another
@@ -93,7 +98,6 @@ private:
     QString path_, reason_;
     State state_ = State::Unavailable;
     bool foreign_ = false;
-    bool keepFile_ = false;
     bool existingUnopened_ = false;  // a file stands there that cannot be opened
     int fd_ = -1;
     int folderFd_ = -1;  // the folder, locked too while fd_ is held

@@ -138,10 +138,20 @@ bool sweepFolder(const OpenFolder &folder, const QStringList &keep, Steps &steps
 void discardSteps(const OpenFolder &folder, const QString &fileName, const Journal &j, Steps &steps,
                   QStringList *odd);
 
-// The project file's temporary of an undone save goes last, after its
-// journal: as long as the journal stands, the temporary shows that the save
-// did not commit; without the journal, the next sweep takes it.
-void discardProjectTemporary(const OpenFolder &beside, const Journal &j, Steps &steps);
+// The project file's temporary of an undone save, removed; whether none of
+// the save's stands there now. Its journal goes after it, once it says that
+// the save is undone (markUndone): while it said only the new file's
+// checksum, the temporary was what showed that the save did not commit.
+bool discardProjectTemporary(const OpenFolder &beside, const Journal &j, Steps &steps);
+
+// Rewrites the folder's journal `j` (`journal` what it is) without the new
+// file's checksum, as a journal written before the project file's temporary
+// reads: a save that cannot have committed. So its steps may be undone in
+// any order, and a cut among them leaves the next repair the same save to
+// undo, also where the temporary is gone by then. True where the journal
+// says so now (also where it did already); the step is put to the seam and
+// taken by the steps' rule, as a removal of the journal would be.
+bool markUndone(const OpenFolder &folder, Journal j, const struct stat &journal, Steps &steps);
 
 // Whether the project file's temporary named by the journal stands beside
 // the file as the save wrote it.

@@ -35,8 +35,10 @@ inline const QString ImportLockName = QStringLiteral("~rendal-einlesen");
 //   photo root meets the same one, and the next import or the start's sweep
 //   takes over and removes one a killed import left).
 // A lock file is the project lock's (see ProjectLock.h): another user's
-// entry under its name is neither written to nor removed, and one that is
-// not a lock file leaves the folder's flock alone to keep turns.
+// entry under its name is neither written to nor removed, one that is not a
+// lock file leaves the folder's flock alone to keep turns, and in a folder
+// where another user may rename (a stick or customer folder of the office's
+// group) it stays as its holder lets go.
 class TransferTurn {
 public:
     // An export's turn on the stick of `transferFolder`.

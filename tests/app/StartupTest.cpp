@@ -198,7 +198,7 @@ TEST(Startup, ACutSaveWhoseProjectFolderDoesNotAnswerStaysAndIsNamed)
     journal.write("rendal-speichern 2\nprojekt " + QUrl::toPercentEncoding(projectFile) + " \nalt -\nangelegt\n");
     journal.close();
     journal.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const auto before = test::snapshot(root);
+    const auto before = test::snapshot(root + "/Neu.vrx");
     QElapsedTimer took;
     took.start();
     runStartup(*t.ctx, {0, false});
@@ -207,7 +207,7 @@ TEST(Startup, ACutSaveWhoseProjectFolderDoesNotAnswerStaysAndIsNamed)
     EXPECT_TRUE(said.contains(notAnsweringText(QStringLiteral("Der Ordner"), share.mountPoint() + "/Kunde")))
         << said.toStdString();
     EXPECT_TRUE(t.prompt.texts().contains("Bitte machen Sie Angaben zum Prüfer."));
-    EXPECT_EQ(test::snapshot(root), before);
+    EXPECT_EQ(test::snapshot(root + "/Neu.vrx"), before);
 }
 
 // An import was cut after it put a project in place, and the folder it read

@@ -5,7 +5,9 @@
 // save of it left; one lock keeps turns for a folder whatever name led there.
 #include "project/CutSaveSweep.h"
 #include "project/FolderSave.h"
+#include "project/OwnFiles.h"
 #include "project/ProjectFolder.h"
+#include "platform/HeldRun.h"
 #include "support/OnWindowThread.h"
 #include "support/OrdinaryUser.h"
 #include "support/SavedProject.h"
@@ -15,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +30,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes, QDateTime::currentDateTime()); }
+// As a save writes its files: the last change of each is a write.
+void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes); }
 
 void link(const QString &target, const QString &at)
 {
@@ -242,7 +247,8 @@ TEST(CutSaveSweep, AnEmptyFolderOfTheUsersBesideAPlantedLockFileStays)
 
 // The sweep removes an empty folder only on the word of the save that made
 // it: its journal, this user's, with no other name and writable by him
-// alone, beside a lock file he made with no other name. A row for each.
+// alone. The lock file beside it says nothing: whoever's it is, and whether
+// it stands at all, the journal alone decides. A row for each.
 TEST(CutSaveSweep, AnEmptyFolderGoesOnlyOnTheWordOfTheSaveThatMadeIt)
 {
     struct Row {
@@ -274,8 +280,9 @@ TEST(CutSaveSweep, AnEmptyFolderGoesOnlyOnTheWordOfTheSaveThatMadeIt)
         {"a lock file with a second name",
          both(both(lock, journal("angelegt\n")),
               [&](const Office &o, const QString &) { linked(o.root + ".Neu.vrx.~sperre", o.open + "/zweit"); }),
-         none, false},
-        {"another user's lock file", journal("angelegt\n"), lock, false},
+         none, true},
+        {"another user's lock file", journal("angelegt\n"), lock, true},
+        {"no lock file", journal("angelegt\n"), none, true},
         {"a journal with a second name",
          both(both(lock, journal("angelegt\n")),
               [&](const Office &o, const QString &f) { linked(f + "/.~rendal-speichern", o.open + "/zweit"); }),
@@ -300,6 +307,160 @@ TEST(CutSaveSweep, AnEmptyFolderGoesOnlyOnTheWordOfTheSaveThatMadeIt)
         test::asOrdinaryUser([&] { row.asB(o, folder); }, test::UserB);
         test::asOrdinaryUser([&] { project::settleCutSaves(project::OpenFolder(o.root), QString()); }, test::UserA);
         EXPECT_EQ(!QFileInfo::exists(folder), row.goes);
+    }
+}
+
+// A cut save is known by its journal, and its journal's owner says whose it
+// was: one whose lock file B's release left standing in the group's photo
+// root, but whose journal is A's, is A's to settle; one whose journal is B's
+// is left as it is for B, whoever's lock file stands beside it.
+TEST(CutSaveSweep, TheJournalsOwnerNotTheLockFilesSaysWhoseCutSaveItIs)
+{
+    struct Row {
+        const char *what;
+        test::OrdinaryUser saver, locker;
+        bool settled;
+    };
+    const Row rows[] = {
+        {"A's journal, B's lock file", test::UserA, test::UserB, true},
+        {"B's journal, A's lock file", test::UserB, test::UserA, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Office o;
+        const QString folder = o.root + "Neu.vrx", lockFile = o.root + ".Neu.vrx.~sperre";
+        test::asOrdinaryUser([&] { o.cutSaveOf("Neu.vrx", "..%2F..%2FProjekte%2FOffen%2FNeu.vrx"); }, row.saver);
+        QFile::remove(lockFile);
+        // The lock file as its owner's release leaves it in a photo root the group may write.
+        test::asOrdinaryUser([&] { write(lockFile, QByteArray()); }, row.locker);
+        const auto before = test::snapshot(folder);
+        const auto beside = test::snapshot(o.open);
+        test::asOrdinaryUser([&] { project::settleCutSaves(project::OpenFolder(o.root), QString()); }, test::UserA);
+        if (row.settled) {
+            EXPECT_FALSE(QFileInfo::exists(folder));
+            EXPECT_FALSE(QFileInfo::exists(o.open + "/.~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp"));
+        } else {
+            EXPECT_EQ(test::snapshot(folder), before);
+            EXPECT_EQ(test::snapshot(o.open), beside);
+        }
+    }
+}
+
+// A lock file that A's release left standing in the group's photo root is
+// no sign of a cut save: the folder beside it, with no journal, stays as it
+// is, a file at a temporary's name in it too (that project's own open or
+// save takes what is the program's there).
+TEST(CutSaveSweep, ALockFileLeftStandingIsNoSignOfACutSave)
+{
+    Office o;
+    const QString folder = o.root + "Anlage.vrx", lockFile = o.root + ".Anlage.vrx.~sperre";
+    test::asOrdinaryUser([&] {
+        write(folder + "/.~rendal-cccccccccccccccc.tmp", "A's Datei");
+        write(lockFile, QByteArray());
+    }, test::UserA);
+    const auto before = test::snapshot(folder);
+    for (const Meets m : {Meets::Start, Meets::RootsStart}) {
+        SCOPED_TRACE(nameOf(m));
+        meet(o, m);
+        EXPECT_EQ(test::snapshot(folder), before);
+        EXPECT_TRUE(QFileInfo::exists(lockFile));
+    }
+}
+
+// The clean-up of a cut save removes its journal last, after everything it
+// names. Its removal of the project file's temporary on a share is held and
+// let go, as the start's window lets it go: the journal stays, and says that
+// the save is undone, whether the share carries the removal out later or
+// never. The next start settles it all, the folder the save made included.
+TEST(CutSaveSweep, TheJournalGoesLastAndAHeldRemovalLeavesItForTheNextStart)
+{
+    for (const bool carriedOut : {true, false}) {
+        SCOPED_TRACE(carriedOut ? "the share removes the temporary later" : "the share never removes it");
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath("Fotos/"), share = tmp.filePath("Freigabe"), folder = root + "Neu.vrx";
+        const QString temp = share + "/.~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp", journal = folder + "/.~rendal-speichern";
+        const QByteArray content = "neue Projektdatei";
+        QDir().mkpath(folder);
+        QDir().mkpath(share);
+        write(temp, content);
+        write(folder + "/.~rendal-bbbbbbbbbbbbbbbb.tmp", "Foto");
+        write(root + ".Neu.vrx.~sperre", QByteArray());
+        const QByteArray projectFile = project::files::field(QDir(folder).relativeFilePath(share + "/Neu.vrx"));
+        write(journal, "rendal-speichern 2\nprojekt " + projectFile + " .~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp\nalt -\n"
+                       "neu 1 1 " + QByteArray::number(content.size()) + " 1 " + project::files::checksum(content) +
+                       "\nangelegt\numbenennen .~rendal-bbbbbbbbbbbbbbbb.tmp Full_0001.jpg\n");
+        ::chmod(QFile::encodeName(journal).constData(), 0600);
+
+        std::atomic<bool> reached{false}, goOn{false};
+        // The start's settling as a held work, its removal of the temporary held until let go.
+        const auto holdsTheTemporary = [&](const QString &path) {
+            if (path.endsWith("/.~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp")) {
+                reached = true;
+                while (!goOn)
+                    std::this_thread::sleep_for(1ms);
+            }
+            return QString();
+        };
+        const auto run = HeldRun::start({}, QString(), holdsTheTemporary, [&](HeldRun &, const HeldRun::Gate &gate) {
+            project::settleCutSaves(project::OpenFolder(root), QString(), gate);
+        });
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!reached && !run->ended() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(reached);
+        run->abandon();
+        goOn = true;
+        while (!run->ended() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(run->ended());
+        EXPECT_TRUE(QFileInfo::exists(journal));
+        EXPECT_TRUE(QFileInfo::exists(temp));
+        if (carriedOut)
+            QFile::remove(temp);
+
+        project::settleCutSaves(project::OpenFolder(root), QString());
+        EXPECT_EQ(test::entriesOf(root), QStringList());
+        EXPECT_EQ(test::entriesOf(share), QStringList());
+    }
+}
+
+// B, who may rename in the group's folders, puts one of A's files at a
+// temporary's name: one no journal names, one A's cut save names, the
+// project file's temporary a cut save named beside its project file. No
+// sweep removes it, neither the open of A's project nor A's start: a
+// temporary is the program's only where its last change was a write.
+TEST(CutSaveSweep, AFileOfTheUsersAColleaguePutAtATemporarysNameStays)
+{
+    struct Row {
+        const char *what;
+        QString from, to;  // below the office's folder
+        bool cutSave;      // A's cut save of "Neu.vrx" names `to`
+        Meets by;
+    };
+    const Row rows[] = {
+        {"a file at a temporary's name no journal names", "Fotos/Anlage.vrx/Notiz.txt",
+         "Fotos/Anlage.vrx/.~rendal-dddddddddddddddd.tmp", false, Meets::Open},
+        {"a file at a temporary's name a cut save's journal names", "Fotos/Anlage.vrx/Notiz.txt",
+         "Fotos/Neu.vrx/.~rendal-bbbbbbbbbbbbbbbb.tmp", true, Meets::Start},
+        {"a file at the name of the project file's temporary a cut save's journal names", "Projekte/Offen/Bericht.txt",
+         "Projekte/Offen/.~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp", true, Meets::Start},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Office o;
+        const QString from = o.shared + '/' + row.from, to = o.shared + '/' + row.to;
+        test::asOrdinaryUser([&] {
+            write(o.open + "/Bericht.txt", "A's Bericht");
+            write(o.root + "Anlage.vrx/Notiz.txt", "A's Notiz");
+            if (row.cutSave)
+                o.cutSaveOf("Neu.vrx", "..%2F..%2FProjekte%2FOffen%2FNeu.vrx");
+        }, test::UserA);
+        const QByteArray bytes = test::content(from);
+        test::asOrdinaryUser([&] {
+            ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+        }, test::UserB);
+        meet(o, row.by);
+        EXPECT_EQ(test::content(to), bytes);
     }
 }
 

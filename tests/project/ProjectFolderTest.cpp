@@ -52,7 +52,8 @@ struct Saved : test::Inspector {
     }
 };
 
-void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes, QDateTime::currentDateTime()); }
+// As a save writes its files: the last change of each is a write.
+void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes); }
 
 struct Killed {};
 
@@ -618,8 +619,9 @@ void shareOffice(const QString &shared, const QString &top, bool setgid)
 
 // Two users of one office group share a project folder: each one's saves
 // leave the other's entries as they are, go through twice in a row without a
-// word, leave nothing beside the folder, and what one saves under umask 077
-// the other opens and saves.
+// word, leave nothing beside the folder but the project's lock file (in a
+// photo root the group may write it stays, empty, for the next holder), and
+// what one saves under umask 077 the other opens and saves.
 TEST(ProjectFolder, TwoUsersOfOneGroupShareAProjectFolder)
 {
     if (!test::canPlayTwoUsers())
@@ -651,7 +653,7 @@ TEST(ProjectFolder, TwoUsersOfOneGroupShareAProjectFolder)
             b.saveAgain();
             EXPECT_EQ(b.messages(), QString());
         }
-        EXPECT_EQ(test::entriesOf(root), QStringList{"Anlage.vrx"});
+        EXPECT_EQ(test::entriesOf(root), (QStringList{".Anlage.vrx.~sperre", "Anlage.vrx"}));
     }, test::UserB);
     EXPECT_EQ(standing(folder + "/Notizen") + '|' + standing(folder + "/Notizen/von-a.txt"), notes);
 
@@ -670,7 +672,7 @@ TEST(ProjectFolder, TwoUsersOfOneGroupShareAProjectFolder)
         a.photos()->setPhoto(1, test::colouredPhoto(Qt::cyan));
         a.saveAgain();
         EXPECT_EQ(a.messages(), QString());
-        EXPECT_EQ(test::entriesOf(root), QStringList{"Anlage.vrx"});
+        EXPECT_EQ(test::entriesOf(root), (QStringList{".Anlage.vrx.~sperre", "Anlage.vrx"}));
     }, test::UserA);
     EXPECT_EQ(standing(folder + "/Notizen") + '|' + standing(folder + "/Notizen/von-a.txt"), notes);
 }
@@ -754,7 +756,7 @@ TEST(ProjectFolder, UsersOfTheirOwnGroupsShareAPhotoRootThroughAFurtherGroup)
         EXPECT_EQ(d.messages(), QString());
         EXPECT_EQ(test::content(folder + "/Full_0002.jpg"), d.photos()->photos.at(1).encoded);
     }, test::UserD);
-    EXPECT_EQ(test::entriesOf(root), QStringList{"Anlage.vrx"});
+    EXPECT_EQ(test::entriesOf(root), (QStringList{".Anlage.vrx.~sperre", "Anlage.vrx"}));
 }
 
 // What a save writes anew over a file that stands (a print copy, the record)
@@ -1025,6 +1027,9 @@ TEST(ProjectLock, AnotherUsersEntryInAStickyPhotoRootNamesItsOwner)
             first.saveAs(file);
             ASSERT_EQ(first.messages(), QString());
         });
+        // A's lock file stays in a photo root that is another user's; B's
+        // entry takes its name once it is gone.
+        ASSERT_TRUE(QFile::remove(lock));
         test::asOrdinaryUser([&] {
             if (row.folder) {
                 ASSERT_TRUE(QDir().mkdir(lock));

@@ -292,8 +292,8 @@ TEST(ProjectPhotos, ASaveFailingAtTheTenthPhotoKeepsTheOldProject)
     EXPECT_EQ(hiddenEntries(t.shared().paths.photoRoot), QStringList());
 
     // Temporary files of a killed save, in the folder and beside the file, go with the next save.
-    test::writeFile(t.folder("Anlage.vrx") + "/.~rendal-0123456789abcdef.tmp", QByteArray(3000, 'x'), QDateTime::currentDateTime());
-    test::writeFile(t.tmp.filePath(".~rendal-Anlage.vrx-0123456789abcdef.tmp"), QByteArray(3000, 'y'), QDateTime::currentDateTime());
+    test::writeFile(t.folder("Anlage.vrx") + "/.~rendal-0123456789abcdef.tmp", QByteArray(3000, 'x'));
+    test::writeFile(t.tmp.filePath(".~rendal-Anlage.vrx-0123456789abcdef.tmp"), QByteArray(3000, 'y'));
     t.shared().project.fileSeam = {};
     t.saveAgain();
     EXPECT_EQ(t.prompt.messages.size(), 1u);

@@ -32,7 +32,8 @@ namespace {
 
 const QString Journal = QStringLiteral(".~rendal-speichern");
 
-void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes, QDateTime::currentDateTime()); }
+// As a save writes its files: the last change of each is a write.
+void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes); }
 
 // Runs `body` as `user` in a child that the body kills with SIGKILL, as the
 // system ends a program: nothing unwinds, no destructor undoes.
@@ -398,7 +399,9 @@ QStringList withNote(QStringList names)
 }
 
 // A save of the office's that must write nothing: the project file, its
-// photo folder and the photo root as they were, nothing beside the file.
+// photo folder and the photo root as they were, nothing beside the file but
+// the projects' lock files, which stay in a photo root that is another
+// user's.
 void writesNothing(const Office &o, const QString &file, const QString &folder, const std::function<void()> &save)
 {
     const QByteArray fileBefore = test::content(file);
@@ -408,7 +411,7 @@ void writesNothing(const Office &o, const QString &file, const QString &folder, 
     EXPECT_EQ(test::content(file), fileBefore);
     EXPECT_EQ(test::snapshot(folder), folderBefore);
     EXPECT_EQ(test::entriesOf(o.projects), projectsBefore);
-    EXPECT_EQ(hiddenIn(o.root), QStringList());
+    EXPECT_EQ(hiddenIn(o.root).filter(QRegularExpression("^(?!\\..*\\.vrx\\.~sperre$)")), QStringList());
 }
 
 void changeAndSave(test::Inspector &p, const QString &firm)

@@ -646,7 +646,9 @@ TEST_F(Transfer, AnImportSettlesOnlyWhatItsOwnUsersCutImportLeft)
             QFile::remove(target + "/Muster.vrx");
         }
     });
-    EXPECT_EQ(all(root), QStringList{".~rendal-Anders.vrx~transfer-bbbbbbbbbbbbbbbb.tmp"});
+    // The lock files stay in a photo root the group may write.
+    EXPECT_EQ(all(root), (QStringList{".Alt.vrx.~sperre", ".Muster.vrx.~sperre",
+                                      ".~rendal-Anders.vrx~transfer-bbbbbbbbbbbbbbbb.tmp", ".~rendal-einlesen.~sperre"}));
     EXPECT_EQ(readFile(others + "/Foto1.jpg"), "B liest gerade");
 }
 
