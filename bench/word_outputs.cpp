@@ -5,13 +5,14 @@
 // from the project's photo folder, a sketch and the elevation data sheet,
 // written with the real system (documents go to a folder of the
 // benchmark's and are never opened).
-// Each output is written 20 times through the program's Word layer, its file
-// work apart from the window, and 20 times through the same layer doing its
-// file work on the window's thread, one after the other in turn, so that
-// both meet the same machine. Measured once as the machine is, then beside a
-// background load of busy processes (by default two for each core this
-// benchmark may run on), as a parallel build or test run puts beside the
-// program.
+// Each output is written 30 times through the program's Word layer, its file
+// work apart from the window, and 30 times through the same layer doing its
+// file work on the window's thread, the two in turn, so that both meet the
+// same machine. Measured once as the machine is, then beside a background
+// load of busy processes (by default two for each core this benchmark may
+// run on), as a parallel build or test run puts beside the program. Printed:
+// the medians of either way and the median of what a run apart took more
+// than the run on the window's thread beside it.
 // Target: under the load, each output's median with its file work apart
 // within 1.2 x its median with the file work on the window's thread, plus
 // 5 ms.
@@ -21,6 +22,7 @@
 #include "calc/UeberhoehungLFAKlasseII.h"
 #include "capture/Bilder.h"
 #include "capture/PhotoImage.h"
+#include "platform/Formats.h"
 #include "report/Betriebstagebuch.h"
 #include "report/Druck2.h"
 #include "report/Fotodokumentation.h"
@@ -64,7 +66,7 @@ using namespace rendal;
 
 namespace {
 
-constexpr int Runs = 20;
+constexpr int Runs = 30;
 
 // The program's Word layer, with the file work held as the program holds it.
 std::unique_ptr<word::DocxWord> programWord(AppContext &ctx, System &system)
@@ -127,6 +129,7 @@ struct Output {
 
 struct Figures {
     double apart = 0, here = 0;  // medians: file work apart from the window, and on its thread
+    double more = 0;             // the median of what each run apart took more than its pair
 };
 
 double elapsedMs(const std::function<void()> &work)
@@ -142,18 +145,20 @@ double elapsedMs(const std::function<void()> &work)
 Figures measure(AppContext &ctx, const Output &o, std::unique_ptr<word::Word> &apart,
                 std::unique_ptr<word::Word> &here)
 {
-    std::vector<double> a, h;
+    std::vector<double> a, h, more;
     for (int run = -2; run < Runs; ++run) {
-        ctx.word.swap(apart);
-        const double ta = elapsedMs(o.run);
-        ctx.word.swap(apart);
-        ctx.word.swap(here);
-        const double th = elapsedMs(o.run);
-        ctx.word.swap(here);
+        // Which goes first changes from run to run, so that neither always meets what the other left.
+        double ta = 0, th = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            std::unique_ptr<word::Word> &layer = (turn == (run & 1)) ? apart : here;
+            ctx.word.swap(layer);
+            (&layer == &apart ? ta : th) = elapsedMs(o.run);
+            ctx.word.swap(layer);
+        }
         if (run >= 0)
-            a.push_back(ta), h.push_back(th);
+            a.push_back(ta), h.push_back(th), more.push_back(ta - th);
     }
-    return {bench::median(a), bench::median(h)};
+    return {bench::median(a), bench::median(h), bench::median(more)};
 }
 
 QByteArray fileBytes(const QString &path)
@@ -246,14 +251,14 @@ int main(int argc, char **argv)
 
     std::printf("word_outputs: die fünf Ausgaben, je %d Läufe; Last: %d Prozesse auf %d Kernen\n", Runs,
                 loadProcesses, cores);
-    std::printf("  Median in ms: Dateiarbeit abseits des Fensters / im Fenster\n");
-    std::printf("  %-24s %22s %22s\n", "", "ohne Last", "mit Last");
+    std::printf("  Median in ms: Dateiarbeit abseits des Fensters / im Fenster, und was ein Lauf abseits mehr braucht\n");
+    std::printf("  %-24s %30s %30s\n", "", "ohne Last", "mit Last");
     bool held = true;
     for (size_t i = 0; i < quiet.size(); ++i) {
-        std::printf("  %s %7.1f / %5.1f (%4.2f) %7.1f / %5.1f (%4.2f)\n",
+        std::printf("  %s %7.1f / %6.1f, %+6.1f (%4.2f) %7.1f / %6.1f, %+6.1f (%4.2f)\n",
                     QString::fromUtf8(outputs[i].name).leftJustified(24).toUtf8().constData(), quiet[i].apart,
-                    quiet[i].here, quiet[i].apart / quiet[i].here, loaded[i].apart, loaded[i].here,
-                    loaded[i].apart / loaded[i].here);
+                    quiet[i].here, quiet[i].more, quiet[i].apart / quiet[i].here, loaded[i].apart, loaded[i].here,
+                    loaded[i].more, loaded[i].apart / loaded[i].here);
         held = held && loaded[i].apart <= 1.2 * loaded[i].here + 5;
     }
     std::printf("  Ziel: mit Last je Median abseits höchstens 1,2 x im Fenster + 5 ms: %s\n",
