@@ -67,13 +67,45 @@ private:
     bool closed_ = false;
 };
 
+// The progress window of the Word outputs as the window of a document's
+// pieces: one that a piece showed stays until the document's work ends, so
+// that a document whose pieces each take a while shows one window, not one
+// a piece.
+class DocumentView : public HeldView {
+public:
+    explicit DocumentView(ProgressDialog &dialog) : dialog_(dialog) {}
+    ~DocumentView() override
+    {
+        if (shownHere_)
+            dialog_.hideProgress();
+    }
+    void openView() override
+    {
+        if (!dialog_.isVisible()) {
+            dialog_.showProgress();
+            shownHere_ = true;
+        }
+        dialog_.openView();
+    }
+    void closeView() override { dialog_.closeView(); }
+    bool follow(HeldRun &run, Place *waitedOn) override { return dialog_.follow(run, waitedOn); }
+
+private:
+    ProgressDialog &dialog_;
+    bool shownHere_ = false;
+};
+
 // One document's file work on one thread of its own, started with its first
 // piece: the window's thread waits for each piece in its event loop, in the
 // progress window of the Word outputs where the windows are made, else in a
 // window of its own.
 class HeldDocumentWork : public word::DocxWord::FileWork {
 public:
-    explicit HeldDocumentWork(AppContext &ctx) : ctx_(ctx) {}
+    explicit HeldDocumentWork(AppContext &ctx)
+    {
+        if (ctx.forms.Drucken2)
+            view_.emplace(*ctx.forms.Drucken2->JvProgressDialog1);
+    }
     ~HeldDocumentWork() override { pieces_->close(); }
 
     std::optional<Place> run(const QList<Place> &places, std::function<void()> work) override
@@ -102,9 +134,8 @@ public:
         pieces_->post({std::move(work), outcome});
         const auto pieceDone = [outcome] { return outcome->done; };
         const HeldEnd end =
-            ctx_.forms.Drucken2
-                ? waitHeld(*ctx_.forms.Drucken2->JvProgressDialog1, run_, ShowAfter, pieceDone)
-                : runHeld(nullptr,
+            view_ ? waitHeld(*view_, run_, ShowAfter, pieceDone)
+                  : runHeld(nullptr,
                           {QStringLiteral("MS Word Dokument vorbereiten"),
                            QStringLiteral("Daten werden an MS Word übertragen...")},
                           run_, ShowAfter, pieceDone);
@@ -125,7 +156,7 @@ public:
     }
 
 private:
-    AppContext &ctx_;
+    std::optional<DocumentView> view_;
     std::shared_ptr<Pieces> pieces_ = std::make_shared<Pieces>();
     std::shared_ptr<HeldRun> run_;
 };
