@@ -5,10 +5,10 @@
 // from the project's photo folder, a sketch and the elevation data sheet,
 // written with the real system (documents go to a folder of the
 // benchmark's and are never opened).
-// Each output is written 30 times through the program's Word layer, its file
-// work apart from the window, and 30 times through the same layer doing its
-// file work on the window's thread, the two in turn, so that both meet the
-// same machine. Measured once as the machine is, then beside a background
+// Each output is written 30 times (or as often as asked) through the
+// program's Word layer, its file work apart from the window, and as often
+// through the same layer doing its file work on the window's thread, the two
+// in turn, so that both meet the same machine. Measured once as the machine is, then beside a background
 // load of busy processes (by default two for each core this benchmark may
 // run on), as a parallel build or test run puts beside the program. Printed:
 // the medians of either way and the median of what a run apart took more
@@ -16,7 +16,7 @@
 // Target: under the load, each output's median with its file work apart
 // within 1.2 x its median with the file work on the window's thread, plus
 // 5 ms.
-// Run by hand: build-…/bench/word_outputs [processes of the load]
+// Run by hand: build-…/bench/word_outputs [processes of the load [runs [output's name begins]]]
 #include "app/Hauptfenster.h"
 #include "app/Settings.h"
 #include "calc/UeberhoehungLFAKlasseII.h"
@@ -66,7 +66,6 @@ using namespace rendal;
 
 namespace {
 
-constexpr int Runs = 30;
 
 // The program's Word layer, with the file work held as the program holds it.
 std::unique_ptr<word::DocxWord> programWord(AppContext &ctx, System &system)
@@ -142,11 +141,11 @@ double elapsedMs(const std::function<void()> &work)
 
 // Each run once with either layer, in turn; two runs first, so that caches
 // and the word processor's look-up are warm.
-Figures measure(AppContext &ctx, const Output &o, std::unique_ptr<word::Word> &apart,
+Figures measure(AppContext &ctx, const Output &o, int runs, std::unique_ptr<word::Word> &apart,
                 std::unique_ptr<word::Word> &here)
 {
     std::vector<double> a, h, more;
-    for (int run = -2; run < Runs; ++run) {
+    for (int run = -2; run < runs; ++run) {
         // Which goes first changes from run to run, so that neither always meets what the other left.
         double ta = 0, th = 0;
         for (int turn = 0; turn < 2; ++turn) {
@@ -175,6 +174,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int cores = coresToRunOn();
     const int loadProcesses = argc > 1 ? std::atoi(argv[1]) : 2 * cores;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
 
     bench::BenchProgram program(QStringLiteral(RENDAL_PROGRAM_DIR));
     AppContext &ctx = *program.ctx;
@@ -229,15 +230,19 @@ int main(int argc, char **argv)
         {"Datenblatt Überhöhung", [&] { sheet->Button3Click(); }},
     };
 
+    std::vector<Output> chosen;
+    for (const Output &o : outputs)
+        if (QString::fromUtf8(o.name).startsWith(only))
+            chosen.push_back(o);
     std::vector<Figures> quiet, loaded;
-    for (const Output &o : outputs) {
+    for (const Output &o : chosen) {
         try {
-            quiet.push_back(measure(ctx, o, apart, here));
+            quiet.push_back(measure(ctx, o, runs, apart, here));
         } catch (const RendalError &e) {
             std::fprintf(stderr, "word_outputs: %s: %s\n", o.name, qPrintable(e.text));
             return 1;
         }
-        if (!prompt.messages.empty() || linux.opened.size() != 2 * (Runs + 2)) {
+        if (!prompt.messages.empty() || linux.opened.size() != 2 * (runs + 2)) {
             std::fprintf(stderr, "word_outputs: %s wurde nicht erzeugt: %s\n", o.name, qPrintable(prompt.lastText()));
             return 1;
         }
@@ -245,18 +250,18 @@ int main(int argc, char **argv)
     }
     {
         const Load load(loadProcesses);
-        for (const Output &o : outputs)
-            loaded.push_back(measure(ctx, o, apart, here));
+        for (const Output &o : chosen)
+            loaded.push_back(measure(ctx, o, runs, apart, here));
     }
 
-    std::printf("word_outputs: die fünf Ausgaben, je %d Läufe; Last: %d Prozesse auf %d Kernen\n", Runs,
+    std::printf("word_outputs: %zu Ausgaben, je %d Läufe; Last: %d Prozesse auf %d Kernen\n", chosen.size(), runs,
                 loadProcesses, cores);
     std::printf("  Median in ms: Dateiarbeit abseits des Fensters / im Fenster, und was ein Lauf abseits mehr braucht\n");
     std::printf("  %-24s %30s %30s\n", "", "ohne Last", "mit Last");
     bool held = true;
     for (size_t i = 0; i < quiet.size(); ++i) {
         std::printf("  %s %7.1f / %6.1f, %+6.1f (%4.2f) %7.1f / %6.1f, %+6.1f (%4.2f)\n",
-                    QString::fromUtf8(outputs[i].name).leftJustified(24).toUtf8().constData(), quiet[i].apart,
+                    QString::fromUtf8(chosen[i].name).leftJustified(24).toUtf8().constData(), quiet[i].apart,
                     quiet[i].here, quiet[i].more, quiet[i].apart / quiet[i].here, loaded[i].apart, loaded[i].here,
                     loaded[i].more, loaded[i].apart / loaded[i].here);
         held = held && loaded[i].apart <= 1.2 * loaded[i].here + 5;
