@@ -25,6 +25,7 @@
 #include "report/DocumentFiles.h"
 
 #include "BenchProgram.h"
+#include "QuietLinux.h"
 #include "Median.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
@@ -45,22 +46,6 @@
 constexpr int kRuns = 20;
 
 namespace {
-
-// The real system, but documents go to a temporary folder and are never opened.
-class QuietLinux : public rendal::LinuxSystem {
-public:
-    QString documents;
-    QStringList opened;
-    QString specialFolder(int csidl) const override
-    {
-        return csidl == rendal::CSIDL_COMMON_DOCUMENTS ? documents : LinuxSystem::specialFolder(csidl);
-    }
-    bool openWithAssociatedProgram(const QString &path, std::function<void()> = {}) override
-    {
-        opened << path;
-        return true;
-    }
-};
 
 void fill(rendal::Forms &f)
 {
@@ -133,7 +118,7 @@ int main(int argc, char **argv)
     }
     const QString last = system.opened.back();
 
-    QuietLinux linux;
+    rendal::bench::QuietLinux linux;
     linux.documents = tmp.filePath("documents-linux");
     ctx.word = rendal::heldDocuments(ctx, linux);
     const Figures real = measure(ctx);

@@ -296,8 +296,8 @@ void UeberhoehungForm::Button3Click()
         path = shipped;
     }
     progress.advance(30);
-    word->AddDocument(path);
-
+    // Worked out before the document starts: a value that is no number ends
+    // the output before any file is read.
     const BautechnikWerte &w = structure()->Werte;
     const double rho = ctx.shared.sizing.liquidDensity;
     const double oilLayer = fmt::toFloat(LabeledEdit1->text()) / (1 - rho);
@@ -305,6 +305,8 @@ void UeberhoehungForm::Button3Click()
     const QString body = ueberhoehung::rectangularBody(structure()->Kombination)
                              ? mm(w.MonolithL) + QStringLiteral(" x ") + mm(w.MonolithB)
                              : mm(w.MonolithD);
+    word->AddDocument(path);
+
     const auto set = [word](const char *name, const QString &text) { word->SetFieldText(QString::fromLatin1(name), text); };
     std::exception_ptr failure;
     try {

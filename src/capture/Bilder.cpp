@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -210,6 +211,33 @@ void TBilderForm::setPhoto(int k, const Photo &photo)
     if (k == 1)
         showOnMainWindow(photo.preview);
     enablePhotoDocuments();
+}
+
+void TBilderForm::dropPreviews()
+{
+    for (int k = 1; k <= SlotCount; ++k)
+        if (hasPhoto(k)) {
+            photos.at(k - 1).preview = QImage();
+            slotImage(k)->clear();
+        }
+}
+
+void TBilderForm::restorePreviews()
+{
+    std::array<QImage, SlotCount> decoded;
+    {
+        QThreadPool pool;  // its end waits for every decode
+        for (int k = 1; k <= SlotCount; ++k) {
+            const Photo &photo = photos.at(k - 1);
+            if (hasPhoto(k) && !photo.isNull() && photo.preview.isNull())
+                pool.start([&picture = decoded.at(k - 1), bytes = photo.encoded] { picture = previewPicture(bytes); });
+        }
+    }
+    for (int k = 1; k <= SlotCount; ++k)
+        if (!decoded.at(k - 1).isNull()) {
+            photos.at(k - 1).preview = decoded.at(k - 1);
+            slotImage(k)->setPicture(decoded.at(k - 1));
+        }
 }
 
 bool TBilderForm::anyPhoto() const

@@ -64,6 +64,15 @@ public:
     // Enables sButton1 and Form1.BilderBlatterstellen1 when any slot holds a
     // photo; never disables them (the save calls it too).
     void enablePhotoDocuments();
+    // While an open reads another project's photos, the slots' photos keep
+    // their bytes but not their previews, so that two projects' pictures are
+    // never held at once (nobody sees this window meanwhile: the open is
+    // started from the main window).
+    void dropPreviews();
+    // Each slot whose photo has no preview gets it again, decoded from the
+    // photo's bytes as the open decodes them: an open that failed or was let
+    // go leaves the window as it was.
+    void restorePreviews();
 
     // The picture handlers Image1Click .. Image22Click: import into slot k.
     // The file's folder is looked at first: where it does not answer, the

@@ -328,12 +328,17 @@ QSize decodeSize(QSize full)
     return previewSize(full).expandedTo(fittedSize(full, PrintCopySize));
 }
 
+// The preview of a photo of `size` from one decoded picture of at least decodeSize.
+QImage previewOf(const QImage &decoded, QSize size)
+{
+    const QSize p = previewSize(size);
+    return decoded.size() == p ? decoded : decoded.scaled(p, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 // Preview and print copy from one decoded picture of at least decodeSize.
 Photo fromPicture(const QByteArray &encoded, QSize size, const QImage &decoded)
 {
-    const QSize p = previewSize(size);
-    QImage preview = decoded.size() == p ? decoded : decoded.scaled(p, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return {encoded, std::move(preview), size, jpegBytes(printPicture(decoded, size))};
+    return {encoded, previewOf(decoded, size), size, jpegBytes(printPicture(decoded, size))};
 }
 
 // Numbers of an EXIF block, in its byte order.
@@ -528,6 +533,13 @@ Photo photoFromFile(const QByteArray &file, QString *error)
 Photo decodePhoto(const QByteArray &fullCopy, QString *error)
 {
     return photoOfCopy(fullCopy, DataEnd::Filled, error);
+}
+
+QImage previewPicture(const QByteArray &fullCopy)
+{
+    QSize size;
+    const QImage decoded = decode(fullCopy, decodeSize, DataEnd::Filled, &size, nullptr);
+    return decoded.isNull() ? QImage() : previewOf(decoded, size);
 }
 
 QImage fullPicture(const Photo &photo)

@@ -50,6 +50,10 @@ Photo importPhoto(const QByteArray &file, QString *error = nullptr);
 // (the import has already turned it).
 Photo decodePhoto(const QByteArray &fullCopy, QString *error = nullptr);
 
+// The preview of a full-size copy, decoded as decodePhoto decodes it: the
+// same picture the open made.
+QImage previewPicture(const QByteArray &fullCopy);
+
 // The picture at full resolution.
 QImage fullPicture(const Photo &photo);
 // The picture fitted into bound with its proportions kept (never enlarged).

@@ -30,16 +30,33 @@ inline QString outputTitle(const AppContext &ctx, const QString &kind, const QSt
     return parts.join(QStringLiteral(" - "));
 }
 
+// Whether both name the same place that did not answer.
+inline bool samePlaceNotAnswering(const std::exception_ptr &failure, const RendalError &notShown)
+{
+    const auto *left = dynamic_cast<const PlaceNotAnswering *>(&notShown);
+    if (!left)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PlaceNotAnswering &e) {
+        return e.place.what == left->place.what && e.place.shown == left->place.shown;
+    } catch (...) {
+    }
+    return false;
+}
+
 // Shows the document, also after its filling failed (`failure`, or none), so
 // that the inspector sees what was filled. What follows is the filling's
 // error; where nothing opens the document, its place joins that message, so
-// that one message says both. Returns what the caller is to throw, or none.
+// that one message says both. Where the user let the document go on a place
+// that did not answer, the filling's error names that place too: the
+// document's own says it whole. Returns what the caller is to throw, or none.
 inline std::exception_ptr showDocument(word::Word &word, const QString &title, std::exception_ptr failure)
 {
     try {
         word.MakeVisible(title);
     } catch (const RendalError &notShown) {
-        if (!failure)
+        if (!failure || samePlaceNotAnswering(failure, notShown))
             return std::current_exception();
         try {
             std::rethrow_exception(failure);

@@ -203,6 +203,12 @@ HeldRun::Progress HeldRun::progress()
     return state_->progress;
 }
 
+void HeldRun::setPlaces(const QList<Place> &places)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->places = places;
+}
+
 void HeldRun::setWake(std::function<void()> wake)
 {
     std::lock_guard lock(state_->mutex);
@@ -364,15 +370,17 @@ bool HeldRun::stillHeld(const QString &held)
                        [&](const auto &r) { return !folder.isEmpty() && r->state_->held == folder; });
 }
 
-HeldEnd waitHeld(HeldView &view, const std::shared_ptr<HeldRun> &run, std::chrono::milliseconds showAfter)
+HeldEnd waitHeld(HeldView &view, const std::shared_ptr<HeldRun> &run, std::chrono::milliseconds showAfter,
+                 const std::function<bool()> &until)
 {
     QEventLoop loop;
     QObject watcher;  // the posted answers die with it
     bool opened = false, closing = false;
     Place waitedOn;
+    const auto settled = [&] { return run->ended() || (until && until()); };
     const auto check = [&] {
         run->answerQuestions();
-        if (run->ended() || (opened && view.follow(*run, &waitedOn))) {
+        if (settled() || (opened && view.follow(*run, &waitedOn))) {
             closing = true;
             loop.quit();
         }
@@ -389,7 +397,7 @@ HeldEnd waitHeld(HeldView &view, const std::shared_ptr<HeldRun> &run, std::chron
         showing.start(showAfter);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (!run->ended()) {
+    if (!settled()) {
         view.openView();
         opened = true;
         QTimer watch;
@@ -402,7 +410,7 @@ HeldEnd waitHeld(HeldView &view, const std::shared_ptr<HeldRun> &run, std::chron
         view.closeView();
     }
     run->setWake({});
-    if (run->ended() || !run->abandon())
+    if (settled() || !run->abandon())
         return {};
     return {true, waitedOn, run->progress().note};
 }

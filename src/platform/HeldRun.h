@@ -92,6 +92,9 @@ public:
         int raised = 0;  // what advance() added up
     };
     Progress progress();
+    // The places the work reads and writes from now on, named where it
+    // waits there: a work of several pieces names the piece's own.
+    void setPlaces(const QList<Place> &places);
     // Where the work has taken no step for StallWait: the place it waits on,
     // once a look at the places (off the window's thread, the place of its
     // last step first) has come back: one that does not answer, else the
@@ -179,8 +182,11 @@ public:
 // ended by then (until then the program takes no input). Questions of the
 // work are answered meanwhile. Where the view closes before the work ended,
 // the work is let go. Never rethrows what the work threw (failure()).
+// `until`, where given, ends the wait as the work's end does: a work of
+// several pieces is waited for one piece at a time.
 HeldEnd waitHeld(HeldView &view, const std::shared_ptr<HeldRun> &run,
-                 std::chrono::milliseconds showAfter = std::chrono::milliseconds(0));
+                 std::chrono::milliseconds showAfter = std::chrono::milliseconds(0),
+                 const std::function<bool()> &until = {});
 
 // Starts `work` as a held run and waits for it with `view` (waitHeld);
 // rethrows what the work threw where it ended so.

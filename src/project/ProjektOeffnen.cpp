@@ -60,8 +60,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -494,6 +496,9 @@ struct Opened {
     std::function<QString(const QString &path)> fileSeam;
     std::chrono::milliseconds lockWait{};
     Prompt *prompt = nullptr;  // asked only through the window's thread
+    // Lets the photos shown so far keep their bytes alone; asked only
+    // through the window's thread.
+    std::function<void()> dropShownPreviews;
     QString file;      // the file behind its links: it names the project
     QString fileName;
     QString folder;    // photo root + that name
@@ -545,7 +550,12 @@ void readProject(HeldRun &run, Opened &o)
     o.checked = o.foreign ? withoutFolder(std::move(read)) : std::move(read);
     o.lockNote = lockNotice(*held.lock);
     run.note(QStringLiteral("Fotos werden importiert"));
-    o.photos = readPhotos(o.folder + '/', photoNames(o.checked), o.repaired.pending);
+    const auto names = photoNames(o.checked);
+    // Two projects' pictures are never held at once: the photos shown so far
+    // keep their bytes alone while these are read and decoded.
+    if (std::any_of(names.begin(), names.end(), [](const QString &name) { return !name.isEmpty(); }))
+        run.onWindow([&o] { o.dropShownPreviews(); });
+    o.photos = readPhotos(o.folder + '/', names, o.repaired.pending);
     // Still under the lock: the attachments' copies as this program read them.
     if (!o.foreign)
         o.attachmentFiles = attachmentCopyFiles(o.folder, o.bytes);
@@ -650,6 +660,11 @@ void openProject(AppContext &ctx)
     opened->fileSeam = p.fileSeam;
     opened->lockWait = p.lockWait;
     opened->prompt = &ctx.prompt;
+    TBilderForm *shownPhotos = ctx.forms.BilderForm;
+    opened->dropShownPreviews = [shownPhotos] { shownPhotos->dropPreviews(); };
+    // Whichever way the open ends, every photo shown has its preview: one
+    // that failed or was let go leaves the windows as they were.
+    const auto previewsBack = qScopeGuard([shownPhotos] { shownPhotos->restorePreviews(); });
     ProgressDialog *dialog = ctx.forms.Drucken2->JvProgressDialog2;
     dialog->setCaption(QStringLiteral("Projekt wird geöffnet..."));
     const QList<Place> places{Place::folder(places::PhotoRoot, ctx.shared.paths.photoRoot),

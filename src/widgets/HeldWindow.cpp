@@ -102,10 +102,10 @@ QString heldWaitingText(const HeldRun::Waiting &waiting, const HeldWindowTexts &
 }
 
 HeldEnd runHeld(QWidget *owner, const HeldWindowTexts &texts, const std::shared_ptr<HeldRun> &run,
-                std::chrono::milliseconds showAfter)
+                std::chrono::milliseconds showAfter, const std::function<bool()> &until)
 {
     HeldWindow window(owner, texts, *run);
-    return waitHeld(window, run, showAfter);
+    return waitHeld(window, run, showAfter, until);
 }
 
 } // namespace rendal

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -31,8 +32,9 @@ QString heldWaitingText(const HeldRun::Waiting &waiting, const HeldWindowTexts &
 // the window's close box set the cancel flag. Where the work has taken no
 // step for StallWait, the window names the place it waits on; once
 // cancelled, it waits only while the work keeps taking steps, and otherwise
-// closes and lets the work go.
+// closes and lets the work go. `until` as for waitHeld.
 HeldEnd runHeld(QWidget *owner, const HeldWindowTexts &texts, const std::shared_ptr<HeldRun> &run,
-                std::chrono::milliseconds showAfter = std::chrono::milliseconds(0));
+                std::chrono::milliseconds showAfter = std::chrono::milliseconds(0),
+                const std::function<bool()> &until = {});
 
 } // namespace rendal

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <mutex>
@@ -166,23 +167,40 @@ QString fileNameText(const QString &title)
 
 DocxWord::~DocxWord() = default;
 
-std::optional<Place> DocxWord::held(const QList<Place> &places, std::function<void()> work)
+std::optional<Place> DocxWord::held(const QList<Place> &places, std::function<void()> piece)
 {
     if (!runner_) {
-        work();
+        piece();
         return std::nullopt;
     }
-    return runner_(places, std::move(work));
+    if (!work_)
+        work_ = runner_();
+    const std::optional<Place> waited = work_->run(places, std::move(piece));
+    if (waited) {
+        letGo_ = waited;
+        endWork();
+    }
+    return waited;
+}
+
+void DocxWord::endWork()
+{
+    work_.reset();
 }
 
 void DocxWord::AddDocument(const QString &templatePath)
 {
+    // A new document: what the last one left of its file work is over.
+    endWork();
+    letGo_.reset();
     // The template and the folder the document goes to may lie on a share
     // whose server does not answer: looked at before the document starts.
     const Place templ = Place::fileIn(places::Templates, slashed(templatePath));
     if (const auto dead = firstNotAnswering({templ, Place::folder(places::Documents, outputFolder())}))
         refuse(*dead, NotCreated);
     document_.reset();
+    // Without a document no piece follows.
+    auto noDocument = qScopeGuard([this] { endWork(); });
     struct Opened {
         QString path;
         std::unique_ptr<DocxDocument> document;
@@ -198,6 +216,7 @@ void DocxWord::AddDocument(const QString &templatePath)
             opened->path = path;
         }))
         throw PlaceNotAnswering(*waited, notAnsweringText(*waited) + ' ' + NotCreated + ' ' + NothingChanged);
+    noDocument.dismiss();
     document_ = std::move(opened->document);
     baseName_ = QFileInfo(opened->path).completeBaseName();
 }
@@ -238,6 +257,8 @@ std::pair<QString, T> DocxWord::readToInsert(const QString &path, const QString 
 {
     const Place file = Place::fileIn(what, slashed(path));
     const QString undone = notInserted.arg(shown(slashed(path)));
+    if (letGo_)
+        throw PlaceNotAnswering(*letGo_, notAnsweringText(*letGo_) + ' ' + undone);
     if (const auto dead = firstNotAnswering({file}))
         throw PlaceNotAnswering(*dead, notAnsweringText(*dead) + ' ' + undone);
     const auto readHere = std::make_shared<std::pair<QString, T>>();
@@ -291,6 +312,11 @@ QString DocxWord::MakeVisible(const QString &title)
 {
     if (!document_)
         return {};
+    // The document's file work ends with its write, whichever way that goes.
+    const auto workEnds = qScopeGuard([this] { endWork(); });
+    // A document whose file work the user let go is not shown: he left it.
+    if (letGo_)
+        throw PlaceNotAnswering(*letGo_, notAnsweringText(*letGo_) + ' ' + NotCreated + ' ' + NothingChanged);
     const QString folder = outputFolder();
     const Place output = Place::folder(places::Documents, folder);
     if (const auto dead = firstNotAnswering({output}))

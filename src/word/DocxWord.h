@@ -4,10 +4,10 @@
 // desktop has for ".docx".
 //
 // The templates, the files and pictures inserted and the folder the documents
-// go to may lie on a share whose server stops answering. Each read and write
-// of them is one piece of file work that the program runs apart from the
-// window (setRunner); the document itself is edited in memory where it is
-// asked to.
+// go to may lie on a share whose server stops answering. A document's file
+// work, from the read of its template to its write, runs apart from the
+// window (setRunner), one piece at a time; the document itself is edited in
+// memory where it is asked to.
 #include "platform/Places.h"
 #include "word/DocxDocument.h"
 #include "word/Word.h"
@@ -46,13 +46,23 @@ public:
     void RemoveBookmarkRange(const QString &name) override;
     QString MakeVisible(const QString &title = QString()) override;
 
-    // Runs one piece of file work, which reads or writes in `places`, and
-    // returns once it has ended, rethrowing what it threw; or, where the
-    // user let it go while it waited on a place, returns that place. A work
-    // let go runs on until its call returns and then takes no step more (it
-    // asks heldStep before each): it owns everything it uses. Without a
-    // runner the work runs at once.
-    using Runner = std::function<std::optional<Place>(const QList<Place> &places, std::function<void()> work)>;
+    // One document's file work: the read of its template, of the files and
+    // pictures put in, and the write of the document, one piece after the
+    // other. It starts with the document and ends once the document is
+    // written, or with the next document.
+    class FileWork {
+    public:
+        virtual ~FileWork() = default;
+        // Runs one piece, which reads or writes in `places`, and returns once
+        // it has ended, rethrowing what it threw; or, where the user let it
+        // go while it waited on a place, returns that place. A piece let go
+        // runs on until its call returns and then takes no step more (it
+        // asks heldStep before each): it owns everything it uses. The work
+        // let go is over: the document takes no further piece.
+        virtual std::optional<Place> run(const QList<Place> &places, std::function<void()> piece) = 0;
+    };
+    // Starts the file work of a document. Without a runner each piece runs at once.
+    using Runner = std::function<std::unique_ptr<FileWork>()>;
     void setRunner(Runner runner) { runner_ = std::move(runner); }
 
     // The active document (null before AddDocument), for checks.
@@ -62,8 +72,10 @@ public:
 
 private:
     DocxDocument &active();
-    // Runs `work` through the runner: the place it was let go on, or none.
-    std::optional<Place> held(const QList<Place> &places, std::function<void()> work);
+    // Runs `piece` in the document's file work: the place it was let go on, or none.
+    std::optional<Place> held(const QList<Place> &places, std::function<void()> piece);
+    // Ends the document's file work; the next piece starts a new one.
+    void endWork();
     // A file to insert, read as a piece of file work: its path as
     // documentPath serves it, and what `read` made of it. `what` names the
     // place of the file, `notInserted` ("… \"%1\" …") what stays undone
@@ -77,6 +89,10 @@ private:
     std::unique_ptr<DocxDocument> document_;
     QString baseName_;
     Runner runner_;
+    std::unique_ptr<FileWork> work_;
+    // Where the document's file work was let go: nothing more is read or
+    // written for it, and it is not shown.
+    std::optional<Place> letGo_;
 };
 
 // Where the documents are written: "<common documents>/Kalvorn/Ausgabe".

@@ -1,32 +1,45 @@
 // Photos in the project folder: kept at any size, never written empty, a save
 // cut short at any moment leaving one consistent project, special files read
-// as missing photos.
+// as missing photos, and an open let go leaving the photos shown as they were.
 #include "project/ProjektOeffnen.h"
 #include "project/ProjektSpeichern.h"
 
 #include "app/Hauptfenster.h"
 #include "capture/Bilder.h"
 #include "capture/PhotoImage.h"
+#include "capture/PictureBox.h"
+#include "platform/HeldRun.h"
 #include "platform/ui/Events.h"
 #include "project/ProjectFolder.h"
 #include "project/Transfer.h"
 #include "state/Paths.h"
 #include "state/ProjectState.h"
+#include "support/Deadline.h"
 #include "support/ExifJpeg.h"
+#include "support/HeldWindow.h"
+#include "support/SilentMount.h"
 #include "support/TestContext.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QDialog>
 #include <QDirIterator>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -518,4 +531,124 @@ TEST(ProjectPhotos, TheOpenKeepsAPhotoWhoseDataEndsEarly)
     EXPECT_TRUE(reader.photos()->hasPhoto(2)) << reader.prompt.lastText().toStdString();
     EXPECT_EQ(reader.photos()->photos[1].size, QSize(800, 600));
     EXPECT_EQ(reader.photos()->photos[1].encoded, cut);
+}
+
+namespace {
+
+// A photo with a pattern of its own, so that a preview decoded any other way
+// shows other pixels.
+Photo patternedPhoto(int seed)
+{
+    QImage picture(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            picture.setPixel(x, y, qRgb((x * 3 + seed * 40) % 256, (y * 2 + x / 5) % 256, ((x ^ y) + seed * 17) % 256));
+    return importPhoto(encoded(picture, "jpeg"));
+}
+
+// A file's identity and bytes, to tell whether a save left it as it was.
+struct FileState {
+    ino_t inode = 0;
+    qint64 changed = 0;
+    QByteArray bytes;
+    bool operator==(const FileState &) const = default;
+};
+
+FileState fileState(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, test::content(path)};
+}
+
+} // namespace
+
+// An open let go while the share holds the reading of its photos. While they
+// are read, the photos shown keep their bytes alone, so that two projects'
+// pictures are never held at once. Once let go, the photo window shows the
+// photos as before, pixel for pixel, and the next save of the project shown
+// keeps their full-size copies as the files they are.
+TEST(ProjectPhotos, AnOpenLetGoWhileItReadsPhotosLeavesTheShownOnesAsTheyWere)
+{
+    const test::Deadline deadline(std::chrono::seconds(60));
+    QTemporaryDir server, local;
+    test::SilentMount share(test::SilentMount::Share{server.path()});
+    ASSERT_TRUE(share.mounted());
+    QDir().mkpath(server.filePath("Fotos"));
+    const QString root = share.mountPoint() + "/Fotos/";
+    const QString shown = local.filePath("Gezeigt.vrx"), other = local.filePath("Anderes.vrx");
+    {
+        Program saver(root);
+        saver.photos()->setPhoto(1, patternedPhoto(1));
+        saver.photos()->setPhoto(2, patternedPhoto(2));
+        saver.saveAs(shown);
+        saver.photos()->setPhoto(3, patternedPhoto(3));
+        saver.saveAs(other);
+        ASSERT_TRUE(saver.prompt.messages.empty()) << saver.prompt.lastText().toStdString();
+    }
+    // Without its record, the other project's first read on the share is a photo's.
+    ASSERT_TRUE(QFile::remove(server.filePath("Fotos/Anderes.vrx/.~rendal-projektdatei")));
+
+    Program program(root);
+    program.open(shown);
+    ASSERT_TRUE(program.photos()->hasPhoto(2)) << program.prompt.lastText().toStdString();
+    std::vector<QImage> pictures;
+    std::vector<FileState> fullCopies;
+    for (int k = 1; k <= 2; ++k) {
+        pictures.push_back(program.photos()->slotImage(k)->picture());
+        fullCopies.push_back(fileState(server.filePath(QStringLiteral("Fotos/Gezeigt.vrx/Full_000%1.jpg").arg(k))));
+    }
+    program.prompt.messages.clear();  // the replay's remarks on the empty inspection
+
+    // Once the window names the held read, what the photo window keeps is
+    // noted, and "Abbrechen" pressed.
+    int previews = -1, photoBytes = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QDialog *window = test::heldWindow();
+        auto *waiting = window ? window->findChild<QLabel *>(QStringLiteral("WaitingLabel")) : nullptr;
+        if (!waiting || waiting->isHidden() || previews >= 0)
+            return;
+        previews = photoBytes = 0;
+        for (const Photo &photo : program.photos()->photos) {
+            previews += photo.preview.isNull() ? 0 : 1;
+            photoBytes += photo.encoded.isEmpty() ? 0 : 1;
+        }
+        for (int k = 1; k <= TBilderForm::SlotCount; ++k)
+            previews += program.photos()->slotImage(k)->isEmpty() ? 0 : 1;
+        window->findChild<QPushButton *>(QStringLiteral("AbbrechenButton"))->click();
+    });
+    watch.start(50);
+    share.stopAnswering(test::SilentMount::only(FUSE_READ));
+    program.open(other);
+    watch.stop();
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(photoBytes, 2);
+    ASSERT_EQ(program.prompt.messages.size(), 1u);
+    EXPECT_TRUE(program.prompt.lastText().startsWith("Das Projekt \"" + other + "\" wurde nicht geöffnet."))
+        << program.prompt.lastText().toStdString();
+
+    EXPECT_EQ(program.shared().project.projectFileName, "Gezeigt.vrx");
+    EXPECT_FALSE(program.photos()->hasPhoto(3));
+    for (int k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        const Photo &photo = program.photos()->photos.at(size_t(k - 1));
+        EXPECT_TRUE(program.photos()->slotImage(k)->picture() == pictures.at(size_t(k - 1)));
+        EXPECT_TRUE(photo.preview == pictures.at(size_t(k - 1)));
+        EXPECT_TRUE(photo.encoded.isSharedWith(program.shared().project.fullCopies.at(size_t(k - 1))));
+    }
+
+    share.answerAgain();
+    const QString held = QDir::cleanPath(root + "Anderes.vrx");
+    for (int i = 0; i < 500 && HeldRun::stillHeld(held); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(HeldRun::stillHeld(held)) << "the open let go never ended";
+    program.prompt.messages.clear();
+    program.saveAgain();
+    EXPECT_TRUE(program.prompt.messages.empty()) << program.prompt.lastText().toStdString();
+    for (int k = 1; k <= 2; ++k)
+        EXPECT_TRUE(fileState(server.filePath(QStringLiteral("Fotos/Gezeigt.vrx/Full_000%1.jpg").arg(k))) ==
+                    fullCopies.at(size_t(k - 1)))
+            << k;
 }

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 using namespace rendal;
 
@@ -266,7 +267,7 @@ TEST(WindowThread, TheAttachmentsOfAProjectOnTheShareAskTheShareNothing)
 // Every Word output with its template folder, its output folder and the
 // photo root on the share: the templates are read, the photo put in and the
 // document written, and every request to the share comes from a thread of
-// the work.
+// the work; the document's reads and its write all come from one.
 TEST(WindowThread, TheWordOutputsAskTheShareNothing)
 {
     for (const test::Output &output : test::outputs) {
@@ -283,8 +284,15 @@ TEST(WindowThread, TheWordOutputsAskTheShareNothing)
         t.system.folders[CSIDL_COMMON_DOCUMENTS] = o.onShare("Dokumente");
         photoInSlotOne(t, o.server.filePath("Fotos/Muster.vrx"));
 
+        const int mark = o.share.askedSoFar();
         EXPECT_EQ(askedByWindow(o, [&] { output.run(t); }), QStringList()) << output.name;
         EXPECT_EQ(t.prompt.texts(), QStringList{});
+        const auto fileWork = test::mountRequests({FUSE_OPEN, FUSE_READ, FUSE_CREATE, FUSE_WRITE, FUSE_MKDIR});
+        std::set<pid_t> working;
+        for (const auto &r : o.share.askedHere())
+            if (r.order >= mark && fileWork.has(r.opcode))
+                working.insert(r.thread);
+        EXPECT_EQ(working.size(), 1u);
         const QStringList written = QDir(o.server.filePath("Dokumente/Kalvorn/Ausgabe")).entryList(QDir::Files);
         ASSERT_EQ(written.size(), 1) << written.join(", ").toStdString();
         EXPECT_TRUE(written[0].startsWith(output.title)) << written[0].toStdString();

@@ -1,7 +1,8 @@
 // The Word outputs with their places on a share served by this test: a
 // folder that does not answer is named as what it is, and where the share
 // holds the making or the writing of the document, or a photo's read, the
-// window names the place and "Abbrechen" gives the program back at once.
+// window names the place and "Abbrechen" gives the program back at once and
+// lets the document go.
 #include "platform/Places.h"
 #include "report/Druck2.h"
 #include "report/WordOutputs.h"
@@ -13,6 +14,7 @@
 #include "support/WrittenDocuments.h"
 #include "widgets/ProgressDialog.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -71,6 +73,18 @@ private:
     QTimer tick_;
     QElapsedTimer sinceTick_;
 };
+
+// The share answers again: the held request is done, and the thread that
+// asked it ends within a while. False where it does not.
+bool answeredAndEnded(Server &s, const test::SilentMount::HeldRequest &held)
+{
+    s.share.answerAgain();
+    const QString task = QStringLiteral("/proc/self/task/%1").arg(held.thread);
+    const QDeadlineTimer until(std::chrono::seconds(10));
+    while (QFileInfo::exists(task) && !until.hasExpired())
+        QThread::msleep(10);
+    return !QFileInfo::exists(task);
+}
 
 } // namespace
 
@@ -157,12 +171,7 @@ TEST(DocumentsOnAShare, AnOutputFolderThatHoldsTheDocumentIsNamedAndLetGo)
 
         // The share answers again: the held request is done, and the work
         // makes, writes and removes nothing more.
-        s.share.answerAgain();
-        const QString task = QStringLiteral("/proc/self/task/%1").arg(held[0].thread);
-        const QDeadlineTimer until(std::chrono::seconds(10));
-        while (QFileInfo::exists(task) && !until.hasExpired())
-            QThread::msleep(10);
-        ASSERT_FALSE(QFileInfo::exists(task)) << "the work did not end";
+        ASSERT_TRUE(answeredAndEnded(s, held[0])) << "the work did not end";
         QStringList after;
         for (const auto &r : s.share.askedAfter(held[0], test::SilentMount::MakingAndWriting))
             after << QStringLiteral("%1 %2").arg(QString::fromLatin1(test::SilentMount::requestName(r.opcode)), r.path);
@@ -200,4 +209,47 @@ TEST(DocumentsOnAShare, APhotoStillBeingReadIsWaitedForNamedAndCanBeLeft)
     EXPECT_EQ(QDir(t.documentFolder()).entryList(QDir::Files), QStringList{});
     EXPECT_EQ(t.system.opened, QStringList{});
     s.share.answerAgain();
+}
+
+// The logbook's cover photo on a share that holds its read: the window names
+// the photo's folder, and "Abbrechen" lets the whole document go. It is
+// neither filled on nor written, the one message says so, and once the share
+// answers again its work takes no step more: nothing is ever written.
+TEST(DocumentsOnAShare, ADocumentLetGoWhileItReadsIsNeverWritten)
+{
+    Server s;
+    ASSERT_TRUE(s.share.mounted());
+    QImage cover(64, 48, QImage::Format_RGB32);
+    cover.fill(Qt::darkGreen);
+    QDir().mkpath(s.server.filePath("Fotos/Muster.vrx"));
+    ASSERT_TRUE(cover.save(s.server.filePath("Fotos/Muster.vrx/Full_0001.jpg"), "JPG"));
+    test::TestContext t;
+    test::writeDocuments(t);
+    t.system.programs[QStringLiteral(".docx")] = QStringLiteral("libreoffice");
+    t.shared().paths.photoRoot = s.onShare("Fotos") + '/';
+    t.forms().BilderForm->photoFileNames[0] = QStringLiteral("0001.jpg");
+    s.share.stopAnswering(test::SilentMount::only(FUSE_READ));
+
+    Watch watch;
+    test::click(t, [&] { t.forms().Form1->BetriebstagebuchVorlage1Click(); });
+    const qint64 afterCancel = watch.sinceCancel.isValid() ? watch.sinceCancel.elapsed() : -1;
+    const Place photoFolder = Place::fileIn(places::PhotoFile, s.onShare("Fotos/Muster.vrx/Full_0001.jpg"));
+    EXPECT_EQ(watch.named, notAnsweringText(photoFolder) +
+                               " Sie können warten, bis er wieder antwortet, oder mit \"Abbrechen\" abbrechen.");
+    EXPECT_GE(afterCancel, 0);
+    EXPECT_LT(afterCancel, 1000) << "the program came back " << afterCancel << " ms after \"Abbrechen\"";
+    EXPECT_LT(watch.longest, 1000) << "the window's thread ran no timer for " << watch.longest << " ms";
+    EXPECT_EQ(t.prompt.texts(), QStringList{notAnsweringText(photoFolder) +
+                                            " Das Dokument wurde nicht erstellt. Es wurde nichts geändert."});
+    EXPECT_EQ(t.system.opened, QStringList{});
+
+    const std::vector<test::SilentMount::HeldRequest> held = s.share.heldHere();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].opcode, uint32_t(FUSE_READ));
+    ASSERT_TRUE(answeredAndEnded(s, held[0])) << "the work did not end";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QDir(t.documentFolder()).entryList(QDir::Files), QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(t.documentFolder()));
+    EXPECT_EQ(t.system.opened, QStringList{});
+    EXPECT_EQ(t.prompt.messages.size(), 1u);
 }
