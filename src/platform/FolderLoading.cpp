@@ -46,8 +46,10 @@ void FolderLoading::load(const QString &path, Answer answer)
         if (found.listed && found.error == 0) {
             folder_ = clean;
             entries_ = found.entries;
+            listedNow_ = true;
         } else if (clean == folder_) {
             entries_.clear();
+            listedNow_ = false;
         }
         answer(found);
     }, wait_);
@@ -68,15 +70,33 @@ void FolderLoading::lookFurther(const QString &path, Answer answer)
     }, wait_);
 }
 
-void FolderLoading::make(const QString &name, std::function<void(const PlaceLook &)> answer)
+void FolderLoading::make(const QString &name, std::function<void(const PlaceLook &)> answer,
+                         std::function<void(const QString &path, const PlaceLook &)> late)
 {
     const int number = ask();
     // Nothing shown yet: no folder to make it in.
-    const QString path = folder_.isEmpty() ? QString() : QDir::cleanPath(folder_ + '/' + name);
-    makeFolderLater(path, this, [this, number, answer](const PlaceLook &made) {
-        if (counts(number))
-            answer(made);
-    }, wait_);
+    const QString folder = folder_;
+    const QString path = folder.isEmpty() ? QString() : QDir::cleanPath(folder + '/' + name);
+    makeFolderLater(
+        path, this,
+        [this, number, answer](const PlaceLook &made) {
+            if (counts(number))
+                answer(made);
+        },
+        wait_,
+        [this, name, folder, path, late](const PlaceLook &made) {
+            // Listed once, however often it was asked for meanwhile, never
+            // where a listing since has it already, and not among entries
+            // that a folder which stopped answering no longer lists. A
+            // hidden name is no entry of a listing either.
+            const bool listed = std::any_of(entries_.begin(), entries_.end(),
+                                            [&name](const FolderEntry &e) { return e.name == name; });
+            if (made.answered && made.error == 0 && folder_ == folder && listedNow_ && !listed &&
+                !name.startsWith('.'))
+                entries_ << FolderEntry{name, true, 0, QDateTime::currentDateTime()};
+            if (late)
+                late(path, made);
+        });
 }
 
 } // namespace rendal

@@ -49,8 +49,13 @@ public:
     // other question, and is dropped where a new one was asked meanwhile.
     void lookFurther(const QString &path, Answer answer);
     // Makes the folder `name` in the folder shown; `answer` hears what the
-    // making found (FolderProbe's makeFolderLater).
-    void make(const QString &name, std::function<void(const PlaceLook &)> answer);
+    // making found (FolderProbe's makeFolderLater). Where the file system did
+    // not answer in time, the folder may still come once it answers: `late`
+    // then hears the folder's path and what the making found at last,
+    // whatever was asked meanwhile, and a folder made so stands among the
+    // entries where the folder shown is still the one it was made in.
+    void make(const QString &name, std::function<void(const PlaceLook &)> answer,
+              std::function<void(const QString &path, const PlaceLook &)> late = {});
 
 private:
     // The number of a new question; every earlier one's answer comes too late.
@@ -61,6 +66,7 @@ private:
     std::chrono::milliseconds wait_;
     QString folder_;
     QList<FolderEntry> entries_;
+    bool listedNow_ = false;  // entries_ are the folder's, not emptied because it stopped answering
     int question_ = 0;
 };
 

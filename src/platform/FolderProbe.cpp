@@ -30,9 +30,17 @@
 namespace rendal {
 namespace {
 
-// When the file system last answered a question of a look: a listing of a
-// large folder on a slow share takes long, but answers all the while.
 using Clock = std::chrono::steady_clock;
+
+// How long a look's thread may take to make its first request, in waits,
+// before the look counts as not answering all the same. A new thread waits
+// its turn for milliseconds, tens at most, on a machine that runs three
+// times as much work as it has cores. One that has not run after three
+// waits (1.5 s at the program's wait) stands behind a machine that hardly
+// runs its window either, and a window that waits on it must come back: a
+// look that made its request just before that still gets its whole wait, so
+// a window waits at most four waits (2 s) in all.
+constexpr int StartWaits = 3;
 
 // What one thread found at one path, given on the thread under the looks'
 // lock. A window's asynchronous looks hear of it through `heard`.
@@ -44,10 +52,24 @@ struct Answer {
     bool listed = false;
     int listError = 0;
     QList<FolderEntry> entries;
-    std::atomic<Clock::rep> lastSign{Clock::now().time_since_epoch().count()};
+    // When the thread made its latest request of the file system, or took
+    // the answer to one: a listing of a large folder on a slow share takes
+    // long, but answers all the while. Zero until its first request: a
+    // thread the system has not run yet has asked nothing.
+    std::atomic<Clock::rep> lastSign{0};
     std::vector<std::function<void()>> heard;
-    void sign() { lastSign = Clock::now().time_since_epoch().count(); }
+    void sign() { lastSign = std::max<Clock::rep>(Clock::now().time_since_epoch().count(), 1); }
 };
+
+// When a look waited on since `asked` counts as not answering: `wait` after
+// its thread's latest sign, or, where the thread has made no request yet,
+// StartWaits waits after the asking. A place counts as not answering only
+// where its own request has waited, never because its thread had no turn.
+Clock::time_point givesUpAt(const Answer &answer, Clock::time_point asked, std::chrono::milliseconds wait)
+{
+    const Clock::rep sign = answer.lastSign.load();
+    return sign == 0 ? asked + StartWaits * wait : Clock::time_point(Clock::duration(sign)) + wait;
+}
 
 // The looks still without an answer, one per path, so that a place that
 // hangs holds one thread however often it is looked at. Made once and never
@@ -60,6 +82,8 @@ struct OpenLooks {
     // The same for the folders being made: a share that holds the making of
     // one holds one thread for it, however often it is asked again.
     std::map<std::string, std::shared_ptr<Answer>> making;
+    // Run on every look's thread before it asks anything (setBeforeLookHook).
+    std::function<void(const QString &)> beforeRequest;
 };
 
 OpenLooks &openLooks()
@@ -68,7 +92,8 @@ OpenLooks &openLooks()
     return *looks;
 }
 
-PlaceLook look(const char *path)
+// `answer` hears of every answer of the file system.
+PlaceLook look(const char *path, Answer &answer)
 {
     PlaceLook found;
     found.answered = true;
@@ -76,16 +101,21 @@ PlaceLook look(const char *path)
     struct stat entry {};
     // The volume first, as every program asks a volume whether it is ready;
     // then the entry, which asks the file system for every name on the way.
-    if (::statvfs(path, &volume) != 0 || ::stat(path, &entry) != 0) {
-        found.error = errno;
-        return found;
+    found.error = ::statvfs(path, &volume) == 0 ? 0 : errno;
+    answer.sign();
+    if (found.error == 0) {
+        found.error = ::stat(path, &entry) == 0 ? 0 : errno;
+        answer.sign();
     }
+    if (found.error != 0)
+        return found;
     found.folder = S_ISDIR(entry.st_mode);
     found.file = S_ISREG(entry.st_mode);
     found.readOnly = volume.f_flag & ST_RDONLY;
     // A FUSE mount of another user without "allow_other" answers statfs, and
     // refuses everything else.
     found.mayUse = ::access(path, found.folder ? R_OK | X_OK : R_OK) == 0;
+    answer.sign();
     found.mayWrite = ::access(path, W_OK) == 0;
     return found;
 }
@@ -168,6 +198,13 @@ bool startLook(Task task, const std::string &path, const std::shared_ptr<Answer>
     try {
         // The thread takes plain copies only: it may outlive every object of the program.
         std::thread([looks, task, answer, path] {
+            std::function<void(const QString &)> hold;
+            {
+                std::lock_guard lock(looks->mutex);
+                hold = looks->beforeRequest;
+            }
+            if (hold)
+                hold(QFile::decodeName(path.c_str()));
             // A question a file system has taken and never answers cannot be
             // broken off, not even at the program's end. So the thread first
             // lets go of the program's open files, its window's connection
@@ -175,8 +212,18 @@ bool startLook(Task task, const std::string &path, const std::shared_ptr<Answer>
             // file system does. It keeps the event loops' wake-up counters,
             // through which its answer wakes the window.
             keepOwnFiles();
-            const PlaceLook found = task == Task::Make ? make(path.c_str()) : look(path.c_str());
+            // From here the look's own request waits: whoever waits for its
+            // answer counts from now, and hears so.
             std::vector<std::function<void()>> tell;
+            {
+                std::lock_guard lock(looks->mutex);
+                answer->sign();
+                tell = answer->heard;
+                looks->answered.notify_all();
+            }
+            for (const auto &t : tell)
+                t();
+            const PlaceLook found = task == Task::Make ? make(path.c_str()) : look(path.c_str(), *answer);
             bool list = false;
             {
                 std::lock_guard lock(looks->mutex);
@@ -215,11 +262,10 @@ bool startLook(Task task, const std::string &path, const std::shared_ptr<Answer>
 // The answer to `path`: the one still pending, else a new look (or making)
 // started. Called with the looks' lock held. Null where no thread could be
 // started.
-std::shared_ptr<Answer> answerFor(OpenLooks &looks, const QString &p, bool entries, bool *fresh, Task task = Task::Look)
+std::shared_ptr<Answer> answerFor(OpenLooks &looks, const QString &p, bool entries, Task task = Task::Look)
 {
     const std::string path = QFile::encodeName(p).toStdString();
     auto &open = openOnes(looks, task);
-    *fresh = false;
     // A place still holding an earlier look is not asked again.
     if (auto it = open.find(path); it != open.end()) {
         it->second->entriesWanted = it->second->entriesWanted || entries;
@@ -238,7 +284,6 @@ std::shared_ptr<Answer> answerFor(OpenLooks &looks, const QString &p, bool entri
         open.erase(path);
         return nullptr;  // not looked at: counted as not answering
     }
-    *fresh = true;
     return answer;
 }
 
@@ -271,28 +316,27 @@ public:
     std::shared_ptr<MailSlot> slot;
 };
 
-// One window's wait for one answer.
+// One window's wait for one answer. Where `late` is given, a wait that ran
+// out stays for the answer that comes after it.
 class LookMailbox : public Mailbox {
 public:
     LookMailbox(QObject *receiver, const std::shared_ptr<Answer> &answer, LookFor what,
-                std::function<void(const FolderListing &)> deliver, std::chrono::milliseconds wait)
-        : Mailbox(receiver), answer_(answer), what_(what), deliver_(std::move(deliver)), wait_(wait),
-          asked_(Clock::now())
+                std::function<void(const FolderListing &)> deliver, std::chrono::milliseconds wait,
+                std::function<void(const FolderListing &)> late)
+        : Mailbox(receiver), answer_(answer), what_(what), deliver_(std::move(deliver)), late_(std::move(late)),
+          wait_(wait), asked_(Clock::now())
     {
         timer_.setSingleShot(true);
-        connect(&timer_, &QTimer::timeout, this, [this] { check(true); });
-        timer_.start(wait_);
+        connect(&timer_, &QTimer::timeout, this, [this] { check(); });
     }
 
-    // Hands the answer over once it is whole; at the wait's end, where the
-    // file system gave no sign for that long, a look that did not answer.
-    void check(bool waitOver)
+    // Hands the answer over once it is whole; where the look's thread gave
+    // no sign for the wait (givesUpAt), a look that did not answer.
+    void check()
     {
-        if (delivered_)
-            return;
         FolderListing found;
         bool whole = false;
-        Clock::time_point lastSign;
+        Clock::time_point givesUp = asked_;
         if (answer_) {
             std::lock_guard lock(openLooks().mutex);
             whole = what_ == LookFor::Place ? answer_->given : answer_->done;
@@ -303,22 +347,30 @@ public:
                 if (found.listed)
                     found.entries = answer_->entries;
             }
-            lastSign = Clock::time_point(Clock::duration(answer_->lastSign.load()));
+            givesUp = givesUpAt(*answer_, asked_, wait_);
+        }
+        if (delivered_) {
+            // Only the late answer is still waited for.
+            if (whole && late_) {
+                const auto late = std::move(late_);
+                late_ = nullptr;
+                deleteLater();
+                late(found);
+            }
+            return;
         }
         if (!whole) {
-            if (!waitOver)
-                return;
-            const auto since = Clock::now() - std::max(lastSign, asked_);
-            if (answer_ && since < wait_) {
-                timer_.start(std::chrono::duration_cast<std::chrono::milliseconds>(wait_ - since) +
-                             std::chrono::milliseconds(1));
+            const auto now = Clock::now();
+            if (now < givesUp) {
+                timer_.start(std::chrono::ceil<std::chrono::milliseconds>(givesUp - now));
                 return;
             }
         }
         delivered_ = true;
         timer_.stop();
         const auto deliver = std::move(deliver_);
-        deleteLater();
+        if (whole || !late_ || !answer_)
+            deleteLater();
         deliver(found);
     }
 
@@ -326,6 +378,7 @@ private:
     std::shared_ptr<Answer> answer_;
     LookFor what_;
     std::function<void(const FolderListing &)> deliver_;
+    std::function<void(const FolderListing &)> late_;
     std::chrono::milliseconds wait_;
     Clock::time_point asked_;
     QTimer timer_;
@@ -337,49 +390,65 @@ private:
 QList<PlaceLook> lookAt(const QStringList &paths, std::chrono::milliseconds wait)
 {
     OpenLooks &looks = openLooks();
+    const Clock::time_point asked = Clock::now();
+    // The window's longest wait: a thread that made its request at the last
+    // moment still gets its whole wait.
+    const Clock::time_point last = asked + (StartWaits + 1) * wait;
     std::unique_lock lock(looks.mutex);
     QList<std::shared_ptr<Answer>> answers;
-    QList<std::shared_ptr<Answer>> fresh;
-    for (const QString &p : paths) {
-        bool started = false;
-        auto answer = answerFor(looks, p, false, &started);
-        answers << answer;
-        // A place still holding an earlier look is not waited for.
-        if (started)
-            fresh << answer;
+    for (const QString &p : paths)
+        answers << answerFor(looks, p, false);
+    // Each look is waited for until its own request has waited: a place
+    // whose earlier look still hangs has waited already, and is not waited
+    // for again; one whose earlier look asked only a moment ago gets the
+    // rest of its wait. A thread's first request wakes this wait, so that
+    // it then counts from that request.
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        Clock::time_point until = now;
+        for (const auto &a : answers)
+            if (a && !a->given)
+                until = std::max(until, std::min(givesUpAt(*a, asked, wait), last));
+        if (until <= now)
+            break;
+        looks.answered.wait_until(lock, until);
     }
-    looks.answered.wait_for(lock, wait, [&fresh] {
-        return std::all_of(fresh.begin(), fresh.end(), [](const auto &a) { return a->given; });
-    });
     QList<PlaceLook> found;
     for (const auto &a : answers)
         found << (a && a->given ? a->look : PlaceLook());
     return found;
 }
 
+void setBeforeLookHook(std::function<void(const QString &path)> hold)
+{
+    OpenLooks &looks = openLooks();
+    std::lock_guard lock(looks.mutex);
+    looks.beforeRequest = std::move(hold);
+}
+
 namespace {
 
 void askLater(Task task, const QString &path, LookFor what, QObject *receiver,
-              std::function<void(const FolderListing &)> answer, std::chrono::milliseconds wait)
+              std::function<void(const FolderListing &)> answer, std::chrono::milliseconds wait,
+              std::function<void(const FolderListing &)> late = {})
 {
     OpenLooks &looks = openLooks();
     LookMailbox *box = nullptr;
-    bool whole = false;
     {
         std::lock_guard lock(looks.mutex);
-        bool started = false;
-        const std::shared_ptr<Answer> found = answerFor(looks, path, what == LookFor::Entries, &started, task);
-        box = new LookMailbox(receiver, found, what, std::move(answer), wait);
-        if (found) {
+        const std::shared_ptr<Answer> found = answerFor(looks, path, what == LookFor::Entries, task);
+        box = new LookMailbox(receiver, found, what, std::move(answer), wait, std::move(late));
+        // Told of the thread's first request, of the look's answer and of
+        // the entries.
+        if (found)
             found->heard.push_back([slot = box->slot] {
-                Mailbox::post(slot, [](Mailbox *b) { static_cast<LookMailbox *>(b)->check(false); });
+                Mailbox::post(slot, [](Mailbox *b) { static_cast<LookMailbox *>(b)->check(); });
             });
-            whole = found->done || (what == LookFor::Place && found->given);
-        }
     }
-    // An answer already whole comes through the event loop too, never before this call returns.
-    if (whole)
-        QMetaObject::invokeMethod(box, [box] { box->check(false); }, Qt::QueuedConnection);
+    // The first check sets the wait, or hands over an answer already whole
+    // (or an earlier look's that has waited its wait already): through the
+    // event loop, never before this call returns.
+    QMetaObject::invokeMethod(box, [box] { box->check(); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -391,11 +460,15 @@ void lookLater(const QString &path, LookFor what, QObject *receiver,
 }
 
 void makeFolderLater(const QString &path, QObject *receiver, std::function<void(const PlaceLook &)> answer,
-                     std::chrono::milliseconds wait)
+                     std::chrono::milliseconds wait, std::function<void(const PlaceLook &)> late)
 {
     // An empty path names no folder; the making's answer is a look's.
+    std::function<void(const FolderListing &)> lateLook;
+    if (late)
+        lateLook = [late = std::move(late)](const FolderListing &found) { late(found.look); };
     askLater(Task::Make, path, LookFor::Place, receiver,
-             [answer = std::move(answer)](const FolderListing &found) { answer(found.look); }, wait);
+             [answer = std::move(answer)](const FolderListing &found) { answer(found.look); }, wait,
+             std::move(lateLook));
 }
 
 void runLater(QObject *receiver, std::function<void()> work, std::function<void()> then)

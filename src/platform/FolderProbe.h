@@ -18,7 +18,9 @@ class QObject;
 namespace rendal {
 
 // How long a look waits for the file system's answer before it counts the
-// place as not answering.
+// place as not answering, counted from the moment the look's thread makes
+// its request: a thread that a busy machine has not run yet has asked
+// nothing, and its place has not failed to answer.
 inline constexpr std::chrono::milliseconds AnswerWait{500};
 
 // What a look found at a path.
@@ -37,9 +39,12 @@ struct PlaceLook {
 };
 
 // Looks at each path (the volume's statfs, then the entry itself and what
-// this user may do there) on a thread of its own, and waits for all of them
-// together at most `wait`. A path whose earlier look still has no answer is
-// not looked at again nor waited for: it stays not answering.
+// this user may do there) on a thread of its own, and waits for each until
+// its thread's request has had no answer for `wait`. A path whose earlier
+// look still has no answer is not looked at again: it is waited for only
+// until that look's request has waited as long. A thread that has made no
+// request after three waits counts as not answering all the same, so that
+// the caller waits at most four waits in all.
 QList<PlaceLook> lookAt(const QStringList &paths, std::chrono::milliseconds wait = AnswerWait);
 inline PlaceLook lookAt(const QString &path, std::chrono::milliseconds wait = AnswerWait)
 {
@@ -71,9 +76,10 @@ enum class LookFor { Place, Entries };
 // `Entries` also reading its entries) on the same threads, one per path
 // still waiting for an answer, and hands what it found to `answer` on
 // `receiver`'s thread through its event loop. Where the file system gave no
-// answer for `wait` (reading entries: no answer to any of its questions for
-// so long), `answer` gets a look that did not answer. Returns at once;
-// `answer` is called once, never after `receiver` is gone.
+// answer for `wait` after the thread's request (reading entries: no answer
+// to any of its questions for so long), `answer` gets a look that did not
+// answer; so it does where the thread made no request within three waits.
+// Returns at once; `answer` is called once, never after `receiver` is gone.
 void lookLater(const QString &path, LookFor what, QObject *receiver,
                std::function<void(const FolderListing &)> answer, std::chrono::milliseconds wait = AnswerWait);
 
@@ -81,9 +87,17 @@ void lookLater(const QString &path, LookFor what, QObject *receiver,
 // (one per path still waiting for an answer), and `answer` hears on
 // `receiver`'s thread what was found: made (`folder`), refused (`error`:
 // EEXIST where a name stands there), or no answer within `wait`, in which
-// case the folder may still come once the file system answers.
+// case the folder may still come once the file system answers: `late`,
+// where given, then hears what the making found at last, while `receiver`
+// is still there.
 void makeFolderLater(const QString &path, QObject *receiver, std::function<void(const PlaceLook &)> answer,
-                     std::chrono::milliseconds wait = AnswerWait);
+                     std::chrono::milliseconds wait = AnswerWait,
+                     std::function<void(const PlaceLook &)> late = {});
+
+// For tests: `hold` runs on the thread of every look and making started
+// from now on, before the thread asks the system anything, as a machine too
+// busy to run the thread holds it there. An empty one runs nothing.
+void setBeforeLookHook(std::function<void(const QString &path)> hold);
 
 // Runs `work` on a thread of its own and then `then` on `receiver`'s thread
 // through its event loop, never after `receiver` is gone. For work that

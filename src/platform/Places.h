@@ -53,8 +53,9 @@ public:
 // What every refusal of an action that did not start says.
 inline const QString NothingChanged = QStringLiteral("Es wurde nichts geändert.");
 
-// Looks at every place at once, all within one wait (lookAt); the first in
-// the list that did not answer, or none. Places without a path are left out.
+// Looks at every place at once, each given its wait from its own request
+// (lookAt); the first in the list that did not answer, or none. Places
+// without a path are left out.
 std::optional<Place> firstNotAnswering(const QList<Place> &places, std::chrono::milliseconds wait = AnswerWait);
 
 // "Der Fotoordner "…" antwortet nicht: …" for the place.

@@ -182,3 +182,64 @@ TEST(FolderLoading, MakesAFolderInTheFolderShown)
     }
     EXPECT_EQ(share.heldHere().size(), 1u);
 }
+
+// A folder whose making a share held comes once the share answers. The
+// folder shown that it was made in then lists it, once however often it was
+// asked for; a folder the user moved to meanwhile does not, nor does the
+// folder shown that stopped answering, whose other entries are not listed.
+TEST(FolderLoading, AFolderTheShareMakesLateIsListedOnlyWhereItWasMade)
+{
+    QTemporaryDir server, local;
+    ASSERT_TRUE(QDir().mkpath(server.filePath("Stick/Alt")));
+    ASSERT_TRUE(QDir().mkpath(local.filePath("Neu")));
+    test::SilentMount share(test::SilentMount::Share{server.path()});
+    ASSERT_TRUE(share.mounted());
+    const test::Deadline deadline(std::chrono::seconds(60));
+    const QString stick = share.mountPoint() + QStringLiteral("/Stick");
+    enum class Then { Stays, MovesOn, FolderStopsAnswering };
+    const struct {
+        Then then;
+        QString name;
+        QString folder;
+        QStringList entries;
+    } cases[] = {
+        {Then::Stays, QStringLiteral("Projekte 2026"), stick, {"Alt", "Projekte 2026"}},
+        {Then::MovesOn, QStringLiteral("Projekte 2027"), local.path(), {"Neu"}},
+        {Then::FolderStopsAnswering, QStringLiteral("Projekte 2028"), stick, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        FolderLoading loading(nullptr, std::chrono::milliseconds(300));
+        bool shown = false;
+        loading.load(stick, [&](const FolderListing &found) { shown = found.listed; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, AnswerLimitMs));
+        share.stopAnswering(test::SilentMount::MakingAndWriting);
+        QStringList late;
+        for (int round = 0; round < 2; ++round) {
+            std::optional<PlaceLook> answer;
+            loading.make(c.name, [&](const PlaceLook &made) { answer = made; },
+                         [&](const QString &path, const PlaceLook &made) {
+                             late << path;
+                             EXPECT_TRUE(made.answered && made.error == 0);
+                         });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, AnswerLimitMs));
+            EXPECT_FALSE(answer->answered);
+        }
+        if (c.then == Then::MovesOn) {
+            loading.load(local.path(), [](const FolderListing &) {});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return loading.folder() == local.path(); }, AnswerLimitMs));
+        } else if (c.then == Then::FolderStopsAnswering) {
+            share.stopAnswering();
+            std::optional<FolderListing> again;
+            loading.load(stick, [&](const FolderListing &found) { again = found; });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return again.has_value(); }, AnswerLimitMs));
+            ASSERT_FALSE(again->listed);
+        }
+        share.answerAgain();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return late.size() == 2; }, AnswerLimitMs));
+        EXPECT_EQ(late, QStringList(2, stick + '/' + c.name));
+        EXPECT_TRUE(QFileInfo(server.filePath("Stick/" + c.name)).isDir());
+        EXPECT_EQ(loading.folder(), c.folder);
+        EXPECT_EQ(sortedNames(loading.entries()), c.entries);
+    }
+}

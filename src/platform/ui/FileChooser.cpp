@@ -639,6 +639,11 @@ void FileChooser::sortBy(int column, Qt::SortOrder order)
 {
     order_ = column == SizeColumn ? EntryOrder::Size : column == DateColumn ? EntryOrder::Date : EntryOrder::Name;
     direction_ = order;
+    relist();
+}
+
+void FileChooser::relist()
+{
     // The entry marked stays marked, wherever it now stands.
     const QModelIndex current = fileList->currentIndex();
     const QString marked = current.isValid() ? files->item(current.row(), NameColumn)->data(NameRole).toString()
@@ -689,7 +694,9 @@ void FileChooser::newFolder()
         return;
     }
     stopBusy();
-    loading_->make(name, [this, name](const PlaceLook &made) { folderMade(name, made); });
+    loading_->make(
+        name, [this, name](const PlaceLook &made) { folderMade(name, made); },
+        [this](const QString &path, const PlaceLook &made) { folderMadeLate(path, made); });
 }
 
 void FileChooser::folderMade(const QString &name, const PlaceLook &made)
@@ -703,13 +710,39 @@ void FileChooser::folderMade(const QString &name, const PlaceLook &made)
         nameLine->setFocus();
         nameLine->selectAll();
     } else if (!made.answered) {
+        // The file system holds the making: it may still carry it out.
         setNote(notAnsweringText(QStringLiteral("Der Ordner"), shownFolder()) +
-                QStringLiteral("\nDer Ordner \"%1\" wurde nicht angelegt.").arg(native(path)));
-    } else if (made.error == EEXIST) {
-        setNote(QStringLiteral("\"%1\" ist bereits vorhanden. Bitte geben Sie einen anderen Namen an.").arg(native(path)));
+                QStringLiteral("\nDer Ordner \"%1\" wurde noch nicht angelegt. Er kann noch entstehen, sobald das "
+                               "Laufwerk oder der Server wieder antwortet.")
+                    .arg(native(path)));
+        heldMaking_ = {path, noteText_};
     } else {
-        setNote(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden: %2.").arg(native(path), germanReason(made.error)));
+        setNote(makingRefusal(path, made.error));
     }
+}
+
+void FileChooser::folderMadeLate(const QString &path, const PlaceLook &made)
+{
+    // The user stays where he is; the folder he is in lists what came. The
+    // entry marked and the name typed stay as they were.
+    if (shownFolder() == parentOf(path))
+        relist();
+    // The note that said this folder may still come says what came of it,
+    // as long as it is still the note shown.
+    if (heldMaking_.path != path || noteText_ != heldMaking_.note)
+        return;
+    heldMaking_ = {};
+    if (made.answered && made.error == 0)
+        setNote(QStringLiteral("Der Ordner \"%1\" wurde angelegt.").arg(native(path)), false);
+    else
+        setNote(makingRefusal(path, made.error));
+}
+
+QString FileChooser::makingRefusal(const QString &path, int error)
+{
+    if (error == EEXIST)
+        return QStringLiteral("\"%1\" ist bereits vorhanden. Bitte geben Sie einen anderen Namen an.").arg(native(path));
+    return QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden: %2.").arg(native(path), germanReason(error));
 }
 
 QString FileChooser::resolved(const QString &typed) const
@@ -866,6 +899,7 @@ void FileChooser::stopBusy()
 void FileChooser::setNote(const QString &text, bool warning)
 {
     busyShown_ = false;
+    noteText_ = text;
     setTextAsTyped(note, text);
     note->setVisible(!text.isEmpty());
     noteIcon->setVisible(!text.isEmpty() && warning);

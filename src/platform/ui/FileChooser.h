@@ -128,10 +128,13 @@ private:
     void showFolder(bool moved, const QString &mark);
     void fillList(const QString &mark);
     void sortBy(int column, Qt::SortOrder order);
+    void relist();
     void goUp();
     void refresh();
     void newFolder();
     void folderMade(const QString &name, const PlaceLook &made);
+    void folderMadeLate(const QString &path, const PlaceLook &made);
+    static QString makingRefusal(const QString &path, int error);
     void typedPath();
     void activate(const QModelIndex &index);
     void marked();
@@ -163,6 +166,12 @@ private:
     QTimer busy_;            // says the folder is being read where that takes a moment
     QString busyPath_;
     bool busyShown_ = false;
+    QString noteText_;       // the note shown, as set
+    // The folder whose making the file system held, and the note that says
+    // it may still come.
+    struct HeldMaking {
+        QString path, note;
+    } heldMaking_;
 };
 
 } // namespace rendal

@@ -867,9 +867,12 @@ TEST(FileChooser, ANewFolderNameThatCannotBeMadeIsRefused)
 }
 
 // A stick or share that holds the making of a folder: the dialog names the
-// folder within the probe's wait and stays usable; the window's thread never
-// waits on the share (the share fails the test where it does).
-TEST(FileChooser, ANewFolderOnAShareThatHoldsTheMakingIsNamed)
+// folder within the probe's wait, says that the folder may still come, and
+// stays usable; the window's thread never waits on the share (the share fails
+// the test where it does). Once the share answers, the folder comes: the
+// folder it was made in lists it once, and the note says so, where the user
+// is still there; a folder he moved to meanwhile stays as it is.
+TEST(FileChooser, ANewFolderOnAShareThatHoldsTheMakingIsNamedAndMayStillCome)
 {
     QTemporaryDir server;
     ASSERT_TRUE(QDir().mkpath(server.filePath("Transfer")));
@@ -878,22 +881,54 @@ TEST(FileChooser, ANewFolderOnAShareThatHoldsTheMakingIsNamed)
     const test::Deadline deadline(std::chrono::seconds(60));
     Home home;
     const QString transfer = share.mountPoint() + QStringLiteral("/Transfer");
-    FileChooser c(nullptr, ChooserMode::Folder, QString(), transfer, QString(), home.places());
-    c.show();
-    ASSERT_TRUE(shows(c, transfer));
-    share.stopAnswering(test::SilentMount::MakingAndWriting);
-    for (int round = 0; round < 2; ++round) {
-        answerInputWith(&c, QStringLiteral("Projekte 2026"), nullptr);
-        QTest::mouseClick(c.newFolderButton, Qt::LeftButton);
-        EXPECT_TRUE(noteSays(c, notAnsweringText(QStringLiteral("Der Ordner"), transfer) +
-                                    QStringLiteral("\nDer Ordner \"%1\" wurde nicht angelegt.")
-                                        .arg(QDir::toNativeSeparators(transfer + "/Projekte 2026"))))
-            << c.note->text().toStdString();
-        EXPECT_EQ(c.shownFolder(), transfer);
+    for (const bool stays : {true, false}) {
+        SCOPED_TRACE(stays ? "the user stays in the folder" : "the user moved on");
+        const QString name = stays ? QStringLiteral("Projekte 2026") : QStringLiteral("Projekte 2027");
+        const QString made = QDir::toNativeSeparators(transfer + '/' + name);
+        FileChooser c(nullptr, ChooserMode::Folder, QString(), transfer, QString(), home.places());
+        c.show();
+        ASSERT_TRUE(shows(c, transfer));
+        share.stopAnswering(test::SilentMount::MakingAndWriting);
+        for (int round = 0; round < 2; ++round) {
+            if (round > 0) {
+                // Another note between the tries, so that the second try's own answer is seen.
+                answerInputWith(&c, QStringLiteral(".."), nullptr);
+                QTest::mouseClick(c.newFolderButton, Qt::LeftButton);
+                ASSERT_TRUE(c.note->text().startsWith(QStringLiteral("\"..\" kann kein Ordnername sein")));
+            }
+            answerInputWith(&c, name, nullptr);
+            QTest::mouseClick(c.newFolderButton, Qt::LeftButton);
+            EXPECT_TRUE(noteSays(c, notAnsweringText(QStringLiteral("Der Ordner"), transfer) +
+                                        QStringLiteral("\nDer Ordner \"%1\" wurde noch nicht angelegt. Er kann noch "
+                                                       "entstehen, sobald das Laufwerk oder der Server wieder "
+                                                       "antwortet.")
+                                            .arg(made)))
+                << c.note->text().toStdString();
+            EXPECT_EQ(c.shownFolder(), transfer);
+        }
+        EXPECT_EQ(share.heldHere().size(), 1u);
+        if (!stays) {
+            typeInto(c.pathLine, home.path("Kunden"));
+            ASSERT_TRUE(shows(c, home.path("Kunden")));
+        }
+        const QStringList before = listed(c);
+        share.answerAgain();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(server.filePath("Transfer/" + name)).isDir(); },
+                                    AnswerLimitMs));
+        if (stays) {
+            EXPECT_TRUE(noteSays(c, QStringLiteral("Der Ordner \"%1\" wurde angelegt.").arg(made)))
+                << c.note->text().toStdString();
+            EXPECT_EQ(listed(c), QStringList{name});
+            EXPECT_EQ(c.shownFolder(), transfer);
+        } else {
+            QTest::qWait(200);
+            EXPECT_FALSE(c.note->isVisible()) << c.note->text().toStdString();
+            EXPECT_EQ(listed(c), before);
+            EXPECT_EQ(c.shownFolder(), home.path("Kunden"));
+        }
+        QTest::mouseClick(c.cancelButton, Qt::LeftButton);
+        EXPECT_FALSE(c.isVisible());
     }
-    EXPECT_EQ(share.heldHere().size(), 1u);
-    QTest::mouseClick(c.cancelButton, Qt::LeftButton);
-    EXPECT_FALSE(c.isVisible());
 }
 
 // A click on a column's header sorts by it, folders always first: sizes by
