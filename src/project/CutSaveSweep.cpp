@@ -5,6 +5,7 @@
 #include "project/SaveJournal.h"
 
 #include "platform/FolderProbe.h"
+#include "platform/HeldRun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -130,6 +131,7 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
         ProjectLock lock(photoRoot, folderName, std::chrono::milliseconds(0));
         if (!lock.held() || lock.foreign() || !lock.file(&lockSt) || !ownSingleFile(lockSt))
             continue;
+        const HeldFolder holding(photoRoot.pathOf(folderName));
         // Its lock file stays where the save stays for a later start: that start finds the save by it.
         if (!settleCutSave(photoRoot, folderName, seam, notAnswering))
             lock.keepFile();

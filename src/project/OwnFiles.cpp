@@ -225,24 +225,34 @@ int writeSyncedTemporary(const QString &folder, const QString &replaces, const Q
 namespace {
 
 // Calls `sync` for 0 ... count - 1 on up to 16 threads at once; 0 or the
-// error number of one that failed.
+// error number of one that failed. The threads work for the calling thread's
+// held run: they pass its one gate, so that a run let go opens and flushes
+// nothing more once a place answers again, and its window sees them flush.
 int syncEach(qsizetype count, const std::function<int(qsizetype)> &sync)
 {
     std::atomic<int> failure{0};
+    HeldRun *const run = HeldRun::current();
     QThreadPool pool;
     pool.setMaxThreadCount(int(std::max<qsizetype>(1, std::min<qsizetype>(count, 16))));
     for (qsizetype i = 0; i < count; ++i)
-        pool.start([&failure, &sync, i] {
-            if (const int err = sync(i))
+        pool.start([&failure, &sync, i, run] {
+            const HeldRun::Helper helper(run);
+            if (const int err = stepsStopped() ? ECANCELED : sync(i))
                 failure = err;
         });
     pool.waitForDone();
     return failure;
 }
 
-int syncOpened(int fd)
+// Flushes the file `path` opened as `fd` (or the error of its open) and
+// closes it; a run let go meanwhile flushes nothing.
+int syncOpened(int fd, const QString &path)
 {
-    const int err = fd < 0 || ::fsync(fd) != 0 ? (errno ? errno : EIO) : 0;
+    int err = fd < 0 ? (errno ? errno : EIO) : 0;
+    if (err == 0 && !heldStep(path).isEmpty())
+        err = ECANCELED;
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno ? errno : EIO;
     if (fd >= 0)
         ::close(fd);
     return err;
@@ -253,7 +263,9 @@ int syncOpened(int fd)
 int syncAll(const QStringList &paths)
 {
     return syncEach(paths.size(), [&paths](qsizetype i) {
-        return syncOpened(::open(QFile::encodeName(paths[i]).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        heldAt(paths[i]);
+        const int fd = ::open(QFile::encodeName(paths[i]).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        return syncOpened(fd, paths[i]);
     });
 }
 
@@ -263,7 +275,9 @@ int syncAll(const std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> &
         const auto &[folder, name] = entries[size_t(i)];
         if (name.isEmpty())
             return folder->sync() ? 0 : (errno ? errno : EIO);
-        return syncOpened(folder->open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+        const QString path = folder->pathOf(name);
+        const int fd = folder->open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        return syncOpened(fd, path);
     });
 }
 

@@ -411,7 +411,8 @@ bool saveConversion(AppContext &ctx, const PhotoImport &photos)
     const QString folder = QFileInfo(ctx.shared.paths.photoRoot + ctx.shared.project.projectFileName).absoluteFilePath();
     const std::chrono::milliseconds lockWait = ctx.shared.project.lockWait;
     // Removed apart from the window; a folder that stops answering meanwhile keeps what is left for later.
-    runHeldWork(*saving, {Place::folder(places::PhotoRoot, folder)}, QString(),
+    // Let go, the work holds the project, whose lock it takes, until its thread ends.
+    runHeldWork(*saving, {Place::folder(places::PhotoRoot, folder)}, folder,
                 [folder, lockWait, bitmaps = photos.oldBitmaps](HeldRun &) {
                     // The old bitmaps wait for a later save when another program holds the project.
                     const ProjectLock lock(folder, lockWait);
@@ -456,8 +457,7 @@ HeldProject lockProject(const QString &photoRoot, const QString &path,
             *dead, QStringLiteral("Das Projekt \"%1\" wurde nicht geöffnet.").arg(shown(path))));
     const QString name = QFileInfo(realProjectFile(path)).fileName();
     // A save or open of it this program let go still holds it.
-    if (const QString held = projectStillHeldBy(photoRoot, photoRoot + name);
-        !held.isEmpty())
+    if (const QString held = projectStillHeldBy(photoRoot + name); !held.isEmpty())
         throw RendalError(held);
     HeldProject held{projectPlace(OpenFolder(photoRoot), name, path), nullptr};
     const QString &fileName = held.place.name;

@@ -4,6 +4,7 @@
 #include "project/ProjectLock.h"
 #include "project/TransferTurn.h"
 #include "platform/FolderProbe.h"
+#include "platform/HeldRun.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -482,16 +483,20 @@ void settleCutImports(const OpenFolder &photoRoot, const OpenFolder *target, con
     QStringList lines;
     for (const auto &[entry, name] : runs)
         if (mine(photoRoot, entry))
-            if (const auto lock = locked(name))
+            if (const auto lock = locked(name)) {
+                const HeldFolder holding(photoRoot.pathOf(name));
                 settleRun(photoRoot, target, entry, name, {shownIn(photoRoot), target ? shownIn(*target) : QString()},
                           seam, &lines);
+            }
     // Second run folders whose first one is gone, in a folder of project files.
     const auto settleSeconds = [&](const OpenFolder &files) {
         struct stat st {};
         for (const auto &[entry, name] : temporariesIn(files))
             if (mine(files, entry) && !photoRoot.look(entry, &st))
-                if (const auto lock = locked(name))
+                if (const auto lock = locked(name)) {
+                    const HeldFolder holding(photoRoot.pathOf(name));
                     settleSecond(files, entry, name, {shownIn(photoRoot), shownIn(files)}, seam, &lines);
+                }
     };
     // The lock file of another file of a stick, which an import reads alone,
     // left by a kill at its removal: taken over and removed as a project's
@@ -518,8 +523,10 @@ void settleCutImports(const OpenFolder &photoRoot, const OpenFolder *target, con
                 continue;
             const OpenFolder files(named[i]);
             const project::ProjectLock turn(files, ImportLockName, std::chrono::milliseconds(0));
-            if (turn.held() && !turn.foreign())
+            if (turn.held() && !turn.foreign()) {
+                const HeldFolder holding(named[i]);
                 settleSeconds(files);
+            }
         }
     }
     *left << lines;
