@@ -480,17 +480,17 @@ std::shared_ptr<HeldRun> HeldRun::start(const QList<Place> &places, const QStrin
 {
     auto run = std::make_shared<HeldRun>(Tag{});
     run->state_->places = places;
-    // Held by its path from the start, and by what it is once its thread has looked.
-    const quint64 heldId = held.isEmpty() ? 0 : run->hold(held);
-    std::thread([run, held, heldId, seam = std::move(seam), work = std::move(work)] {
+    // Held by its path alone: looked at here, a folder on a share that does
+    // not answer would hold the work before its own looks could refuse it.
+    if (!held.isEmpty())
+        run->hold(held);
+    std::thread([run, seam = std::move(seam), work = std::move(work)] {
         keepOwnFiles();
         threadsRun = run.get();
         {
             std::lock_guard lock(run->state_->mutex);
             run->state_->thread = pid_t(::gettid());
         }
-        if (heldId)
-            run->identifyHeld(heldId, held);
         // Every step the work takes is first put here: once it is let go,
         // none is taken, also none a slow seam held up; until then each
         // says where the work is.

@@ -113,9 +113,9 @@ public:
     // Starts `work` on a thread of its own, with open files of its own
     // (keepOwnFiles). `places`: where it reads and writes, named when it
     // waits there (a step elsewhere is named by its own folder); `held`: the
-    // folder whose turn or lock it takes for its whole length (as HeldFolder
-    // does), or empty; `seam`: the caller's own, asked behind the gate the
-    // work gets.
+    // folder whose turn or lock it takes, held by its path for the work's
+    // whole length (HeldFolder adds what it is once the work has taken it),
+    // or empty; `seam`: the caller's own, asked behind the gate the work gets.
     static std::shared_ptr<HeldRun> start(const QList<Place> &places, const QString &held, Gate seam,
                                           std::function<void(HeldRun &run, const Gate &gate)> work);
     // Whether a work this program let go still holds the folder `held`, by

@@ -443,6 +443,7 @@ QString realProjectFile(const QString &path)
 struct HeldProject {
     ProjectPlace place;  // opened once: the lock, the repair
     std::unique_ptr<ProjectLock> lock;
+    std::unique_ptr<HeldFolder> holding;  // an open let go holds the project by it
 };
 
 HeldProject lockProject(const QString &photoRoot, const QString &path,
@@ -459,13 +460,14 @@ HeldProject lockProject(const QString &photoRoot, const QString &path,
     // A save or open of it this program let go still holds it.
     if (const QString held = projectStillHeldBy(photoRoot + name); !held.isEmpty())
         throw RendalError(held);
-    HeldProject held{projectPlace(OpenFolder(photoRoot), name, path), nullptr};
+    HeldProject held{projectPlace(OpenFolder(photoRoot), name, path), nullptr, nullptr};
     const QString &fileName = held.place.name;
     // Other projects' saves that a killed program left before their commit go first.
     settleCutSaves(held.place.photoRoot, photoRoot + fileName, fileSeam);
     held.lock = std::make_unique<ProjectLock>(held.place.photoRoot, fileName, lockWait);
     if (held.lock->state() == ProjectLock::State::Busy)
         throw RendalError(projectBusyMessage(fileName, *held.lock));
+    held.holding = std::make_unique<HeldFolder>(photoRoot + fileName);
     return held;
 }
 

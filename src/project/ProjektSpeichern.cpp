@@ -707,6 +707,7 @@ std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const S
         throw RendalError(projectBusyMessage(t.fileName, lock));
     if (!lock.held())
         refuse(lock.failure());
+    const HeldFolder holding(t.folder);
     // A folder that stands now, whatever name led here, is locked before the repair touches it.
     if (!lock.holdFolder(OpenFolder(place.folderParent, place.folderName)))
         throw RendalError(projectBusyMessage(t.fileName, lock));

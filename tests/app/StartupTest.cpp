@@ -406,6 +406,8 @@ TEST(Startup, ItsSettlingLetGoHoldsOnlyTheProjectItSettles)
     }
     ASSERT_EQ(test::entriesOf(server.filePath("Kunde")).filter(".~rendal-Neu.vrx-").size(), 1);
     ASSERT_TRUE(test::entriesOf(root + "Neu.vrx").contains(".~rendal-speichern"));
+    // A second name that leads to the cut save's photo folder.
+    ASSERT_TRUE(QFile::link("Neu.vrx", root + "Verweis.vrx"));
 
     share.stopAnswering(test::SilentMount::only(FUSE_UNLINK));
     const Place waitedOn = Place::folder(places::Folder, customer);
@@ -422,12 +424,16 @@ TEST(Startup, ItsSettlingLetGoHoldsOnlyTheProjectItSettles)
     program.saveAs(local + "Zweite.vrx");
     EXPECT_EQ(program.messages(), QString());
     EXPECT_TRUE(QFileInfo::exists(local + "Zweite.vrx"));
-    // Under the held project's name here: its photo folder is the held one.
-    program.saveAs(local + "Neu.vrx");
-    EXPECT_EQ(program.messages(), project::projectStillHeldText(root + "Neu.vrx", waitedOn));
-    EXPECT_FALSE(QFileInfo::exists(local + "Neu.vrx"));
-    EXPECT_TRUE(program.messages().contains("\"Neu.vrx\"") && program.messages().contains(customer))
-        << program.messages().toStdString();
+    // Under the held project's name here, or a name whose photo folder leads
+    // to the held one: that photo folder is the held one.
+    for (const QString name : {"Neu.vrx", "Verweis.vrx"}) {
+        program.prompt.messages.clear();
+        program.saveAs(local + name);
+        EXPECT_EQ(program.messages(), project::projectStillHeldText(root + name, waitedOn));
+        EXPECT_TRUE(program.messages().contains('"' + name + '"') && program.messages().contains(customer))
+            << program.messages().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(local + name));
+    }
 
     share.answerAgain();
     ASSERT_TRUE(lockLetGo(root + ".Neu.vrx.~sperre"));
@@ -436,7 +442,7 @@ TEST(Startup, ItsSettlingLetGoHoldsOnlyTheProjectItSettles)
     shippedProgram(next);
     test::writeFile(next.tmp.filePath("commonappdata/Kalvorn/ProductID.ini"), "[FotoPfad]\nPfad=" + root.toUtf8() + "\n");
     runStartup(*next.ctx, {0, false});
-    EXPECT_EQ(test::entriesOf(root), (QStringList{"Anlage.vrx", "Zweite.vrx"}))
+    EXPECT_EQ(test::entriesOf(root), (QStringList{"Anlage.vrx", "Verweis.vrx", "Zweite.vrx"}))
         << "left in the cut save's photo folder: " << test::entriesOf(root + "Neu.vrx").join(", ").toStdString();
     EXPECT_EQ(test::entriesOf(server.filePath("Kunde")), QStringList());
 }
