@@ -158,8 +158,9 @@ bool sleeping(const Call &call)
 }
 
 // The folder a thread's flush `call` writes to, as its table of open files
-// says without asking the file system: the folder it flushes, or the one the
-// file it flushes lies in. Empty where that cannot be told.
+// says without asking the file system: the folder it flushes (a whole
+// volume's flush is asked through a folder on it), or the one the file it
+// flushes lies in. Empty where that cannot be told.
 QString flushedFolder(pid_t thread, const Call &call)
 {
     if (call.number == SYS_sync)
@@ -172,11 +173,11 @@ QString flushedFolder(pid_t thread, const Call &call)
         return {};
     const QString path = QFile::decodeName(QByteArray(target, int(n)));
     QFile info(task + "fdinfo/" + fd);
-    bool folder = false;
+    bool folder = call.number == SYS_syncfs;
     if (info.open(QIODevice::ReadOnly))
         for (const QByteArray &line : info.readAll().split('\n'))
             if (line.startsWith("flags:"))
-                folder = (line.mid(6).trimmed().toUInt(nullptr, 8) & O_DIRECTORY) != 0;
+                folder = folder || (line.mid(6).trimmed().toUInt(nullptr, 8) & O_DIRECTORY) != 0;
     return folder ? path : QFileInfo(path).path();
 }
 

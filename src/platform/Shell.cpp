@@ -117,10 +117,9 @@ QString regularReason(int err)
 
 } // namespace
 
-int copyFileData(int in, int out, const std::function<void(qint64)> &copied, bool *targetFailed,
-                 const std::atomic<bool> *abandoned)
+int copyFileData(int in, int out, const std::function<void(qint64)> &copied, bool *targetFailed)
 {
-    const auto isAbandoned = [abandoned] { return (abandoned && abandoned->load()) || stepsStopped(); };
+    const auto isAbandoned = [] { return stepsStopped(); };
     // Each read names the source and each write the target, so that the
     // window of a held copy names the side that holds it.
     const QString source = openedPath(in), target = openedPath(out);
