@@ -178,8 +178,10 @@ StartFolders startFoldersAnswer(AppContext &ctx)
 // Settles what saves and imports a killed program cut short, apart from the
 // window: a folder that a journal or a mark names may lie on a share that
 // does not answer. Where that holds the work, the window names it and lets it
-// go on "Abbrechen"; it then holds the projects and the turn it took until
-// its call returns, and an open, save or transfer there is told so.
+// go on "Abbrechen"; until its call returns it then holds only the project
+// and the import's turn it was settling then, each by its own folder, and an
+// open, save or transfer there is told so. Every other project of the photo
+// root opens and saves at once.
 void settleCutWork(AppContext &ctx)
 {
     SharedValues &s = ctx.shared;
@@ -190,7 +192,7 @@ void settleCutWork(AppContext &ctx)
     // the window let go may still write them.
     const auto notAnswering = std::make_shared<QStringList>();
     const auto left = std::make_shared<QStringList>();
-    const auto run = HeldRun::start({Place::folder(places::PhotoRoot, root)}, root, {},
+    const auto run = HeldRun::start({Place::folder(places::PhotoRoot, root)}, QString(), {},
                                     [root, seam, notAnswering, left](HeldRun &, const HeldRun::Gate &) {
                                         const project::OpenFolder photoRoot(root);
                                         project::settleCutSaves(photoRoot, QString(), seam, notAnswering.get());

@@ -17,8 +17,11 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -42,7 +45,14 @@ thread_local HeldRun *threadsRun = nullptr;
 } // namespace
 
 struct HeldRun::State {
-    QString held;
+    // The folders the work holds, each as it was taken.
+    struct Held {
+        quint64 id;
+        QString path;
+        Identity identity;
+    };
+    QList<Held> held;
+    quint64 lastHeld = 0;
     QList<Place> places;
     std::mutex mutex;
     std::condition_variable answered;
@@ -54,6 +64,11 @@ struct HeldRun::State {
     int lookedFor = -1;   // the stall whose look has come back
     Waiting found;
     pid_t thread = 0;  // the work's thread, for what it waits on
+    std::vector<pid_t> helpers;  // threads that work for it beside it (Helper)
+    // Where the window let the work go: what it waited on then, and the
+    // stall it was in (a step since begins another).
+    Place letGoAt;
+    int letGoIn = -1;
     std::deque<std::shared_ptr<Question>> questions;
     int asking = 0;  // questions with the window: no silence of a place
     std::function<void()> wake;
@@ -81,10 +96,14 @@ QString heldFolder(const QString &folder)
 }
 
 // The place `path` lies in: the one of `places` whose folder holds it most
-// closely; the first place where none does.
+// closely. A step elsewhere (a folder a journal or a mark names, the source
+// of a copy) is named by its own folder; a work that took no step yet by its
+// first place.
 Place placeOf(const QString &path, const QList<Place> &places)
 {
-    Place best = places.value(0);
+    if (path.isEmpty())
+        return places.value(0);
+    Place best = Place::folder(rendal::places::Folder, QFileInfo(path).path());
     qsizetype bestLength = -1;
     for (const Place &p : places) {
         const QString folder = QDir::cleanPath(p.shown.isEmpty() ? p.path : p.shown);
@@ -96,29 +115,70 @@ Place placeOf(const QString &path, const QList<Place> &places)
     return best;
 }
 
-// The system call the thread waits in, or -1 where it runs or cannot be told.
-long waitingIn(pid_t thread)
+// What waitingIn says of a thread that runs, or waits only for a core.
+constexpr long Running = -2;
+
+// The system call a thread waits in (Running, or -1 where it waits outside
+// one or cannot be told), and its first argument.
+struct Call {
+    long number = -1;
+    qulonglong first = 0;
+};
+
+Call waitingIn(pid_t thread)
 {
-    QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
-    if (thread <= 0 || !call.open(QIODevice::ReadOnly))
-        return -1;
+    QFile file(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
+    if (thread <= 0 || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> fields = file.readLine().trimmed().split(' ');
+    if (fields.value(0) == "running")
+        return {Running};
+    Call call;
     bool isNumber = false;
-    const long number = call.readLine().split(' ').value(0).trimmed().toLong(&isNumber);
-    return isNumber ? number : -1;
+    call.number = fields.value(0).toLong(&isNumber);
+    if (!isNumber)
+        return {};
+    call.first = fields.value(1).toULongLong(nullptr, 16);
+    return call;
 }
 
 // Whether the thread waits for data it wrote to reach the device: a flush
 // of a slow stick takes a while without a step.
-bool flushing(long call)
+bool flushing(const Call &call)
 {
-    return call == SYS_syncfs || call == SYS_fsync || call == SYS_fdatasync || call == SYS_sync;
+    return call.number == SYS_syncfs || call.number == SYS_fsync || call.number == SYS_fdatasync ||
+           call.number == SYS_sync;
 }
 
 // Whether the thread sleeps for a time of its own (another program's lock is
 // waited for so): it waits on no place.
-bool sleeping(long call)
+bool sleeping(const Call &call)
 {
-    return call == SYS_nanosleep || call == SYS_clock_nanosleep;
+    return call.number == SYS_nanosleep || call.number == SYS_clock_nanosleep;
+}
+
+// The folder a thread's flush `call` writes to, as its table of open files
+// says without asking the file system: the folder it flushes (a whole
+// volume's flush is asked through a folder on it), or the one the file it
+// flushes lies in. Empty where that cannot be told.
+QString flushedFolder(pid_t thread, const Call &call)
+{
+    if (call.number == SYS_sync)
+        return {};
+    const QString task = QStringLiteral("/proc/self/task/%1/").arg(thread);
+    const QString fd = QString::number(call.first);
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(task + "fd/" + fd).constData(), target, sizeof target);
+    if (n <= 0 || n >= ssize_t(sizeof target) || target[0] != '/')
+        return {};
+    const QString path = QFile::decodeName(QByteArray(target, int(n)));
+    QFile info(task + "fdinfo/" + fd);
+    bool folder = call.number == SYS_syncfs;
+    if (info.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : info.readAll().split('\n'))
+            if (line.startsWith("flags:"))
+                folder = folder || (line.mid(6).trimmed().toUInt(nullptr, 8) & O_DIRECTORY) != 0;
+    return folder ? path : QFileInfo(path).path();
 }
 
 } // namespace
@@ -145,7 +205,90 @@ void heldAt(const QString &path)
         run->stepTo(path);
 }
 
+HeldFolder::HeldFolder(const QString &folder)
+{
+    if ((run_ = threadsRun)) {
+        id_ = run_->hold(folder);
+        run_->identifyHeld(id_, folder);
+    }
+}
+
+HeldFolder::~HeldFolder()
+{
+    if (run_)
+        run_->letGoOf(id_);
+}
+
+HeldRun::Helper::Helper(HeldRun *run) : run_(run), before_(threadsRun)
+{
+    if (!run_)
+        return;
+    threadsRun = run_;
+    std::lock_guard lock(run_->state_->mutex);
+    run_->state_->helpers.push_back(pid_t(::gettid()));
+}
+
+HeldRun::Helper::~Helper()
+{
+    if (!run_)
+        return;
+    {
+        std::lock_guard lock(run_->state_->mutex);
+        auto &helpers = run_->state_->helpers;
+        helpers.erase(std::remove(helpers.begin(), helpers.end(), pid_t(::gettid())), helpers.end());
+    }
+    threadsRun = before_;
+}
+
 HeldRun::HeldRun(Tag) : state_(std::make_shared<State>()) {}
+
+HeldRun::Identity HeldRun::identify(const QString &folder)
+{
+    struct stat st {};
+    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return {};
+    return {true, quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+quint64 HeldRun::hold(const QString &folder)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->held.append({++state_->lastHeld, heldFolder(folder), {}});
+    return state_->lastHeld;
+}
+
+void HeldRun::identifyHeld(quint64 id, const QString &folder)
+{
+    // Where it does not answer, the work is named by it meanwhile.
+    heldAt(folder);
+    const Identity identity = identify(heldFolder(folder));
+    std::lock_guard lock(state_->mutex);
+    for (State::Held &h : state_->held)
+        if (h.id == id)
+            h.identity = identity;
+}
+
+void HeldRun::letGoOf(quint64 id)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->held.removeIf([id](const State::Held &h) { return h.id == id; });
+}
+
+bool HeldRun::holds(const QString &folder, const Identity &identity)
+{
+    std::lock_guard lock(state_->mutex);
+    return std::any_of(state_->held.begin(), state_->held.end(), [&](const State::Held &h) {
+        return h.path == folder || (identity.known && h.identity == identity);
+    });
+}
+
+Place HeldRun::waitsOn()
+{
+    std::lock_guard lock(state_->mutex);
+    if (state_->letGoIn == state_->stall && !state_->letGoAt.path.isEmpty())
+        return state_->letGoAt;
+    return placeOf(state_->step, state_->places);
+}
 
 HeldRun *HeldRun::current()
 {
@@ -277,13 +420,25 @@ std::optional<HeldRun::Waiting> HeldRun::waiting()
     std::unique_lock lock(state_->mutex);
     if (state_->asking > 0 || Clock::now() - state_->moved < StallWait)
         return std::nullopt;
-    const long call = waitingIn(state_->thread);
-    if (sleeping(call))
+    // A thread that runs, computing or only waiting for a core on a busy
+    // machine, waits on no place; nor does one asleep for a time of its own.
+    const Call call = waitingIn(state_->thread);
+    if (call.number == Running || sleeping(call))
         return std::nullopt;
     const int stall = state_->stall;
     if (state_->lookedFor == stall) {
         Waiting found = state_->found;
-        found.flushing = flushing(call);
+        // A flush pool's threads flush for the work, which waits for them.
+        pid_t flusher = flushing(call) ? state_->thread : 0;
+        Call flush = call;
+        for (const pid_t helper : state_->helpers)
+            if (!flusher && flushing(flush = waitingIn(helper)))
+                flusher = helper;
+        found.flushing = flusher != 0;
+        if (found.flushing)
+            found.folder = flushedFolder(flusher, flush);
+        if (found.folder.isEmpty())
+            found.folder = state_->step.isEmpty() ? found.place.shown : QFileInfo(state_->step).path();
         return found;
     }
     if (state_->lookingFor == stall)
@@ -296,7 +451,7 @@ std::optional<HeldRun::Waiting> HeldRun::waiting()
     // The look may wait for its answer: never on the window's thread.
     const auto give = [state = state_, stall, stepPlace](const std::optional<Place> &dead) {
         std::lock_guard lock(state->mutex);
-        state->found = {dead ? *dead : stepPlace, !dead, false};
+        state->found = {dead ? *dead : stepPlace, !dead, false, QString()};
         state->lookedFor = stall;
     };
     try {
@@ -312,6 +467,10 @@ bool HeldRun::abandon()
     {
         std::lock_guard lock(state_->mutex);
         abandoned_ = true;
+        // What its window named, as long as it takes no step.
+        state_->letGoIn = state_->stall;
+        state_->letGoAt = state_->lookedFor == state_->stall ? state_->found.place
+                                                             : placeOf(state_->step, state_->places);
     }
     state_->answered.notify_all();
     HeldRuns &runs = heldRuns();
@@ -327,8 +486,11 @@ std::shared_ptr<HeldRun> HeldRun::start(const QList<Place> &places, const QStrin
                                         std::function<void(HeldRun &run, const Gate &gate)> work)
 {
     auto run = std::make_shared<HeldRun>(Tag{});
-    run->state_->held = heldFolder(held);
     run->state_->places = places;
+    // Held by its path alone: looked at here, a folder on a share that does
+    // not answer would hold the work before its own looks could refuse it.
+    if (!held.isEmpty())
+        run->hold(held);
     std::thread([run, seam = std::move(seam), work = std::move(work)] {
         keepOwnFiles();
         threadsRun = run.get();
@@ -362,12 +524,31 @@ std::shared_ptr<HeldRun> HeldRun::start(const QList<Place> &places, const QStrin
 
 bool HeldRun::stillHeld(const QString &held)
 {
+    const QString folder = heldFolder(held);
     HeldRuns &runs = heldRuns();
     std::lock_guard lock(runs.mutex);
     runs.runs.removeIf([](const auto &r) { return r->ended(); });
-    const QString folder = heldFolder(held);
-    return std::any_of(runs.runs.begin(), runs.runs.end(),
-                       [&](const auto &r) { return !folder.isEmpty() && r->state_->held == folder; });
+    return !folder.isEmpty() &&
+           std::any_of(runs.runs.begin(), runs.runs.end(), [&](const auto &r) { return r->holds(folder, {}); });
+}
+
+std::optional<Place> HeldRun::holderOf(const QString &folder)
+{
+    const QString path = heldFolder(folder);
+    HeldRuns &runs = heldRuns();
+    {
+        std::lock_guard lock(runs.mutex);
+        runs.runs.removeIf([](const auto &r) { return r->ended(); });
+        // Nothing let go: nothing to look at.
+        if (path.isEmpty() || runs.runs.isEmpty())
+            return std::nullopt;
+    }
+    const Identity identity = identify(path);
+    std::lock_guard lock(runs.mutex);
+    for (const auto &r : std::as_const(runs.runs))
+        if (!r->ended() && r->holds(path, identity))
+            return r->waitsOn();
+    return std::nullopt;
 }
 
 HeldEnd waitHeld(HeldView &view, const std::shared_ptr<HeldRun> &run, std::chrono::milliseconds showAfter,

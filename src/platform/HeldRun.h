@@ -100,10 +100,12 @@ public:
     // last step first) has come back: one that does not answer, else the
     // place of its last step. `answers`: that place answered the look;
     // `flushing`: the work waits for written data to reach the device.
+    // `folder`: the folder the flush writes to (else that of the last step).
     struct Waiting {
         Place place;
         bool answers = false;
         bool flushing = false;
+        QString folder;
     };
     std::optional<Waiting> waiting();
     // Lets the work go; false where it ended meanwhile.
@@ -113,16 +115,38 @@ public:
 
     // Starts `work` on a thread of its own, with open files of its own
     // (keepOwnFiles). `places`: where it reads and writes, named when it
-    // waits there; `held`: the folder whose turn or lock it takes
-    // (stillHeld), or empty; `seam`: the caller's own, asked behind the gate
-    // the work gets.
+    // waits there (a step elsewhere is named by its own folder); `held`: the
+    // folder whose turn or lock it takes, held by its path for the work's
+    // whole length (HeldFolder adds what it is once the work has taken it),
+    // or empty; `seam`: the caller's own, asked behind the gate the work gets.
     static std::shared_ptr<HeldRun> start(const QList<Place> &places, const QString &held, Gate seam,
                                           std::function<void(HeldRun &run, const Gate &gate)> work);
-    // Whether a work this program let go, or one still running in the
-    // background, still holds the folder `held`.
+    // Whether a work this program let go still holds the folder `held`, by
+    // its path alone: asks the file system nothing, for the window's thread.
     static bool stillHeld(const QString &held);
+    // Where a work this program let go still holds the folder `folder`: the
+    // place it waits on. The folder is known by what it is (a link to a
+    // held folder leads to it), so this looks at it: never on the window's
+    // thread.
+    static std::optional<Place> holderOf(const QString &folder);
     // The run of the calling thread, or null.
     static HeldRun *current();
+
+    // A thread that works for `run` beside its own (a flush pool's), for as
+    // long as this lives on it: it passes the run's one gate, so that it
+    // takes no step once the run is let go, its steps are the run's, and
+    // what it waits on is what the run waits on. Nothing where `run` is null.
+    class Helper {
+    public:
+        explicit Helper(HeldRun *run);
+        ~Helper();
+        Helper(const Helper &) = delete;
+        Helper &operator=(const Helper &) = delete;
+
+    private:
+        HeldRun *run_;
+        HeldRun *before_;
+    };
 
     // Who is told of the run's answers on the window's thread: called from
     // the work's thread whenever a question waits or the work ended. Set by
@@ -134,9 +158,22 @@ public:
 private:
     friend QString heldStep(const QString &path);
     friend void heldAt(const QString &path);
+    friend class HeldFolder;
     void askWindow(const std::function<void()> &ask);
     void wakeWindow();
     void stepTo(const QString &path);
+    // A folder by what it is: its device and inode, where it stands.
+    struct Identity {
+        bool known = false;
+        quint64 device = 0, inode = 0;
+        bool operator==(const Identity &) const = default;
+    };
+    static Identity identify(const QString &folder);
+    quint64 hold(const QString &folder);
+    void identifyHeld(quint64 id, const QString &folder);
+    void letGoOf(quint64 id);
+    bool holds(const QString &folder, const Identity &identity);
+    Place waitsOn();
 
     struct State;
     std::shared_ptr<State> state_;
@@ -144,6 +181,24 @@ private:
     std::atomic<bool> abandoned_{false};
     std::atomic<bool> ended_{false};
     std::exception_ptr failure_;
+};
+
+// A folder the calling thread's run takes for as long as this lives (a
+// project whose lock it took, a folder whose turn it holds): where its
+// window lets the work go meanwhile, an action there is told that it still
+// waits (HeldRun::holderOf). Known by what it is where it stands, so that a
+// link to it leads to it too, and by its path where it does not stand yet.
+// Nothing where the thread is no held run's.
+class HeldFolder {
+public:
+    explicit HeldFolder(const QString &folder);
+    ~HeldFolder();
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+
+private:
+    HeldRun *run_ = nullptr;
+    quint64 id_ = 0;
 };
 
 // Runs `ask` on the window's thread: at once where the calling thread is no

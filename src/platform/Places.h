@@ -39,6 +39,8 @@ inline const QString Data = QStringLiteral("Der Datenordner");
 inline const QString Documents = QStringLiteral("Der Ordner der Dokumente");
 inline const QString PhotoFile = QStringLiteral("Der Ordner des Fotos");
 inline const QString AttachmentFile = QStringLiteral("Der Ordner der Anlage");
+// Any other folder, named by its path.
+inline const QString Folder = QStringLiteral("Der Ordner");
 } // namespace places
 
 // What an action throws where a place it needs does not answer: its text

@@ -55,11 +55,33 @@ int notRegular(const struct stat &st)
     return S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
 }
 
+// The path the calling thread's open file `fd` has, where it works for a held
+// run: a copy between two open files names the side whose read or write
+// holds it. Its table tells it without asking the file system.
+QString openedPath(int fd)
+{
+    if (!HeldRun::current() || fd < 0)
+        return {};
+    char link[4096];
+    const QByteArray entry = "/proc/thread-self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(entry.constData(), link, sizeof link);
+    return n > 0 && n < ssize_t(sizeof link) && link[0] == '/' ? QFile::decodeName(QByteArray(link, int(n)))
+                                                                 : QString();
+}
+
+// Where the calling thread's held run reads or writes next, where it is known.
+void announce(const QString &path)
+{
+    if (!path.isEmpty())
+        heldAt(path);
+}
+
 // Opens a file for reading without waiting on a FIFO or a device; -1 with
 // err set unless it is a regular file (a link to one counts). A device is not
 // even opened: opening some of them does something.
 int openRegular(const QString &path, struct stat &st, int &err)
 {
+    heldAt(path);
     const QByteArray name = QFile::encodeName(path);
     if (::stat(name.constData(), &st) != 0) {
         err = errno;
@@ -95,10 +117,12 @@ QString regularReason(int err)
 
 } // namespace
 
-int copyFileData(int in, int out, const std::function<void(qint64)> &copied, bool *targetFailed,
-                 const std::atomic<bool> *abandoned)
+int copyFileData(int in, int out, const std::function<void(qint64)> &copied, bool *targetFailed)
 {
-    const auto isAbandoned = [abandoned] { return (abandoned && abandoned->load()) || stepsStopped(); };
+    const auto isAbandoned = [] { return stepsStopped(); };
+    // Each read names the source and each write the target, so that the
+    // window of a held copy names the side that holds it.
+    const QString source = openedPath(in), target = openedPath(out);
     constexpr size_t Chunk = 4 << 20;
     bool kernelCopy = true;
     std::vector<char> buffer;
@@ -107,6 +131,8 @@ int copyFileData(int in, int out, const std::function<void(qint64)> &copied, boo
     for (;;) {
         ssize_t n = -1;
         if (kernelCopy) {
+            // Only within one file system: its place is the source's.
+            announce(source);
             n = ::copy_file_range(in, nullptr, out, nullptr, Chunk, 0);
             if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
                 kernelCopy = false;  // another file system or kernel: plain reads and writes
@@ -114,8 +140,11 @@ int copyFileData(int in, int out, const std::function<void(qint64)> &copied, boo
                 continue;
             }
         } else {
+            announce(source);
             n = ::read(in, buffer.data(), buffer.size());
             *targetFailed = n >= 0;
+            if (n > 0)
+                announce(target);
             for (ssize_t done = 0; n > 0 && done < n && !isAbandoned();) {
                 const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
                 if (w < 0) {
@@ -144,6 +173,8 @@ int copyFileData(int in, int out, const std::function<void(qint64)> &copied, boo
         if (copied)
             copied(n);
     }
+    // What follows a copy is the target's: its times, its flush, its close.
+    announce(target);
     return err;
 }
 
@@ -169,6 +200,7 @@ bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
     const int in = openRegular(QFile::decodeName(from.c_str()), st, err);
     if (in < 0)
         return false;
+    heldAt(toQString(to));
     bool targetFailed = false;
     // A FIFO, a device or a folder in the target's place is neither opened nor replaced.
     struct stat existing {};
@@ -270,6 +302,7 @@ struct CopyRun {
             return;
         }
         struct stat st {};
+        heldAt(toQString(from));
         if (::lstat(from.c_str(), &st) != 0) {
             fail(QStringLiteral("\"%1\" konnte nicht gelesen werden: %2").arg(toQString(from), germanReason(errno)));
             return;
@@ -307,6 +340,7 @@ struct CopyRun {
         }
         std::error_code ec;
         std::vector<fs::path> entries;
+        heldAt(toQString(from));
         for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
             entries.push_back(it->path());
         if (ec) {
@@ -381,6 +415,7 @@ TreeCopyResult copyTree(const QString &from, const QString &to, const TreeCopyOp
 
 qint64 treeBytes(const QString &path)
 {
+    heldAt(path);
     std::error_code ec;
     const fs::path p = toPath(path);
     const auto st = fs::symlink_status(p, ec);
@@ -665,9 +700,10 @@ bool copyFileAtomically(const QString &from, const QString &to, QString *reason)
             *reason = regularReason(err);
         return false;
     }
-    const bool ok = replaceAtomically(to, [in](int out) {
+    const bool ok = replaceAtomically(to, [in, &from, &to](int out) {
         std::vector<char> buffer(1 << 20);
         for (;;) {
+            heldAt(from);
             const ssize_t n = ::read(in, buffer.data(), buffer.size());
             if (n < 0) {
                 if (errno == EINTR)
@@ -676,6 +712,7 @@ bool copyFileAtomically(const QString &from, const QString &to, QString *reason)
             }
             if (n == 0)
                 return 0;
+            heldAt(to);
             if (const int err = writeAll(out, buffer.data(), n))
                 return err;
         }

@@ -41,9 +41,10 @@ TreeCopyResult copyTree(const QString &from, const QString &to, const TreeCopyOp
 // Copies what the open file `in` holds from its offset into the open file
 // `out`, in chunks (`copied` told of each); 0 or the error number, and in
 // `targetFailed` whether it was the target that failed (no room there).
-// Once `abandoned` is set it takes no step after the one in hand (ECANCELED).
-int copyFileData(int in, int out, const std::function<void(qint64)> &copied, bool *targetFailed,
-                 const std::atomic<bool> *abandoned = nullptr);
+// Each read tells the calling thread's held run that it waits on the source,
+// each write that it waits on the target; once the run is let go, the copy
+// takes no step after the one in hand (ECANCELED).
+int copyFileData(int in, int out, const std::function<void(qint64)> &copied, bool *targetFailed);
 
 // Bytes of the regular files below a folder (or of one file); links not followed.
 qint64 treeBytes(const QString &path);

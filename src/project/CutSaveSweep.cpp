@@ -5,6 +5,7 @@
 #include "project/SaveJournal.h"
 
 #include "platform/FolderProbe.h"
+#include "platform/HeldRun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -145,8 +146,10 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
         ProjectLock lock(photoRoot, folderName, std::chrono::milliseconds(0));
         if (!lock.held() || lock.foreign())
             continue;
-        if (cut.contains(folderName))
+        if (cut.contains(folderName)) {
+            const HeldFolder holding(photoRoot.pathOf(folderName));
             settleCutSave(photoRoot, folderName, seam, notAnswering);
+        }
     }
 }
 

@@ -230,24 +230,34 @@ int writeSyncedTemporary(const QString &folder, const QString &replaces, const Q
 namespace {
 
 // Calls `sync` for 0 ... count - 1 on up to 16 threads at once; 0 or the
-// error number of one that failed.
+// error number of one that failed. The threads work for the calling thread's
+// held run: they pass its one gate, so that a run let go opens and flushes
+// nothing more once a place answers again, and its window sees them flush.
 int syncEach(qsizetype count, const std::function<int(qsizetype)> &sync)
 {
     std::atomic<int> failure{0};
+    HeldRun *const run = HeldRun::current();
     QThreadPool pool;
     pool.setMaxThreadCount(int(std::max<qsizetype>(1, std::min<qsizetype>(count, 16))));
     for (qsizetype i = 0; i < count; ++i)
-        pool.start([&failure, &sync, i] {
-            if (const int err = sync(i))
+        pool.start([&failure, &sync, i, run] {
+            const HeldRun::Helper helper(run);
+            if (const int err = stepsStopped() ? ECANCELED : sync(i))
                 failure = err;
         });
     pool.waitForDone();
     return failure;
 }
 
-int syncOpened(int fd)
+// Flushes the file `path` opened as `fd` (or the error of its open) and
+// closes it; a run let go meanwhile flushes nothing.
+int syncOpened(int fd, const QString &path)
 {
-    const int err = fd < 0 || ::fsync(fd) != 0 ? (errno ? errno : EIO) : 0;
+    int err = fd < 0 ? (errno ? errno : EIO) : 0;
+    if (err == 0 && !heldStep(path).isEmpty())
+        err = ECANCELED;
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno ? errno : EIO;
     if (fd >= 0)
         ::close(fd);
     return err;
@@ -258,7 +268,9 @@ int syncOpened(int fd)
 int syncAll(const QStringList &paths)
 {
     return syncEach(paths.size(), [&paths](qsizetype i) {
-        return syncOpened(::open(QFile::encodeName(paths[i]).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        heldAt(paths[i]);
+        const int fd = ::open(QFile::encodeName(paths[i]).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        return syncOpened(fd, paths[i]);
     });
 }
 
@@ -268,8 +280,13 @@ int syncAll(const std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> &
         each->assign(entries.size(), 0);
     return syncEach(qsizetype(entries.size()), [&entries, each](qsizetype i) {
         const auto &[folder, name] = entries[size_t(i)];
-        const int err = name.isEmpty() ? (folder->sync() ? 0 : (errno ? errno : EIO))
-                                       : syncOpened(folder->open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+        int err = 0;
+        if (name.isEmpty()) {
+            err = folder->sync() ? 0 : (errno ? errno : EIO);
+        } else {
+            const QString path = folder->pathOf(name);  // before the open: its errno is read after
+            err = syncOpened(folder->open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK), path);
+        }
         if (each)
             (*each)[size_t(i)] = err;  // each thread writes its own entries alone
         return err;

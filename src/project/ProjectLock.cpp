@@ -447,21 +447,29 @@ QString projectBusyMessage(const QString &projectFileName)
         .arg(projectFileName);
 }
 
-QString projectStillHeldText(const QString &folder)
+QString projectStillHeldText(const QString &folder, const Place &waitsOn)
 {
-    return QStringLiteral("Ein abgebrochenes Speichern, Öffnen oder Bereinigen dieses Programms im Ordner \"%1\" "
-                          "wartet noch darauf, dass ein Ordner wieder antwortet; danach schreibt es nichts mehr. Bis "
-                          "dahin bleibt das Projekt gesperrt. Es wurde nichts geändert. Bitte versuchen Sie es erneut, "
-                          "wenn er wieder antwortet, oder speichern Sie das Projekt mit \"Projekt Speichern unter ...\" "
-                          "unter einem anderen Namen.")
-        .arg(QDir::toNativeSeparators(folder));
+    // Every place's word is a masculine noun ("Der Ordner der Projektdatei").
+    QString place = QStringLiteral("ein Ordner");
+    if (!waitsOn.path.isEmpty()) {
+        place = waitsOn.what;
+        if (!place.isEmpty())
+            place[0] = place[0].toLower();
+        place += QStringLiteral(" \"%1\"").arg(QDir::toNativeSeparators(
+                     QDir::cleanPath(waitsOn.shown.isEmpty() ? waitsOn.path : waitsOn.shown)));
+    }
+    return QStringLiteral("Ein abgebrochenes Speichern, Öffnen oder Bereinigen dieses Programms hält das Projekt "
+                          "\"%1\" noch: es wartet darauf, dass %2 wieder antwortet, und schreibt danach nichts "
+                          "mehr. Bis dahin bleibt das Projekt gesperrt. Es wurde nichts geändert. Bitte versuchen Sie "
+                          "es erneut, wenn er wieder antwortet, oder speichern Sie das Projekt mit \"Projekt "
+                          "Speichern unter ...\" unter einem anderen Namen.")
+        .arg(QFileInfo(folder).fileName(), place);
 }
 
-QString projectStillHeldBy(const QString &photoRoot, const QString &folder)
+QString projectStillHeldBy(const QString &folder)
 {
-    for (const QString &held : {folder, photoRoot})
-        if (HeldRun::stillHeld(held))
-            return projectStillHeldText(held);
+    if (const auto waitsOn = HeldRun::holderOf(folder))
+        return projectStillHeldText(folder, *waitsOn);
     return {};
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Places.h"
 #include "project/OpenFolder.h"
 
 #include <QByteArray>
@@ -119,11 +120,14 @@ QString lockNotice(const ProjectLock &lock);
 // with the lock, it names the holder where the system shows it.
 QString projectBusyMessage(const QString &projectFileName);
 QString projectBusyMessage(const QString &projectFileName, const ProjectLock &lock);
-// What a save or open says where this program let a save or an open of the
-// same project folder (or the start's settling of the photo root `folder`)
-// go while a place did not answer, and its call has not returned yet: it
-// holds the project until then. Empty where none holds it.
-QString projectStillHeldText(const QString &folder);
-QString projectStillHeldBy(const QString &photoRoot, const QString &folder);
+// What a save or open says where a work of this program that was let go
+// while a place did not answer (a save, an open, the start's settling) still
+// holds the project folder `folder`, waiting on `waitsOn`: it holds the
+// project until its call returns.
+QString projectStillHeldText(const QString &folder, const Place &waitsOn);
+// That text where such a work holds the project folder `folder` (or the
+// folder a link of that name leads to); empty where none does. Looks at the
+// folder: only off the window's thread.
+QString projectStillHeldBy(const QString &folder);
 
 } // namespace rendal::project

@@ -413,7 +413,8 @@ bool saveConversion(AppContext &ctx, const PhotoImport &photos)
     const QString folder = QFileInfo(ctx.shared.paths.photoRoot + ctx.shared.project.projectFileName).absoluteFilePath();
     const std::chrono::milliseconds lockWait = ctx.shared.project.lockWait;
     // Removed apart from the window; a folder that stops answering meanwhile keeps what is left for later.
-    runHeldWork(*saving, {Place::folder(places::PhotoRoot, folder)}, QString(),
+    // Let go, the work holds the project, whose lock it takes, until its thread ends.
+    runHeldWork(*saving, {Place::folder(places::PhotoRoot, folder)}, folder,
                 [folder, lockWait, bitmaps = photos.oldBitmaps](HeldRun &) {
                     // The old bitmaps wait for a later save when another program holds the project.
                     const ProjectLock lock(folder, lockWait);
@@ -444,6 +445,7 @@ QString realProjectFile(const QString &path)
 struct HeldProject {
     ProjectPlace place;  // opened once: the lock, the repair
     std::unique_ptr<ProjectLock> lock;
+    std::unique_ptr<HeldFolder> holding;  // an open let go holds the project by it
 };
 
 HeldProject lockProject(const QString &photoRoot, const QString &path,
@@ -458,16 +460,16 @@ HeldProject lockProject(const QString &photoRoot, const QString &path,
             *dead, QStringLiteral("Das Projekt \"%1\" wurde nicht geöffnet.").arg(shown(path))));
     const QString name = QFileInfo(realProjectFile(path)).fileName();
     // A save or open of it this program let go still holds it.
-    if (const QString held = projectStillHeldBy(photoRoot, photoRoot + name);
-        !held.isEmpty())
+    if (const QString held = projectStillHeldBy(photoRoot + name); !held.isEmpty())
         throw RendalError(held);
-    HeldProject held{projectPlace(OpenFolder(photoRoot), name, path), nullptr};
+    HeldProject held{projectPlace(OpenFolder(photoRoot), name, path), nullptr, nullptr};
     const QString &fileName = held.place.name;
     // Other projects' saves that a killed program left before their commit go first.
     settleCutSaves(held.place.photoRoot, photoRoot + fileName, fileSeam);
     held.lock = std::make_unique<ProjectLock>(held.place.photoRoot, fileName, lockWait);
     if (held.lock->state() == ProjectLock::State::Busy)
         throw RendalError(projectBusyMessage(fileName, *held.lock));
+    held.holding = std::make_unique<HeldFolder>(photoRoot + fileName);
     return held;
 }
 

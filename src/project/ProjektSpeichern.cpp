@@ -230,7 +230,7 @@ SaveTarget resolveTarget(SaveInput &in, HeldRun &run, const QString &chosen, boo
     t.fileName = QFileInfo(t.file).fileName();
     t.folder = in.photoRoot + t.fileName;
     // A save this program let go while a place did not answer holds its project folder until its call returns.
-    if (const QString held = projectStillHeldBy(in.photoRoot, t.folder); !held.isEmpty())
+    if (const QString held = projectStillHeldBy(t.folder); !held.isEmpty())
         throw RendalError(held);
     t.realFolder = realProjectFolder(t.folder);
     // A project file nobody may write (no write bit, as a read-only file on
@@ -694,7 +694,7 @@ std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const S
 {
     const ProjectState &p = in.project;
     // A save this program let go while a place did not answer holds the project until its call returns.
-    if (const QString held = projectStillHeldBy(in.photoRoot, t.folder); !held.isEmpty())
+    if (const QString held = projectStillHeldBy(t.folder); !held.isEmpty())
         throw RendalError(held);
     QString reason;
     if (!makeFolder(in.photoRoot, &reason))
@@ -707,6 +707,7 @@ std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const S
         throw RendalError(projectBusyMessage(t.fileName, lock));
     if (!lock.held())
         refuse(lock.failure());
+    const HeldFolder holding(t.folder);
     // A folder that stands now, whatever name led here, is locked before the repair touches it.
     if (!lock.holdFolder(OpenFolder(place.folderParent, place.folderName)))
         throw RendalError(projectBusyMessage(t.fileName, lock));

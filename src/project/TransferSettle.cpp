@@ -584,16 +584,20 @@ void settleCutImports(const OpenFolder &photoRoot, const OpenFolder *target, con
     const QList<PlaceLook> looks = lookAt(named);
     for (const auto &[entry, name] : runs)
         if (mine(photoRoot, entry))
-            if (const auto lock = locked(name))
+            if (const auto lock = locked(name)) {
+                const HeldFolder holding(photoRoot.pathOf(name));
                 settleRun(photoRoot, target, entry, name, {shownIn(photoRoot), target ? shownIn(*target) : QString()},
                           seam, &lines);
+            }
     // Second run folders whose first one is gone, in a folder of project files.
     const auto settleSeconds = [&](const OpenFolder &files) {
         struct stat st {};
         for (const auto &[entry, name] : temporariesIn(files))
             if (mine(files, entry) && !photoRoot.look(entry, &st))
-                if (const auto lock = locked(name))
+                if (const auto lock = locked(name)) {
+                    const HeldFolder holding(photoRoot.pathOf(name));
                     settleSecond(files, entry, name, {shownIn(photoRoot), shownIn(files)}, seam, &lines);
+                }
     };
     // The lock file of another file of a stick, which an import reads alone,
     // left by a kill at its removal: taken over and removed as a project's
@@ -640,6 +644,7 @@ void settleCutImports(const OpenFolder &photoRoot, const OpenFolder *target, con
         }
         const project::ProjectLock turn(files, ImportLockName, std::chrono::milliseconds(0));
         if (turn.held() && !turn.foreign()) {
+            const HeldFolder holding(named[i]);
             settleSeconds(files);
             it.done = true;
         }

@@ -429,8 +429,11 @@ bool moveTemplateFolder(AppContext &ctx, const QString &folder, const QString &s
     s.paths.templateFolder = target;
     const TemplateWork w = TemplateWork::of(ctx);
     heldTemplateWork(ctx, owner, target, texts,
-                     QStringLiteral("Die Berichtsvorlagen wurden darum nicht vollständig in ihn kopiert; bitte "
-                                    "speichern Sie den Ordner erneut, wenn er wieder antwortet."),
+                     // The folder named may be the one the templates come from.
+                     QStringLiteral("Die Berichtsvorlagen wurden darum nicht vollständig in den Vorlagenordner "
+                                    "\"%1\" kopiert; bitte speichern Sie ihn erneut, wenn der Ordner wieder "
+                                    "antwortet.")
+                         .arg(QDir::toNativeSeparators(target)),
                      [w] { installTemplates(w); });
     return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/QtPrompt.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
@@ -96,7 +97,7 @@ QString heldWaitingText(const HeldRun::Waiting &waiting, const HeldWindowTexts &
 {
     // A flush of a slow stick is no silence: its place answered the look.
     return waiting.answers && waiting.flushing
-               ? texts.flushing
+               ? texts.flushing.arg(QDir::toNativeSeparators(waiting.folder))
                : notAnsweringText(waiting.place) +
                      QStringLiteral(" Sie können warten, bis er wieder antwortet, oder mit \"Abbrechen\" abbrechen.");
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The window of a held work (platform/HeldRun.h) that has no progress window
-// of its own, a transfer or the start's settling: it shows what the work is at
-// and a bar, names the place the work waits on once it has taken no step
-// for a while, and lets it go on "Abbrechen".
+// of its own: a transfer, the start's settling and its templates, the
+// template folder's move, a document's files, the settings' photo root, a
+// file read or written for a window, and the wait for a photo. It shows what
+// the work is at and a bar, names the place the work waits on once it has
+// taken no step for a while, and lets it go on "Abbrechen". The progress
+// windows of the open and the save name the place in the same words.
 #include "platform/HeldRun.h"
 
 #include <QString>
@@ -20,7 +23,12 @@ struct HeldWindowTexts {
     QString caption;
     QString starting;                        // before the first note
     QString noted = QStringLiteral("%1");    // a note, as shown
-    QString flushing = QStringLiteral("Die Daten werden auf den Datenträger geschrieben ...");
+    // A flush the place answers beside, in words true of a slow stick and
+    // of a share that holds the flush alike; %1: the folder written to.
+    QString flushing = QStringLiteral("Die Daten werden in den Ordner \"%1\" geschrieben; das Laufwerk oder der "
+                                      "Server der Netzfreigabe, auf dem er liegt, hat das Schreiben noch nicht "
+                                      "abgeschlossen. Sie können warten, bis es abgeschlossen ist, oder mit "
+                                      "\"Abbrechen\" abbrechen.");
 };
 
 // What the waiting line of every held window says once `waiting` holds the work up.

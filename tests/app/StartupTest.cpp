@@ -6,8 +6,12 @@
 #include "capture/Dichtheit.h"
 #include "report/BerichtsvorlageBearbeiten.h"
 #include "platform/FolderProbe.h"
+#include "platform/HeldRun.h"
+#include "platform/Places.h"
+#include "project/ProjectLock.h"
 #include "project/Transfer.h"
 #include "support/Deadline.h"
+#include "support/HeldWindow.h"
 #include "support/KilledChild.h"
 #include "support/SilentMount.h"
 #include "support/TestContext.h"
@@ -26,6 +30,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace rendal;
 
 namespace {
@@ -39,7 +50,7 @@ void touch(const QString &path)
 }
 
 // A program folder with one report template, the Skizzen masters and a product document.
-QString shippedProgram(test::TestContext &t)
+QString shippedProgram(test::ProgramContext &t)
 {
     const QString p = t.tmp.filePath("program");
     touch(p + "/BerichtSoloHV.docx");
@@ -308,4 +319,163 @@ TEST(Startup, NoFolderOnADeadShareHoldsTheStart)
     }
     // The looks did reach the share (the second may wait behind the first in the kernel).
     EXPECT_GE(share.lookupsAsked(), 1);
+}
+
+namespace {
+
+// Waits until no thread of this program holds the lock file `lock` (a work
+// let go lets go of it as its thread ends); false after 20 seconds.
+bool lockLetGo(const QString &lock)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+        const bool free = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (free)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+// Starts the program and lets its settling go once its window names a
+// place: the window and the message name `waitedOn`.
+void startLettingItsSettlingGo(test::ProgramContext &p, const Place &waitedOn)
+{
+    {
+        test::CancelOnceNamed cancel;
+        runStartup(*p.ctx, {0, false});
+        EXPECT_TRUE(cancel.named.startsWith(notAnsweringText(waitedOn))) << cancel.named.toStdString();
+    }
+    const QString said = p.prompt.texts().join('\n');
+    EXPECT_TRUE(said.contains("wurde abgebrochen. " + notAnsweringText(waitedOn))) << said.toStdString();
+}
+
+} // namespace
+
+// A "Speichern unter" onto a share, killed as it was about to put the
+// project file in place: its journal and the project file's temporary
+// stand. At the next start the share holds the temporary's removal. The
+// start's window names the share's folder; let go, its settling holds that
+// one project alone. Every other project opens and saves at once, a new one
+// too, and a save under the held project's name elsewhere is told which
+// project waits, and on which folder. Once the share answers, the next start
+// leaves nothing of the cut save.
+TEST(Startup, ItsSettlingLetGoHoldsOnlyTheProjectItSettles)
+{
+    const test::Deadline deadline(std::chrono::seconds(120));
+    QTemporaryDir server;
+    QDir().mkpath(server.filePath("Kunde"));
+    test::SilentMount share(test::SilentMount::Share{server.path()});
+    ASSERT_TRUE(share.mounted());
+    const QString customer = share.mountPoint() + "/Kunde";
+    test::Inspector program;
+    program.main()->FormCreate();
+    shippedProgram(program);
+    const QString root = program.tmp.filePath("documents/Kalvorn/Rendal Fotos/");
+    const QString local = program.tmp.filePath("Kunde/");
+    QDir().mkpath(local);
+    {
+        test::Inspector other(root);
+        other.main()->AuftraggeberFirmaEdit->setText("Andere GmbH");
+        other.saveAs(local + "Anlage.vrx");
+        ASSERT_EQ(other.messages(), QString());
+    }
+    {
+        test::Inspector saver(root);
+        saver.main()->AuftraggeberFirmaEdit->setText("Neu GmbH");
+        saver.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+        auto &seam = saver.shared().project.fileSeam;
+        const test::ChildEnd end = test::runKilledAt(seam, 0, [&] {
+            // The second question for the project file is its rename into place.
+            int asked = 0;
+            seam = [counting = seam, &asked](const QString &path) {
+                if (path.endsWith("/Kunde/Neu.vrx") && ++asked == 2) {
+                    ::kill(::getpid(), SIGKILL);
+                    for (;;)
+                        ::pause();
+                }
+                return counting(path);
+            };
+            saver.saveAs(customer + "/Neu.vrx");
+            return 0;
+        });
+        ASSERT_TRUE(end.killed) << end.what().toStdString();
+    }
+    ASSERT_EQ(test::entriesOf(server.filePath("Kunde")).filter(".~rendal-Neu.vrx-").size(), 1);
+    ASSERT_TRUE(test::entriesOf(root + "Neu.vrx").contains(".~rendal-speichern"));
+    // A second name that leads to the cut save's photo folder.
+    ASSERT_TRUE(QFile::link("Neu.vrx", root + "Verweis.vrx"));
+
+    share.stopAnswering(test::SilentMount::only(FUSE_UNLINK));
+    const Place waitedOn = Place::folder(places::Folder, customer);
+    startLettingItsSettlingGo(program, waitedOn);
+    program.prompt.messages.clear();
+
+    program.open(local + "Anlage.vrx");
+    EXPECT_EQ(program.messages(), QString());
+    EXPECT_EQ(program.main()->AuftraggeberFirmaEdit->text(), "Andere GmbH");
+    program.main()->AuftraggeberFirmaEdit->setText("Andere GmbH & Co. KG");
+    program.saveAgain();
+    EXPECT_EQ(program.messages(), QString());
+    EXPECT_TRUE(test::readFile(local + "Anlage.vrx").contains("Andere GmbH & Co. KG"));
+    program.saveAs(local + "Zweite.vrx");
+    EXPECT_EQ(program.messages(), QString());
+    EXPECT_TRUE(QFileInfo::exists(local + "Zweite.vrx"));
+    // Under the held project's name here, or a name whose photo folder leads
+    // to the held one: that photo folder is the held one.
+    for (const QString name : {"Neu.vrx", "Verweis.vrx"}) {
+        program.prompt.messages.clear();
+        program.saveAs(local + name);
+        EXPECT_EQ(program.messages(), project::projectStillHeldText(root + name, waitedOn));
+        EXPECT_TRUE(program.messages().contains('"' + name + '"') && program.messages().contains(customer))
+            << program.messages().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(local + name));
+    }
+
+    share.answerAgain();
+    ASSERT_TRUE(lockLetGo(root + ".Neu.vrx.~sperre"));
+    test::Inspector next;
+    next.main()->FormCreate();
+    shippedProgram(next);
+    test::writeFile(next.tmp.filePath("commonappdata/Kalvorn/ProductID.ini"), "[FotoPfad]\nPfad=" + root.toUtf8() + "\n");
+    runStartup(*next.ctx, {0, false});
+    EXPECT_EQ(test::entriesOf(root), (QStringList{"Anlage.vrx", "Verweis.vrx", "Zweite.vrx"}))
+        << "left in the cut save's photo folder: " << test::entriesOf(root + "Neu.vrx").join(", ").toStdString();
+    EXPECT_EQ(test::entriesOf(server.filePath("Kunde")), QStringList());
+}
+
+// An import cut once it had put its project in place, into a folder on a
+// share that then holds every change: the start's settling waits on that
+// folder, which a mark names, and its window and message name it, not the
+// photo root.
+TEST(Startup, ItsSettlingHeldOnAFolderAMarkNamesNamesThatFolder)
+{
+    const test::Deadline deadline(std::chrono::seconds(90));
+    QTemporaryDir server;
+    QDir().mkpath(server.filePath("Kunde"));
+    test::SilentMount share(test::SilentMount::Share{server.path()});
+    ASSERT_TRUE(share.mounted());
+    test::TestContext t;
+    t.ctx->forms.Form1->FormCreate();
+    shippedProgram(t);
+    const QString root = t.tmp.filePath("documents/Kalvorn/Rendal Fotos/"), target = share.mountPoint() + "/Kunde",
+                  transfer = t.tmp.filePath("stick/RendalTransfer");
+    touch(transfer + "/Fotos/Anlage.vrx/Full_0001.jpg");
+    touch(transfer + "/Projekte/Anlage.vrx");
+    QDir().mkpath(root);
+    project::FileSeam seam;
+    const auto importIt = [&] { return importTransfer(transfer, root, target, {}, seam).read; };
+    const QStringList steps = test::runKilledAt(seam, 0, importIt).asked;
+    test::freshFolder(root);
+    test::freshFolder(server.filePath("Kunde"));
+    seam = {};
+    ASSERT_TRUE(test::runKilledAt(seam, test::stepAt(steps, "/Kunde/Anlage.vrx") + 1, importIt).killed);
+    seam = {};
+    ASSERT_FALSE(test::transferEntries(root).isEmpty());
+    share.stopAnswering(test::SilentMount::MakingAndWriting);
+    startLettingItsSettlingGo(t, Place::folder(places::Folder, target));
+    share.answerAgain();
 }

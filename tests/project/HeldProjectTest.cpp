@@ -6,6 +6,7 @@
 // ..." to a folder that answers, saves while the old place does not.
 #include "capture/Bilder.h"
 #include "platform/HeldRun.h"
+#include "project/OwnFiles.h"
 #include "project/ProjectLock.h"
 #include "state/Paths.h"
 #include "support/Deadline.h"
@@ -13,6 +14,7 @@
 #include "support/SavedProject.h"
 #include "support/SilentMount.h"
 #include "support/TestFiles.h"
+#include "widgets/HeldWindow.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -228,6 +230,64 @@ TEST(HeldProject, AnOpenWhoseShareHoldsItsReadsIsNamedAndLetGo)
     }
 }
 
+// A save's files in the photo folder reach the device through a pool of
+// threads that flushes them all at once, here more files than threads.
+// Where the share holds the flush, the window says that the data is being
+// written into that folder; where it holds the files' opening, that the
+// folder does not answer. Let go, none of the pool's threads opens or
+// flushes anything more once the share answers again.
+TEST(HeldProject, ASaveHeldInItsFlushIsNamedAndItsPoolStopsWithIt)
+{
+    const struct {
+        const char *what;
+        uint32_t held;
+        std::function<QString(const SharedProject &)> named;
+    } rows[] = {
+        {"flushes", FUSE_FSYNC,
+         [](const SharedProject &s) {
+             return HeldWindowTexts{}.flushing.arg(QDir::toNativeSeparators(QDir::cleanPath(s.root + "Anlage.vrx")));
+         }},
+        {"opens", FUSE_OPEN,
+         [](const SharedProject &s) { return notAnsweringText(Place::folder(places::PhotoRoot, s.root)); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        SharedProject s;
+        test::Inspector program(s.root);
+        program.open(s.file);
+        s.change(program);
+        for (int k = 4; k <= 12; ++k)
+            program.photos()->setPhoto(k, test::colouredPhoto(QColor::fromHsv(k * 20, 200, 200)));
+        // Held from the moment the save's last file before the flush is written.
+        std::atomic<bool> stopped{false};
+        program.shared().project.fileSeam = [&](const QString &path) {
+            if (path.endsWith('/' + project::files::RecordName) && !stopped.exchange(true))
+                s.share.stopAnswering(test::SilentMount::only(row.held));
+            return QString();
+        };
+        int letGoAt = 0;
+        {
+            test::CancelOnceNamed cancel;
+            program.saveAgain();
+            letGoAt = s.share.askedSoFar();
+            EXPECT_TRUE(cancel.named.startsWith(row.named(s))) << cancel.named.toStdString();
+        }
+        ASSERT_TRUE(stopped);
+        EXPECT_TRUE(program.messages().startsWith("Das Projekt wurde nicht gespeichert."))
+            << program.messages().toStdString();
+        s.share.answerAgain();
+        const QString folder = QDir::cleanPath(s.root + "Anlage.vrx");
+        for (int i = 0; i < 1000 && HeldRun::stillHeld(folder); ++i)
+            std::this_thread::sleep_for(10ms);
+        QStringList after;
+        for (const test::SilentMount::HeldRequest &r : s.share.askedHere())
+            if (r.order >= letGoAt && (r.opcode == FUSE_OPEN || r.opcode == FUSE_FSYNC))
+                after << QString::fromLatin1(test::SilentMount::requestName(r.opcode)) + ' ' + r.path;
+        EXPECT_EQ(after, QStringList()) << "the flush went on after it was let go";
+        s.expectWhole();
+    }
+}
+
 // The rescue: a project opened from the share, the share stops answering,
 // and "Projekt Speichern unter ..." into a local folder saves it at once.
 // After a save onto the share that was held and let go, a rescue into the
@@ -264,8 +324,10 @@ TEST(HeldProject, SavingUnderAnotherNameToAPlaceThatAnswersRescuesTheProject)
             EXPECT_TRUE(program.messages().startsWith("Das Projekt wurde nicht gespeichert.")) << program.messages().toStdString();
             program.prompt.messages.clear();
             program.saveAs(local.filePath("Gerettet/Lokal.vrx"));
+            // It names the folder on the share that save waits on, not the photo folder here.
             EXPECT_EQ(program.prompt.lastText(),
-                      project::projectStillHeldText(QDir::cleanPath(localRoot + "Lokal.vrx")));
+                      project::projectStillHeldText(QDir::cleanPath(localRoot + "Lokal.vrx"),
+                                                    Place::fileIn(places::ProjectFile, onShare)));
             EXPECT_FALSE(QFileInfo::exists(local.filePath("Gerettet/Lokal.vrx")));
             program.prompt.messages.clear();
         } else {

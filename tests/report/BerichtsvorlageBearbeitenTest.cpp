@@ -7,6 +7,7 @@
 #include "report/BerichtsvorlageBearbeiten.h"
 #include "report/ReportTemplates.h"
 #include "support/Deadline.h"
+#include "support/HeldWindow.h"
 #include "support/SilentMount.h"
 #include "support/TestContext.h"
 #include "support/TestFiles.h"
@@ -320,4 +321,33 @@ TEST(BerichtsvorlageBearbeiten, AFolderOnAShareThatDoesNotAnswerChangesNothing)
     EXPECT_EQ(d.t.shared().paths.templateFolder, d.folder);
     EXPECT_EQ(d.t.shared().paths.templateSourceFolder, d.program);
     EXPECT_EQ(IniFile(machineSettingsFile(*d.t.ctx)).readString("WordVorlage", "Pfad"), d.folder);
+}
+
+// The template folder moved from a share that holds its reads to a folder
+// here: the window names the share's folder the templates are read from,
+// not the new one, and so does the message once the move is let go.
+TEST(BerichtsvorlageBearbeiten, AMoveHeldAtItsSourceNamesTheSource)
+{
+    const test::Deadline deadline(std::chrono::seconds(60));
+    QTemporaryDir server;
+    test::SilentMount share(test::SilentMount::Share{server.path()});
+    ASSERT_TRUE(share.mounted());
+    Dialog d;
+    const QString source = share.mountPoint() + "/Alt", target = d.t.tmp.filePath("Neu");
+    d.form->JvDirectoryEdit1->setText(source);
+    d.form->Button1->click();
+    ASSERT_EQ(d.t.shared().paths.templateFolder, source);
+    d.t.prompt.messages.clear();
+    share.stopAnswering(test::SilentMount::only(FUSE_READ));
+    const QString named = notAnsweringText(Place::folder(places::Folder, source));
+    {
+        test::CancelOnceNamed cancel;
+        d.form->JvDirectoryEdit1->setText(target);
+        d.form->Button1->click();
+        EXPECT_TRUE(cancel.named.startsWith(named)) << cancel.named.toStdString();
+    }
+    EXPECT_EQ(d.t.prompt.texts(), QStringList{named + " Die Berichtsvorlagen wurden darum nicht vollständig in den "
+                                                      "Vorlagenordner \"" + target + "\" kopiert; bitte speichern "
+                                                      "Sie ihn erneut, wenn der Ordner wieder antwortet."});
+    share.answerAgain();
 }
