@@ -204,7 +204,7 @@ void settleCutWork(AppContext &ctx)
                                 {QStringLiteral("Rendal"),
                                  QStringLiteral("Abgebrochene Speichervorgänge und Übertragungen werden bereinigt ...")},
                                 run, std::chrono::milliseconds(300));
-    if (end.abandoned) {
+    if (end.letGo) {
         ctx.prompt.message(QStringLiteral("Das Bereinigen abgebrochener Speichervorgänge und Übertragungen wurde "
                                           "abgebrochen. ") +
                                notAnsweringText(end.waitedOn) +

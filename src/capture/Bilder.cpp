@@ -373,14 +373,14 @@ bool TBilderForm::waitForImports(const QString &caption)
     // the photos land; a read that takes a while is named with its folder.
     const auto run = HeldRun::start(folders, QString(), {}, [inbox = inbox_](HeldRun &run, const HeldRun::Gate &) {
         std::unique_lock lock(inbox->mutex);
-        while (!inbox->allIn && !run.abandonedFlag())
+        while (!inbox->allIn && !run.letGoFlag())
             inbox->finished.wait_for(lock, std::chrono::milliseconds(50));
     });
     run->note(QStringLiteral("Foto %1 wird noch gelesen: \"%2\"")
                   .arg(live.first().slot)
                   .arg(QDir::toNativeSeparators(live.first().file)));
     return !runHeld(messageOwner(this), {caption, QStringLiteral("Ein Foto wird noch gelesen ...")}, run, StallWait)
-                .abandoned;
+                .letGo;
 }
 
 void TBilderForm::dropImports()

@@ -188,15 +188,15 @@ QString heldStep(const QString &path)
     HeldRun *run = threadsRun;
     if (!run)
         return {};
-    if (run->abandoned_)
+    if (run->letGo_)
         return germanReason(ECANCELED);
     run->stepTo(path);
     return {};
 }
 
-bool stepsStopped()
+bool threadLetGo()
 {
-    return threadsRun && threadsRun->abandonedFlag();
+    return threadsRun && threadsRun->letGoFlag();
 }
 
 void heldAt(const QString &path)
@@ -372,7 +372,7 @@ void HeldRun::askWindow(const std::function<void()> &ask)
     question->ask = ask;
     {
         std::lock_guard lock(state_->mutex);
-        if (abandoned_)
+        if (letGo_)
             throw LetGo{};
         state_->questions.push_back(question);
         ++state_->asking;
@@ -380,7 +380,7 @@ void HeldRun::askWindow(const std::function<void()> &ask)
     wakeWindow();
     {
         std::unique_lock lock(state_->mutex);
-        state_->answered.wait(lock, [&] { return question->done || (abandoned_ && !question->taken); });
+        state_->answered.wait(lock, [&] { return question->done || (letGo_ && !question->taken); });
         --state_->asking;
         state_->moved = Clock::now();
         if (!question->done)
@@ -396,7 +396,7 @@ void HeldRun::answerQuestions()
         std::shared_ptr<Question> question;
         {
             std::lock_guard lock(state_->mutex);
-            if (state_->questions.empty() || abandoned_)
+            if (state_->questions.empty() || letGo_)
                 return;
             question = state_->questions.front();
             state_->questions.pop_front();
@@ -462,11 +462,11 @@ std::optional<HeldRun::Waiting> HeldRun::waiting()
     return std::nullopt;
 }
 
-bool HeldRun::abandon()
+bool HeldRun::letGo()
 {
     {
         std::lock_guard lock(state_->mutex);
-        abandoned_ = true;
+        letGo_ = true;
         // What its window named, as long as it takes no step.
         state_->letGoIn = state_->stall;
         state_->letGoAt = state_->lookedFor == state_->stall ? state_->found.place
@@ -506,7 +506,7 @@ std::shared_ptr<HeldRun> HeldRun::start(const QList<Place> &places, const QStrin
             if (!stopped.isEmpty())
                 return stopped;
             const QString refused = seam ? seam(path) : QString();
-            return run->abandoned_ ? germanReason(ECANCELED) : refused;
+            return run->letGo_ ? germanReason(ECANCELED) : refused;
         };
         try {
             work(*run, gate);
@@ -591,7 +591,7 @@ HeldEnd waitHeld(HeldView &view, const std::shared_ptr<HeldRun> &run, std::chron
         view.closeView();
     }
     run->setWake({});
-    if (settled() || !run->abandon())
+    if (settled() || !run->letGo())
         return {};
     return {true, waitedOn, run->progress().note};
 }
@@ -603,7 +603,7 @@ HeldEnd runHeldWork(HeldView &view, const QList<Place> &places, const QString &h
         work(run);
     });
     const HeldEnd end = waitHeld(view, run, showAfter);
-    if (!end.abandoned && run->failure())
+    if (!end.letGo && run->failure())
         std::rethrow_exception(run->failure());
     return end;
 }

@@ -35,7 +35,7 @@ inline constexpr std::chrono::milliseconds StallWait{1000};
 QString heldStep(const QString &path);
 // Whether the calling thread's run was let go: it makes, writes, renames and
 // removes nothing more (heldStep refuses).
-bool stepsStopped();
+bool threadLetGo();
 // Tells the calling thread's run where it reads now, so that a read that a
 // place holds names that place.
 void heldAt(const QString &path);
@@ -80,7 +80,7 @@ public:
     // Set by the window's "Abbrechen": the work stops after the step in hand.
     const std::atomic<bool> &cancelFlag() const { return cancel_; }
     // Set once the window let the work go: it takes no further step.
-    const std::atomic<bool> &abandonedFlag() const { return abandoned_; }
+    const std::atomic<bool> &letGoFlag() const { return letGo_; }
 
     // The window's side.
     void requestCancel() { cancel_ = true; }
@@ -109,7 +109,7 @@ public:
     };
     std::optional<Waiting> waiting();
     // Lets the work go; false where it ended meanwhile.
-    bool abandon();
+    bool letGo();
     // What the work threw, where it ended so (LetGo never counts).
     std::exception_ptr failure() const { return failure_; }
 
@@ -178,7 +178,7 @@ private:
     struct State;
     std::shared_ptr<State> state_;
     std::atomic<bool> cancel_{false};
-    std::atomic<bool> abandoned_{false};
+    std::atomic<bool> letGo_{false};
     std::atomic<bool> ended_{false};
     std::exception_ptr failure_;
 };
@@ -214,7 +214,7 @@ auto onWindowThread(F &&ask) -> std::invoke_result_t<F &>
 
 // How a held work ended.
 struct HeldEnd {
-    bool abandoned = false;  // the window let it go while it waited on `waitedOn`
+    bool letGo = false;  // the window let it go while it waited on `waitedOn`
     Place waitedOn;
     QString note;            // what it was at then
 };

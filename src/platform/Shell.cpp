@@ -119,7 +119,7 @@ QString regularReason(int err)
 
 int copyFileData(int in, int out, const std::function<void(qint64)> &copied, bool *targetFailed)
 {
-    const auto isAbandoned = [] { return stepsStopped(); };
+    const auto isAbandoned = [] { return threadLetGo(); };
     // Each read names the source and each write the target, so that the
     // window of a held copy names the side that holds it.
     const QString source = openedPath(in), target = openedPath(out);
@@ -232,7 +232,7 @@ bool copyFileChunked(const fs::path &from, const fs::path &to, bool replace,
     }
     ::close(in);
     if (err != 0) {
-        if (!stepsStopped())
+        if (!threadLetGo())
             ::unlink(to.c_str());
         failedAt(targetFailed);
     }
@@ -502,7 +502,7 @@ namespace {
 void removeTree(const fs::path &p, std::error_code &ec)
 {
     const auto stopped = [&ec] {
-        if (stepsStopped())
+        if (threadLetGo())
             ec = std::make_error_code(std::errc::operation_canceled);
         return bool(ec);
     };
@@ -600,14 +600,14 @@ QByteArray temporaryBeside(const QString &path, const std::function<int(int fd)>
     const QByteArray temp = QFile::encodeName(info.absolutePath() + '/' + name);
     err = fill(fd);
     // A thread let go while its last write was held flushes nothing either.
-    if (err == 0 && stepsStopped())
+    if (err == 0 && threadLetGo())
         err = ECANCELED;
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
     if (err != 0) {
-        if (!stepsStopped())
+        if (!threadLetGo())
             ::unlink(temp.constData());
         return {};
     }
@@ -640,7 +640,7 @@ bool replaceAtomically(const QString &path, const std::function<int(int fd)> &fi
 int writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
-        if (stepsStopped())
+        if (threadLetGo())
             return ECANCELED;
         const ssize_t n = ::write(fd, data, static_cast<size_t>(std::min<qint64>(size, 1 << 20)));
         if (n < 0) {
@@ -753,7 +753,7 @@ const QLatin1String TemporaryPrefix(".~rendal-");
 void giveNewFileRights(int fd, const struct stat &folder, const struct stat *replaced, NewFileRights rights)
 {
     struct stat mine {};
-    if (stepsStopped() || ::fstat(fd, &mine) != 0)
+    if (threadLetGo() || ::fstat(fd, &mine) != 0)
         return;
     const bool replacing = replaced && S_ISREG(replaced->st_mode);
     // What the file starts from: the rights of the file it replaces, or this

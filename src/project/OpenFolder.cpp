@@ -19,7 +19,7 @@ QByteArray encoded(const QString &name) { return QFile::encodeName(name); }
 
 // Every step passes the one gate first: a thread let go while a place did
 // not answer takes none, and a held one says where it is.
-bool letGo(const QString &path)
+bool refusedAtGate(const QString &path)
 {
     if (heldStep(path).isEmpty())
         return false;
@@ -110,7 +110,7 @@ int OpenFolder::open(const QString &name, int flags, mode_t mode) const
     }
     if (!(flags & (O_CREAT | O_TRUNC | O_WRONLY | O_RDWR)))
         heldAt(pathOf(name));
-    else if (letGo(pathOf(name)))
+    else if (refusedAtGate(pathOf(name)))
         return -1;
     return ::openat(fd_, encoded(name).constData(), flags | O_CLOEXEC, mode);
 }
@@ -123,7 +123,7 @@ bool OpenFolder::rename(const QString &from, const OpenFolder &to, const QString
         errno = EBADF;
         return false;
     }
-    if (letGo(to.pathOf(name)))
+    if (refusedAtGate(to.pathOf(name)))
         return false;
     return ::renameat(fd_, encoded(from).constData(), to.fd_, encoded(name).constData()) == 0;
 }
@@ -139,7 +139,7 @@ bool OpenFolder::renameWithoutReplacing(const QString &from, const OpenFolder &t
         errno = EBADF;
         return false;
     }
-    if (letGo(to.pathOf(name)))
+    if (refusedAtGate(to.pathOf(name)))
         return false;
     const QByteArray a = encoded(from), b = encoded(name);
     if (::renameat2(fd_, a.constData(), to.fd_, b.constData(), RENAME_NOREPLACE) == 0)
@@ -152,19 +152,19 @@ bool OpenFolder::renameWithoutReplacing(const QString &from, const OpenFolder &t
         errno = EEXIST;
         return false;
     }
-    if (letGo(to.pathOf(name)))
+    if (refusedAtGate(to.pathOf(name)))
         return false;
     return ::renameat(fd_, a.constData(), to.fd_, b.constData()) == 0;
 }
 
 bool OpenFolder::remove(const QString &name) const
 {
-    return ok() && !letGo(pathOf(name)) && ::unlinkat(fd_, encoded(name).constData(), 0) == 0;
+    return ok() && !refusedAtGate(pathOf(name)) && ::unlinkat(fd_, encoded(name).constData(), 0) == 0;
 }
 
 bool OpenFolder::removeFolder(const QString &name) const
 {
-    return ok() && !letGo(pathOf(name)) && ::unlinkat(fd_, encoded(name).constData(), AT_REMOVEDIR) == 0;
+    return ok() && !refusedAtGate(pathOf(name)) && ::unlinkat(fd_, encoded(name).constData(), AT_REMOVEDIR) == 0;
 }
 
 bool OpenFolder::makeFolder(const QString &name, mode_t mode) const
@@ -173,7 +173,7 @@ bool OpenFolder::makeFolder(const QString &name, mode_t mode) const
         errno = error_ ? error_ : EBADF;
         return false;
     }
-    if (letGo(pathOf(name)))
+    if (refusedAtGate(pathOf(name)))
         return false;
     return ::mkdirat(fd_, encoded(name).constData(), mode) == 0;
 }
@@ -226,7 +226,7 @@ bool OpenFolder::names(QStringList *names, int *err, QStringList *folders) const
     return *err == 0;
 }
 
-bool OpenFolder::sync() const { return ok() && !letGo(path_) && ::fsync(fd_) == 0; }
+bool OpenFolder::sync() const { return ok() && !refusedAtGate(path_) && ::fsync(fd_) == 0; }
 
 ProjectPlace openProjectPlace(const OpenFolder &photoRoot, const QString &name, const QString &projectFile,
                               const QString &realFolder)

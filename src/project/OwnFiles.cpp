@@ -142,7 +142,7 @@ bool makeOwnFolder(OpenFolder &parent, const QString &name, OpenFolder *made, QS
 
 void giveFolderRights(const OpenFolder &made, const struct stat &like)
 {
-    if (stepsStopped())
+    if (threadLetGo())
         return;
     const struct stat &mine = made.st();
     mode_t mode = (mine.st_mode & 07777) | (like.st_mode & (070 | S_ISGID));
@@ -242,7 +242,7 @@ int syncEach(qsizetype count, const std::function<int(qsizetype)> &sync)
     for (qsizetype i = 0; i < count; ++i)
         pool.start([&failure, &sync, i, run] {
             const HeldRun::Helper helper(run);
-            if (const int err = stepsStopped() ? ECANCELED : sync(i))
+            if (const int err = threadLetGo() ? ECANCELED : sync(i))
                 failure = err;
         });
     pool.waitForDone();

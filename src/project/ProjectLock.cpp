@@ -340,7 +340,7 @@ void ProjectLock::release()
     // removal by it are two steps, and what stands under the name at the
     // second may be a file of this user's that he swapped in.
     struct stat st {}, folder {};
-    if (!stepsStopped() && ::fstat(root_.fd(), &folder) == 0 && !files::othersMayRename(folder) &&
+    if (!threadLetGo() && ::fstat(root_.fd(), &folder) == 0 && !files::othersMayRename(folder) &&
         standsUnder(fd_) && ::fstat(fd_, &st) == 0 && st.st_size == 0)
         root_.remove(name_);
     ::close(fd_);

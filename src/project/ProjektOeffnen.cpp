@@ -678,7 +678,7 @@ void openProject(AppContext &ctx)
                                         readProject(run, *opened);
                                     },
                                     std::chrono::milliseconds(300));
-    if (end.abandoned)
+    if (end.letGo)
         throw RendalError(QStringLiteral("Das Projekt \"%1\" wurde nicht geöffnet. ").arg(shown(path)) +
                           (end.waitedOn.path.isEmpty() ? QString() : notAnsweringText(end.waitedOn) + ' ') +
                           QStringLiteral("Die Fenster zeigen weiter, was sie vorher zeigten; es wurde nichts geändert."));

@@ -961,7 +961,7 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
                                                checkOwnership(job->in, run, job->target);
                               },
                               std::chrono::milliseconds(300));
-    if (end.abandoned)
+    if (end.letGo)
         throw RendalError(notSavedText(end, false));
     if (!job->owned)
         return false;
@@ -977,7 +977,7 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
             if (job->crossing)
                 job->crossing->ownCopies = ownAttachmentCopies(job->in, job->target);
         });
-        if (end.abandoned)
+        if (end.letGo)
             throw RendalError(notSavedText(end, true));
         if (!job->crossing)
             break;

@@ -345,7 +345,7 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
         result.leftAlone << QDir(transferRoot).relativeFilePath(left.section(QStringLiteral(": "), 0, 0)) + ": " +
                                 left.section(QStringLiteral(": "), 1);
     QString reason;
-    if (!stepsStopped() && !flushFileSystem(transferRoot, &reason))
+    if (!threadLetGo() && !flushFileSystem(transferRoot, &reason))
         result.notTransferred << transfer::line(QDir::toNativeSeparators(transferRoot),
                                       QStringLiteral("die Daten konnten nicht auf den Datenträger geschrieben werden (%1)").arg(reason));
     return result;

@@ -307,10 +307,4 @@ bool privateFolder(const OpenFolder &folder)
            keepsOwners(folder);
 }
 
-bool othersRename(const OpenFolder &folder)
-{
-    const struct stat &st = folder.st();
-    return folder.ok() && (st.st_uid != ::geteuid() || ((st.st_mode & 022) != 0 && (st.st_mode & S_ISVTX) == 0));
-}
-
 } // namespace rendal::transfer

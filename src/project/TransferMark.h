@@ -114,9 +114,5 @@ bool keepsOwners(const project::OpenFolder &folder);
 // Whether `folder` is this user's and nobody else may enter or write it, on
 // a volume that keeps owners: only there can nobody else have put anything.
 bool privateFolder(const project::OpenFolder &folder);
-// Whether another user may rename entries in `folder`: one he owns, or one
-// his group or everyone may write that has no sticky bit. There a folder
-// of this user's may come to stand under any name at any moment.
-bool othersRename(const project::OpenFolder &folder);
 
 } // namespace rendal::transfer

@@ -154,7 +154,7 @@ bool makeRunFolder(const OpenFolder &parent, const QString &name, mode_t mode, c
     QString refused;
     const bool goOn = allowed(seam, path, &refused);
     // Made as nobody waits for the run any more: left as it is, for the next run.
-    if (stepsStopped()) {
+    if (threadLetGo()) {
         *failed = Aborted;
         return false;
     }
@@ -205,7 +205,7 @@ Run::~Run() = default;
 
 bool Run::cancelled() const { return progress_.cancel && progress_.cancel->load(); }
 
-bool Run::abandoned() const { return stepsStopped(); }
+bool Run::letGo() const { return threadLetGo(); }
 
 void Run::remember(Job &job, const std::shared_ptr<OpenFolder> &folder, const QString &name)
 {
@@ -228,7 +228,7 @@ QString Run::copyFile(Job &job, int in, const std::shared_ptr<OpenFolder> &into,
             progress_.bytes(done_, total_);
     }, &atTarget);
     struct stat from {};
-    if (err == 0 && !stepsStopped() && ::fstat(in, &from) == 0) {
+    if (err == 0 && !threadLetGo() && ::fstat(in, &from) == 0) {
         const struct timespec times[2] = {from.st_atim, from.st_mtim};
         ::futimens(out, times);  // the copy compares equal to its master
     }
@@ -277,7 +277,7 @@ QString Run::copyFolder(const OpenFolder &from, const std::shared_ptr<OpenFolder
         // journal and temporaries) belong to this workstation's files.
         if (project::isProgramsOwn(name))
             continue;
-        if (cancelled() || abandoned()) {
+        if (cancelled() || letGo()) {
             job.cancelled = true;
             return Aborted;
         }
@@ -523,7 +523,7 @@ QString Run::putInPlace(Job &job, bool file)
 void Run::rollBack(Job &job)
 {
     Job::State &s = *job.state;
-    if (abandoned())
+    if (letGo())
         return;  // nobody waits for the run: what it made stays for the next run to settle
     // Only the very folder the run put there goes back: what stands at its
     // name is moved into the run folder and looked at there, where nobody
@@ -550,7 +550,7 @@ void Run::rollBack(Job &job)
 void Run::clear(Job &job)
 {
     Job::State &s = *job.state;
-    if (!s.run->ok() || abandoned())
+    if (!s.run->ok() || letGo())
         return;
     QStringList stays;
     s.written.clear();
@@ -568,7 +568,7 @@ void Run::finish(const std::vector<std::unique_ptr<Job>> &jobs)
             copied.push_back(job.get());
     // Let go while a place did not answer, the run takes no step more: its
     // run folders and marks stay, and the next run settles them.
-    if (copied.empty() || abandoned())
+    if (copied.empty() || letGo())
         return;
     // What was written reaches the device once, before anything is put in
     // place, so that a pulled stick or a power cut never shows a project
@@ -605,7 +605,7 @@ void Run::finish(const std::vector<std::unique_ptr<Job>> &jobs)
         }
     }
     for (Job *job : copied) {
-        if (abandoned())
+        if (letGo())
             return;
         if (job->failed.isEmpty() && (job->failed = putInPlace(*job, false)).isEmpty())
             job->state->folderPlaced = true;
@@ -613,7 +613,7 @@ void Run::finish(const std::vector<std::unique_ptr<Job>> &jobs)
     folders_.sync();
     // The project files last: each makes its project whole for a reader.
     for (Job *job : copied) {
-        if (abandoned())
+        if (letGo())
             return;
         if (!job->state->folderPlaced || job->file.isEmpty())
             continue;
@@ -621,7 +621,7 @@ void Run::finish(const std::vector<std::unique_ptr<Job>> &jobs)
         if (!job->failed.isEmpty())
             rollBack(*job);
     }
-    if (abandoned())
+    if (letGo())
         return;
     files_.sync();
     for (Job *job : copied) {

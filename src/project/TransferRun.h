@@ -85,9 +85,9 @@ public:
     void finish(const std::vector<std::unique_ptr<Job>> &jobs);
     bool cancelled() const;
     // Nobody waits for the run any more (its window let it go while a place
-    // did not answer; the one gate, stepsStopped): it writes, renames and
+    // did not answer; the one gate, threadLetGo): it writes, renames and
     // removes nothing from then on.
-    bool abandoned() const;
+    bool letGo() const;
     // What the run's clean-up left, "Eintrag: Grund".
     QStringList leftAlone() const { return leftAlone_; }
 

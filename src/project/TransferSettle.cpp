@@ -101,7 +101,7 @@ bool removeFolderIfSame(const OpenFolder &parent, const QString &name, const Ide
 void removeUnmarked(const OpenFolder &parent, const QString &name, const OpenFolder &folder,
                     const project::FileSeam &seam, QStringList *left)
 {
-    if (othersRename(parent))
+    if (parent.ok() && project::files::othersMayRename(parent.st()))
         *left << stayed(parent.pathOf(name), NotRemovedHere);
     else
         removeFolderIfSame(parent, name, identityOf(folder.st()), seam);
@@ -396,8 +396,8 @@ QStringList relativeTo(const QString &root, const QStringList &lines)
 // Removes the emptied run folder `folder`, standing as `name` in `parent`;
 // where someone renamed it, it stays and is named where it stands now, and
 // so is whatever took its name.
-void letGo(const OpenFolder &parent, const QString &name, const OpenFolder &folder, const project::FileSeam &seam,
-           QStringList *stays)
+void removeEmptiedRun(const OpenFolder &parent, const QString &name, const OpenFolder &folder,
+                      const project::FileSeam &seam, QStringList *stays)
 {
     const Identity id = identityOf(folder.st());
     struct stat st {};
@@ -419,7 +419,7 @@ void letGo(const OpenFolder &parent, const QString &name, const OpenFolder &fold
 bool removeNote(const OpenFolder &photoRoot, const QString &name, const OpenFolder &note,
                 const project::FileSeam &seam)
 {
-    if (stepsStopped())
+    if (threadLetGo())
         return false;
     struct stat st {};
     if (note.look(NoteName, &st) && !(allowed(seam, note.pathOf(NoteName)) && note.remove(NoteName)))
@@ -491,8 +491,8 @@ void clearRun(const RunFolders &at, const MarkSays &says, const project::FileSea
     if (at.run.look(MarkName, &mark) && !(allowed(seam, at.run.pathOf(MarkName)) && at.run.remove(MarkName)))
         return;
     if (at.fileRun && !removeInside(*at.files, says.run, identityOf(at.fileRun->st()), at.run, seam))
-        letGo(*at.files, says.run, *at.fileRun, seam, stays);
-    letGo(at.folders, says.run, at.run, seam, stays);
+        removeEmptiedRun(*at.files, says.run, *at.fileRun, seam, stays);
+    removeEmptiedRun(at.folders, says.run, at.run, seam, stays);
 }
 
 void settleCutExport(const OpenFolder &fotos, const OpenFolder &projekte, const QString &root,

@@ -58,7 +58,7 @@ void settleCutExport(const project::OpenFolder &fotos, const project::OpenFolder
 // import (`target` given) takes the notes of cut imports into that very
 // folder, but for its own note `ownNote`. An empty folder under a run
 // folder's name without a mark is removed, but where another user may
-// rename in its folder (othersRename), it is named. Another user's entries
+// rename in its folder (project::files::othersMayRename), it is named. Another user's entries
 // are his. `left` names, by their paths, what stays and this user's entries
 // under a transfer's name the program cannot take for a cut run's (also an
 // earlier version's).

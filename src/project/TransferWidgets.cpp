@@ -120,7 +120,7 @@ TransferEnd runTransfer(QWidget *owner, const QString &caption, const QList<Plac
     const HeldEnd end = runHeld(owner, {caption, QStringLiteral("Die Daten werden vorbereitet ..."),
                                         QStringLiteral("Projekt: %1")},
                                 run);
-    return {end.abandoned, end.waitedOn, end.note};
+    return {end.letGo, end.waitedOn, end.note};
 }
 
 bool transferStillHeld(const QString &held)
@@ -136,7 +136,7 @@ QString stillRunningText(const QString &into)
         .arg(into);
 }
 
-QString abandonedText(const Place &waitedOn, const QString &when, const QString &outcome)
+QString letGoText(const Place &waitedOn, const QString &when, const QString &outcome)
 {
     return QStringLiteral("Das Übertragen wurde abgebrochen. ") + notAnsweringText(waitedOn) + ' ' + outcome +
            QStringLiteral(" Was bis dahin geschrieben war, bleibt unter Zwischennamen liegen; wie jedes abgebrochene "

@@ -48,7 +48,7 @@ private:
 struct TransferEnd {
     // The window let the run go while it waited on `waitedOn`; the run's
     // thread ends in its own time and takes no further step.
-    bool abandoned = false;
+    bool letGo = false;
     Place waitedOn;
     QString project;  // the project then in hand, if any
 };
@@ -60,7 +60,7 @@ struct TransferEnd {
 // says which of `places` it waits on; once cancelled, it waits for the work
 // only while it keeps taking steps, and otherwise closes and lets it go.
 // From then on the work takes no further step once its call returns
-// (`abandoned` is set, and the seam it is handed, the caller's `seam` behind
+// (`letGo` is set, and the seam it is handed, the caller's `seam` behind
 // a gate, refuses every step), and it ends in its own time, holding what it
 // holds (the transfer's turn) until then. `held` is the folder whose turn
 // the work takes (transferStillHeld). The work uses no descriptor opened
@@ -80,7 +80,7 @@ QString stillRunningText(const QString &into);
 // answer: what came of it (`outcome`), and that the cut transfer is settled
 // as any cut transfer is, `when` ("beim nächsten Übertragen auf diesen
 // Datenträger"), once the place answers again.
-QString abandonedText(const Place &waitedOn, const QString &when, const QString &outcome);
+QString letGoText(const Place &waitedOn, const QString &when, const QString &outcome);
 
 // "Überschrift:" followed by the lines, or nothing when there are none.
 QString listedBelow(const QString &heading, const QStringList &lines);

@@ -202,8 +202,8 @@ void TTransfersdiskerstellenForm::Button1Click()
             }
             outcome->result = exportProjects(files, photoRoot, transfer, progress, lockWait, seam, &turn);
         });
-    if (end.abandoned) {
-        ctx.prompt.message(abandonedText(end.waitedOn, QStringLiteral("beim nächsten Übertragen auf diesen "
+    if (end.letGo) {
+        ctx.prompt.message(letGoText(end.waitedOn, QStringLiteral("beim nächsten Übertragen auf diesen "
                                                                       "Datenträger"),
                                          end.project.isEmpty()
                                              ? QStringLiteral("Es wurde kein Projekt übertragen.")

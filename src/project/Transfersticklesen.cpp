@@ -146,9 +146,9 @@ void TTransferdisklesenForm::Button1Click()
             }
             outcome->result = importTransfer(transfer, photoRoot, target, progress, seam);
         });
-    if (end.abandoned) {
+    if (end.letGo) {
         ctx.prompt.message(
-            abandonedText(end.waitedOn,
+            letGoText(end.waitedOn,
                           QStringLiteral("beim nächsten Lesen eines Transfersticks in diesen Fotoordner und Zielordner"),
                           end.project.isEmpty() ? QStringLiteral("Es wurde kein Projekt gelesen.")
                                                 : QStringLiteral("Das Projekt \"%1\" und die folgenden wurden nicht "

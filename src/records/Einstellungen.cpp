@@ -273,7 +273,7 @@ void TEinstellungenForm::makePhotoRoot(const QString &root)
     });
     const HeldEnd end = runHeld(this, {windowTitle(), QStringLiteral("Der Fotoordner wird angelegt ...")}, run,
                                 std::chrono::milliseconds(300));
-    if (end.abandoned)
+    if (end.letGo)
         ctx.prompt.message(notAnsweringText(end.waitedOn.path.isEmpty() ? place : end.waitedOn) + later, QString(),
                            MsgIcon::Warning, MsgButton::Ok);
 }

@@ -139,11 +139,11 @@ public:
                           {QStringLiteral("MS Word Dokument vorbereiten"),
                            QStringLiteral("Daten werden an MS Word übertragen...")},
                           run_, ShowAfter, pieceDone);
-        if (end.abandoned)
+        if (end.letGo)
             return end.waitedOn.path.isEmpty() ? places.value(0) : end.waitedOn;
         // "Abbrechen" as the piece ended: the user left the document all the
         // same, and no later piece is let go in his name.
-        if (run_->cancelled() && run_->abandon())
+        if (run_->cancelled() && run_->letGo())
             return places.value(0);
         if (outcome->failure)
             std::rethrow_exception(outcome->failure);

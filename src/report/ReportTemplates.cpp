@@ -245,7 +245,7 @@ void installTemplates(const TemplateWork &w)
     }
     w.showMessage(QStringLiteral("Die Berichtsvorlagen wurden in folgenden Ordner installiert: ") +
                   QDir::toNativeSeparators(w.templateFolder));
-    if (stepsStopped())
+    if (threadLetGo())
         return;
     IniFile ini(w.machineSettingsFile);
     // A damaged file is replaced only by saving the settings, and an entry that
@@ -351,7 +351,7 @@ bool heldTemplateWork(AppContext &ctx, QWidget *owner, const QString &folder, co
     const auto run = HeldRun::start({place}, QString(), {},
                                     [work = std::move(work)](HeldRun &, const HeldRun::Gate &) { work(); });
     const HeldEnd end = runHeld(owner, texts, run, std::chrono::milliseconds(300));
-    if (end.abandoned) {
+    if (end.letGo) {
         ctx.prompt.message(notAnsweringText(end.waitedOn.path.isEmpty() ? place : end.waitedOn) + ' ' + notDone,
                            QString(), MsgIcon::Warning, MsgButton::Ok);
         return false;

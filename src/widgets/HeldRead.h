@@ -16,8 +16,8 @@ namespace rendal {
 struct HeldFile {
     QByteArray bytes;
     int error = 0;  // the read failed: its error number (readRegularFile)
-    HeldEnd end;    // end.abandoned: the window let the read go while end.waitedOn did not answer
-    bool letGo() const { return end.abandoned; }
+    HeldEnd end;    // end.letGo: the window let the read go while end.waitedOn did not answer
+    bool letGo() const { return end.letGo; }
 };
 
 // Whether a read that failed with `error` found no file to read there:
@@ -38,8 +38,8 @@ HeldFile readHeld(QWidget *owner, const Place &place, const QString &path, qint6
 struct HeldWrite {
     bool written = false;
     QString reason;  // why not, where it ended unwritten (writeOwnFile)
-    HeldEnd end;     // end.abandoned: the window let the write go while end.waitedOn did not answer
-    bool letGo() const { return end.abandoned; }
+    HeldEnd end;     // end.letGo: the window let the write go while end.waitedOn did not answer
+    bool letGo() const { return end.letGo; }
 };
 
 // Writes `bytes` as the program's own file `path` of `place` (writeOwnFile:

@@ -408,7 +408,7 @@ TEST(CutSaveSweep, TheJournalGoesLastAndAHeldRemovalLeavesItForTheNextStart)
         while (!reached && !run->ended() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
         ASSERT_TRUE(reached);
-        run->abandon();
+        run->letGo();
         goOn = true;
         while (!run->ended() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);

@@ -217,7 +217,7 @@ TEST(TransferOnAShare, ATransferCutByAShareThatStopsAnsweringIsNamedLetGoAndSett
         const Place place = row.side.waitedOn(w);
         EXPECT_EQ(named, notAnsweringText(place) +
                              " Sie können warten, bis er wieder antwortet, oder mit \"Abbrechen\" abbrechen.");
-        EXPECT_EQ(w.tc.prompt.lastText(), abandonedText(place, row.side.when, row.side.outcome));
+        EXPECT_EQ(w.tc.prompt.lastText(), letGoText(place, row.side.when, row.side.outcome));
         EXPECT_TRUE(transferStillHeld(row.side.held(w)));
 
         // A second transfer there is told that one still runs, and changes nothing.

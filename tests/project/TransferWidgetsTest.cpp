@@ -223,7 +223,7 @@ TEST(TransferProgress, AnExportThatStopsAtTheStickIsNamedAndLetGo)
     EXPECT_EQ(shownWhileHeld, notAnsweringText(stickPlace) +
                                   " Sie können warten, bis er wieder antwortet, oder mit \"Abbrechen\" abbrechen.");
     EXPECT_EQ(tc.prompt.lastText(),
-              abandonedText(stickPlace, "beim nächsten Übertragen auf diesen Datenträger",
+              letGoText(stickPlace, "beim nächsten Übertragen auf diesen Datenträger",
                             "Das Projekt \"Muster.vrx\" und die nach ihm gewählten wurden nicht übertragen."));
     EXPECT_TRUE(transferStillHeld(transfer));
 

@@ -313,13 +313,14 @@ TEST(PruefberichtZustand, OverviewDeadlineProposalAndReportAgreeWhateverClosedTh
         int line;
         const char *lineText;
         bool defect;
+        const char *proposal;  // the deadline proposed: the longest one the pages print, at least the flag's
     } cases[] = {
         {"defect chosen, Abbrechen",
          [](Forms &f) {
              f.BaulicherZustandLFAI->sfinnenedit1->setCurrentIndex(5);
              f.BaulicherZustandLFAI->AbbrechenButton->click();
          },
-         18, "LFA Klasse I hat Mängel", true},
+         18, "LFA Klasse I hat Mängel", true, "6 Monate"},
         {"defect confirmed, then Mängelfrei chosen and Abbrechen",
          [](Forms &f) {
              f.BaulicherZustandLFAII->sfabdeckedit1->setCurrentIndex(1);
@@ -327,15 +328,15 @@ TEST(PruefberichtZustand, OverviewDeadlineProposalAndReportAgreeWhateverClosedTh
              f.BaulicherZustandLFAII->sfabdeckedit1->setCurrentIndex(0);
              f.BaulicherZustandLFAII->AbbrechenButton->click();
          },
-         19, "LFA Klasse II Mängelfrei", false},
+         19, "LFA Klasse II Mängelfrei", false, "keine Mängel"},
         {"nameplate Nein in the sludge trap's part dialog",
          [](Forms &f) {
              f.SFForm->TypenschildRadioGroup->setCurrentIndex(1);
              f.SFForm->TypenschildRadioGroupChange();
          },
-         20, "Schlammfang hat Mängel", true},
+         20, "Schlammfang hat Mängel", true, "3 Monate"},
         {"a sound tank nobody looked at keeps its start caption", [](Forms &) {}, 17, "Zustand Sonstige Anlagen",
-         false},
+         false, "keine Mängel"},
     };
     for (const auto &c : cases) {
         Report r;
@@ -343,7 +344,7 @@ TEST(PruefberichtZustand, OverviewDeadlineProposalAndReportAgreeWhateverClosedTh
         c.act(f);
         EXPECT_EQ(f.Form1->overviewLabel(c.line)->text(), c.lineText) << c.what;
         f.Form1->Drucken1Click();
-        EXPECT_EQ(f.Drucken2->BefristungComboBox->currentText(), c.defect ? "3 Monate" : "keine Mängel") << c.what;
+        EXPECT_EQ(f.Drucken2->BefristungComboBox->currentText(), c.proposal) << c.what;
         r.run();
         EXPECT_EQ(r.word->checks.contains("MitMangel"), c.defect) << c.what;
         EXPECT_EQ(r.word->checks.contains("OhneMangel"), !c.defect) << c.what;

@@ -212,7 +212,7 @@ TEST(HeldRun, AWorkLetGoHoldsOnlyTheFoldersItHoldsThen)
                                         read.wait();
                                     });
     ASSERT_TRUE(waitingOf(*run));
-    ASSERT_TRUE(run->abandon());
+    ASSERT_TRUE(run->letGo());
     const std::string waitsOn = shownPlace(Place::folder(places::Folder, share));
     for (const char *held : {"Anlage.vrx", "Verknüpfung.vrx", "Neu.vrx"}) {
         SCOPED_TRACE(held);
@@ -246,7 +246,7 @@ TEST(HeldRun, AQuestionOfAWorkLetGoIsNeverPutToTheUser)
                                     });
     {
         test::CancelOnceNamed cancel;
-        EXPECT_TRUE(runHeld(nullptr, {QStringLiteral("Rendal"), QStringLiteral("...")}, run).abandoned);
+        EXPECT_TRUE(runHeld(nullptr, {QStringLiteral("Rendal"), QStringLiteral("...")}, run).letGo);
         EXPECT_FALSE(cancel.named.isEmpty());
     }
     read.answer();
@@ -289,7 +289,7 @@ TEST(HeldRun, AWorkWaitingForTheUserOrAnotherProgramIsNotNamed)
         const auto run = HeldRun::start({Place::folder(places::PhotoRoot, dir.path())}, QString(), {},
                                         [work = row.work](HeldRun &run, const HeldRun::Gate &) { work(run); });
         const HeldEnd end = runHeld(nullptr, {QStringLiteral("Rendal"), QStringLiteral("...")}, run);
-        EXPECT_FALSE(end.abandoned);
+        EXPECT_FALSE(end.letGo);
         EXPECT_FALSE(named);
         EXPECT_TRUE(run->ended());
     }
