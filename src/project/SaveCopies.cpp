@@ -9,7 +9,7 @@
 
 namespace rendal::project::saving {
 
-void abandon(FolderSave &save, const QString &text)
+void discardAndRefuse(FolderSave &save, const QString &text)
 {
     save.discard();
     refuse(text);
@@ -27,10 +27,10 @@ void writePhotos(SaveInput &in, const SaveTarget &t, FolderSave &save, HeldRun &
     const auto put = [&](const QString &name, const QByteArray &bytes, int k) {
         const QString unreadable = unreadableCopy(bytes);
         if (!unreadable.isEmpty())
-            abandon(save, notWrittenText(t.folder, name, QStringLiteral("Foto %1: %2").arg(k).arg(unreadable)));
+            discardAndRefuse(save, notWrittenText(t.folder, name, QStringLiteral("Foto %1: %2").arg(k).arg(unreadable)));
         QString why;
         if (!save.put(name, bytes, &why))
-            abandon(save, notWrittenText(t.folder, name, why));
+            discardAndRefuse(save, notWrittenText(t.folder, name, why));
     };
     const bool sameFolder = p.fullCopiesFolder == QDir::cleanPath(t.folder);
     for (int k = 1; k <= TBilderForm::SlotCount; ++k) {

@@ -37,7 +37,7 @@ struct Written {
 
 // A failure before the commit: what was written goes, the project file and
 // the folder stay as they were.
-[[noreturn]] void abandon(FolderSave &save, const QString &text);
+[[noreturn]] void discardAndRefuse(FolderSave &save, const QString &text);
 
 QString notWrittenText(const QString &folder, const QString &name, const QString &reason);
 

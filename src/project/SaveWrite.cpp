@@ -117,7 +117,7 @@ std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const S
                                  : QStringLiteral("Im Ordner \"%1\" kann die Projektdatei \"%2\" nicht geschrieben "
                                                   "werden. %3")
                                        .arg(shown(QFileInfo(t.file).absolutePath()), t.fileName, asSentence(reason));
-        abandon(save, text + othersFolderWayOut(where.startsWith(save.folder() + '/') ? save.folder() : where, reason));
+        discardAndRefuse(save, text + othersFolderWayOut(where.startsWith(save.folder() + '/') ? save.folder() : where, reason));
     }
     // Looked at once more right before the file is replaced.
     if (auto crossing = crossedSince(expected, t, place)) {
