@@ -48,6 +48,8 @@ bool madeByTheCutSave(const Journal &j, const struct stat &st, const OpenFolder 
 // save stays for a later run that can reach the project file's folder.
 bool settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileSeam &seam, QStringList *notAnswering)
 {
+    // A folder the cut save was making under another name goes first.
+    settleFolderRuns(photoRoot, name, seam);
     const OpenFolder dir(photoRoot, name);
     const QString folder = dir.path();
     if (!dir.ok())

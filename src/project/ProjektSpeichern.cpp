@@ -24,6 +24,8 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <atomic>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,41 +44,79 @@ QList<Place> savePlaces(SaveInput &in, const QString &file)
            attachmentPlaces(in);
 }
 
-// What the window says once it let a save go while a place did not answer:
-// nothing was saved, and a save cut while it wrote is settled as any cut
-// save is. The project stays in the windows.
-QString notSavedText(const HeldEnd &end, bool writing)
+// The place a save let go waited on, as a sentence after the first; empty
+// where it named none.
+QString waitedOnText(const HeldEnd &end)
 {
-    QString text = QStringLiteral("Das Projekt wurde nicht gespeichert.");
-    if (!end.waitedOn.path.isEmpty())
-        text += ' ' + notAnsweringText(end.waitedOn);
-    text += writing ? QStringLiteral(" Was bis dahin geschrieben war, bringt das nächste Öffnen oder Speichern des "
-                                     "Projekts in Ordnung, sobald er wieder antwortet; bis dahin bleibt das Projekt "
-                                     "gesperrt.")
-                    : QStringLiteral(" Es wurde nichts geändert.");
-    return text + QStringLiteral(" Ihre Eingaben bleiben im Programm: Mit \"Projekt Speichern unter ...\" können Sie "
-                                 "das Projekt unter einem anderen Namen an einem Ort speichern, der antwortet.");
+    return end.waitedOn.path.isEmpty() ? QString() : ' ' + notAnsweringText(end.waitedOn);
 }
 
-// Written: from here on the project is this file.
-void report(AppContext &ctx, const SaveTarget &t, const Written &w)
+// What a save let go while it was not done leaves the user.
+const QString InputsStay = QStringLiteral(" Ihre Eingaben bleiben im Programm: Mit \"Projekt Speichern unter ...\" "
+                                          "können Sie das Projekt unter einem anderen Namen an einem Ort speichern, der "
+                                          "antwortet.");
+
+// What the window says once it let a save go before the project file's
+// rename was asked for: nothing was saved, and a save cut while it wrote is
+// settled as any cut save is. The project stays in the windows.
+QString notSavedText(const HeldEnd &end, bool writing)
+{
+    return QStringLiteral("Das Projekt wurde nicht gespeichert.") + waitedOnText(end) +
+           (writing ? QStringLiteral(" Was bis dahin geschrieben war, bringt das nächste Öffnen oder Speichern des "
+                                     "Projekts in Ordnung, sobald er wieder antwortet; bis dahin bleibt das Projekt "
+                                     "gesperrt.")
+                    : QStringLiteral(" Es wurde nichts geändert.")) +
+           InputsStay;
+}
+
+// ... while the rename was asked for and had not returned: the place may
+// still carry it out, and the journal decides at the next open or save.
+QString undecidedText(const HeldEnd &end, const SaveTarget &t)
+{
+    return QStringLiteral("Ob das Projekt als \"%1\" gespeichert wurde, lässt sich noch nicht sagen.")
+               .arg(shown(t.chosen)) +
+           waitedOnText(end) +
+           QStringLiteral(" Die neue Projektdatei sollte eben an ihren Platz kommen; das kann noch geschehen, sobald er "
+                          "wieder antwortet. Das nächste Öffnen des Projekts zeigt, ob es gespeichert wurde, und bringt "
+                          "das Speichern zu Ende oder nimmt es zurück; bis dahin bleibt das Projekt gesperrt.") +
+           InputsStay;
+}
+
+// ... after the rename: the project is saved, and the steps after it wait
+// for the next open or save, which finishes them from the journal.
+QString savedText(const HeldEnd &end, const SaveTarget &t)
+{
+    return QStringLiteral("Das Projekt wurde als \"%1\" gespeichert.").arg(shown(t.chosen)) + waitedOnText(end) +
+           QStringLiteral(" Was danach noch zu tun war (Fotos und Anlagen an ihren Platz im Fotoordner \"%1\" bringen, "
+                          "das Protokoll des Speicherns entfernen), erledigt das nächste Öffnen oder Speichern des "
+                          "Projekts, sobald er wieder antwortet; bis dahin bleibt das Projekt gesperrt.")
+               .arg(shown(t.folder));
+}
+
+// From here on the project is the file the save wrote, `file`. `placed`:
+// the copies as the save found them in place after its commit; none where
+// the window let the save go after it: they went into place unseen, and the
+// next save takes them as they stand and writes every photo anew.
+void takeSaved(AppContext &ctx, const SaveTarget &t, const std::vector<Copied> &copied, const FileFingerprint &file,
+               const Written *placed)
 {
     ProjectState &p = ctx.shared.project;
     TBilderForm *photos = ctx.forms.BilderForm;
     const std::vector<QString *> entries = attachmentEntries(ctx.shared.attachments);
-    for (const Copied &c : w.copied)
+    for (const Copied &c : copied)
         *entries.at(c.entry) = c.path;
     for (int k = 1; k <= TBilderForm::SlotCount; ++k) {
         const auto slot = static_cast<size_t>(k - 1);
-        p.fullCopies.at(slot) = photos->hasPhoto(k) ? photos->photos.at(slot).encoded : QByteArray();
-        p.fullCopyFiles.at(slot) = w.fullFiles.at(slot);
+        p.fullCopies.at(slot) = placed && photos->hasPhoto(k) ? photos->photos.at(slot).encoded : QByteArray();
+        p.fullCopyFiles.at(slot) = placed ? placed->fullFiles.at(slot) : FileIdentity();
     }
-    p.attachmentCopyFiles = w.attachmentFiles;
-    p.fullCopiesFolder = QDir::cleanPath(t.folder);
+    p.attachmentCopyFiles = placed ? placed->attachmentFiles : std::map<QString, FileIdentity>();
+    p.fullCopiesFolder = placed ? QDir::cleanPath(t.folder) : QString();
     // The file opened, written anew, is told by its new identity from now on.
-    if (!p.openedFileSeen.path.isEmpty() && p.openedFileSeen.path == w.fingerprint.path)
-        p.openedFileSeen = w.fingerprint;
-    p.projectFileSeen = w.fingerprint;
+    if (!p.openedFileSeen.path.isEmpty() && p.openedFileSeen.path == file.path)
+        p.openedFileSeen = file;
+    p.projectFileSeen = file;
+    p.undecidedSave = FileFingerprint();
     p.projectFileName = t.fileName;
     p.projectFilePath = t.chosen;
     if (t.dialog)
@@ -84,7 +124,13 @@ void report(AppContext &ctx, const SaveTarget &t, const Written &w)
     showProjectCaption(ctx);
     ctx.forms.Form1->Neu1->setEnabled(true);
     enablePhotoDocumentation(ctx);
-    ctx.forms.Drucken2->JvProgressDialog3->hideProgress();
+}
+
+// What a saved project's save found of an earlier version, and the
+// attachments it could not copy.
+void reportLeftOut(AppContext &ctx, const SaveTarget &t, const Written &w)
+{
+    ProjectState &p = ctx.shared.project;
     QStringList unnamed;
     for (const QString &entry : w.earlier)
         if (!p.earlierLeftoversNamed.contains(entry))
@@ -94,6 +140,18 @@ void report(AppContext &ctx, const SaveTarget &t, const Written &w)
         ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert. ") + earlierLeftoversText(unnamed),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
     }
+    if (!w.failed.isEmpty())
+        ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert, aber diese Anlagen konnten nicht in den "
+                                          "Projektordner \"%1\" kopiert werden:\n%2")
+                               .arg(shown(t.folder), w.failed.join('\n')),
+                           QString(), MsgIcon::Warning, MsgButton::Ok);
+}
+
+// Written: from here on the project is this file.
+void report(AppContext &ctx, const SaveTarget &t, const Written &w)
+{
+    takeSaved(ctx, t, w.copied, w.fingerprint, &w);
+    ctx.forms.Drucken2->JvProgressDialog3->hideProgress();
     if (!w.notInPlace.isEmpty())
         ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert, aber diese Dateien konnten nicht an ihren "
                                           "Platz im Fotoordner \"%1\" gebracht werden:\n%2\nSie liegen dort noch unter "
@@ -101,11 +159,7 @@ void report(AppContext &ctx, const SaveTarget &t, const Written &w)
                                           "ihren Platz, sobald der Grund behoben ist.")
                                .arg(shown(t.folder), w.notInPlace.join('\n')),
                            QString(), MsgIcon::Warning, MsgButton::Ok);
-    if (!w.failed.isEmpty())
-        ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert, aber diese Anlagen konnten nicht in den "
-                                          "Projektordner \"%1\" kopiert werden:\n%2")
-                               .arg(shown(t.folder), w.failed.join('\n')),
-                           QString(), MsgIcon::Warning, MsgButton::Ok);
+    reportLeftOut(ctx, t, w);
 }
 
 } // namespace
@@ -158,8 +212,12 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
         Seen expected;
         Written written;
         std::optional<Crossing> crossing;
+        // Set by the work, read by the window once it let the work go.
+        std::atomic<CommitPhase> phase{CommitPhase::Before};
     };
-    const auto job = std::make_shared<Job>(Job{saveInput(ctx, lines), {}, false, seenBy(p), {}, {}});
+    const auto job = std::make_shared<Job>();
+    job->in = saveInput(ctx, lines);
+    job->expected = seenBy(p);
     ProgressDialog *progressDialog = ctx.forms.Drucken2->JvProgressDialog3;
     HeldEnd end = runHeldWork(*progressDialog, savePlaces(job->in, chosen), QString(),
                               [job, chosen, dialog](HeldRun &run) {
@@ -179,13 +237,32 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
         progress.advance(15);
         job->crossing.reset();
         end = runHeldWork(*progressDialog, savePlaces(job->in, target.file), target.folder, [job](HeldRun &run) {
-            job->crossing = writeProject(job->in, job->target, job->expected, job->in.lines, run, job->written);
+            job->crossing =
+                writeProject(job->in, job->target, job->expected, job->in.lines, run, job->written, job->phase);
             // The copies this program's entries are themselves: a "Ja" keeps them as they stand.
             if (job->crossing)
                 job->crossing->ownCopies = ownAttachmentCopies(job->in, job->target);
         });
-        if (end.abandoned)
+        if (end.abandoned) {
+            // The work's thread may still run, but takes no further step: the
+            // phase, read once now, says how far it came, and what it wrote
+            // before that phase it no longer changes.
+            const Written &w = job->written;
+            switch (job->phase.load()) {
+            case CommitPhase::Committed:
+                takeSaved(ctx, target, w.copied, w.newFile, nullptr);
+                progressDialog->hideProgress();
+                ctx.prompt.message(savedText(end, target), QString(), MsgIcon::Warning, MsgButton::Ok);
+                reportLeftOut(ctx, target, w);
+                return true;
+            case CommitPhase::Renaming:
+                p.undecidedSave = w.newFile;
+                throw RendalError(undecidedText(end, target));
+            case CommitPhase::Before:
+                break;
+            }
             throw RendalError(notSavedText(end, true));
+        }
         if (!job->crossing)
             break;
         const Crossing &crossing = *job->crossing;

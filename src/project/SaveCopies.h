@@ -31,6 +31,10 @@ struct Written {
     QStringList earlier;  // what an earlier version left
     QStringList notInPlace;  // the folder's files a step after the commit could not place
     FileFingerprint fingerprint;
+    // The project file as the commit makes it, known before the commit: a
+    // window that lets the save go while the rename is held, or after it,
+    // takes it from here and never from a look at a place that may hang.
+    FileFingerprint newFile;
     std::array<FileIdentity, TBilderForm::SlotCount> fullFiles;  // the "Full_" files as they stand after the commit
     std::map<QString, FileIdentity> attachmentFiles;             // the attachments' copies, the same
 };

@@ -84,7 +84,19 @@ std::map<QString, FileIdentity> copyFiles(const OpenFolder &folder, const QStrin
 
 Seen seenBy(const ProjectState &p)
 {
-    return {p.projectFileSeen, p.fullCopiesFolder, p.fullCopyFiles, p.attachmentCopyFiles};
+    return {p.projectFileSeen, p.fullCopiesFolder, p.fullCopyFiles, p.attachmentCopyFiles, p.undecidedSave};
+}
+
+FileFingerprint fingerprintAs(const QString &file, const FileId &id, const QByteArray &bytes)
+{
+    FileFingerprint f;
+    f.path = file;
+    f.device = id.device;
+    f.inode = id.inode;
+    f.size = id.size;
+    f.modifiedNs = id.modifiedNs;
+    f.sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return f;
 }
 
 std::optional<Crossing> crossedSince(const Seen &expected, const SaveTarget &t, const ProjectPlace &place)
@@ -95,6 +107,12 @@ std::optional<Crossing> crossedSince(const Seen &expected, const SaveTarget &t, 
     if (!place.beside.read(place.fileName, MaxProjectFileBytes, &c.theirs))
         return std::nullopt;
     c.now.file = fingerprintOf(t.file, c.theirs);
+    // This program's own save, let go while its rename was held, which the
+    // place then carried out: its copies went into place unseen and count as
+    // they stand.
+    if (!expected.undecided.sha256.isEmpty() && expected.undecided.path == t.file &&
+        c.now.file.sha256 == expected.undecided.sha256)
+        return std::nullopt;
     c.now.folder = QDir::cleanPath(t.folder);
     const OpenFolder folder(place.folderParent, place.folderName);
     const NamedCopies named = copiesNamedBy(c.theirs);
@@ -166,17 +184,14 @@ FileIdentity fileIdentity(const QString &path)
 
 FileFingerprint fingerprintOf(const QString &path, const QByteArray &bytes)
 {
-    FileFingerprint f;
-    f.path = projectFileBehind(path, nullptr);
+    const QString file = projectFileBehind(path, nullptr);
     struct stat st {};
-    if (f.path.isEmpty() || ::stat(QFile::encodeName(f.path).constData(), &st) != 0)
+    if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &st) != 0)
         return FileFingerprint();
-    f.device = quint64(st.st_dev);
-    f.inode = quint64(st.st_ino);
-    f.size = qint64(st.st_size);
-    f.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    f.sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-    return f;
+    return saving::fingerprintAs(file,
+                                 FileId{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                                        qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec},
+                                 bytes);
 }
 
 std::map<QString, FileIdentity> attachmentCopyFiles(const QString &folder, const QByteArray &projectFile)

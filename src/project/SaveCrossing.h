@@ -3,6 +3,7 @@
 // wrote of the project, and the project as it stands where another program
 // saved it since, with the question whether this program's state replaces
 // it. Internal to the save.
+#include "project/FolderSave.h"
 #include "project/OpenFolder.h"
 #include "project/SaveInput.h"
 #include "project/SaveTarget.h"
@@ -27,6 +28,8 @@ struct Seen {
     QString folder;  // the project folder that holds the copies
     std::array<FileIdentity, TBilderForm::SlotCount> photos;
     std::map<QString, FileIdentity> attachments;
+    // What a save let go while its rename was held was to write (ProjectState::undecidedSave).
+    FileFingerprint undecided;
 };
 
 // Another program's save found where this program expected its own last read or written state.
@@ -47,6 +50,10 @@ FileIdentity fileIdentityIn(const OpenFolder &folder, const QString &name);
 std::map<QString, FileIdentity> copyFiles(const OpenFolder &folder, const QStringList &attachments);
 
 Seen seenBy(const ProjectState &p);
+
+// The fingerprint of the project file `file` that is the file `id` with the
+// bytes `bytes`.
+FileFingerprint fingerprintAs(const QString &file, const FileId &id, const QByteArray &bytes);
 
 // The project as it stands now, where another program saved it since
 // `expected`: the project file by its bytes, the copies by their files. Only

@@ -39,7 +39,8 @@ QByteArray composeWithout(AppContext &ctx, const std::array<QString, ValueLineCo
 } // namespace
 
 std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const Seen &expected,
-                                     const std::array<QString, ValueLineCount> &lines, HeldRun &run, Written &w)
+                                     const std::array<QString, ValueLineCount> &lines, HeldRun &run, Written &w,
+                                     std::atomic<CommitPhase> &phase)
 {
     const ProjectState &p = in.project;
     // A save this program let go while a place did not answer holds the project until its call returns.
@@ -124,7 +125,8 @@ std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const S
         save.discard();
         return crossing;
     }
-    if (!save.commit(&reason)) {
+    w.newFile = fingerprintAs(t.file, save.newFile(), content);
+    if (!save.commit(&reason, &phase)) {
         save.discard();
         refuse(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(shown(t.chosen), asSentence(reason)) +
                othersFolderWayOut(QFileInfo(t.file).absolutePath(), reason));
