@@ -6,6 +6,7 @@
 
 #include "platform/FolderProbe.h"
 #include "platform/HeldRun.h"
+#include "platform/Shell.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,6 +52,8 @@ bool madeByTheCutSave(const Journal &j, const struct stat &st, const OpenFolder 
 // folder does not answer stays as it is, for a later run.
 void settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileSeam &seam, QStringList *notAnswering)
 {
+    // A folder the cut save was making under another name goes first.
+    settleFolderRuns(photoRoot, name, seam);
     const OpenFolder dir(photoRoot, name);
     const QString folder = dir.path();
     if (!dir.ok())
@@ -135,7 +138,22 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
                 photoRoot.look(name, &st) && ownSingleFile(st))
                 left << locked;
         }
-    for (const QString &folderName : std::as_const(cut) + left) {
+    // A folder a save was making under a name of the program's, cut before
+    // it took its own: its journal is inside, never at the project's name.
+    QStringList making;
+    for (const QString &name : std::as_const(folders)) {
+        QString forName;
+        struct stat st {};
+        if (isBareName(name) && isProgramTemporary(name, &forName) && forName.endsWith(FolderRunEnding) &&
+            photoRoot.look(name, &st) && st.st_uid == ::geteuid()) {
+            const QString folderName = forName.chopped(FolderRunEnding.size());
+            if (folderName != own && isBareName(folderName) && !making.contains(folderName))
+                making << folderName;
+        }
+    }
+    QStringList settled = cut + left + making;
+    settled.removeDuplicates();
+    for (const QString &folderName : std::as_const(settled)) {
         // Only a real folder standing in the photo root is settled, and only
         // the lock of its own name is taken; a link, and whatever it leads
         // to, is another project's or a user's.
@@ -146,10 +164,11 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
         ProjectLock lock(photoRoot, folderName, std::chrono::milliseconds(0));
         if (!lock.held() || lock.foreign())
             continue;
-        if (cut.contains(folderName)) {
-            const HeldFolder holding(photoRoot.pathOf(folderName));
+        const HeldFolder holding(photoRoot.pathOf(folderName));
+        if (cut.contains(folderName))
             settleCutSave(photoRoot, folderName, seam, notAnswering);
-        }
+        else if (making.contains(folderName))  // no journal at its name: only the folder it was making
+            settleFolderRuns(photoRoot, folderName, seam);
     }
 }
 

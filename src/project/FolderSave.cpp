@@ -50,6 +50,16 @@ bool unchanged(const FileId &id, const struct stat &st)
     return sameFile(id, st) && qint64(st.st_size) == id.size && modifiedNs(st) == id.modifiedNs;
 }
 
+// The same entry: one device and inode.
+bool sameEntry(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Under the name a save made the folder `folderName` with.
+bool isFolderRun(const QString &name, const QString &folderName)
+{
+    QString forName;
+    return isBareName(name) && isProgramTemporary(name, &forName) && forName == folderName + FolderRunEnding;
+}
+
 // A temporary of the folder's: the prefix, 16 random characters, nothing else.
 bool isFolderTemporary(const QString &name)
 {
@@ -396,6 +406,41 @@ void removeJournal(const OpenFolder &folder, Steps &steps)
         folder.sync();
 }
 
+void settleFolderRuns(const OpenFolder &parent, const QString &folderName, const FileSeam &seam)
+{
+    QStringList names;
+    int err = 0;
+    if (!parent.ok() || !parent.names(&names, &err))
+        return;
+    Steps steps(seam, nullptr);
+    for (const QString &name : std::as_const(names)) {
+        struct stat st {};
+        if (!isFolderRun(name, folderName) || !parent.look(name, &st) || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        const OpenFolder run(parent, name);
+        QStringList inside;
+        if (!run.ok() || !sameEntry(run.st(), st) || !run.names(&inside, &err))
+            continue;
+        // Only what the making of the folder writes: the journal that says so, its temporary.
+        const bool itsOwn = std::all_of(inside.begin(), inside.end(), [&](const QString &entry) {
+            struct stat es {};
+            Journal j;
+            return run.look(entry, &es) && ownSingleFile(es) &&
+                   (isFolderTemporary(entry) ||
+                    (entry == JournalName && readJournal(run.fd(), &j, &es) == JournalFound::Read && j.madeFolder &&
+                     j.checksum.isEmpty() && j.renames.empty() && j.removals.empty()));
+        });
+        if (!itsOwn)
+            continue;
+        bool emptied = true;
+        for (const QString &entry : std::as_const(inside))
+            emptied = steps.remove(run, entry) && emptied;
+        if (emptied && steps.ask(parent.pathOf(name)))
+            parent.removeFolder(name);
+    }
+}
+
 QStringList earlierLeftovers(const ProjectPlace &place)
 {
     const EarlierSave settled = settleEarlierSave(place);
@@ -512,6 +557,7 @@ RepairOutcome repairInterruptedSave(const ProjectPlace &place, const FileSeam &s
     Steps steps(seam, nullptr);
     sweepFolder(dir, keep, steps);
     sweepBeside(beside, fileName, keepBeside, steps);
+    settleFolderRuns(place.folderParent, place.folderName, seam);
     outcome.earlier = earlierLeftovers(place);
     return outcome;
 }
@@ -554,20 +600,56 @@ bool FolderSave::start(QString *reason)
         return false;
     }
     // A new folder takes the group and group rights of the photo root: in an
-    // office's shared photo root the other users may save into it too. The
-    // save that made it says so at once, in its journal, which only it
-    // writes: the sweep of a cut save removes an empty folder on that word
-    // alone. Both steps are asked for first, so that no cut leaves the
-    // folder without the word.
-    if (!ask(folder_, reason) || !ask(folder_ + '/' + JournalName, reason) ||
-        !makeOwnFolder(parent_, folderName_, &dir_, reason))
+    // office's shared photo root the other users may save into it too. It is
+    // made under a name of the program's own beside its place, says there in
+    // its journal, which only this save writes, that this save made it, and
+    // only then takes its name. So no cut leaves the folder at its name
+    // without that word (the sweep of a cut save removes an empty folder on
+    // it alone), and what a cut leaves under the other name is the program's
+    // own, which the next open, save or start of the project removes.
+    const QString run = temporaryName(folderName_ + FolderRunEnding);
+    if (!ask(parent_.pathOf(run), reason) || !makeOwnFolder(parent_, run, &dir_, reason))
         return false;
-    madeFolder_ = true;
     Journal j;
     j.projectFile = QDir(folder_).relativeFilePath(projectFile_);
     j.madeFolder = true;
     QString where;
-    return writeJournal(journalText(j), reason, &where, true);
+    if (writeJournal(journalText(j), reason, &where) && placeFolder(run, reason)) {
+        madeFolder_ = true;
+        return true;
+    }
+    // Where it did not take its name, nothing of it stays.
+    if (journaled_)
+        dir_.remove(JournalName);
+    journaled_ = false;
+    struct stat left {};
+    if (parent_.look(run, &left) && sameEntry(left, dir_.st()))
+        parent_.removeFolder(run);
+    dir_ = OpenFolder();
+    return false;
+}
+
+bool FolderSave::placeFolder(const QString &run, QString *reason)
+{
+    if (!ask(folder_, reason))
+        return false;
+    if (!parent_.renameWithoutReplacing(run, folderName_)) {
+        if (reason)
+            *reason = germanReason(errno);
+        return false;
+    }
+    // The save writes into the folder it made, at its name; never into
+    // another entry put there meanwhile.
+    OpenFolder placed(parent_, folderName_);
+    if (!placed.ok() || !sameEntry(placed.st(), dir_.st())) {
+        if (reason)
+            *reason = QStringLiteral("an die Stelle des eben angelegten Ordners ist ein anderer Eintrag getreten; er "
+                                     "wurde nicht verändert");
+        return false;
+    }
+    dir_ = std::move(placed);
+    parent_.sync();
+    return true;
 }
 
 bool FolderSave::writeTemp(const QString &name, const std::function<int(int fd)> &fill, QString *reason)
@@ -630,10 +712,10 @@ bool FolderSave::copyIn(const QString &source, const QString &name, QString *rea
     return ok;
 }
 
-bool FolderSave::writeJournal(const QByteArray &text, QString *reason, QString *where, bool asked)
+bool FolderSave::writeJournal(const QByteArray &text, QString *reason, QString *where)
 {
-    if (!asked && !ask(folder_ + '/' + JournalName, reason)) {
-        *where = folder_ + '/' + JournalName;
+    if (!ask(dir_.pathOf(JournalName), reason)) {
+        *where = dir_.pathOf(JournalName);
         return false;
     }
     const int err = writeJournalFile(dir_, text, &journalTemp_, &journalFile_);
@@ -776,17 +858,29 @@ bool FolderSave::prepare(const QByteArray &content, QString *reason, QString *wh
     return true;
 }
 
-bool FolderSave::commit(QString *reason)
+FileId FolderSave::newFile() const { return journal_ ? journal_->after : FileId(); }
+
+bool FolderSave::commit(QString *reason, std::atomic<CommitPhase> *phase)
 {
     // The moment that decides: from the project file's rename on, the save is done.
     if (!ask(projectFile_, reason))
         return false;
+    // Said before the gate is passed: a window that lets the save go first
+    // closes the gate, then reads the phase, so a save it finds Before can
+    // no longer rename.
+    if (phase)
+        phase->store(CommitPhase::Renaming);
     if (!beside_.rename(projectTemp_, fileName_)) {
+        const int err = errno;
+        if (phase)
+            phase->store(CommitPhase::Before);
         if (reason)
-            *reason = germanReason(errno);
+            *reason = germanReason(err);
         return false;
     }
     committed_ = true;
+    if (phase)
+        phase->store(CommitPhase::Committed);
     beside_.sync();
     // A step that fails here stays for the next repair, which finishes it from the journal.
     Steps steps(seam_, &journalFile_);
@@ -809,11 +903,19 @@ void FolderSave::discard()
     if (!journalTemp_.isEmpty())
         dir_.remove(journalTemp_);
     // The journal is this save's: the lock kept every other save out.
-    if (journaled_)
-        dir_.remove(JournalName);
+    const bool unnamed = !journaled_ || dir_.remove(JournalName);
     journaled_ = false;
     projectTemp_.clear();
     dir_.sync();
+    // A folder this save made goes with its journal's word, where nothing
+    // else came into it.
+    QStringList inside;
+    int err = 0;
+    struct stat st {};
+    if (madeFolder_ && unnamed && dir_.names(&inside, &err) && inside.isEmpty() &&
+        parent_.look(folderName_, &st) && sameEntry(st, dir_.st()))
+        parent_.removeFolder(folderName_);
+    madeFolder_ = false;
 }
 
 } // namespace rendal::project

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -61,6 +62,14 @@ QString earlierLeftoversText(const QStringList &entries);
 
 struct Journal;
 
+// How far a save has come towards its commit, as the window that lets the
+// save go while a place holds it reads it from its own thread.
+enum class CommitPhase {
+    Before,     // the project file's rename not asked for: a save let go now never commits
+    Renaming,   // the rename asked for and not returned: the place may still carry it out
+    Committed,  // the project file renamed into place
+};
+
 // One save of a project folder and its project file, written in place and
 // journaled (see above). Discarded on destruction unless committed.
 class FolderSave {
@@ -72,9 +81,10 @@ public:
     FolderSave(const FolderSave &) = delete;
     FolderSave &operator=(const FolderSave &) = delete;
 
-    // Makes the folder where it is missing, and says so at once in its
-    // journal (the sweep of a cut save removes an empty folder on that word
-    // alone). False with a German reason.
+    // Makes the folder where it is missing: under a name of the program's
+    // own beside its place, with the journal in it that says this save made
+    // it (the sweep of a cut save removes an empty folder on that word
+    // alone), and only then under its name. False with a German reason.
     bool start(QString *reason);
     // A file of the folder, into its temporary; written at the commit.
     bool put(const QString &name, const QByteArray &bytes, QString *reason);
@@ -92,8 +102,14 @@ public:
     // way; the folder itself where several do) in `where`.
     bool prepare(const QByteArray &content, QString *reason, QString *where);
     // The project file renamed into place, then the folder's files. False
-    // (everything discarded) where the project file's rename fails.
-    bool commit(QString *reason);
+    // (everything discarded) where the project file's rename fails. `phase`
+    // follows it: Renaming right before the rename is asked for (behind the
+    // gate, which refuses every step of a save let go), Committed once it
+    // is done, Before again where it failed.
+    bool commit(QString *reason, std::atomic<CommitPhase> *phase = nullptr);
+    // The new project file as prepare() wrote it; its rename into place
+    // keeps this device, inode, size and time.
+    FileId newFile() const;
     // After a commit: the folder's files not in place, each with its reason
     // (the journal then stays for the next repair).
     QStringList notInPlace() const { return notInPlace_; }
@@ -106,9 +122,11 @@ public:
 
 private:
     bool ask(const QString &path, QString *reason) const;
+    // The folder made under the name `run` put in its place, or false with
+    // a German reason.
+    bool placeFolder(const QString &run, QString *reason);
     bool writeTemp(const QString &name, const std::function<int(int fd)> &fill, QString *reason);
-    // `asked`: the file seam was asked for the journal already.
-    bool writeJournal(const QByteArray &text, QString *reason, QString *where, bool asked = false);
+    bool writeJournal(const QByteArray &text, QString *reason, QString *where);
 
     QString folder_, projectFile_, folderName_, fileName_;
     QString projectTemp_, journalTemp_;  // names, beside the project file and in the folder

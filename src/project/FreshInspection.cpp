@@ -370,6 +370,7 @@ void restoreInspectionState(AppContext &ctx, const InspectionState &state)
     s.project.fullCopies = {};
     s.project.fullCopyFiles = {};
     s.project.attachmentCopyFiles = {};
+    s.project.undecidedSave = {};
     ctx.forms.BilderForm->photoFileNames = state.photoFileNames;
     ctx.forms.BilderForm->photos = state.photos;
     size_t e = 0, v = 0, t = 0;

@@ -159,5 +159,17 @@ bool saveTemporaryStands(const OpenFolder &beside, const Journal &j, const QStri
 
 void removeJournal(const OpenFolder &folder, Steps &steps);
 
+// A new photo folder is made under a temporary's name of the program's for
+// its name with this ending, ".~rendal-Anlage.vrx~angelegt-<16>.tmp", and
+// renamed into place with its journal in it.
+inline const QString FolderRunEnding = QStringLiteral("~angelegt");
+
+// Removes what a save cut while it made the folder `folderName` of `parent`
+// left under the name it made it with: such a folder of this user's, where
+// it holds nothing but the journal that save wrote there (or that journal's
+// temporary), goes with it; anything else there stays. Runs under that
+// project's lock; each step is first put to `seam`.
+void settleFolderRuns(const OpenFolder &parent, const QString &folderName, const FileSeam &seam);
+
 } // namespace repair
 } // namespace rendal::project

@@ -69,6 +69,12 @@ struct ProjectState {
     // since): a save tells by it whether it writes that file, without a look
     // at its place, which may no longer answer.
     FileFingerprint openedFileSeen;
+    // The project file a save let go while its rename was held was to
+    // become (the file, with the identity and bytes it was written with):
+    // the place may have carried the rename out. A save that finds the file
+    // so takes it for this program's own, never for another program's save.
+    // Empty path: none.
+    FileFingerprint undecidedSave;
     QStringList earlierLeftoversNamed;  // named once in this run
     // The open's answer where the photo folder's record named another project
     // file that exists but is not the one saved last with its photos: a save

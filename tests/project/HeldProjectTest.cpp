@@ -104,22 +104,73 @@ struct SharedProject {
         p.photos()->setPhoto(3, test::colouredPhoto(Qt::green));
     }
     // Once the share answers again and the save let go has ended, the next
-    // open shows the old or the new project whole.
-    void expectWhole()
+    // open of `opened` (the project file where empty) shows the old or the
+    // new project whole; what it shows.
+    View expectWhole(const QString &opened = QString())
     {
+        const QString shown = opened.isEmpty() ? file : opened;
         share.answerAgain();
-        const QString folder = QDir::cleanPath(root + "Anlage.vrx");
+        const QString folder = QDir::cleanPath(root + QFileInfo(shown).fileName());
         for (int i = 0; i < 500 && HeldRun::stillHeld(folder); ++i)
             std::this_thread::sleep_for(10ms);
         EXPECT_FALSE(HeldRun::stillHeld(folder)) << "the save let go never ended";
         test::Inspector reader(root);
-        reader.open(file);
+        reader.open(shown);
         const View seen = viewOf(reader);
         EXPECT_TRUE(seen == oldView || seen == newView)
             << seen.firm.toStdString() << " with " << seen.photos.size() << " photos\n"
             << reader.prompt.lastText().toStdString();
+        return seen;
     }
 };
+
+// What a save let go says, by how far it came: before the project file's
+// rename was asked for, nothing was saved; while the rename is held, the
+// share may still carry it out; after it, the project was saved.
+enum class Said { NotSaved, Undecided, Saved, Other };
+
+Said saidOf(const QString &message, const QString &file)
+{
+    if (message.startsWith(QStringLiteral("Das Projekt wurde nicht gespeichert.")))
+        return Said::NotSaved;
+    if (message.startsWith(
+            QStringLiteral("Ob das Projekt als \"%1\" gespeichert wurde, lässt sich noch nicht sagen.").arg(file)))
+        return Said::Undecided;
+    if (message.startsWith(QStringLiteral("Das Projekt wurde als \"%1\" gespeichert.").arg(file)))
+        return Said::Saved;
+    return Said::Other;
+}
+
+// The steps of a whole save of the changed project in place, or under
+// `newName` beside it, as its file seam is asked for them (paths below the
+// share's mount point), counted on a share of its own.
+QStringList wholeSave(const QString &newName = QString())
+{
+    SharedProject s;
+    EXPECT_TRUE(s.share.mounted());
+    test::Inspector program(s.root);
+    program.open(s.file);
+    s.change(program);
+    QStringList asked;
+    program.shared().project.fileSeam = [&](const QString &path) {
+        asked << QDir::cleanPath(path).mid(QDir::cleanPath(s.share.mountPoint()).size());
+        return QString();
+    };
+    if (newName.isEmpty())
+        program.saveAgain();
+    else
+        program.saveAs(s.share.mountPoint() + "/Kunde/" + newName);
+    EXPECT_EQ(program.messages(), QString());
+    EXPECT_GT(asked.size(), 5);
+    return asked;
+}
+
+// The step (from 1) at which the save asks for the project file's rename:
+// the last it asks with that file's path.
+int renameStep(const QStringList &asked, const QString &name)
+{
+    return int(asked.lastIndexOf(QStringLiteral("/Kunde/") + name)) + 1;
+}
 
 struct Kind {
     const char *what;
@@ -145,21 +196,9 @@ TEST_P(HeldSave, WhoseShareStopsInItsMiddleIsNamedAndLetGo)
     const Kind kind = GetParam();
     int held = 0;
     // The steps of a whole save, as its seam is asked for them.
-    int steps = 0;
-    {
-        SharedProject s;
-        ASSERT_TRUE(s.share.mounted());
-        test::Inspector program(s.root);
-        program.open(s.file);
-        s.change(program);
-        program.shared().project.fileSeam = [&steps](const QString &) {
-            ++steps;
-            return QString();
-        };
-        program.saveAgain();
-        ASSERT_EQ(program.messages(), QString());
-        ASSERT_GT(steps, 5);
-    }
+    const QStringList asked = wholeSave();
+    const int steps = int(asked.size()), rename = renameStep(asked, QStringLiteral("Anlage.vrx"));
+    ASSERT_GT(rename, 1);
     for (int n = 1; n <= steps; ++n) {
         SCOPED_TRACE(QStringLiteral("%1, stopped at step %2 of %3").arg(kind.what).arg(n).arg(steps).toStdString());
         SharedProject s;
@@ -176,17 +215,29 @@ TEST_P(HeldSave, WhoseShareStopsInItsMiddleIsNamedAndLetGo)
         LongestStill still;
         program.saveAgain();
         EXPECT_LT(still.longest(), 1000ms);
+        Said said = Said::Other;
         if (!cancel.named.isEmpty()) {
             ++held;
             EXPECT_TRUE(cancel.named.contains("antwortet nicht")) << cancel.named.toStdString();
-            EXPECT_TRUE(program.messages().startsWith("Das Projekt wurde nicht gespeichert."))
-                << program.messages().toStdString();
+            said = saidOf(program.messages(), s.file);
+            EXPECT_NE(said, Said::Other) << program.messages().toStdString();
+            // Where every request is held from the step on, that step decides.
+            if (kind.held.bits == test::SilentMount::Everything.bits) {
+                EXPECT_EQ(said, n < rename ? Said::NotSaved : n == rename ? Said::Undecided : Said::Saved)
+                    << program.messages().toStdString();
+            }
             // The project stays in the windows, with its changes.
             EXPECT_EQ(viewOf(program), s.newView);
         } else {
             EXPECT_EQ(program.messages(), QString());
         }
-        s.expectWhole();
+        // What the message said is what the next open shows.
+        const View seen = s.expectWhole();
+        if (said == Said::NotSaved) {
+            EXPECT_EQ(seen, s.oldView);
+        } else if (said == Said::Saved) {
+            EXPECT_EQ(seen, s.newView);
+        }
     }
     // Every request held from some step on holds the save.
     if (kind.held.bits == test::SilentMount::Everything.bits)
@@ -197,6 +248,75 @@ TEST_P(HeldSave, WhoseShareStopsInItsMiddleIsNamedAndLetGo)
 
 INSTANTIATE_TEST_SUITE_P(Held, HeldSave, ::testing::ValuesIn(Kinds),
                          [](const ::testing::TestParamInfo<Kind> &info) { return std::string(info.param.name); });
+
+// A save let go at its project file's temporary, while its rename is held,
+// and after the rename: the message says what the next open shows once the
+// share answers, and the program's next save takes the file its own let-go
+// save left for its own, never for another program's save, and writes where
+// the message said the project is.
+TEST(HeldSaveLetGo, SaysWhetherItSavedAndTheNextSaveTakesItsOwnFileForItsOwn)
+{
+    enum class At { Temporary, Rename, AfterRename };
+    const struct {
+        const char *what;
+        At at;
+        const char *newName;  // "Projekt Speichern unter ..." to this name beside the project; none: in place
+        Said said;
+    } rows[] = {
+        {"at the project file's temporary", At::Temporary, "", Said::NotSaved},
+        {"while the rename is held", At::Rename, "", Said::Undecided},
+        {"after the rename", At::AfterRename, "", Said::Saved},
+        {"after the rename, under a new name", At::AfterRename, "Neu.vrx", Said::Saved},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString newName = QString::fromUtf8(row.newName);
+        const QStringList asked = wholeSave(newName);
+        const QString name = newName.isEmpty() ? QStringLiteral("Anlage.vrx") : newName;
+        const int rename = renameStep(asked, name);
+        const int step = row.at == At::Temporary ? int(asked.indexOf(QStringLiteral("/Kunde/") + name)) + 1
+                         : row.at == At::Rename  ? rename
+                                                 : rename + 1;
+        ASSERT_GT(step, 0);
+        ASSERT_LE(step, asked.size());
+
+        SharedProject s;
+        const QString target = s.share.mountPoint() + "/Kunde/" + name;
+        test::Inspector program(s.root);
+        program.open(s.file);
+        s.change(program);
+        int n = 0;
+        program.shared().project.fileSeam = [&](const QString &) {
+            if (++n == step)
+                s.share.stopAnswering();
+            return QString();
+        };
+        {
+            test::CancelOnceNamed cancel;
+            if (newName.isEmpty())
+                program.saveAgain();
+            else
+                program.saveAs(target);
+            EXPECT_FALSE(cancel.named.isEmpty()) << "the save was never held";
+        }
+        EXPECT_EQ(saidOf(program.messages(), target), row.said) << program.messages().toStdString();
+        // The project saved under its new name is that file from now on.
+        const QString saved = row.said == Said::Saved ? target : s.file;
+        EXPECT_TRUE(program.main()->windowTitle().endsWith(QFileInfo(saved).fileName()))
+            << program.main()->windowTitle().toStdString();
+        EXPECT_EQ(program.shared().project.projectFilePath, saved);
+        EXPECT_EQ(s.expectWhole(target), row.said == Said::NotSaved ? s.oldView : s.newView);
+
+        program.shared().project.fileSeam = {};
+        program.prompt.messages.clear();
+        program.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Dritte GmbH"));
+        program.saveAgain();
+        EXPECT_EQ(program.messages(), QString());
+        test::Inspector reader(s.root);
+        reader.open(saved);
+        EXPECT_EQ(viewOf(reader), (View{QStringLiteral("Dritte GmbH"), {1, 2, 3}}));
+    }
+}
 
 // The open whose share holds the reading of the project file or of its
 // photos: named, let go, and the windows keep what they showed.

@@ -3,6 +3,8 @@
 // next open, in a program started afresh, shows the project whole as the save
 // before left it or as the killed save meant it, and nothing of the cut save
 // stays, also where the user renamed, moved or copied the folders meanwhile.
+#include "project/CutSaveSweep.h"
+#include "project/OpenFolder.h"
 #include "project/ProjectFolder.h"
 #include "state/Attachments.h"
 #include "support/KilledChild.h"
@@ -411,16 +413,38 @@ INSTANTIATE_TEST_SUITE_P(Meanwhile, KilledSaveInPlace,
                                          Meanwhile::CopyTree, Meanwhile::OwnFileUnderDroppedName),
                          [](const testing::TestParamInfo<Meanwhile> &info) { return std::string(nameOf(info.param)); });
 
+namespace {
+
+// What the program does first after a "Speichern unter" to a new name was
+// killed before its commit: its start, the open and save of another project
+// of the photo root, or the same "Speichern unter" again.
+enum class Next { Start, OtherProject, SameSaveAgain };
+
+const char *nameOf(Next n)
+{
+    switch (n) {
+    case Next::Start: return "the start";
+    case Next::OtherProject: return "another project opened and saved";
+    case Next::SameSaveAgain: return "the same save again";
+    }
+    return "?";
+}
+
+} // namespace
+
 // "Speichern unter" a new name beside the project, killed at each step. Cut
-// before its project file exists, nothing of it outlives the next open of
-// another project of the photo root; cut after, the new file opens whole.
+// after its commit, the new file opens whole. Cut before, whatever the
+// program does next leaves nothing of the cut save: no folder of the new
+// name that no journal names (also where the kill fell between the
+// folder's making and its journal), no lock file, no temporary; the same
+// save again writes the new project whole.
 TEST(KilledSaveUnderNewName, LeavesNothingOrTheWholeNewProject)
 {
     Scene s;
     const QString neu = Scene::project(s.tree, QStringLiteral("KundeA"), QStringLiteral("Neu.vrx"));
     const QString root = Scene::root(s.tree);
     const int steps = s.countSteps(neu);
-    int cut = 0, whole = 0;
+    int cut = 0, whole = 0, madeWithoutJournal = 0;
     for (int n = 1; n <= steps + 1; ++n) {
         SCOPED_TRACE(s.step(n));
         s.restore();
@@ -434,19 +458,48 @@ TEST(KilledSaveUnderNewName, LeavesNothingOrTheWholeNewProject)
             continue;
         }
         ++cut;
-        test::Inspector other(root);
-        other.open(s.file);
-        EXPECT_EQ(viewOf(other, other.folder(QStringLiteral("Anlage.vrx"))), s.oldView);
-        other.saveAgain();
-        EXPECT_EQ(other.messages(), QString());
-        EXPECT_FALSE(QFileInfo::exists(root + ".Neu.vrx.~sperre"));
-        EXPECT_FALSE(QFileInfo::exists(root + "Neu.vrx"));
-        EXPECT_EQ(test::entriesOf(QFileInfo(neu).absolutePath()).filter(QStringLiteral(".~rendal-Neu.vrx-")),
-                  QStringList());
-        expectNothingLeft(root, s.file);
+        // The same save again after a kill that left its journal standing is the repair's, tested on its own.
+        const bool journalStands = QFileInfo::exists(root + "Neu.vrx/.~rendal-speichern");
+        QStringList made = test::entriesOf(root).filter(QStringLiteral("Neu.vrx"));
+        made.removeAll(QStringLiteral(".Neu.vrx.~sperre"));
+        madeWithoutJournal += !made.isEmpty() && !journalStands;
+        for (const Next next : {Next::Start, Next::OtherProject, Next::SameSaveAgain}) {
+            if (next == Next::SameSaveAgain && journalStands)
+                continue;
+            SCOPED_TRACE(nameOf(next));
+            if (next != Next::Start) {
+                s.restore();
+                ASSERT_TRUE(s.save(n, neu).killed);
+            }
+            switch (next) {
+            case Next::Start:
+                project::settleCutSaves(project::OpenFolder(root), QString());
+                break;
+            case Next::OtherProject: {
+                test::Inspector other(root);
+                other.open(s.file);
+                EXPECT_EQ(viewOf(other, other.folder(QStringLiteral("Anlage.vrx"))), s.oldView);
+                other.saveAgain();
+                EXPECT_EQ(other.messages(), QString());
+                break;
+            }
+            case Next::SameSaveAgain: {
+                const test::ChildEnd again = s.save(0, neu);
+                EXPECT_EQ(again.exitCode, 0) << again.what().toStdString();
+                EXPECT_EQ(s.openWhole(root, neu), Scene::Side::New);
+                expectNothingLeft(root, neu);
+                continue;
+            }
+            }
+            EXPECT_FALSE(QFileInfo::exists(root + "Neu.vrx")) << "a photo folder that no journal names";
+            EXPECT_EQ(test::entriesOf(QFileInfo(neu).absolutePath()).filter(QStringLiteral(".~rendal-Neu.vrx-")),
+                      QStringList());
+            expectNothingLeft(root, s.file);
+        }
     }
     EXPECT_GT(cut, 0);
     EXPECT_GT(whole, 0);
+    EXPECT_GT(madeWithoutJournal, 0) << "no kill fell between the new photo folder's making and its journal";
 }
 
 // The save killed after its journal stands (before and after its commit),

@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -186,6 +187,47 @@ TEST(ProjektSpeichern, AFailingSaveKeepsTheOldFileAndNamesTheCause)
     EXPECT_EQ(test::content(t.file("Anlage.vrx")), before);
     EXPECT_FALSE(t.forms().Drucken2->JvProgressDialog3->isVisible());
     EXPECT_EQ(QDir(t.tmp.path()).entryList(QDir::Hidden | QDir::Files).filter(".tmp"), QStringList());
+}
+
+// The first save of a new name refused at each step of its photo folder's
+// making, and at the project file's temporary once the folder stands: the
+// photo root keeps no folder of the new name, under that name or another,
+// and the project stays what it was.
+TEST(ProjektSpeichern, AFirstSaveRefusedLeavesNoPhotoFolder)
+{
+    const struct {
+        const char *step;
+        const char *refused;  // the paths the file seam refuses
+    } rows[] = {
+        {"making the folder", "/Fotos/\\.~rendal-Neu\\.vrx~angelegt-[a-z0-9]{16}\\.tmp$"},
+        {"its journal", "~angelegt-[a-z0-9]{16}\\.tmp/\\.~rendal-speichern$"},
+        {"giving it its name", "/Fotos/Neu\\.vrx$"},
+        {"the project file's temporary", "/Projekte/Neu\\.vrx$"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.step);
+        Saving t;
+        QDir().mkpath(t.file("Projekte"));
+        t.saveAs(t.file("Projekte/Alt"));
+        ASSERT_TRUE(t.prompt.messages.empty());
+        const QRegularExpression refused(QString::fromUtf8(row.refused));
+        bool asked = false;
+        t.shared().project.fileSeam = [&](const QString &path) {
+            if (!refused.match(path).hasMatch())
+                return QString();
+            asked = true;
+            return QStringLiteral("verweigert");
+        };
+        t.saveAs(t.file("Projekte/Neu"));
+        EXPECT_TRUE(asked) << "the save never asked for that step";
+        ASSERT_EQ(t.prompt.messages.size(), 1u);
+        EXPECT_TRUE(t.prompt.messages[0].text.startsWith("Das Projekt wurde nicht gespeichert."))
+            << t.prompt.messages[0].text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(t.file("Projekte/Neu.vrx")));
+        EXPECT_EQ(QDir(t.folder(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"Alt.vrx"});
+        EXPECT_EQ(t.shared().project.projectFileName, "Alt.vrx");
+    }
 }
 
 TEST(ProjektSpeichern, PhotosGetAPrintCopyAndAFullCopyThatLaterSavesCopyUnchanged)

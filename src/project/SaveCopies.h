@@ -1,0 +1,56 @@
+#pragma once
+// The photos' and the attachments' copies a save writes into the project
+// folder, and what it wrote, for its report. Internal to the save.
+#include "platform/HeldRun.h"
+#include "project/FolderSave.h"
+#include "project/SaveInput.h"
+#include "project/SaveTarget.h"
+#include "state/ProjectState.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <map>
+#include <vector>
+
+namespace rendal::project::saving {
+
+struct Copied {
+    size_t entry;  // its place among attachmentEntries
+    QString path;  // the copy in the project folder
+};
+
+// What one save wrote, for its report.
+struct Written {
+    std::vector<Copied> copied;
+    QStringList failed;   // attachments not copied, with the reason
+    // Attachments whose name a user's file holds in the folder: the project
+    // file does not name them, or the next save would take that file for theirs.
+    std::vector<size_t> leftOut;  // places among attachmentEntries
+    QStringList earlier;  // what an earlier version left
+    QStringList notInPlace;  // the folder's files a step after the commit could not place
+    FileFingerprint fingerprint;
+    // The project file as the commit makes it, known before the commit: a
+    // window that lets the save go while the rename is held, or after it,
+    // takes it from here and never from a look at a place that may hang.
+    FileFingerprint newFile;
+    std::array<FileIdentity, TBilderForm::SlotCount> fullFiles;  // the "Full_" files as they stand after the commit
+    std::map<QString, FileIdentity> attachmentFiles;             // the attachments' copies, the same
+};
+
+// A failure before the commit: what was written goes, the project file and
+// the folder stay as they were.
+[[noreturn]] void discardAndRefuse(FolderSave &save, const QString &text);
+
+QString notWrittenText(const QString &folder, const QString &name, const QString &reason);
+
+void writePhotos(SaveInput &in, const SaveTarget &t, FolderSave &save, HeldRun &run);
+
+// An attachment's copy replaces only a file the project file being replaced
+// names (`ours`): any other file of its name in the folder is a user's own
+// and stays as it is.
+void copyAttachments(SaveInput &in, const SaveTarget &t, FolderSave &save, const QStringList &ours, Written &w,
+                     HeldRun &run);
+
+} // namespace rendal::project::saving
