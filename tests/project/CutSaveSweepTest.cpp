@@ -310,6 +310,49 @@ TEST(CutSaveSweep, AnEmptyFolderGoesOnlyOnTheWordOfTheSaveThatMadeIt)
     }
 }
 
+// A first save cut while it made its photo folder under the program's name
+// for it, before it gave the folder its own: in the group's photo root the
+// lock file it leaves stands anyway, so the folder is found by what it is,
+// and goes where it is the user's and holds nothing but that save's journal.
+TEST(CutSaveSweep, AFolderCutWhileItWasMadeGoesWhereItHoldsOnlyItsJournal)
+{
+    struct Row {
+        const char *what;
+        test::OrdinaryUser maker;
+        const char *beside;  // a further entry in it, or none
+        bool goes;
+    };
+    const Row rows[] = {
+        {"the user's, with the journal alone", test::UserA, nullptr, true},
+        {"the user's, with a file of his beside it", test::UserA, "wichtig.txt", false},
+        {"another user's", test::UserB, nullptr, false},
+    };
+    const QString run = QStringLiteral(".~rendal-Neu.vrx~angelegt-aaaaaaaaaaaaaaaa.tmp");
+    for (const Row &row : rows)
+        for (const Meets m : {Meets::Start, Meets::Save}) {
+            SCOPED_TRACE(row.what);
+            SCOPED_TRACE(nameOf(m));
+            Office o;
+            const QString folder = o.root + run;
+            test::asOrdinaryUser([&] {
+                EXPECT_TRUE(QDir().mkdir(folder));
+                write(folder + "/.~rendal-speichern",
+                      "rendal-speichern 2\nprojekt ..%2F..%2FProjekte%2FOffen%2FNeu.vrx \nalt -\nangelegt\n");
+                ::chmod(QFile::encodeName(folder + "/.~rendal-speichern").constData(), 0600);
+                if (row.beside)
+                    write(folder + '/' + row.beside, "A's");
+                write(o.root + ".Neu.vrx.~sperre", QByteArray());
+            }, row.maker);
+            const auto before = test::snapshot(folder);
+            meet(o, m);
+            if (row.goes)
+                EXPECT_FALSE(QFileInfo::exists(folder));
+            else
+                EXPECT_EQ(test::snapshot(folder), before);
+            EXPECT_FALSE(QFileInfo::exists(o.root + "Neu.vrx"));
+        }
+}
+
 // A cut save is known by its journal, and its journal's owner says whose it
 // was: one whose lock file B's release left standing in the group's photo
 // root, but whose journal is A's, is A's to settle; one whose journal is B's
