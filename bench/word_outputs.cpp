@@ -24,6 +24,7 @@
 #include "capture/PhotoImage.h"
 #include "platform/Formats.h"
 #include "report/Betriebstagebuch.h"
+#include "report/DocumentFiles.h"
 #include "report/Druck2.h"
 #include "report/Fotodokumentation.h"
 #include "report/Pruefbericht.h"
@@ -55,28 +56,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if __has_include("report/DocumentFiles.h")
-#include "report/DocumentFiles.h"
-#else
-#include "platform/ui/QtPrompt.h"
-#include "widgets/HeldWindow.h"
-#endif
 
 using namespace rendal;
 
 namespace {
 
-
 // The program's Word layer, with the file work held as the program holds it.
 std::unique_ptr<word::DocxWord> programWord(AppContext &ctx, System &system)
 {
-#if __has_include("report/DocumentFiles.h")
     return heldDocuments(ctx, system);
-#else
-    auto documents = std::make_unique<word::DocxWord>(system, ctx.prompt);
-    documents->setWriter(heldDocumentWriter([&ctx] { return messageOwner(ctx.forms.Form1); }));
-    return documents;
-#endif
 }
 
 // Busy processes beside the measurement while it lives; they end with it,

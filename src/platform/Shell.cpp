@@ -119,7 +119,6 @@ QString regularReason(int err)
 
 int copyFileData(int in, int out, const std::function<void(qint64)> &copied, bool *targetFailed)
 {
-    const auto isAbandoned = [] { return threadLetGo(); };
     // Each read names the source and each write the target, so that the
     // window of a held copy names the side that holds it.
     const QString source = openedPath(in), target = openedPath(out);
@@ -145,7 +144,7 @@ int copyFileData(int in, int out, const std::function<void(qint64)> &copied, boo
             *targetFailed = n >= 0;
             if (n > 0)
                 announce(target);
-            for (ssize_t done = 0; n > 0 && done < n && !isAbandoned();) {
+            for (ssize_t done = 0; n > 0 && done < n && !threadLetGo();) {
                 const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
                 if (w < 0) {
                     n = -1;
@@ -155,7 +154,7 @@ int copyFileData(int in, int out, const std::function<void(qint64)> &copied, boo
             }
         }
         // Whatever the step in hand did, the copy takes none after it.
-        if (isAbandoned()) {
+        if (threadLetGo()) {
             *targetFailed = true;
             return ECANCELED;
         }

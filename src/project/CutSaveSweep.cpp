@@ -6,7 +6,6 @@
 
 #include "platform/FolderProbe.h"
 #include "platform/HeldRun.h"
-#include "platform/Shell.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,11 +81,11 @@ void settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileS
     struct stat st {};
     if (!j.odd.isEmpty() || !beside.ok() || beside.look(fileName, &st))
         return;  // may have committed, or cannot tell: that project's own open settles it
-    if (!j.checksum.isEmpty() && !saveTemporaryStands(beside, j, fileName))
+    const bool tempIsTheSaves = saveTemporaryStands(beside, j, fileName);
+    if (!j.checksum.isEmpty() && !tempIsTheSaves)
         return;
     Steps steps(seam, &journalSt);
     QStringList odd;
-    const bool tempIsTheSaves = saveTemporaryStands(beside, j, fileName);
     const bool madeIt = madeByTheCutSave(j, journalSt, dir);
     if (tempIsTheSaves && !markUndone(dir, j, journalSt, steps))
         return;
@@ -142,14 +141,11 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
     // it took its own: its journal is inside, never at the project's name.
     QStringList making;
     for (const QString &name : std::as_const(folders)) {
-        QString forName;
+        const QString folderName = folderOfRun(name);
         struct stat st {};
-        if (isBareName(name) && isProgramTemporary(name, &forName) && forName.endsWith(FolderRunEnding) &&
-            photoRoot.look(name, &st) && st.st_uid == ::geteuid()) {
-            const QString folderName = forName.chopped(FolderRunEnding.size());
-            if (folderName != own && isBareName(folderName) && !making.contains(folderName))
-                making << folderName;
-        }
+        if (!folderName.isEmpty() && folderName != own && !making.contains(folderName) &&
+            photoRoot.look(name, &st) && st.st_uid == ::geteuid())
+            making << folderName;
     }
     QStringList settled = cut + left + making;
     settled.removeDuplicates();

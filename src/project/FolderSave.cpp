@@ -53,13 +53,6 @@ bool unchanged(const FileId &id, const struct stat &st)
 // The same entry: one device and inode.
 bool sameEntry(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Under the name a save made the folder `folderName` with.
-bool isFolderRun(const QString &name, const QString &folderName)
-{
-    QString forName;
-    return isBareName(name) && isProgramTemporary(name, &forName) && forName == folderName + FolderRunEnding;
-}
-
 // A temporary of the folder's: the prefix, 16 random characters, nothing else.
 bool isFolderTemporary(const QString &name)
 {
@@ -406,6 +399,15 @@ void removeJournal(const OpenFolder &folder, Steps &steps)
         folder.sync();
 }
 
+QString folderOfRun(const QString &name)
+{
+    QString forName;
+    if (!isBareName(name) || !isProgramTemporary(name, &forName) || !forName.endsWith(FolderRunEnding))
+        return {};
+    const QString folderName = forName.chopped(FolderRunEnding.size());
+    return isBareName(folderName) ? folderName : QString();
+}
+
 void settleFolderRuns(const OpenFolder &parent, const QString &folderName, const FileSeam &seam)
 {
     QStringList names;
@@ -415,7 +417,7 @@ void settleFolderRuns(const OpenFolder &parent, const QString &folderName, const
     Steps steps(seam, nullptr);
     for (const QString &name : std::as_const(names)) {
         struct stat st {};
-        if (!isFolderRun(name, folderName) || !parent.look(name, &st) || !S_ISDIR(st.st_mode) ||
+        if (folderOfRun(name) != folderName || !parent.look(name, &st) || !S_ISDIR(st.st_mode) ||
             st.st_uid != ::geteuid())
             continue;
         const OpenFolder run(parent, name);

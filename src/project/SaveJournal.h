@@ -163,6 +163,9 @@ void removeJournal(const OpenFolder &folder, Steps &steps);
 // its name with this ending, ".~rendal-Anlage.vrx~angelegt-<16>.tmp", and
 // renamed into place with its journal in it.
 inline const QString FolderRunEnding = QStringLiteral("~angelegt");
+// The name of the folder that `name` is such a folder's made for; empty
+// where it is none.
+QString folderOfRun(const QString &name);
 
 // Removes what a save cut while it made the folder `folderName` of `parent`
 // left under the name it made it with: such a folder of this user's, where
