@@ -51,8 +51,6 @@ bool madeByTheCutSave(const Journal &j, const struct stat &st, const OpenFolder 
 // folder does not answer stays as it is, for a later run.
 void settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileSeam &seam, QStringList *notAnswering)
 {
-    // A folder the cut save was making under another name goes first.
-    settleFolderRuns(photoRoot, name, seam);
     const OpenFolder dir(photoRoot, name);
     const QString folder = dir.path();
     if (!dir.ok())
@@ -99,7 +97,7 @@ void settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileS
 }
 
 // Whether the folder `name` of the photo root holds a journal of this
-// user's: one look, through the folder's name, which the listing gave as a
+// user's: one look, through the folder's name, which a look just found a
 // folder (the settling takes no link for one).
 bool holdsOwnJournal(const OpenFolder &photoRoot, const QString &name)
 {
@@ -108,6 +106,55 @@ bool holdsOwnJournal(const OpenFolder &photoRoot, const QString &name)
 }
 
 } // namespace
+
+namespace repair {
+
+namespace {
+const QString MarkPrefix = QStringLiteral(".~rendal-");
+const QString MarkEnding = QStringLiteral("~speichert");
+} // namespace
+
+QString saveMarkName(const QString &folderName) { return MarkPrefix + folderName + MarkEnding; }
+
+QString folderOfSaveMark(const QString &name)
+{
+    if (!name.startsWith(MarkPrefix) || !name.endsWith(MarkEnding))
+        return {};
+    const QString folderName = name.mid(MarkPrefix.size(), name.size() - MarkPrefix.size() - MarkEnding.size());
+    return isBareName(folderName) ? folderName : QString();
+}
+
+bool markSave(const OpenFolder &photoRoot, const QString &folderName, const FileSeam &seam, QString *reason)
+{
+    const QString name = saveMarkName(folderName);
+    if (seam) {
+        const QString refused = seam(photoRoot.pathOf(name));
+        if (!refused.isEmpty()) {
+            if (reason)
+                *reason = refused;
+            return false;
+        }
+    }
+    // One standing already is as good (a cut save's whose journal went
+    // before it). Where none can be made, the save goes on: its own
+    // project's open or save still finds its journal.
+    const bool made = photoRoot.makeFolder(name, 0700);
+    if ((made && !photoRoot.sync() && errno == ECANCELED) || (!made && errno == ECANCELED)) {
+        if (reason)
+            *reason = germanReason(ECANCELED);
+        return false;
+    }
+    return true;
+}
+
+void unmarkSave(const OpenFolder &photoRoot, const QString &folderName, const FileSeam &seam)
+{
+    const QString name = saveMarkName(folderName);
+    if (!seam || seam(photoRoot.pathOf(name)).isEmpty())
+        photoRoot.removeFolder(name);
+}
+
+} // namespace repair
 
 void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam,
                     QStringList *notAnswering)
@@ -118,12 +165,17 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
     if (!photoRoot.names(&names, &err, &folders))
         return;
     const QString own = QFileInfo(except).fileName();
-    // A cut save is known by its journal, this user's, in a folder of the
-    // photo root, never a link's: one look per folder, at every open and save.
-    QStringList cut;
-    for (const QString &name : std::as_const(folders))
-        if (name != own && isBareName(name) && holdsOwnJournal(photoRoot, name))
-            cut << name;
+    // A cut save is known by its mark, this user's, in the one listing of
+    // the photo root: no project folder is looked into but a marked one.
+    // Another user's mark is his sweep's.
+    QStringList marked;
+    for (const QString &name : std::as_const(folders)) {
+        const QString folderName = folderOfSaveMark(name);
+        struct stat st {};
+        if (!folderName.isEmpty() && folderName != own && photoRoot.look(name, &st) && S_ISDIR(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            marked << folderName;
+    }
     // Where lock files go as their holders let go, one of this user's that
     // stands was left by a killed program: taken over, it goes. Elsewhere
     // every project's stays, and none is a sign of anything.
@@ -133,12 +185,13 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
         for (const QString &name : std::as_const(names)) {
             const QString locked = lockName.match(name).captured(1);
             struct stat st {};
-            if (!locked.isEmpty() && locked != own && isBareName(locked) && !cut.contains(locked) &&
+            if (!locked.isEmpty() && locked != own && isBareName(locked) && !marked.contains(locked) &&
                 photoRoot.look(name, &st) && ownSingleFile(st))
                 left << locked;
         }
     // A folder a save was making under a name of the program's, cut before
     // it took its own: its journal is inside, never at the project's name.
+    // It is settled as such, under the lock of the project's name.
     QStringList making;
     for (const QString &name : std::as_const(folders)) {
         const QString folderName = folderOfRun(name);
@@ -147,24 +200,33 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
             photoRoot.look(name, &st) && st.st_uid == ::geteuid())
             making << folderName;
     }
-    QStringList settled = cut + left + making;
+    QStringList settled = marked + left + making;
     settled.removeDuplicates();
     for (const QString &folderName : std::as_const(settled)) {
         // Only a real folder standing in the photo root is settled, and only
         // the lock of its own name is taken; a link, and whatever it leads
-        // to, is another project's or a user's.
+        // to, is another project's or a user's: its mark stays for the
+        // project's own open or save.
         struct stat st {};
-        if (photoRoot.look(folderName, &st) && !S_ISDIR(st.st_mode))
+        const bool stands = photoRoot.look(folderName, &st);
+        if (stands && !S_ISDIR(st.st_mode))
             continue;
         // A lock held means a save is running: leave it.
         ProjectLock lock(photoRoot, folderName, std::chrono::milliseconds(0));
         if (!lock.held() || lock.foreign())
             continue;
         const HeldFolder holding(photoRoot.pathOf(folderName));
-        if (cut.contains(folderName))
-            settleCutSave(photoRoot, folderName, seam, notAnswering);
-        else if (making.contains(folderName))  // no journal at its name: only the folder it was making
+        // A folder the cut save was making under another name goes first.
+        if (making.contains(folderName))
             settleFolderRuns(photoRoot, folderName, seam);
+        if (!marked.contains(folderName))
+            continue;
+        if (stands && holdsOwnJournal(photoRoot, folderName)) {
+            settleCutSave(photoRoot, folderName, seam, notAnswering);
+            if (holdsOwnJournal(photoRoot, folderName))
+                continue;  // the journal still names what stays, for a later run
+        }
+        unmarkSave(photoRoot, folderName, seam);
     }
 }
 

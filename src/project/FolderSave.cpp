@@ -393,10 +393,12 @@ bool saveTemporaryStands(const OpenFolder &beside, const Journal &j, const QStri
            (qint64(st.st_size) == j.after.size && checksum(readIn(beside, j.projectTemp)) == j.checksum);
 }
 
-void removeJournal(const OpenFolder &folder, Steps &steps)
+bool removeJournal(const OpenFolder &folder, Steps &steps)
 {
-    if (steps.remove(folder, JournalName))
-        folder.sync();
+    if (!steps.remove(folder, JournalName))
+        return false;
+    folder.sync();
+    return true;
 }
 
 QString folderOfRun(const QString &name)
@@ -560,6 +562,11 @@ RepairOutcome repairInterruptedSave(const ProjectPlace &place, const FileSeam &s
     sweepFolder(dir, keep, steps);
     sweepBeside(beside, fileName, keepBeside, steps);
     settleFolderRuns(place.folderParent, place.folderName, seam);
+    // The mark of a save of this project goes once no journal stands for it.
+    struct stat st {};
+    if (place.photoRoot.look(saveMarkName(place.name), &st) &&
+        !(found == JournalFound::Read && dir.look(JournalName, &st)))
+        unmarkSave(place.photoRoot, place.name, seam);
     outcome.earlier = earlierLeftovers(place);
     return outcome;
 }
@@ -572,11 +579,18 @@ QString earlierLeftoversText(const QStringList &entries)
 FolderSave::FolderSave(const ProjectPlace &place, FileSeam seam)
     : folder_(place.folderPath()), projectFile_(place.filePath()), folderName_(place.folderName),
       fileName_(place.fileName), parent_(place.folderParent.again()), beside_(place.beside.again()),
-      seam_(std::move(seam))
+      seam_(std::move(seam)), root_(place.photoRoot.again()), rootName_(place.name)
 {
 }
 
 FolderSave::~FolderSave() { discard(); }
+
+void FolderSave::unmark()
+{
+    if (marked_)
+        unmarkSave(root_, rootName_, seam_);
+    marked_ = false;
+}
 
 bool FolderSave::ask(const QString &path, QString *reason) const
 {
@@ -719,6 +733,14 @@ bool FolderSave::writeJournal(const QByteArray &text, QString *reason, QString *
     if (!ask(dir_.pathOf(JournalName), reason)) {
         *where = dir_.pathOf(JournalName);
         return false;
+    }
+    // The mark stands before any journal does: the sweep of cut saves finds the save by it.
+    if (!marked_ && root_.ok() && !rootName_.isEmpty()) {
+        if (!markSave(root_, rootName_, seam_, reason)) {
+            *where = root_.pathOf(saveMarkName(rootName_));
+            return false;
+        }
+        marked_ = true;
     }
     const int err = writeJournalFile(dir_, text, &journalTemp_, &journalFile_);
     if (err != 0) {
@@ -888,8 +910,8 @@ bool FolderSave::commit(QString *reason, std::atomic<CommitPhase> *phase)
     Steps steps(seam_, &journalFile_);
     QStringList odd;
     completeSteps(dir_, *journal_, content_, steps, &odd, &notInPlace_, nullptr);
-    if (odd.isEmpty())
-        removeJournal(dir_, steps);
+    if (odd.isEmpty() && removeJournal(dir_, steps))
+        unmark();
     return true;
 }
 
@@ -918,6 +940,8 @@ void FolderSave::discard()
         parent_.look(folderName_, &st) && sameEntry(st, dir_.st()))
         parent_.removeFolder(folderName_);
     madeFolder_ = false;
+    if (unnamed)
+        unmark();
 }
 
 } // namespace rendal::project

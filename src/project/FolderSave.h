@@ -127,6 +127,8 @@ private:
     bool placeFolder(const QString &run, QString *reason);
     bool writeTemp(const QString &name, const std::function<int(int fd)> &fill, QString *reason);
     bool writeJournal(const QByteArray &text, QString *reason, QString *where);
+    // The save's mark removed, once no journal of it stands.
+    void unmark();
 
     QString folder_, projectFile_, folderName_, fileName_;
     QString projectTemp_, journalTemp_;  // names, beside the project file and in the folder
@@ -140,6 +142,11 @@ private:
     FileSeam seam_;
     bool journaled_ = false, committed_ = false;
     bool madeFolder_ = false;  // start() made the folder
+    // The save's mark in the photo root, beside the project folder's name
+    // there: made before the first journal, removed after the last.
+    OpenFolder root_;
+    QString rootName_;
+    bool marked_ = false;
 };
 
 } // namespace rendal::project

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -16,6 +17,15 @@ namespace rendal::project {
 namespace {
 
 QByteArray encoded(const QString &name) { return QFile::encodeName(name); }
+
+// Set by tests alone, while no other thread asks a folder.
+std::atomic<FolderCallWatch *> callWatch{nullptr};
+
+void asked(const QString &folder, FolderCall call)
+{
+    if (FolderCallWatch *watch = callWatch.load(std::memory_order_acquire))
+        (*watch)(folder, call);
+}
 
 // Every step passes the one gate first: a thread let go while a place did
 // not answer takes none, and a held one says where it is.
@@ -28,6 +38,15 @@ bool refusedAtGate(const QString &path)
 }
 
 } // namespace
+
+void watchFolderCalls(FolderCallWatch watch)
+{
+    static FolderCallWatch current;
+    callWatch.store(nullptr, std::memory_order_release);
+    current = std::move(watch);
+    if (current)
+        callWatch.store(&current, std::memory_order_release);
+}
 
 OpenFolder::OpenFolder(const QString &path) : path_(path)
 {
@@ -42,6 +61,7 @@ OpenFolder::OpenFolder(const OpenFolder &parent, const QString &name) : path_(pa
         return;
     }
     heldAt(path_);
+    asked(parent.path_, FolderCall::Open);
     take(::openat(parent.fd_, encoded(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
@@ -99,6 +119,7 @@ OpenFolder OpenFolder::again() const
 
 bool OpenFolder::look(const QString &name, struct stat *out) const
 {
+    asked(path_, FolderCall::Look);
     return ok() && ::fstatat(fd_, encoded(name).constData(), out, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
@@ -108,6 +129,7 @@ int OpenFolder::open(const QString &name, int flags, mode_t mode) const
         errno = error_ ? error_ : EBADF;
         return -1;
     }
+    asked(path_, (flags & (O_CREAT | O_TRUNC)) ? FolderCall::Change : FolderCall::Open);
     if (!(flags & (O_CREAT | O_TRUNC | O_WRONLY | O_RDWR)))
         heldAt(pathOf(name));
     else if (refusedAtGate(pathOf(name)))
@@ -123,6 +145,7 @@ bool OpenFolder::rename(const QString &from, const OpenFolder &to, const QString
         errno = EBADF;
         return false;
     }
+    asked(path_, FolderCall::Change);
     if (refusedAtGate(to.pathOf(name)))
         return false;
     return ::renameat(fd_, encoded(from).constData(), to.fd_, encoded(name).constData()) == 0;
@@ -139,6 +162,7 @@ bool OpenFolder::renameWithoutReplacing(const QString &from, const OpenFolder &t
         errno = EBADF;
         return false;
     }
+    asked(path_, FolderCall::Change);
     if (refusedAtGate(to.pathOf(name)))
         return false;
     const QByteArray a = encoded(from), b = encoded(name);
@@ -159,11 +183,13 @@ bool OpenFolder::renameWithoutReplacing(const QString &from, const OpenFolder &t
 
 bool OpenFolder::remove(const QString &name) const
 {
+    asked(path_, FolderCall::Change);
     return ok() && !refusedAtGate(pathOf(name)) && ::unlinkat(fd_, encoded(name).constData(), 0) == 0;
 }
 
 bool OpenFolder::removeFolder(const QString &name) const
 {
+    asked(path_, FolderCall::Change);
     return ok() && !refusedAtGate(pathOf(name)) && ::unlinkat(fd_, encoded(name).constData(), AT_REMOVEDIR) == 0;
 }
 
@@ -173,6 +199,7 @@ bool OpenFolder::makeFolder(const QString &name, mode_t mode) const
         errno = error_ ? error_ : EBADF;
         return false;
     }
+    asked(path_, FolderCall::Change);
     if (refusedAtGate(pathOf(name)))
         return false;
     return ::mkdirat(fd_, encoded(name).constData(), mode) == 0;
@@ -198,6 +225,7 @@ bool OpenFolder::names(QStringList *names, int *err, QStringList *folders) const
     names->clear();
     if (folders)
         folders->clear();
+    asked(path_, FolderCall::List);
     // A directory stream of its own: readdir moves the offset of the descriptor it reads.
     const int fd = ok() ? ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -226,7 +254,11 @@ bool OpenFolder::names(QStringList *names, int *err, QStringList *folders) const
     return *err == 0;
 }
 
-bool OpenFolder::sync() const { return ok() && !refusedAtGate(path_) && ::fsync(fd_) == 0; }
+bool OpenFolder::sync() const
+{
+    asked(path_, FolderCall::Change);
+    return ok() && !refusedAtGate(path_) && ::fsync(fd_) == 0;
+}
 
 ProjectPlace openProjectPlace(const OpenFolder &photoRoot, const QString &name, const QString &projectFile,
                               const QString &realFolder)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace rendal::project {
@@ -67,6 +69,15 @@ private:
     int error_ = 0;
     struct stat st_ {};
 };
+
+// What a folder is asked: its listing, a look at an entry, an open of one
+// (a folder in it too), or a change (a make, rename, removal or sync).
+enum class FolderCall { List, Look, Open, Change };
+// Tests count what a folder is asked, by the folder's path as the opened
+// folder gives it: `watch` is called with each call of every OpenFolder
+// until it is set empty again. Set it only while no other thread asks one.
+using FolderCallWatch = std::function<void(const QString &folder, FolderCall call)>;
+void watchFolderCalls(FolderCallWatch watch);
 
 // Where an open, save or export of one project acts, each folder opened once
 // and handed down to the lock, the repair and the save: the photo root (the

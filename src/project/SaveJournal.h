@@ -157,7 +157,8 @@ bool markUndone(const OpenFolder &folder, Journal j, const struct stat &journal,
 // the file as the save wrote it.
 bool saveTemporaryStands(const OpenFolder &beside, const Journal &j, const QString &fileName);
 
-void removeJournal(const OpenFolder &folder, Steps &steps);
+// Removes the folder's journal; whether none stands now.
+bool removeJournal(const OpenFolder &folder, Steps &steps);
 
 // A new photo folder is made under a temporary's name of the program's for
 // its name with this ending, ".~rendal-Anlage.vrx~angelegt-<16>.tmp", and
@@ -173,6 +174,27 @@ QString folderOfRun(const QString &name);
 // temporary), goes with it; anything else there stays. Runs under that
 // project's lock; each step is first put to `seam`.
 void settleFolderRuns(const OpenFolder &parent, const QString &folderName, const FileSeam &seam);
+
+// While a save of the project folder "Anlage.vrx" may leave a journal, an
+// empty folder of its own stands in the photo root beside it,
+// ".~rendal-Anlage.vrx~speichert" (the save's mark): made under the
+// project's lock before its first journal is written, and brought onto the
+// device; removed after the journal went (only an empty folder can go). The
+// sweep of cut saves finds every cut save by its mark in the one listing of
+// the photo root it reads anyway, and looks into no other project folder.
+// Earlier versions act on no such name; a cut save one of them left has no
+// mark and is settled by its own project's open or save.
+QString saveMarkName(const QString &folderName);
+// The project folder's name that `name` is the save's mark of; empty where it is none.
+QString folderOfSaveMark(const QString &name);
+// Makes the mark of the project folder `folderName` in `photoRoot` where
+// none stands, and brings it onto the device; false only where `seam`
+// refuses the step or the photo root cannot be synced, a let-go save's
+// gate included.
+bool markSave(const OpenFolder &photoRoot, const QString &folderName, const FileSeam &seam, QString *reason = nullptr);
+// Removes the mark of `folderName` where it stands, an empty folder alone;
+// the step is put to `seam` first.
+void unmarkSave(const OpenFolder &photoRoot, const QString &folderName, const FileSeam &seam);
 
 } // namespace repair
 } // namespace rendal::project

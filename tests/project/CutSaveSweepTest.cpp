@@ -33,6 +33,13 @@ namespace {
 // As a save writes its files: the last change of each is a write.
 void write(const QString &path, const QByteArray &bytes) { test::writeFile(path, bytes); }
 
+// The mark a save of the project folder `name` leaves in the photo root
+// `root` while its journal may stand, as its maker makes it.
+void markSave(const QString &root, const QString &name)
+{
+    EXPECT_EQ(::mkdir(QFile::encodeName(root + "/.~rendal-" + name + "~speichert").constData(), 0700), 0);
+}
+
 void link(const QString &target, const QString &at)
 {
     EXPECT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0) << at.toStdString();
@@ -101,6 +108,7 @@ struct Office {
         ::chmod(QFile::encodeName(folder).constData(), 02775);
         write(folder + "/.~rendal-bbbbbbbbbbbbbbbb.tmp", "B's Foto");
         write(root + '.' + name + ".~sperre", QByteArray());
+        markSave(root, name);
         const QByteArray fileName = QByteArray::fromPercentEncoding(projectFile).split('/').last();
         // The save made the folder, and its journal says so.
         write(folder + "/.~rendal-speichern",
@@ -259,7 +267,8 @@ TEST(CutSaveSweep, AnEmptyFolderGoesOnlyOnTheWordOfTheSaveThatMadeIt)
     const auto none = [](const Office &, const QString &) {};
     const auto lock = [](const Office &o, const QString &) { write(o.root + ".Neu.vrx.~sperre", QByteArray()); };
     const auto journal = [](const QByteArray &made) {
-        return [made](const Office &, const QString &folder) {
+        return [made](const Office &o, const QString &folder) {
+            markSave(o.root, "Neu.vrx");
             write(folder + "/.~rendal-speichern",
                   "rendal-speichern 2\nprojekt ..%2F..%2FProjekte%2FOffen%2FNeu.vrx \nalt -\n" + made);
         };
@@ -428,6 +437,7 @@ TEST(CutSaveSweep, TheJournalGoesLastAndAHeldRemovalLeavesItForTheNextStart)
         write(temp, content);
         write(folder + "/.~rendal-bbbbbbbbbbbbbbbb.tmp", "Foto");
         write(root + ".Neu.vrx.~sperre", QByteArray());
+        markSave(root, "Neu.vrx");
         const QByteArray projectFile = project::files::field(QDir(folder).relativeFilePath(share + "/Neu.vrx"));
         write(journal, "rendal-speichern 2\nprojekt " + projectFile + " .~rendal-Neu.vrx-aaaaaaaaaaaaaaaa.tmp\nalt -\n"
                        "neu 1 1 " + QByteArray::number(content.size()) + " 1 " + project::files::checksum(content) +
