@@ -174,6 +174,7 @@ TEST(Startup, ACutSaveOfANewNameIsSettledAtTheStart)
     const QString root = t.tmp.filePath("documents/Kalvorn/Rendal Fotos");
     QDir().mkpath(root + "/Neu.vrx");
     QFile(root + "/.Neu.vrx.~sperre").open(QIODevice::WriteOnly);
+    QDir().mkdir(root + "/.~rendal-Neu.vrx~speichert");  // the save's mark
     touch(root + "/Neu.vrx/.~rendal-k1ll3dk1ll3dk1ll.tmp");
     // The journal the save wrote as soon as it had made the folder: the
     // sweep removes the folder on that word alone.
@@ -203,6 +204,7 @@ TEST(Startup, ACutSaveWhoseProjectFolderDoesNotAnswerStaysAndIsNamed)
     const QString projectFile = share.mountPoint() + "/Kunde/Neu.vrx";
     QDir().mkpath(root + "/Neu.vrx");
     QFile(root + "/.Neu.vrx.~sperre").open(QIODevice::WriteOnly);
+    QDir().mkdir(root + "/.~rendal-Neu.vrx~speichert");  // the save's mark
     touch(root + "/Neu.vrx/.~rendal-k1ll3dk1ll3dk1ll.tmp");
     QFile journal(root + "/Neu.vrx/.~rendal-speichern");
     ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
@@ -219,6 +221,7 @@ TEST(Startup, ACutSaveWhoseProjectFolderDoesNotAnswerStaysAndIsNamed)
         << said.toStdString();
     EXPECT_TRUE(t.prompt.texts().contains("Bitte machen Sie Angaben zum Prüfer."));
     EXPECT_EQ(test::snapshot(root + "/Neu.vrx"), before);
+    EXPECT_TRUE(QFileInfo::exists(root + "/.~rendal-Neu.vrx~speichert")) << "the mark stays with the journal";
 }
 
 // An import was cut after it put a project in place, and the folder it read

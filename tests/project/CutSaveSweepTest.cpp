@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -37,7 +38,8 @@ void write(const QString &path, const QByteArray &bytes) { test::writeFile(path,
 // `root` while its journal may stand, as its maker makes it.
 void markSave(const QString &root, const QString &name)
 {
-    EXPECT_EQ(::mkdir(QFile::encodeName(root + "/.~rendal-" + name + "~speichert").constData(), 0700), 0);
+    const QByteArray path = QFile::encodeName(root + "/.~rendal-" + name + "~speichert");
+    EXPECT_TRUE(::mkdir(path.constData(), 0700) == 0 || errno == EEXIST) << path.constData();
 }
 
 void link(const QString &target, const QString &at)
@@ -173,6 +175,11 @@ void meet(const Office &o, Meets m)
 
 } // namespace
 
+// Whatever B planted, no sweep changes anything outside the photo root's
+// leftovers of cut saves: not A's, where A's own marks for every name B
+// used lead A's sweep into each, nor root's. One office serves every row:
+// before each meet the photo root is cleared of all but A's two projects
+// and planted anew. A's save is an open and a save, so it meets both sweeps.
 TEST(CutSaveSweep, NothingOutsideACutSavesOwnFilesChanges)
 {
     const std::vector<Planted> planted = {
@@ -200,15 +207,113 @@ TEST(CutSaveSweep, NothingOutsideACutSavesOwnFilesChanges)
         {"a journal naming root's folder only root may write",
          [](const Office &o) { o.cutSaveOf("Wurzel.vrx", "..%2F..%2F..%2FNurRoot%2FWurzel.vrx"); }},
     };
+    Office o;
+    const QStringList kept = test::entriesOf(o.root);
     for (const Planted &p : planted)
-        for (const Meets m : {Meets::Open, Meets::Save, Meets::Start, Meets::RootsStart, Meets::RootsOpen}) {
+        for (const Meets m : {Meets::Save, Meets::Start, Meets::RootsStart, Meets::RootsOpen}) {
             SCOPED_TRACE(std::string(p.name) + ", " + nameOf(m));
-            Office o;
+            for (const QString &entry : test::entriesOf(o.root))
+                if (!kept.contains(entry))
+                    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(o.root + entry).toStdString()));
+            test::asOrdinaryUser([&] {
+                for (const char *name : {"X.vrx", "Y.vrx", "Neu.vrx", "Wurzel.vrx"})
+                    markSave(o.root, name);
+            }, test::UserA);
             test::asOrdinaryUser([&] { p.asB(o); }, test::UserB);
             const auto before = o.untouchable();
             meet(o, m);
             EXPECT_EQ(changed(before, o.untouchable()), std::vector<std::string>());
         }
+}
+
+// The sweep reads the photo root once and asks it nothing more for a
+// project that left nothing: at 10, 100 and 1,000 projects of an office's
+// photo root (each with the lock file a release leaves there) it asks the
+// photo root the same, a listing alone where nothing is found, one look more
+// for a mark B planted, and as much more at every size for each of A's cut
+// saves, marks and folders in making it settles.
+TEST(CutSaveSweep, AsksThePhotoRootTheSameAtAnyNumberOfProjects)
+{
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath("Fotos"), projects = tmp.filePath("Projekte");
+    for (const QString &f : {root, projects}) {
+        ASSERT_TRUE(QDir().mkpath(f));
+        test::shareWithGroup(f, tmp.path());
+    }
+    // What the sweep asks the photo root, by kind of call.
+    struct Asked {
+        std::map<project::FolderCall, int> calls;
+        int all() const
+        {
+            int n = 0;
+            for (const auto &[call, count] : calls)
+                n += count;
+            return n;
+        }
+    };
+    const auto sweep = [&] {
+        Asked asked;
+        project::watchFolderCalls([&](const QString &folder, project::FolderCall call) {
+            if (QDir::cleanPath(folder) == root)
+                ++asked.calls[call];
+        });
+        project::settleCutSaves(project::OpenFolder(root), QString());
+        project::watchFolderCalls({});
+        return asked;
+    };
+    // What A left: a first save cut with its folder in making, a save cut
+    // in its folder, and a mark whose save's journal went before it.
+    const auto cutSaves = [&] {
+        const QString making = root + "/.~rendal-Erst.vrx~angelegt-aaaaaaaaaaaaaaaa.tmp";
+        QDir().mkdir(making);
+        markSave(root, "Erst.vrx");
+        write(making + "/.~rendal-speichern", "rendal-speichern 2\nprojekt ..%2FProjekte%2FErst.vrx \nalt -\nangelegt\n");
+        QDir().mkdir(root + "/Neu.vrx");
+        markSave(root, "Neu.vrx");
+        write(root + "/Neu.vrx/.~rendal-bbbbbbbbbbbbbbbb.tmp", "Foto");
+        write(root + "/Neu.vrx/.~rendal-speichern",
+              "rendal-speichern 2\nprojekt ..%2F..%2FProjekte%2FNeu.vrx \nalt -\nangelegt\n"
+              "umbenennen .~rendal-bbbbbbbbbbbbbbbb.tmp Full_0001.jpg\n");
+        markSave(root, "Anlage 0001.vrx");
+    };
+    // As cheap as the office's projects can be: a folder and its left lock file each.
+    int made = 0;
+    const auto fill = [&](int count) {
+        for (; made < count; ++made) {
+            const QString name = QStringLiteral("Anlage %1.vrx").arg(made + 1, 4, 10, QLatin1Char('0'));
+            const QByteArray folder = QFile::encodeName(root + '/' + name);
+            ASSERT_TRUE(::mkdir(folder.constData(), 0775) == 0 || errno == EEXIST) << folder.constData();
+            write(root + "/." + name + ".~sperre", QByteArray());
+        }
+    };
+    test::asOrdinaryUser([&] {
+        fill(10);
+        Asked nothing = sweep();
+        EXPECT_EQ(nothing.all(), 1);
+        EXPECT_EQ(nothing.calls[project::FolderCall::List], 1);
+    }, test::UserA);
+    test::asOrdinaryUser([&] { markSave(root, "Fremd.vrx"); }, test::UserB);
+    test::asOrdinaryUser([&] {
+        int first = 0;
+        for (const int count : {10, 100, 1000}) {
+            SCOPED_TRACE(count);
+            fill(count);
+            Asked planted = sweep();
+            EXPECT_EQ(planted.all(), 2) << "B's mark costs one look";
+            EXPECT_EQ(planted.calls[project::FolderCall::Look], 1);
+            cutSaves();
+            const int all = sweep().all();
+            if (!first)
+                first = all;
+            EXPECT_EQ(all, first);
+            for (const QString &gone : {".~rendal-Erst.vrx~angelegt-aaaaaaaaaaaaaaaa.tmp", ".~rendal-Erst.vrx~speichert",
+                                        "Neu.vrx", ".~rendal-Neu.vrx~speichert", ".~rendal-Anlage 0001.vrx~speichert"})
+                EXPECT_FALSE(QFileInfo::exists(root + '/' + gone)) << gone.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(root + "/.~rendal-Fremd.vrx~speichert")) << "B's mark is his";
+            // No lock file under a name of the program's own.
+            EXPECT_EQ(test::entriesOf(root).filter(QStringLiteral("..~rendal-")), QStringList());
+        }
+    }, test::UserA);
 }
 
 // A's empty folder "Leer.vrx" in the photo root, made before B put a lock
