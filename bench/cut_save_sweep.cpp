@@ -3,9 +3,10 @@
 // with its record and two photos) with nothing to settle, once where only
 // the user may write it (no lock file stands) and once as an office's group
 // shares it (every project's lock file left standing beside its folder).
-// Beside it the bare listing of the photo root, which any sweep reads.
-// Target: the sweep's median under 5 ms on a local disk, the cold
-// cache of a share left aside.
+// Beside it the bare listing of the photo root, which any sweep reads: a
+// sweep that finds nothing asks the photo root nothing more, so it costs
+// about that listing, on a local disk as on a share's cold cache.
+// Target: the sweep's median within twice the listing's.
 #include "Median.h"
 #include "project/CutSaveSweep.h"
 #include "project/OpenFolder.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr int Projects = 500;
 constexpr int Runs = 50;
-constexpr double TargetMs = 5;
+constexpr double TargetRatio = 2;
 
 void write(const QString &path, const QByteArray &bytes)
 {
@@ -82,15 +83,18 @@ int main()
         const project::OpenFolder photoRoot(root);
         std::printf("%d projects, %s\n", Projects,
                     shared ? "shared with the group, a lock file left beside each" : "only the user may write");
-        report("  the listing alone", timed([&] {
-                   QStringList names;
-                   int err = 0;
-                   photoRoot.names(&names, &err);
-               }));
+        const std::vector<double> listing = timed([&] {
+            QStringList names;
+            int err = 0;
+            photoRoot.names(&names, &err);
+        });
+        report("  the listing alone", listing);
         const std::vector<double> sweep = timed([&] { project::settleCutSaves(photoRoot, QString()); });
         report("  the sweep of cut saves", sweep);
-        ok = ok && bench::median(sweep) < TargetMs;
+        const double ratio = bench::median(sweep) / bench::median(listing);
+        std::printf("  the sweep takes %.2f times the listing alone\n", ratio);
+        ok = ok && ratio <= TargetRatio;
     }
-    std::printf("target: the sweep's median under %.0f ms: %s\n", TargetMs, ok ? "held" : "MISSED");
+    std::printf("target: the sweep's median within %.0f times the listing's: %s\n", TargetRatio, ok ? "held" : "MISSED");
     return ok ? 0 : 1;
 }

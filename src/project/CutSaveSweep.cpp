@@ -183,6 +183,8 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
     struct stat rootSt {};
     if (::fstat(photoRoot.fd(), &rootSt) == 0 && !othersMayRename(rootSt))
         for (const QString &name : std::as_const(names)) {
+            if (!name.endsWith(QLatin1String(".~sperre")))
+                continue;  // the pattern's price is paid for lock files alone
             const QString locked = lockName.match(name).captured(1);
             struct stat st {};
             if (!locked.isEmpty() && locked != own && isBareName(locked) && !marked.contains(locked) &&
@@ -194,6 +196,8 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
     // It is settled as such, under the lock of the project's name.
     QStringList making;
     for (const QString &name : std::as_const(folders)) {
+        if (!name.startsWith(QLatin1String(".~rendal-")))
+            continue;
         const QString folderName = folderOfRun(name);
         struct stat st {};
         if (!folderName.isEmpty() && folderName != own && !making.contains(folderName) &&

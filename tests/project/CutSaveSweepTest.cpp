@@ -428,6 +428,8 @@ TEST(CutSaveSweep, AnEmptyFolderGoesOnlyOnTheWordOfTheSaveThatMadeIt)
 // for it, before it gave the folder its own: in the group's photo root the
 // lock file it leaves stands anyway, so the folder is found by what it is,
 // and goes where it is the user's and holds nothing but that save's journal.
+// The start, and another project's open and save, take no lock of the
+// folder's own name for it: such a lock file would stay there for good.
 TEST(CutSaveSweep, AFolderCutWhileItWasMadeGoesWhereItHoldsOnlyItsJournal)
 {
     struct Row {
@@ -456,6 +458,7 @@ TEST(CutSaveSweep, AFolderCutWhileItWasMadeGoesWhereItHoldsOnlyItsJournal)
                 if (row.beside)
                     write(folder + '/' + row.beside, "A's");
                 write(o.root + ".Neu.vrx.~sperre", QByteArray());
+                markSave(o.root, "Neu.vrx");
             }, row.maker);
             const auto before = test::snapshot(folder);
             meet(o, m);
@@ -464,6 +467,9 @@ TEST(CutSaveSweep, AFolderCutWhileItWasMadeGoesWhereItHoldsOnlyItsJournal)
             else
                 EXPECT_EQ(test::snapshot(folder), before);
             EXPECT_FALSE(QFileInfo::exists(o.root + "Neu.vrx"));
+            // Settled as a folder in making, under the lock of the project's
+            // name: no lock file stands under a name of the program's own.
+            EXPECT_EQ(test::entriesOf(o.root).filter(QStringLiteral("..~rendal-")), QStringList());
         }
 }
 
