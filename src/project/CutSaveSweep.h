@@ -9,8 +9,9 @@
 namespace rendal::project {
 
 // Settles the saves of other projects in `photoRoot` that a killed program
-// of this user left before their commit, each known by its journal, his own,
-// in a folder of the photo root (never through a link): their temporaries,
+// of this user left before their commit, each found by its mark, his own, in
+// the one listing of the photo root, and known by its journal, his own, in a
+// folder of the photo root (never through a link): their temporaries,
 // journal and the folder they made (where their journal says so and nothing
 // else stands in it) go, the journal last. Their lock file goes as any lock
 // file does as its holder lets go (ProjectLock). A project whose lock is
@@ -18,10 +19,12 @@ namespace rendal::project {
 // user's cut save for his. `except` is the project folder the caller is
 // about to lock itself. A folder a journal names that does not answer is
 // looked at, never waited on: that save stays as it is for a later run, and
-// the folder is added to `notAnswering`. Where lock files go as their
-// holders let go (ProjectLock), one of this user's that a killed program
-// left is taken over and goes too; elsewhere lock files are no sign of
-// anything.
+// the folder is added to `notAnswering`. A mark whose save left no journal
+// of this user's goes under that project's lock; a folder a first save was
+// making is settled as such, under the lock of the project's name. Where
+// lock files go as their holders let go (ProjectLock), one of this user's
+// that a killed program left is taken over and goes too; elsewhere lock
+// files are no sign of anything.
 void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam = {},
                     QStringList *notAnswering = nullptr);
 

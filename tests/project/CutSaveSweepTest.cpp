@@ -13,6 +13,7 @@
 #include "support/SavedProject.h"
 #include "support/TestFiles.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -314,6 +315,36 @@ TEST(CutSaveSweep, AsksThePhotoRootTheSameAtAnyNumberOfProjects)
             EXPECT_EQ(test::entriesOf(root).filter(QStringLiteral("..~rendal-")), QStringList());
         }
     }, test::UserA);
+}
+
+// A save's mark stands in the photo root whenever a journal of it does, and
+// goes with the last: at every step of a first save, which writes its
+// journal into the folder it makes, and of a save in place.
+TEST(CutSaveSweep, ASavesMarkStandsWhileItsJournalDoes)
+{
+    QTemporaryDir tmp;
+    const QString root = tmp.filePath("Fotos/"), file = tmp.filePath("Neu.vrx");
+    const QString mark = root + ".~rendal-Neu.vrx~speichert";
+    QDir().mkpath(root);
+    test::Inspector a(root);
+    a.photos()->setPhoto(1, test::colouredPhoto(Qt::red));
+    int journaled = 0;
+    a.shared().project.fileSeam = [&](const QString &) -> QString {
+        QDirIterator it(root, {QStringLiteral(".~rendal-speichern")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        if (it.hasNext()) {
+            ++journaled;
+            EXPECT_TRUE(QFileInfo(mark).isDir()) << it.next().toStdString();
+        }
+        return {};
+    };
+    a.saveAs(file);
+    a.photos()->setPhoto(2, test::colouredPhoto(Qt::blue));
+    a.saveAgain();
+    EXPECT_EQ(a.messages(), QString());
+    EXPECT_GT(journaled, 4);
+    EXPECT_FALSE(QFileInfo::exists(mark));
+    EXPECT_EQ(test::entriesOf(root), QStringList{"Neu.vrx"});
 }
 
 // A's empty folder "Leer.vrx" in the photo root, made before B put a lock
