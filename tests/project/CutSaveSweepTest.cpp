@@ -323,7 +323,7 @@ TEST(CutSaveSweep, AnEmptyFolderGoesOnlyOnTheWordOfTheSaveThatMadeIt)
 // and goes where it is the user's and empty, or holds nothing but that
 // save's journal and the program's temporaries. Where B may have renamed
 // one of A's folders to that name (the journal missing, or anything else
-// in it), nothing in it is removed and it is named.
+// in it), nothing in it is removed and the start, open and save name it.
 TEST(CutSaveSweep, AFolderCutWhileItWasMadeGoesWhereItHoldsOnlyItsJournal)
 {
     struct Row {
@@ -343,7 +343,10 @@ TEST(CutSaveSweep, AFolderCutWhileItWasMadeGoesWhereItHoldsOnlyItsJournal)
     };
     const QString run = QStringLiteral(".~rendal-Neu.vrx~angelegt-aaaaaaaaaaaaaaaa.tmp");
     for (const Row &row : rows)
-        for (const Meets m : {Meets::Start, Meets::Save}) {
+        for (const Meets m : {Meets::Start, Meets::Open, Meets::Save}) {
+            // The start's sweep is the open's and the save's: each names what stays.
+            if (m != Meets::Start && (row.goes || row.maker.uid != test::UserA.uid))
+                continue;
             SCOPED_TRACE(row.what);
             SCOPED_TRACE(nameOf(m));
             Office o;
