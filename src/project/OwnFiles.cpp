@@ -195,10 +195,10 @@ bool bornBefore(const OpenFolder &made, const struct statx_timestamp &floor)
            (sx.stx_btime.tv_sec == floor.tv_sec && sx.stx_btime.tv_nsec < floor.tv_nsec);
 }
 
-// Whether the folder opened at a run folder's name in `parent` is the one
-// the run just made: empty, this user's (on a volume without owners: the
+// Whether the folder opened at the name of a folder just made in `parent`
+// is that folder: empty, this user's (on a volume without owners: the
 // owner it shows for every new entry), where the volume keeps rights, with
-// the rights `mode` the run gave it, and not born before `floor` where it
+// the rights `mode` it was made with, and not born before `floor` where it
 // is given.
 bool provenOwn(const OpenFolder &made, const OpenFolder &parent, mode_t mode, const struct statx_timestamp *floor)
 {
@@ -212,9 +212,9 @@ bool provenOwn(const OpenFolder &made, const OpenFolder &parent, mode_t mode, co
         return false;
     if (owners && (st.st_mode & 0777) != mode)
         return false;
-    // An empty folder of this user's with the run folder's rights, made
-    // before (for a user whose umask leaves only his own rights, any empty
-    // folder of his), would pass all else.
+    // An empty folder of this user's with those rights, made before (for a
+    // user whose umask leaves only his own rights, any empty folder of his),
+    // would pass all else.
     if (floor && bornBefore(made, *floor))
         return false;
     QStringList names;
@@ -296,26 +296,33 @@ bool makeOwnFolder(OpenFolder &parent, const QString &name, const std::function<
     // right goes to that one.
     int err = 0;
     const QString path = QDir::toNativeSeparators(parent.pathOf(name));
-    switch (makeProvenFolder(parent, name, masked(0700), madeNow, made, &err)) {
+    QString why;
+    const Made result = makeProvenFolder(parent, name, masked(0700), madeNow, made, &err);
+    switch (result) {
     case Made::NotMade:
-        *reason = germanReason(err);
-        return false;
+        why = germanReason(err);
+        break;
     case Made::LetGo:
-        *reason = germanReason(ECANCELED);
-        return false;
+        why = germanReason(ECANCELED);
+        break;
     case Made::Taken:
-        *reason = QStringLiteral("Der leere Ordner \"%1\", den das Speichern eben angelegt hatte, wurde von jemand "
-                                 "anderem weggenommen; an seiner Stelle steht nun %2. In diesen Eintrag wurde nichts "
-                                 "geschrieben, und seine Rechte wurden nicht verändert.")
-                      .arg(path, standingAt(parent, name, true));
-        return false;
+        why = QStringLiteral("Der leere Ordner \"%1\", den das Speichern eben angelegt hatte, wurde von jemand "
+                             "anderem weggenommen; an seiner Stelle steht nun %2. In diesen Eintrag wurde nichts "
+                             "geschrieben, und seine Rechte wurden nicht verändert.")
+                  .arg(path, standingAt(parent, name, true));
+        break;
     case Made::Gone:
-        *reason = QStringLiteral("Der leere Ordner \"%1\", den das Speichern eben angelegt hatte, wurde von jemand "
-                                 "anderem weggenommen; an seiner Stelle steht nichts mehr.")
-                      .arg(path);
-        return false;
+        why = QStringLiteral("Der leere Ordner \"%1\", den das Speichern eben angelegt hatte, wurde von jemand "
+                             "anderem weggenommen; an seiner Stelle steht nichts mehr.")
+                  .arg(path);
+        break;
     case Made::Proven:
         break;
+    }
+    if (result != Made::Proven) {
+        if (reason)
+            *reason = why;
+        return false;
     }
     // A shared photo root without the setgid bit gives a new folder this
     // user's own group; the folder takes the photo root's, so that the other

@@ -161,12 +161,14 @@ TEST(NewPhotoFolder, AFolderOfTheUsersSwappedInIsNeitherWrittenNorGivenRights)
                 moved << photoRoot + '/' + e;
         ASSERT_EQ(moved.size(), 1);
         EXPECT_EQ(all(moved[0]), QStringList());
-        if (row.said == putInPlace)
+        if (row.said == putInPlace) {
             EXPECT_TRUE(said.contains(putInPlace + " \"" + moved[0] + "\".")) << said.toStdString();
+        }
         // The next start takes nothing of A's: an empty folder at the name
         // of a folder in making goes, as whoever put it there could remove it.
         asOrdinaryUser([&] { project::settleCutSaves(project::OpenFolder(photoRoot), QString()); }, UserA);
-        if (!row.holds.isEmpty())
+        if (!row.holds.isEmpty()) {
             EXPECT_EQ(everything(foundAs(photoRoot, was)), before);
+        }
     }
 }

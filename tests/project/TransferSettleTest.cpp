@@ -423,8 +423,9 @@ TEST(TransferStart, AFolderUnderARunFoldersNameWithoutAMarkIsEmptiedOnlyWhereNob
         asOrdinaryUser([&] {
             const QStringList left = settledAtTheStart(photoRoot);
             EXPECT_EQ(QFileInfo(photoRoot + run).isDir(), !row.removed);
-            if (row.holds && !row.removed)
+            if (row.holds && !row.removed) {
                 EXPECT_EQ(readFile(photoRoot + run + '/' + temporary), "A's Brief");
+            }
             EXPECT_EQ(left, row.removed ? QStringList{}
                                         : QStringList{photoRoot + run + (row.holds ? heldNamed : emptyNamed)});
         }, UserA);
