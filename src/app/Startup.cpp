@@ -192,10 +192,12 @@ void settleCutWork(AppContext &ctx)
     // the window let go may still write them.
     const auto notAnswering = std::make_shared<QStringList>();
     const auto left = std::make_shared<QStringList>();
+    const auto stays = std::make_shared<QStringList>();
     const auto run = HeldRun::start({Place::folder(places::PhotoRoot, root)}, QString(), {},
-                                    [root, seam, notAnswering, left](HeldRun &, const HeldRun::Gate &) {
+                                    [root, seam, notAnswering, left, stays](HeldRun &, const HeldRun::Gate &) {
                                         const project::OpenFolder photoRoot(root);
-                                        project::settleCutSaves(photoRoot, QString(), seam, notAnswering.get());
+                                        project::settleCutSaves(photoRoot, QString(), seam, notAnswering.get(),
+                                                                stays.get());
                                         // What an import of this user cut short left goes too, as the next
                                         // import would clear it.
                                         transfer::settleCutImports(photoRoot, nullptr, seam, left.get());
@@ -220,6 +222,13 @@ void settleCutWork(AppContext &ctx)
                                QString(), MsgIcon::Warning, MsgButton::Ok);
         if (const QString text = transfer::leftAtStartText(*left); !text.isEmpty())
             ctx.prompt.message(text, QString(), MsgIcon::Warning, MsgButton::Ok);
+        if (!stays->isEmpty()) {
+            ctx.shared.project.earlierLeftoversNamed << *stays;
+            ctx.prompt.message(QStringLiteral("Beim Bereinigen abgebrochener Speichervorgänge blieb Folgendes "
+                                              "unverändert:\n") +
+                                   stays->join('\n'),
+                               QString(), MsgIcon::Warning, MsgButton::Ok);
+        }
     }
 }
 

@@ -20,16 +20,6 @@ using namespace files;
 using namespace repair;
 namespace {
 
-// Removes the folder `name` of `parent` a cut save made, where nothing stands in it.
-void removeIfEmpty(const OpenFolder &parent, const QString &name, const OpenFolder &folder, Steps &steps)
-{
-    QStringList names;
-    int err = 0;
-    if (folder.names(&names, &err) && names.isEmpty() && steps.mayTouch(parent, folder.st()) &&
-        steps.ask(parent.pathOf(name)))
-        parent.removeFolder(name);
-}
-
 // Whether the journal `j` (`st` what it is) is the word of the save that
 // made the folder `dir`: a journal only that save wrote, this user's, with
 // no other name and writable by him alone. Nothing another user can make
@@ -45,10 +35,11 @@ bool madeByTheCutSave(const Journal &j, const struct stat &st, const OpenFolder 
 // cut save of this folder leaves goes: the program's temporaries and the
 // journal in it, the project file's temporary the journal names beside a
 // project file of the folder's own name, and the folder where it is then
-// empty and the journal says that the cut save made it. The journal goes
-// last, once it says that the save is undone: a cut or a let-go before
-// leaves it to name the rest for a later run. A save whose project file's
-// folder does not answer stays as it is, for a later run.
+// empty and the journal says that the cut save made it: back under a name
+// of a folder in making with its journal, then the journal, then the folder.
+// The journal goes last, once it says that the save is undone: a cut or a
+// let-go before leaves it to name the rest for a later run. A save whose
+// project file's folder does not answer stays as it is, for a later run.
 void settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileSeam &seam, QStringList *notAnswering)
 {
     const OpenFolder dir(photoRoot, name);
@@ -91,9 +82,10 @@ void settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileS
     if (!odd.isEmpty() || (tempIsTheSaves && !discardProjectTemporary(beside, j, steps)))
         return;
     sweepFolder(dir, {}, steps);
-    removeJournal(dir, steps);
     if (madeIt)
-        removeIfEmpty(photoRoot, name, dir, steps);
+        unmakeFolder(photoRoot, name, dir, steps);
+    else
+        removeJournal(dir, steps);
 }
 
 // Whether the folder `name` of the photo root holds a journal of this
@@ -101,8 +93,9 @@ void settleCutSave(const OpenFolder &photoRoot, const QString &name, const FileS
 // folder (the settling takes no link for one).
 bool holdsOwnJournal(const OpenFolder &photoRoot, const QString &name)
 {
+    // A folder in making is settled as such, never as a project folder of its own name.
     struct stat st {};
-    return photoRoot.look(name + '/' + JournalName, &st) && ownSingleFile(st);
+    return folderOfRun(name).isEmpty() && photoRoot.look(name + '/' + JournalName, &st) && ownSingleFile(st);
 }
 
 } // namespace
@@ -157,7 +150,7 @@ void unmarkSave(const OpenFolder &photoRoot, const QString &folderName, const Fi
 } // namespace repair
 
 void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam,
-                    QStringList *notAnswering)
+                    QStringList *notAnswering, QStringList *stays)
 {
     static const QRegularExpression lockName(QStringLiteral("^\\.(.+)\\.~sperre$"));
     QStringList names, folders;
@@ -222,7 +215,7 @@ void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const Fi
         const HeldFolder holding(photoRoot.pathOf(folderName));
         // A folder the cut save was making under another name goes first.
         if (making.contains(folderName))
-            settleFolderRuns(photoRoot, folderName, seam);
+            settleFolderRuns(photoRoot, folderName, seam, stays);
         if (!marked.contains(folderName))
             continue;
         if (stands && holdsOwnJournal(photoRoot, folderName)) {

@@ -24,8 +24,10 @@ namespace rendal::project {
 // making is settled as such, under the lock of the project's name. Where
 // lock files go as their holders let go (ProjectLock), one of this user's
 // that a killed program left is taken over and goes too; elsewhere lock
-// files are no sign of anything.
+// files are no sign of anything. A folder at a name of a first save's
+// folder in making that may not be the program's stays and is named in
+// `stays` (settleFolderRuns).
 void settleCutSaves(const OpenFolder &photoRoot, const QString &except, const FileSeam &seam = {},
-                    QStringList *notAnswering = nullptr);
+                    QStringList *notAnswering = nullptr, QStringList *stays = nullptr);
 
 } // namespace rendal::project

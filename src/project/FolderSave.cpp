@@ -401,6 +401,32 @@ bool removeJournal(const OpenFolder &folder, Steps &steps)
     return true;
 }
 
+void unmakeFolder(const OpenFolder &parent, const QString &name, const OpenFolder &folder, Steps &steps)
+{
+    QStringList inside;
+    int err = 0;
+    if (!folder.ok() || !folder.names(&inside, &err))
+        return;
+    inside.removeAll(JournalName);
+    struct stat st {};
+    QString at = name;
+    bool stands = parent.look(name, &st) && sameEntry(st, folder.st());
+    if (inside.isEmpty() && stands && folderOfRun(name).isEmpty()) {
+        const QString back = temporaryName(name + FolderRunEnding);
+        // Where it cannot go back, it stays a cut save's with its journal.
+        if (!steps.ask(parent.pathOf(back)) || !parent.renameWithoutReplacing(name, back))
+            return;
+        at = back;
+        stands = parent.look(back, &st) && sameEntry(st, folder.st());
+    }
+    if (folder.look(JournalName, &st))
+        removeJournal(folder, steps);
+    // By its name, as Linux removes no folder through a handle: only an
+    // empty one can go, which whoever put it there could remove himself.
+    if (inside.isEmpty() && stands && steps.ask(parent.pathOf(at)))
+        parent.removeFolder(at);
+}
+
 QString folderOfRun(const QString &name)
 {
     QString forName;
@@ -410,7 +436,7 @@ QString folderOfRun(const QString &name)
     return isBareName(folderName) ? folderName : QString();
 }
 
-void settleFolderRuns(const OpenFolder &parent, const QString &folderName, const FileSeam &seam)
+void settleFolderRuns(const OpenFolder &parent, const QString &folderName, const FileSeam &seam, QStringList *stays)
 {
     QStringList names;
     int err = 0;
@@ -426,20 +452,44 @@ void settleFolderRuns(const OpenFolder &parent, const QString &folderName, const
         QStringList inside;
         if (!run.ok() || !sameEntry(run.st(), st) || !run.names(&inside, &err))
             continue;
-        // Only what the making of the folder writes: the journal that says so, its temporary.
-        const bool itsOwn = std::all_of(inside.begin(), inside.end(), [&](const QString &entry) {
+        // Only what the making of the folder writes: the journal that says
+        // so, and the program's temporaries (the journal's own, or the
+        // save's copies where the folder went back to that name to go).
+        QStringList temporaries;
+        bool journal = false, other = false;
+        for (const QString &entry : std::as_const(inside)) {
             struct stat es {};
             Journal j;
-            return run.look(entry, &es) && ownSingleFile(es) &&
-                   (isFolderTemporary(entry) ||
-                    (entry == JournalName && readJournal(run.fd(), &j, &es) == JournalFound::Read && j.madeFolder &&
-                     j.checksum.isEmpty() && j.renames.empty() && j.removals.empty()));
-        });
-        if (!itsOwn)
+            if (!run.look(entry, &es) || !ownSingleFile(es))
+                other = true;
+            else if (isFolderTemporary(entry))
+                temporaries << entry;
+            else if (entry == JournalName && readJournal(run.fd(), &j, &es) == JournalFound::Read && j.madeFolder &&
+                     ownSingleFile(es))
+                journal = true;
+            else
+                other = true;
+        }
+        // An empty one goes wherever it stands: only an empty folder can,
+        // which whoever put it there could remove himself. Emptied only
+        // where its journal says the save made it, or where nobody else may
+        // rename in `parent`: elsewhere a colleague may have given one of
+        // this user's folders that name.
+        if (!inside.isEmpty() && (other || (!journal && othersMayRename(parent.st())))) {
+            if (stays)
+                *stays << QStringLiteral("Der Ordner \"%1\" trägt den Namen eines Ordners, den das erste Speichern "
+                                         "eines Projekts anlegt, stammt aber nicht sicher von diesem Programm; er wurde "
+                                         "nicht verändert. Bitte prüfen Sie ihn und löschen Sie ihn von Hand, wenn "
+                                         "nichts darin mehr gebraucht wird.")
+                              .arg(QDir::toNativeSeparators(parent.pathOf(name)));
             continue;
+        }
+        // The journal last: a cut before leaves the folder as it was found.
         bool emptied = true;
-        for (const QString &entry : std::as_const(inside))
+        for (const QString &entry : std::as_const(temporaries))
             emptied = steps.remove(run, entry) && emptied;
+        if (emptied && journal)
+            emptied = steps.remove(run, JournalName);
         if (emptied && steps.ask(parent.pathOf(name)))
             parent.removeFolder(name);
     }
@@ -561,13 +611,14 @@ RepairOutcome repairInterruptedSave(const ProjectPlace &place, const FileSeam &s
     Steps steps(seam, nullptr);
     sweepFolder(dir, keep, steps);
     sweepBeside(beside, fileName, keepBeside, steps);
-    settleFolderRuns(place.folderParent, place.folderName, seam);
+    QStringList stays;
+    settleFolderRuns(place.folderParent, place.folderName, seam, &stays);
     // The mark of a save of this project goes once no journal stands for it.
     struct stat st {};
     if (place.photoRoot.look(saveMarkName(place.name), &st) &&
         !(found == JournalFound::Read && dir.look(JournalName, &st)))
         unmarkSave(place.photoRoot, place.name, seam);
-    outcome.earlier = earlierLeftovers(place);
+    outcome.earlier = earlierLeftovers(place) + stays;
     return outcome;
 }
 
@@ -624,26 +675,52 @@ bool FolderSave::start(QString *reason)
     // it alone), and what a cut leaves under the other name is the program's
     // own, which the next open, save or start of the project removes.
     const QString run = temporaryName(folderName_ + FolderRunEnding);
-    if (!ask(parent_.pathOf(run), reason) || !makeOwnFolder(parent_, run, &dir_, reason))
+    const QString runPath = parent_.pathOf(run);
+    // The instant a colleague who may rename in the photo root could put
+    // another folder at the new name: the seam is asked here too.
+    QString refused;
+    bool goOn = true;
+    if (!ask(runPath, reason) ||
+        !makeOwnFolder(parent_, run, [&] { goOn = ask(runPath, &refused); }, &dir_, reason))
         return false;
     Journal j;
     j.projectFile = QDir(folder_).relativeFilePath(projectFile_);
     j.madeFolder = true;
     QString where;
-    if (writeJournal(journalText(j), reason, &where) && placeFolder(run, reason)) {
+    if (goOn && writeJournal(journalText(j), reason, &where) && placeFolder(run, reason)) {
         madeFolder_ = true;
         return true;
     }
-    // Where it did not take its name, nothing of it stays.
-    if (journaled_)
-        dir_.remove(JournalName);
+    if (!goOn && reason)
+        *reason = refused;
+    // Where it did not take its name, nothing of it stays; where someone
+    // moved it, only its journal goes.
+    struct stat at {};
+    Steps steps(seam_, &journalFile_);
+    unmakeFolder(parent_, parent_.look(folderName_, &at) && sameEntry(at, dir_.st()) ? folderName_ : run, dir_,
+                 steps);
     journaled_ = false;
-    struct stat left {};
-    if (parent_.look(run, &left) && sameEntry(left, dir_.st()))
-        parent_.removeFolder(run);
     dir_ = OpenFolder();
     return false;
 }
+
+namespace {
+
+// Where the folder `made` stands now in `parent`, found in one listing by
+// what it is; empty where it stands in none of its entries.
+QString whereNow(const OpenFolder &parent, const struct stat &made)
+{
+    QStringList names;
+    int err = 0;
+    struct stat st {};
+    if (parent.names(&names, &err))
+        for (const QString &name : std::as_const(names))
+            if (parent.look(name, &st) && sameEntry(st, made))
+                return parent.pathOf(name);
+    return {};
+}
+
+} // namespace
 
 bool FolderSave::placeFolder(const QString &run, QString *reason)
 {
@@ -654,16 +731,33 @@ bool FolderSave::placeFolder(const QString &run, QString *reason)
             *reason = germanReason(errno);
         return false;
     }
+    // The instant after the rename, where a colleague who may rename in the
+    // photo root could put another entry at the name: asked here too.
+    QString refused;
+    const bool goOn = ask(folder_, &refused);
     // The save writes into the folder it made, at its name; never into
-    // another entry put there meanwhile.
+    // another entry put there meanwhile, nor changes its rights.
     OpenFolder placed(parent_, folderName_);
     if (!placed.ok() || !sameEntry(placed.st(), dir_.st())) {
-        if (reason)
-            *reason = QStringLiteral("an die Stelle des eben angelegten Ordners ist ein anderer Eintrag getreten; er "
-                                     "wurde nicht verändert");
+        if (reason) {
+            const QString now = whereNow(parent_, dir_.st());
+            *reason = QStringLiteral("Der Eintrag, der nun \"%1\" heißt, ist nicht der Ordner, den das Speichern "
+                                     "angelegt hat: jemand anderes hat ihn an dessen Stelle gesetzt. In ihn wurde nichts "
+                                     "geschrieben, und seine Rechte wurden nicht verändert. %2")
+                          .arg(QDir::toNativeSeparators(folder_),
+                               now.isEmpty() ? QStringLiteral("Der angelegte Ordner steht nicht mehr im Ordner \"%1\".")
+                                                   .arg(QDir::toNativeSeparators(parent_.path()))
+                                             : QStringLiteral("Der angelegte Ordner steht nun unter \"%1\".")
+                                                   .arg(QDir::toNativeSeparators(now)));
+        }
         return false;
     }
     dir_ = std::move(placed);
+    if (!goOn) {
+        if (reason)
+            *reason = refused;
+        return false;
+    }
     parent_.sync();
     return true;
 }
@@ -922,25 +1016,31 @@ void FolderSave::discard()
     for (const auto &[temp, name] : renames_)
         dir_.remove(temp);
     renames_.clear();
-    if (!projectTemp_.isEmpty())
-        beside_.remove(projectTemp_);
     if (!journalTemp_.isEmpty())
         dir_.remove(journalTemp_);
-    // The journal is this save's: the lock kept every other save out.
-    const bool unnamed = !journaled_ || dir_.remove(JournalName);
-    journaled_ = false;
+    Steps steps(seam_, &journalFile_);
+    // A journal that names the new file says first that the save is undone:
+    // without the project file's temporary, a cut would leave a save that
+    // cannot be told from one that committed.
+    if (madeFolder_ && journaled_ && journal_)
+        markUndone(dir_, *journal_, journalFile_, steps);
+    if (!projectTemp_.isEmpty())
+        beside_.remove(projectTemp_);
     projectTemp_.clear();
-    dir_.sync();
-    // A folder this save made goes with its journal's word, where nothing
-    // else came into it.
-    QStringList inside;
-    int err = 0;
+    // The journal is this save's: the lock kept every other save out. A
+    // folder this save made goes with it, where nothing else came into it.
+    bool journalGone = !journaled_;
     struct stat st {};
-    if (madeFolder_ && unnamed && dir_.names(&inside, &err) && inside.isEmpty() &&
-        parent_.look(folderName_, &st) && sameEntry(st, dir_.st()))
-        parent_.removeFolder(folderName_);
+    if (madeFolder_) {
+        unmakeFolder(parent_, folderName_, dir_, steps);
+        journalGone = !dir_.look(JournalName, &st);
+    } else if (journaled_) {
+        journalGone = dir_.remove(JournalName);
+    }
+    journaled_ = false;
     madeFolder_ = false;
-    if (unnamed)
+    dir_.sync();
+    if (journalGone)
         unmark();
 }
 

@@ -82,9 +82,13 @@ public:
     FolderSave &operator=(const FolderSave &) = delete;
 
     // Makes the folder where it is missing: under a name of the program's
-    // own beside its place, with the journal in it that says this save made
-    // it (the sweep of a cut save removes an empty folder on that word
-    // alone), and only then under its name. False with a German reason.
+    // own beside its place, made for this user alone and proven the very
+    // folder made before anything is done in it or to it (files::makeOwnFolder),
+    // with the journal in it that says this save made it (the sweep of a
+    // cut save removes an empty folder on that word alone), and only then
+    // under its name, where the entry at that name must be the folder made.
+    // Nothing is written into any other entry, nor its rights changed.
+    // False with a German reason that names what took the folder's place.
     bool start(QString *reason);
     // A file of the folder, into its temporary; written at the commit.
     bool put(const QString &name, const QByteArray &bytes, QString *reason);
@@ -113,7 +117,9 @@ public:
     // After a commit: the folder's files not in place, each with its reason
     // (the journal then stays for the next repair).
     QStringList notInPlace() const { return notInPlace_; }
-    // Removes what was written (a failed or refused save).
+    // Removes what was written (a failed or refused save); a folder this
+    // save made goes back under a name of a folder in making with its
+    // journal, then the journal goes, then the folder (unmakeFolder).
     void discard();
 
     QString folder() const { return folder_; }

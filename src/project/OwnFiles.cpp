@@ -17,8 +17,10 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace rendal::project::files {
@@ -101,7 +103,187 @@ int createTemporaryIn(const OpenFolder &folder, const QString &replaces, QString
     return -1;
 }
 
-bool makeOwnFolder(OpenFolder &parent, const QString &name, OpenFolder *made, QString *reason)
+namespace {
+
+// The type of the file system the open file `fd` lies on, as the system
+// lists its mounts ("fuseblk", "fuse.sshfs"); empty where it does not say.
+QByteArray mountType(int fd)
+{
+    QFile info(QStringLiteral("/proc/self/fdinfo/%1").arg(fd));
+    QByteArray mount;
+    if (info.open(QIODevice::ReadOnly))
+        for (const QByteArray &l : info.readAll().split('\n'))
+            if (l.startsWith("mnt_id:"))
+                mount = l.mid(7).trimmed();
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (mount.isEmpty() || !mounts.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &l : mounts.readAll().split('\n')) {
+        const qsizetype dash = l.indexOf(" - ");
+        if (dash > 0 && l.left(l.indexOf(' ')) == mount)
+            return l.mid(dash + 3).split(' ').value(0);
+    }
+    return {};
+}
+
+// The owner a volume shows for a new file of this user's: his own, or,
+// where it keeps no owners, the one it was mounted for. Found by a file
+// made for it alone, beside the entry in question, and removed at once.
+uid_t shownOwner(const OpenFolder &folder)
+{
+    const QString probe = temporaryName();
+    const int fd = folder.open(probe, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    struct stat st {};
+    const bool shown = fd >= 0 && ::fstat(fd, &st) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+        folder.remove(probe);
+    }
+    return shown ? st.st_uid : ::geteuid();
+}
+
+} // namespace
+
+// Read from the process's status, since asking the system for the umask
+// changes it for every thread at once.
+mode_t masked(mode_t mode)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &l : status.readAll().split('\n'))
+            if (l.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = l.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode & ~mode_t(mask);
+            }
+    return mode & ~mode_t(022);
+}
+
+namespace {
+
+// The birth time the file system of `parent` gives a file made there now,
+// read from a file of no name made for that alone, so that nothing is left
+// to remove and nobody else can put another in its place. A share answers
+// with its server's clock, which may differ from this machine's; the birth
+// time of a folder made there next comes from the same clock. False where
+// the file system keeps no birth times or makes no file without a name.
+bool bornNow(const OpenFolder &parent, struct statx_timestamp *now)
+{
+    if (!heldStep(parent.path()).isEmpty())
+        return false;
+    const int fd = ::openat(parent.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    struct statx sx {};
+    const bool kept = ::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME) != 0;
+    ::close(fd);
+    if (kept)
+        *now = sx.stx_btime;
+    return kept;
+}
+
+// Whether the folder `made` was born before `floor`. Times equal count as
+// not before: a coarse clock gives a folder made right after the file the
+// same time. A file system that shows no birth time for it is not asked.
+bool bornBefore(const OpenFolder &made, const struct statx_timestamp &floor)
+{
+    struct statx sx {};
+    if (::statx(made.fd(), "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0 || (sx.stx_mask & STATX_BTIME) == 0)
+        return false;
+    return sx.stx_btime.tv_sec < floor.tv_sec ||
+           (sx.stx_btime.tv_sec == floor.tv_sec && sx.stx_btime.tv_nsec < floor.tv_nsec);
+}
+
+// Whether the folder opened at the name of a folder just made in `parent`
+// is that folder: empty, this user's (on a volume without owners: the
+// owner it shows for every new entry), where the volume keeps rights, with
+// the rights `mode` it was made with, and not born before `floor` where it
+// is given.
+bool provenOwn(const OpenFolder &made, const OpenFolder &parent, mode_t mode, const struct statx_timestamp *floor)
+{
+    if (!made.ok())
+        return false;
+    const struct stat &st = made.st();
+    // A volume that shows every entry as another user's (a stick mounted for
+    // him) shows the new folder so too, and keeps no rights of its own.
+    const bool owners = keepsOwners(made);
+    if (st.st_uid != ::geteuid() && (owners || st.st_uid != shownOwner(parent)))
+        return false;
+    if (owners && (st.st_mode & 0777) != mode)
+        return false;
+    // An empty folder of this user's with those rights, made before (for a
+    // user whose umask leaves only his own rights, any empty folder of his),
+    // would pass all else.
+    if (floor && bornBefore(made, *floor))
+        return false;
+    QStringList names;
+    int err = 0;
+    return made.names(&names, &err) && names.isEmpty();
+}
+
+} // namespace
+
+bool keepsOwners(const OpenFolder &folder)
+{
+    struct statfs fs {};
+    if (!folder.ok() || ::fstatfs(folder.fd(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case MSDOS_SUPER_MAGIC:
+    case 0x2011BAB0UL:  // exFAT
+    case 0x5346544EUL:  // NTFS, the kernel's older driver
+    case 0x7366746EUL:  // NTFS, the kernel's newer driver
+        return false;
+    case FUSE_SUPER_MAGIC: {
+        // The user-space drivers of a stick's file systems mount a block
+        // device ("fuseblk"), or name the file system they serve.
+        static const QByteArrayList ownerless = {"fuseblk",   "fuse.exfat", "fuse.ntfs-3g", "fuse.ntfs",
+                                                 "fuse.lowntfs-3g", "fuse.vfat", "fuse.fat",  "fuse.fusefat"};
+        return !ownerless.contains(mountType(folder.fd()));
+    }
+    default:
+        return true;
+    }
+}
+
+Made makeProvenFolder(const OpenFolder &parent, const QString &name, mode_t mode, const std::function<void()> &madeNow,
+                      OpenFolder *made, int *err)
+{
+    // A time the same file system gives just before the folder is made.
+    struct statx_timestamp floor {};
+    const bool timed = bornNow(parent, &floor);
+    if (!parent.makeFolder(name, mode)) {
+        *err = errno;
+        return Made::NotMade;
+    }
+    if (madeNow)
+        madeNow();
+    if (threadLetGo())
+        return Made::LetGo;
+    // Only the folder made is used, and nothing is written into it nor
+    // changed on it before it is proven the one made: whatever took its name
+    // is neither changed nor entered.
+    OpenFolder opened(parent, name);
+    if (!provenOwn(opened, parent, mode, timed ? &floor : nullptr)) {
+        struct stat st {};
+        return parent.look(name, &st) ? Made::Taken : Made::Gone;
+    }
+    *made = std::move(opened);
+    return Made::Proven;
+}
+
+QString standingAt(const OpenFolder &folder, const QString &name, bool owner)
+{
+    struct stat st {};
+    if (!folder.look(name, &st))
+        return QStringLiteral("ein Eintrag");
+    const QString kind = S_ISREG(st.st_mode) ? QStringLiteral("eine Datei") : entryKind(st, folder.pathOf(name));
+    return st.st_uid == ::geteuid() && !owner ? kind : kind + ' ' + ownerOfInWords(st.st_uid);
+}
+
+bool makeOwnFolder(OpenFolder &parent, const QString &name, const std::function<void()> &madeNow, OpenFolder *made,
+                   QString *reason)
 {
     // A link's target folder may still lack the folders above it.
     if (!parent.ok() && parent.error() == ENOENT) {
@@ -109,33 +291,44 @@ bool makeOwnFolder(OpenFolder &parent, const QString &name, OpenFolder *made, QS
             return false;
         parent = OpenFolder(parent.path());
     }
-    if (!parent.makeFolder(name, 0777)) {
-        if (reason)
-            *reason = germanReason(errno);
-        return false;
+    // Made for this user alone: until it is proven the folder made, whoever
+    // may rename in `parent` may have put another in its place, and no
+    // right goes to that one.
+    int err = 0;
+    const QString path = QDir::toNativeSeparators(parent.pathOf(name));
+    QString why;
+    const Made result = makeProvenFolder(parent, name, masked(0700), madeNow, made, &err);
+    switch (result) {
+    case Made::NotMade:
+        why = germanReason(err);
+        break;
+    case Made::LetGo:
+        why = germanReason(ECANCELED);
+        break;
+    case Made::Taken:
+        why = QStringLiteral("Der leere Ordner \"%1\", den das Speichern eben angelegt hatte, wurde von jemand "
+                             "anderem weggenommen; an seiner Stelle steht nun %2. In diesen Eintrag wurde nichts "
+                             "geschrieben, und seine Rechte wurden nicht verändert.")
+                  .arg(path, standingAt(parent, name, true));
+        break;
+    case Made::Gone:
+        why = QStringLiteral("Der leere Ordner \"%1\", den das Speichern eben angelegt hatte, wurde von jemand "
+                             "anderem weggenommen; an seiner Stelle steht nichts mehr.")
+                  .arg(path);
+        break;
+    case Made::Proven:
+        break;
     }
-    // The rights go to the folder made, through a handle of its own: by its
-    // path again, a link another user put in its place meanwhile would hand
-    // them to the folder it leads to. Only a folder of this user's is the one
-    // made; another's is neither changed nor used.
-    *made = OpenFolder(parent, name);
-    if (made->ok() && made->st().st_uid != ::geteuid()) {
-        *made = OpenFolder();
+    if (result != Made::Proven) {
         if (reason)
-            *reason = QStringLiteral("an die Stelle des eben angelegten Ordners ist ein anderer Eintrag getreten; "
-                                     "er wurde nicht verändert");
-        return false;
-    }
-    if (!made->ok()) {
-        if (reason)
-            *reason = germanReason(made->error());
+            *reason = why;
         return false;
     }
     // A shared photo root without the setgid bit gives a new folder this
     // user's own group; the folder takes the photo root's, so that the other
     // users of that group may write it too.
     struct stat above {};
-    if (S_ISDIR(made->st().st_mode) && ::fstat(parent.fd(), &above) == 0)
+    if (::fstat(parent.fd(), &above) == 0)
         giveFolderRights(*made, above);
     return true;
 }
@@ -144,10 +337,12 @@ void giveFolderRights(const OpenFolder &made, const struct stat &like)
 {
     if (threadLetGo())
         return;
-    const struct stat &mine = made.st();
-    mode_t mode = (mine.st_mode & 07777) | (like.st_mode & (070 | S_ISGID));
-    if (mine.st_gid != like.st_gid && ::fchown(made.fd(), uid_t(-1), like.st_gid) != 0)
-        mode = mine.st_mode & 07777;  // not a member: the group rights go with the group
+    // What a folder made with 0777 gets under this user's umask; it was
+    // made for him alone until it was proven his.
+    const mode_t usual = masked(0777);
+    mode_t mode = usual | (like.st_mode & (070 | S_ISGID));
+    if (made.st().st_gid != like.st_gid && ::fchown(made.fd(), uid_t(-1), like.st_gid) != 0)
+        mode = usual;  // not a member: the group rights go with the group
     // After the chown, which may clear the setgid bit the folder inherited.
     ::fchmod(made.fd(), mode);
 }

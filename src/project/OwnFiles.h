@@ -10,6 +10,7 @@
 #include "platform/Shell.h"
 #include "project/OpenFolder.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -49,18 +50,54 @@ int createOwnFileIn(const OpenFolder &folder, const QString &name, const QString
                     Rights rights = Rights::OwnerWritesOnly);
 int createTemporaryIn(const OpenFolder &folder, const QString &replaces, QString *name, int *err,
                       Rights rights = Rights::OwnerWritesOnly);
-// A new folder of the program's own, `name` in `parent` (made first where it
-// is missing, `parent` then opened anew): this user's usual rights plus the
-// group rights of the folder it stands in, so that the office's group may
-// save into it too, and that folder's group where the user may give it;
-// opened into `made`. False with a German reason.
-bool makeOwnFolder(OpenFolder &parent, const QString &name, OpenFolder *made, QString *reason);
+// Whether the volume of `folder` keeps who wrote a file and who may write
+// it: not FAT, exFAT or NTFS, whose drivers (also in user space) give every
+// entry the owner and rights the volume was mounted with.
+bool keepsOwners(const OpenFolder &folder);
+// What this user's umask leaves of `mode`, as the system gives it a new folder.
+mode_t masked(mode_t mode);
+// How the making of a folder of the program's own ended (makeProvenFolder).
+enum class Made {
+    Proven,   // made, and opened where it is still the very folder made
+    NotMade,  // the making failed
+    LetGo,    // made as nobody waits for the work any more: left as it is
+    Taken,    // another entry stands at its name now: left as it is
+    Gone,     // nothing stands at its name now
+};
+// Makes the folder `name` in `parent` with the rights `mode` (what the umask
+// leaves of them) and opens it into `made` where it is still the very folder
+// made: empty, this user's (on a volume without owners: the owner it shows
+// for every new entry), where the volume keeps rights, with those rights,
+// and where the file system keeps birth times and makes a file without a
+// name, born not before such a file made there just before, by that file
+// system's own clock (equal times pass: the clock ticks in steps, about 4 ms
+// on local disks). `madeNow` is called right after the making: the instant
+// another user who may rename in `parent` could put another entry at its
+// name. Nothing is written into, nor changed on, what is not proven;
+// `err` receives the making's error number.
+Made makeProvenFolder(const OpenFolder &parent, const QString &name, mode_t mode,
+                      const std::function<void()> &madeNow, OpenFolder *made, int *err);
+// What stands at `name` in `folder`, in words ("eine Datei", "ein Ordner"),
+// with its owner where it is another user's, or always with `owner`.
+QString standingAt(const OpenFolder &folder, const QString &name, bool owner = false);
+// A new folder of the program's own where another user may rename, `name`
+// in `parent` (made first where it is missing, `parent` then opened anew):
+// made for this user alone and proven the very folder made
+// (makeProvenFolder); only then, through its own handle, it gets the rights
+// a folder made with 0777 gets under this user's umask, with the group,
+// group rights and setgid bit of `parent` (giveFolderRights), so that the
+// office's group may save into it too. Opened into `made`. False with a
+// German reason; where the proof fails, one that names what took the
+// folder's place and says that the folder made was taken away.
+bool makeOwnFolder(OpenFolder &parent, const QString &name, const std::function<void()> &madeNow, OpenFolder *made,
+                   QString *reason);
 // Whether `st` is a file only this user can have written: his regular file
 // with one link (no second name of it stands where another could have put
 // it), which no one else may write. Only such a file's word counts: a
 // transfer's mark, a save's journal, a lock file.
 bool ownSingleFile(const struct stat &st);
-// Gives the folder `made` (this user's, just made) the group and group
+// Gives the folder `made` (this user's, just made and proven so) the rights
+// a folder made with 0777 gets under his umask, and the group and group
 // rights of `like`, as a folder made in `like` gets them: the folder's group
 // where the user may give it (otherwise this user's group with his usual
 // group rights), and its setgid bit.

@@ -446,6 +446,7 @@ struct HeldProject {
     ProjectPlace place;  // opened once: the lock, the repair
     std::unique_ptr<ProjectLock> lock;
     std::unique_ptr<HeldFolder> holding;  // an open let go holds the project by it
+    QStringList stays;  // what the sweep of cut saves left and names
 };
 
 HeldProject lockProject(const QString &photoRoot, const QString &path,
@@ -462,10 +463,10 @@ HeldProject lockProject(const QString &photoRoot, const QString &path,
     // A save or open of it this program let go still holds it.
     if (const QString held = projectStillHeldBy(photoRoot + name); !held.isEmpty())
         throw RendalError(held);
-    HeldProject held{projectPlace(OpenFolder(photoRoot), name, path), nullptr, nullptr};
+    HeldProject held{projectPlace(OpenFolder(photoRoot), name, path), nullptr, nullptr, {}};
     const QString &fileName = held.place.name;
     // Other projects' saves that a killed program left before their commit go first.
-    settleCutSaves(held.place.photoRoot, photoRoot + fileName, fileSeam);
+    settleCutSaves(held.place.photoRoot, photoRoot + fileName, fileSeam, nullptr, &held.stays);
     held.lock = std::make_unique<ProjectLock>(held.place.photoRoot, fileName, lockWait);
     if (held.lock->state() == ProjectLock::State::Busy)
         throw RendalError(projectBusyMessage(fileName, *held.lock));
@@ -535,6 +536,7 @@ void readProject(HeldRun &run, Opened &o)
     o.seen = fingerprintOf(o.path, o.bytes);
     // A save of this project cut short is finished or undone before its photos are read.
     o.repaired = held.lock->held() ? repairInterruptedSave(held.place, o.fileSeam) : RepairOutcome();
+    o.repaired.earlier << held.stays;
     o.owner = photoFolderOwner(o.folder, o.file);
     // A record naming another file that exists, but not the one saved last
     // with the photos, proves nothing: the user decides, "Nein" by default.

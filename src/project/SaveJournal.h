@@ -168,12 +168,25 @@ inline const QString FolderRunEnding = QStringLiteral("~angelegt");
 // where it is none.
 QString folderOfRun(const QString &name);
 
-// Removes what a save cut while it made the folder `folderName` of `parent`
-// left under the name it made it with: such a folder of this user's, where
-// it holds nothing but the journal that save wrote there (or that journal's
-// temporary), goes with it; anything else there stays. Runs under that
-// project's lock; each step is first put to `seam`.
-void settleFolderRuns(const OpenFolder &parent, const QString &folderName, const FileSeam &seam);
+// Settles what a save cut while it made the folder `folderName` of `parent`
+// left under a name it makes such a folder with: such a folder of this
+// user's goes where it is empty; where it holds nothing but the program's
+// temporaries and the journal of the save that made it (saying so), or
+// nothing but such temporaries where nobody else may rename in `parent`,
+// it is emptied and goes, the journal last. Anything else there stays as it
+// is and is named in `stays`. Runs under that project's lock; each step is
+// first put to `seam`.
+void settleFolderRuns(const OpenFolder &parent, const QString &folderName, const FileSeam &seam,
+                      QStringList *stays = nullptr);
+
+// Removes the folder `folder` a first save made, standing as `name` in
+// `parent`, where it holds nothing but that save's journal (or nothing):
+// first renamed back under a name of a folder in making, its journal still
+// inside, so that a cut at any step leaves a folder in making that the next
+// action settles as such; then the journal; then the folder. Where anything
+// else stands in it, or it no longer stands at its name, only the journal
+// goes. Each step is first put to `steps`.
+void unmakeFolder(const OpenFolder &parent, const QString &name, const OpenFolder &folder, Steps &steps);
 
 // While a save of the project folder "Anlage.vrx" may leave a journal, an
 // empty folder of its own stands in the photo root beside it,

@@ -52,7 +52,8 @@ std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const S
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
     // Other projects' saves that a killed program left before their commit go first.
     ProjectPlace place = openProjectPlace(OpenFolder(in.photoRoot), t.fileName, t.file, t.realFolder);
-    settleCutSaves(place.photoRoot, t.folder, p.fileSeam);
+    QStringList stays;
+    settleCutSaves(place.photoRoot, t.folder, p.fileSeam, nullptr, &stays);
     ProjectLock lock(place.photoRoot, place.name, p.lockWait);
     if (lock.state() == ProjectLock::State::Busy)
         throw RendalError(projectBusyMessage(t.fileName, lock));
@@ -66,7 +67,7 @@ std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const S
     const RepairOutcome repaired = repairInterruptedSave(place, p.fileSeam);
     if (!repaired.unsettled.isEmpty())
         refuse(repaired.unsettled);
-    w.earlier = repaired.earlier;
+    w.earlier = repaired.earlier + stays;
     // The repair may have put another folder in the project folder's place
     // (a link in the way moved aside): the save writes where it stands now.
     if (!repaired.earlier.isEmpty()) {

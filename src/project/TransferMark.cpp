@@ -9,9 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace rendal::transfer {
@@ -102,27 +100,6 @@ bool fromText(const QByteArray &bytes, MarkSays *says, bool *earlier)
         }
     }
     return head[0] && head[1] && head[2] && project::files::isBareName(says->name);
-}
-
-// The type of the file system the open file `fd` lies on, as the system
-// lists its mounts ("fuseblk", "fuse.sshfs"); empty where it does not say.
-QByteArray mountType(int fd)
-{
-    QFile info(QStringLiteral("/proc/self/fdinfo/%1").arg(fd));
-    QByteArray mount;
-    if (info.open(QIODevice::ReadOnly))
-        for (const QByteArray &l : info.readAll().split('\n'))
-            if (l.startsWith("mnt_id:"))
-                mount = l.mid(7).trimmed();
-    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-    if (mount.isEmpty() || !mounts.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &l : mounts.readAll().split('\n')) {
-        const qsizetype dash = l.indexOf(" - ");
-        if (dash > 0 && l.left(l.indexOf(' ')) == mount)
-            return l.mid(dash + 3).split(' ').value(0);
-    }
-    return {};
 }
 
 } // namespace
@@ -275,29 +252,6 @@ bool readNote(const OpenFolder &note, QString *target)
         return false;
     *target = fromField(lines[1].mid(5));
     return !target->isEmpty() && !target->contains(QChar(0));
-}
-
-bool keepsOwners(const OpenFolder &folder)
-{
-    struct statfs fs {};
-    if (!folder.ok() || ::fstatfs(folder.fd(), &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case MSDOS_SUPER_MAGIC:
-    case 0x2011BAB0UL:  // exFAT
-    case 0x5346544EUL:  // NTFS, the kernel's older driver
-    case 0x7366746EUL:  // NTFS, the kernel's newer driver
-        return false;
-    case FUSE_SUPER_MAGIC: {
-        // The user-space drivers of a stick's file systems mount a block
-        // device ("fuseblk"), or name the file system they serve.
-        static const QByteArrayList ownerless = {"fuseblk",   "fuse.exfat", "fuse.ntfs-3g", "fuse.ntfs",
-                                                 "fuse.lowntfs-3g", "fuse.vfat", "fuse.fat",  "fuse.fusefat"};
-        return !ownerless.contains(mountType(folder.fd()));
-    }
-    default:
-        return true;
-    }
 }
 
 bool privateFolder(const OpenFolder &folder)

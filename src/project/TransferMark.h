@@ -20,6 +20,7 @@
 // still the very files the mark lists.
 #include "project/FolderSave.h"
 #include "project/OpenFolder.h"
+#include "project/OwnFiles.h"
 
 #include <QHash>
 #include <QString>
@@ -107,10 +108,7 @@ QString writeNote(const project::OpenFolder &note, const QString &target, const 
 // its own.
 bool readNote(const project::OpenFolder &note, QString *target);
 
-// Whether the volume of `folder` keeps who wrote a file and who may write
-// it: not FAT, exFAT or NTFS, whose drivers (also in user space) give every
-// entry the owner and rights the volume was mounted with.
-bool keepsOwners(const project::OpenFolder &folder);
+using project::files::keepsOwners;
 // Whether `folder` is this user's and nobody else may enter or write it, on
 // a volume that keeps owners: only there can nobody else have put anything.
 bool privateFolder(const project::OpenFolder &folder);

@@ -28,113 +28,9 @@ const QString Aborted = QStringLiteral("abgebrochen");
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
-// What stands at a name, in words, with its owner where it is another user's.
-QString standing(const OpenFolder &folder, const QString &name)
-{
-    struct stat st {};
-    if (!folder.look(name, &st))
-        return QStringLiteral("ein Eintrag");
-    const QString kind = S_ISREG(st.st_mode) ? QStringLiteral("eine Datei")
-                                             : project::files::entryKind(st, folder.pathOf(name));
-    return st.st_uid == ::geteuid() ? kind : kind + ' ' + project::files::ownerOfInWords(st.st_uid);
-}
-
-// The owner a volume shows for a new file of this user's: his own, or,
-// where it keeps no owners, the one it was mounted for. Found by a file
-// made for it alone, beside the entry in question, and removed at once.
-uid_t shownOwner(const OpenFolder &folder)
-{
-    const QString probe = temporaryName();
-    const int fd = folder.open(probe, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-    struct stat st {};
-    const bool shown = fd >= 0 && ::fstat(fd, &st) == 0;
-    if (fd >= 0) {
-        ::close(fd);
-        folder.remove(probe);
-    }
-    return shown ? st.st_uid : ::geteuid();
-}
-
-// What this user's umask leaves of `mode`, as the system gives it a new
-// folder; read from the process's status, since asking the system for the
-// umask changes it for every thread at once.
-mode_t masked(mode_t mode)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &l : status.readAll().split('\n'))
-            if (l.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = l.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode & ~mode_t(mask);
-            }
-    return mode & ~mode_t(022);
-}
-
-// The birth time the file system of `parent` gives a file made there now,
-// read from a file of no name made for that alone, so that nothing is left
-// to remove and nobody else can put another in its place. A share answers
-// with its server's clock, which may differ from this machine's; the birth
-// time of a folder made there next comes from the same clock. False where
-// the file system keeps no birth times or makes no file without a name.
-bool bornNow(const OpenFolder &parent, struct statx_timestamp *now)
-{
-    if (!heldStep(parent.path()).isEmpty())
-        return false;
-    const int fd = ::openat(parent.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    struct statx sx {};
-    const bool kept = ::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME) != 0;
-    ::close(fd);
-    if (kept)
-        *now = sx.stx_btime;
-    return kept;
-}
-
-// Whether the folder `made` was born before `floor`. Times equal count as
-// not before: a coarse clock gives a folder made right after the file the
-// same time. A file system that shows no birth time for it is not asked.
-bool bornBefore(const OpenFolder &made, const struct statx_timestamp &floor)
-{
-    struct statx sx {};
-    if (::statx(made.fd(), "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0 || (sx.stx_mask & STATX_BTIME) == 0)
-        return false;
-    return sx.stx_btime.tv_sec < floor.tv_sec ||
-           (sx.stx_btime.tv_sec == floor.tv_sec && sx.stx_btime.tv_nsec < floor.tv_nsec);
-}
-
-// Whether the folder opened at a run folder's name in `parent` is the one
-// the run just made: empty, this user's (on a volume without owners: the
-// owner it shows for every new entry), where the volume keeps rights, with
-// the rights `mode` the run gave it, and not born before `floor` where it
-// is given.
-bool provenOwn(const OpenFolder &made, const OpenFolder &parent, mode_t mode, const struct statx_timestamp *floor)
-{
-    if (!made.ok())
-        return false;
-    const struct stat &st = made.st();
-    // A volume that shows every entry as another user's (a stick mounted for
-    // him) shows the new folder so too, and keeps no rights of its own.
-    const bool owners = keepsOwners(made);
-    if (st.st_uid != ::geteuid() && (owners || st.st_uid != shownOwner(parent)))
-        return false;
-    if (owners && (st.st_mode & 0777) != mode)
-        return false;
-    // An empty folder of this user's with the run folder's rights, made
-    // before (for a user whose umask leaves only his own rights, any empty
-    // folder of his), would pass all else.
-    if (floor && bornBefore(made, *floor))
-        return false;
-    QStringList names;
-    int err = 0;
-    return made.names(&names, &err) && names.isEmpty();
-}
-
 } // namespace
 
-mode_t runFolderMode() { return masked(0700); }
+mode_t runFolderMode() { return project::files::masked(0700); }
 
 bool makeRunFolder(const OpenFolder &parent, const QString &name, mode_t mode, const project::FileSeam &seam,
                    OpenFolder *made, QString *failed)
@@ -142,38 +38,32 @@ bool makeRunFolder(const OpenFolder &parent, const QString &name, mode_t mode, c
     const QString path = parent.pathOf(name);
     if (!allowed(seam, path, failed))
         return false;
-    // A time the same file system gives just before the folder is made.
-    struct statx_timestamp floor {};
-    const bool timed = bornNow(parent, &floor);
-    if (!parent.makeFolder(name, 0700)) {
-        *failed = QStringLiteral("\"%1\" konnte nicht angelegt werden: %2").arg(shown(path), germanReason(errno));
-        return false;
-    }
     // The instant a colleague with the right to write the place could put
     // another folder at the new name: the seam is asked here too.
     QString refused;
-    const bool goOn = allowed(seam, path, &refused);
-    // Made as nobody waits for the run any more: left as it is, for the next run.
-    if (threadLetGo()) {
+    bool goOn = true;
+    int err = 0;
+    switch (project::files::makeProvenFolder(parent, name, mode, [&] { goOn = allowed(seam, path, &refused); }, made,
+                                             &err)) {
+    case project::files::Made::NotMade:
+        *failed = QStringLiteral("\"%1\" konnte nicht angelegt werden: %2").arg(shown(path), germanReason(err));
+        return false;
+    case project::files::Made::LetGo:  // left as it is, for the next run
         *failed = Aborted;
         return false;
-    }
-    // Only the folder made is used, and nothing is written into it nor
-    // changed on it before it is proven the one made: whatever took its name
-    // is neither changed nor entered.
-    OpenFolder opened(parent, name);
-    if (!provenOwn(opened, parent, mode, timed ? &floor : nullptr)) {
-        struct stat st {};
-        *failed = parent.look(name, &st)
-                      ? QStringLiteral("\"%1\" konnte nicht angelegt werden: an die Stelle des eben angelegten Ordners "
-                                       "ist %2 getreten; er wurde nicht verändert")
-                            .arg(shown(path), standing(parent, name))
-                      : QStringLiteral("\"%1\" konnte nicht angelegt werden: der eben angelegte Ordner steht nicht "
-                                       "mehr an seiner Stelle; es wurde nichts in ihn geschrieben")
-                            .arg(shown(path));
+    case project::files::Made::Taken:
+        *failed = QStringLiteral("\"%1\" konnte nicht angelegt werden: an die Stelle des eben angelegten Ordners "
+                                 "ist %2 getreten; er wurde nicht verändert")
+                      .arg(shown(path), project::files::standingAt(parent, name));
         return false;
+    case project::files::Made::Gone:
+        *failed = QStringLiteral("\"%1\" konnte nicht angelegt werden: der eben angelegte Ordner steht nicht "
+                                 "mehr an seiner Stelle; es wurde nichts in ihn geschrieben")
+                      .arg(shown(path));
+        return false;
+    case project::files::Made::Proven:
+        break;
     }
-    *made = std::move(opened);
     if (!goOn) {
         *failed = refused;  // the folder made goes with the clearing
         return false;
@@ -516,7 +406,7 @@ QString Run::putInPlace(Job &job, bool file)
     // Whatever stands there now is not what the run made: it stays as it is.
     return errno == EEXIST ? QStringLiteral("\"%1\" konnte nicht angelegt werden: an dieser Stelle steht inzwischen "
                                             "%2; der Eintrag wurde nicht verändert")
-                                 .arg(shown(path), standing(to, job.name))
+                                 .arg(shown(path), project::files::standingAt(to, job.name))
                            : QStringLiteral("\"%1\" konnte nicht angelegt werden: %2").arg(shown(path), germanReason(errno));
 }
 

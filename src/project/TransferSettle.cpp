@@ -83,6 +83,21 @@ bool empty(const OpenFolder &folder)
     return leftIn(folder, &names) && names.isEmpty();
 }
 
+// Whether a run folder without a mark (`folder`, standing in `parent`) is
+// one of this user's that nobody else may enter and that holds nothing,
+// once what a cut left aside in it is removed. That is removed only where
+// nobody else may rename in `parent`: elsewhere the folder may as well be
+// one of this user's that a colleague renamed to a run folder's name, and
+// nothing in it is removed.
+bool emptyUnmarked(const OpenFolder &parent, const OpenFolder &folder)
+{
+    QStringList names;
+    int err = 0;
+    return privateFolder(folder) && (project::files::othersMayRename(parent.st())
+                                         ? folder.names(&names, &err) && names.isEmpty()
+                                         : empty(folder));
+}
+
 // Removes the folder `name` of `parent` where it is still the entry `id`
 // and empty.
 bool removeFolderIfSame(const OpenFolder &parent, const QString &name, const Identity &id,
@@ -343,7 +358,7 @@ void settleRun(const OpenFolder &folders, const OpenFolder *files, const QString
         return;
     }
     // Cut before its mark: an empty folder of this user's nobody else could enter.
-    if (privateFolder(run) && empty(run)) {
+    if (emptyUnmarked(folders, run)) {
         removeUnmarked(folders, entry, run, seam, left);
         return;
     }
@@ -360,7 +375,7 @@ void settleSecond(const OpenFolder &files, const QString &entry, const QString &
                   const project::FileSeam &seam, QStringList *left)
 {
     const OpenFolder run(files, entry);
-    if (privateFolder(run) && empty(run))
+    if (emptyUnmarked(files, run))
         removeUnmarked(files, entry, run, seam, left);
     else
         *left << stayed(files.pathOf(entry), notTheRuns(run, entry, name, shown));
@@ -573,7 +588,7 @@ void settleCutImports(const OpenFolder &photoRoot, const OpenFolder *target, con
                 notes.append({entry, into, note});
                 if (!target)
                     named << into;
-            } else if (privateFolder(*note) && empty(*note)) {
+            } else if (emptyUnmarked(photoRoot, *note)) {
                 removeUnmarked(photoRoot, entry, *note, seam, &lines);  // cut before its note was written
             } else {
                 lines << stayed(photoRoot.pathOf(entry), NotTheRuns);

@@ -189,6 +189,32 @@ TEST(Startup, ACutSaveOfANewNameIsSettledAtTheStart)
     EXPECT_TRUE(QFileInfo::exists(root + "/Anlage.vrx/Full_0001.jpg"));
 }
 
+// In a photo root the group may write (not sticky), a colleague renamed two
+// of the user's folders, each holding a file at a temporary's name, to the
+// name of a first save's folder in making and to a transfer's run folder's:
+// the start removes nothing in either and names both.
+TEST(Startup, FoldersOfTheUsersAtTheProgramsNamesAreNamedNotEmptied)
+{
+    test::TestContext t;
+    t.ctx->forms.Form1->FormCreate();
+    shippedProgram(t);
+    const QString root = t.tmp.filePath("documents/Kalvorn/Rendal Fotos");
+    const QString making = root + "/.~rendal-Neu.vrx~angelegt-0123456789abcdef.tmp";
+    const QString run = root + "/.~rendal-Alt.vrx~transfer-0123456789abcdef.tmp";
+    for (const QString &folder : {making, run}) {
+        touch(folder + "/.~rendal-fedcba9876543210.tmp");
+        ::chmod(QFile::encodeName(folder).constData(), 02700);
+    }
+    ::chmod(QFile::encodeName(root).constData(), 02775);
+    const auto before = test::snapshot(making), beforeRun = test::snapshot(run);
+    runStartup(*t.ctx, {0, false});
+    EXPECT_EQ(test::snapshot(making), before);
+    EXPECT_EQ(test::snapshot(run), beforeRun);
+    const QString said = t.prompt.texts().join("\n");
+    for (const QString &folder : {making, run})
+        EXPECT_TRUE(said.contains(folder)) << said.toStdString();
+}
+
 // A cut save whose journal names a project file on a share that does not
 // answer: the start does not wait on that folder, keeps the save as it is for
 // a later start and names the folder.

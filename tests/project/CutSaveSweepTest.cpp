@@ -155,18 +155,25 @@ std::vector<std::string> changed(const std::map<QString, QByteArray> &before, co
 
 // The open, save or start of `file`'s program (the start settles what it
 // finds before anything is opened).
-void meet(const Office &o, Meets m)
+// `named`: what stays and the action names, where it names something.
+void meet(const Office &o, Meets m, const QString &named = QString())
 {
     const auto run = [&] {
         if (m == Meets::Start || m == Meets::RootsStart) {
-            project::settleCutSaves(project::OpenFolder(o.root), QString());
+            QStringList stays;
+            project::settleCutSaves(project::OpenFolder(o.root), QString(), {}, nullptr, &stays);
+            EXPECT_EQ(stays.join('\n').contains(named), true) << stays.join('\n').toStdString();
+            EXPECT_EQ(stays.isEmpty(), named.isEmpty());
             return;
         }
         test::Inspector a(o.root);
         a.open(o.file);
         if (m == Meets::Save)
             a.saveAgain();
-        EXPECT_EQ(a.messages(), QString());
+        if (named.isEmpty())
+            EXPECT_EQ(a.messages(), QString());
+        else
+            EXPECT_TRUE(a.messages().contains(named)) << a.messages().toStdString();
     };
     if (m == Meets::RootsStart || m == Meets::RootsOpen)
         run();
@@ -458,7 +465,10 @@ TEST(CutSaveSweep, AnEmptyFolderGoesOnlyOnTheWordOfTheSaveThatMadeIt)
 // A first save cut while it made its photo folder under the program's name
 // for it, before it gave the folder its own: in the group's photo root the
 // lock file it leaves stands anyway, so the folder is found by what it is,
-// and goes where it is the user's and holds nothing but that save's journal.
+// and goes where it is the user's and empty, or holds nothing but that
+// save's journal and the program's temporaries. Where B may have renamed
+// one of A's folders to that name (the journal missing, or anything else
+// in it), nothing in it is removed and the start, open and save name it.
 // The start, and another project's open and save, take no lock of the
 // folder's own name for it: such a lock file would stay there for good.
 TEST(CutSaveSweep, AFolderCutWhileItWasMadeGoesWhereItHoldsOnlyItsJournal)
@@ -466,33 +476,43 @@ TEST(CutSaveSweep, AFolderCutWhileItWasMadeGoesWhereItHoldsOnlyItsJournal)
     struct Row {
         const char *what;
         test::OrdinaryUser maker;
+        bool journal;
         const char *beside;  // a further entry in it, or none
         bool goes;
     };
     const Row rows[] = {
-        {"the user's, with the journal alone", test::UserA, nullptr, true},
-        {"the user's, with a file of his beside it", test::UserA, "wichtig.txt", false},
-        {"another user's", test::UserB, nullptr, false},
+        {"the user's, with the journal alone", test::UserA, true, nullptr, true},
+        {"the user's, with the journal and a temporary", test::UserA, true, ".~rendal-cccccccccccccccc.tmp", true},
+        {"the user's, empty", test::UserA, false, nullptr, true},
+        {"the user's, with a file of his beside it", test::UserA, true, "wichtig.txt", false},
+        {"the user's, with a temporary alone", test::UserA, false, ".~rendal-cccccccccccccccc.tmp", false},
+        {"another user's", test::UserB, true, nullptr, false},
     };
     const QString run = QStringLiteral(".~rendal-Neu.vrx~angelegt-aaaaaaaaaaaaaaaa.tmp");
     for (const Row &row : rows)
-        for (const Meets m : {Meets::Start, Meets::Save}) {
+        for (const Meets m : {Meets::Start, Meets::Open, Meets::Save}) {
+            // The start's sweep is the open's and the save's: each names what stays.
+            if (m != Meets::Start && (row.goes || row.maker.uid != test::UserA.uid))
+                continue;
             SCOPED_TRACE(row.what);
             SCOPED_TRACE(nameOf(m));
             Office o;
             const QString folder = o.root + run;
             test::asOrdinaryUser([&] {
                 EXPECT_TRUE(QDir().mkdir(folder));
-                write(folder + "/.~rendal-speichern",
-                      "rendal-speichern 2\nprojekt ..%2F..%2FProjekte%2FOffen%2FNeu.vrx \nalt -\nangelegt\n");
-                ::chmod(QFile::encodeName(folder + "/.~rendal-speichern").constData(), 0600);
+                if (row.journal) {
+                    write(folder + "/.~rendal-speichern",
+                          "rendal-speichern 2\nprojekt ..%2F..%2FProjekte%2FOffen%2FNeu.vrx \nalt -\nangelegt\n");
+                    ::chmod(QFile::encodeName(folder + "/.~rendal-speichern").constData(), 0600);
+                }
                 if (row.beside)
                     write(folder + '/' + row.beside, "A's");
                 write(o.root + ".Neu.vrx.~sperre", QByteArray());
                 markSave(o.root, "Neu.vrx");
             }, row.maker);
             const auto before = test::snapshot(folder);
-            meet(o, m);
+            const bool named = !row.goes && row.maker.uid == test::UserA.uid;
+            meet(o, m, named ? QDir::toNativeSeparators(folder) : QString());
             if (row.goes)
                 EXPECT_FALSE(QFileInfo::exists(folder));
             else

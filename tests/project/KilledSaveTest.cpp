@@ -172,9 +172,16 @@ QStringList hiddenEntries(const QString &folder)
 // entry of the program's in the photo root, no temporary beside the project
 // file, and the project folder holds what its project file names, nothing
 // else (no journal, no temporary, no copy it no longer names).
-void expectNothingLeft(const QString &root, const QString &file, const QStringList &mayStay = {})
+// Where others may rename in the photo root (`locksStay`), the lock files
+// of the projects' own names stay, empty.
+void expectNothingLeft(const QString &root, const QString &file, const QStringList &mayStay = {},
+                       bool locksStay = false)
 {
-    EXPECT_EQ(hiddenEntries(root), QStringList()) << "in the photo root";
+    static const QRegularExpression lock(QStringLiteral("^\\.(Anlage|Neu)\\.vrx\\.~sperre$"));
+    QStringList hidden = hiddenEntries(root);
+    if (locksStay)
+        hidden.removeIf([&](const QString &e) { return lock.match(e).hasMatch() && QFileInfo(root + e).size() == 0; });
+    EXPECT_EQ(hidden, QStringList()) << "in the photo root";
     EXPECT_EQ(hiddenEntries(QFileInfo(file).absolutePath()), QStringList()) << "beside the project file";
     const QString folder = root + QFileInfo(file).fileName();
     QStringList standing = sorted(test::entriesOf(folder));
@@ -209,7 +216,9 @@ struct Scene {
     QString projectFolder() const { return root(tree) + QStringLiteral("Anlage.vrx"); }
     QString journal() const { return projectFolder() + QStringLiteral("/.~rendal-speichern"); }
 
-    Scene()
+    // `shared`: the photo root is one the group may write, without the
+    // sticky bit, as an office shares it.
+    explicit Scene(bool shared = false)
     {
         for (int i = 0; i < AttachedNames.size(); ++i)
             test::writeFile(tmp.filePath(QStringLiteral("Eingang/") + AttachedNames[i]),
@@ -225,6 +234,8 @@ struct Scene {
         saver.shared().attachments.pipeProtocols[0] = tmp.filePath(QStringLiteral("Eingang/") + AttachedNames[0]);
         saver.saveAs(file);
         EXPECT_EQ(saver.messages(), QString());
+        if (shared)
+            ::chmod(QFile::encodeName(root(tree)).constData(), 02775);
         oldFile = test::content(file);
         oldView = viewOf(saver);
         linkTree(tree, pristine);
@@ -437,10 +448,14 @@ const char *nameOf(Next n)
 // program does next leaves nothing of the cut save: no folder of the new
 // name that no journal names (also where the kill fell between the
 // folder's making and its journal), no lock file, no temporary; the same
-// save again writes the new project whole.
-TEST(KilledSaveUnderNewName, LeavesNothingOrTheWholeNewProject)
+// save again writes the new project whole. Where others may rename in the
+// photo root, the lock files stay there, empty, and nothing else.
+class KilledSaveUnderNewName : public testing::TestWithParam<bool> {};
+
+TEST_P(KilledSaveUnderNewName, LeavesNothingOrTheWholeNewProject)
 {
-    Scene s;
+    const bool shared = GetParam();
+    Scene s(shared);
     const QString neu = Scene::project(s.tree, QStringLiteral("KundeA"), QStringLiteral("Neu.vrx"));
     const QString root = Scene::root(s.tree);
     const int steps = s.countSteps(neu);
@@ -453,7 +468,7 @@ TEST(KilledSaveUnderNewName, LeavesNothingOrTheWholeNewProject)
         if (QFileInfo::exists(neu)) {
             ++whole;
             EXPECT_EQ(s.openWhole(root, neu), Scene::Side::New);
-            expectNothingLeft(root, neu);
+            expectNothingLeft(root, neu, {}, shared);
             EXPECT_EQ(test::content(s.file), s.oldFile);
             continue;
         }
@@ -487,19 +502,72 @@ TEST(KilledSaveUnderNewName, LeavesNothingOrTheWholeNewProject)
                 const test::ChildEnd again = s.save(0, neu);
                 EXPECT_EQ(again.exitCode, 0) << again.what().toStdString();
                 EXPECT_EQ(s.openWhole(root, neu), Scene::Side::New);
-                expectNothingLeft(root, neu);
+                expectNothingLeft(root, neu, {}, shared);
                 continue;
             }
             }
             EXPECT_FALSE(QFileInfo::exists(root + "Neu.vrx")) << "a photo folder that no journal names";
             EXPECT_EQ(test::entriesOf(QFileInfo(neu).absolutePath()).filter(QStringLiteral(".~rendal-Neu.vrx-")),
                       QStringList());
-            expectNothingLeft(root, s.file);
+            expectNothingLeft(root, s.file, {}, shared);
         }
     }
     EXPECT_GT(cut, 0);
     EXPECT_GT(whole, 0);
     EXPECT_GT(madeWithoutJournal, 0) << "no kill fell between the new photo folder's making and its journal";
+}
+
+INSTANTIATE_TEST_SUITE_P(PhotoRoot, KilledSaveUnderNewName, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "SharedWithTheGroup" : "TheUsersOwn");
+                         });
+
+// A first save killed right before its commit leaves its new photo folder
+// with its journal and copies. The start's clean-up of it, killed at each of
+// its steps (the folder goes back under the name of a folder in making with
+// its journal, then the journal goes, then the folder), and the next start
+// after, leave nothing of that save in a photo root others may rename in but
+// the empty lock file of the project's own name.
+TEST(KilledCleanUp, AFirstSavesCleanUpKilledAtEachStepLeavesNothingForTheNextStart)
+{
+    Scene s(true);
+    const QString neu = Scene::project(s.tree, QStringLiteral("KundeA"), QStringLiteral("Neu.vrx"));
+    const QString root = Scene::root(s.tree);
+    const int steps = s.countSteps(neu);
+    int commit = 0;  // the last question for the project file: its rename into place
+    for (int n = 1; n <= steps; ++n)
+        if (s.wholeSave[n - 1] == neu)
+            commit = n;
+    ASSERT_GT(commit, 0);
+    std::function<QString(const QString &)> seam;
+    const auto cleanUp = [&] {
+        project::settleCutSaves(project::OpenFolder(root), QString(), seam);
+        return 0;
+    };
+    const auto cut = [&] {
+        s.restore();
+        EXPECT_TRUE(s.save(commit, neu).killed);
+        EXPECT_TRUE(QFileInfo::exists(root + "Neu.vrx/.~rendal-speichern"));
+    };
+    cut();
+    const test::ChildEnd whole = test::runKilledAt(seam, 0, cleanUp);
+    EXPECT_EQ(whole.exitCode, 0);
+    const int cleanUpSteps = int(whole.asked.size());
+    ASSERT_GT(cleanUpSteps, 3);
+    for (int n = 1; n <= cleanUpSteps; ++n) {
+        SCOPED_TRACE(QStringLiteral("clean-up killed at step %1 of %2 (%3)")
+                         .arg(n)
+                         .arg(cleanUpSteps)
+                         .arg(whole.asked[n - 1])
+                         .toStdString());
+        cut();
+        EXPECT_TRUE(test::runKilledAt(seam, n, cleanUp).killed);
+        seam = {};
+        project::settleCutSaves(project::OpenFolder(root), QString());
+        EXPECT_FALSE(QFileInfo::exists(root + "Neu.vrx"));
+        EXPECT_FALSE(QFileInfo::exists(neu));
+        expectNothingLeft(root, s.file, {}, true);
+    }
 }
 
 // The save killed after its journal stands (before and after its commit),

@@ -460,32 +460,6 @@ TEST(TransferTwoUsers, AFolderPutAtANewRunFoldersNameIsLeftAsItIs)
     }
 }
 
-namespace {
-
-// Waits until the file system of `entry` gives a file made now a later
-// birth time than `entry`'s own: a folder made from then on is younger.
-void waitUntilYoungerThan(const QString &entry)
-{
-    struct statx made {}, now {};
-    ASSERT_EQ(::statx(AT_FDCWD, encoded(entry).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &made), 0);
-    ASSERT_TRUE(made.stx_mask & STATX_BTIME) << "the file system keeps no birth times";
-    const auto later = [&] {
-        return now.stx_btime.tv_sec > made.stx_btime.tv_sec ||
-               (now.stx_btime.tv_sec == made.stx_btime.tv_sec && now.stx_btime.tv_nsec > made.stx_btime.tv_nsec);
-    };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    do {
-        const int fd = ::open(encoded(QFileInfo(entry).absolutePath()).constData(), O_TMPFILE | O_WRONLY, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &now), 0);
-        ::close(fd);
-        ASSERT_LT(std::chrono::steady_clock::now(), until);
-        if (!later())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    } while (!later());
-}
-
-} // namespace
 
 // Right after an import made its run folder in the office's photo root (the
 // group may write it, not sticky), B renames it away and puts at its name a

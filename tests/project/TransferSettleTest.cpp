@@ -375,32 +375,45 @@ TEST(TransferStart, AStartCutWhileItSettlesALateCutImportLeavesNothingForTheNext
     }
 }
 
-// An empty folder of the user's that nobody else may enter, under a run
-// folder's name, holding no mark: what a run cut before its mark leaves,
-// and what a colleague who may rename in that folder could make of any
-// empty folder of the user's. In a photo root nobody else may rename in
-// (the user's own, or one with the sticky bit) the start removes it; in one
-// another user owns, or another user may write without the sticky bit, it
-// leaves it and names it.
-TEST(TransferStart, AnEmptyFolderUnderARunFoldersNameWithoutAMarkGoesOnlyWhereNobodyElseRenames)
+// A folder of the user's that nobody else may enter, under a run folder's
+// name, holding no mark: what a run cut before its mark leaves (empty, or
+// holding the mark's temporary), and what a colleague who may rename in that
+// folder could make of any such folder of the user's. In a photo root
+// nobody else may rename in (the user's own, or one with the sticky bit)
+// the start empties and removes it; in one another user owns, or another
+// user may write without the sticky bit, it removes nothing in it and
+// names it.
+TEST(TransferStart, AFolderUnderARunFoldersNameWithoutAMarkIsEmptiedOnlyWhereNobodyElseRenames)
 {
     const QString run = ".~rendal-Anlage.vrx~transfer-0123456789abcdef.tmp";
+    const QString temporary = ".~rendal-0123456789abcdef.tmp";
+    const QString emptyNamed = ": ein leerer Ordner unter dem Namen eines Ordners dieses Programms, ohne Vermerk "
+                               "eines Transfers; in diesem Ordner können auch andere Benutzer Einträge umbenennen, "
+                               "darum wurde er nicht entfernt. Sie können ihn von Hand löschen";
+    const QString heldNamed = ": trägt den Namen einer Zwischendatei dieses Programms, stammt aber nicht sicher von "
+                              "einem abgebrochenen Transfer; nicht entfernt";
     const struct {
         const char *name;
         bool usersOwn;  // the photo root is the user's, else root's
         mode_t mode;    // of the photo root
+        bool holds;     // the folder holds a file of the user's at a temporary's name
         bool removed;
     } rows[] = {
-        {"the user's own photo root", true, 0755, true},
-        {"the user's photo root his group may write, with the sticky bit", true, 03775, true},
-        {"the user's photo root his group may write", true, 02775, false},
-        {"the office's photo root, another user's", false, 02775, false},
+        {"the user's own photo root", true, 0755, false, true},
+        {"the user's own photo root, a temporary in it", true, 0755, true, true},
+        {"the user's photo root his group may write, with the sticky bit", true, 03775, false, true},
+        {"the user's photo root his group may write", true, 02775, false, false},
+        {"the user's photo root his group may write, a temporary in it", true, 02775, true, false},
+        {"the office's photo root, another user's", false, 02775, false, false},
+        {"the office's photo root, another user's, a temporary in it", false, 02775, true, false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         QTemporaryDir tmp;
         const QString photoRoot = tmp.filePath("Fotos/");
         ASSERT_TRUE(QDir().mkpath(photoRoot + run));
+        if (row.holds)
+            writeFile(photoRoot + run + '/' + temporary, "A's Brief");
         handOver(tmp.path(), UserA);
         if (!row.usersOwn) {
             ASSERT_EQ(::chown(encoded(photoRoot).constData(), 0, SharedGroup), 0);
@@ -410,12 +423,11 @@ TEST(TransferStart, AnEmptyFolderUnderARunFoldersNameWithoutAMarkGoesOnlyWhereNo
         asOrdinaryUser([&] {
             const QStringList left = settledAtTheStart(photoRoot);
             EXPECT_EQ(QFileInfo(photoRoot + run).isDir(), !row.removed);
+            if (row.holds && !row.removed) {
+                EXPECT_EQ(readFile(photoRoot + run + '/' + temporary), "A's Brief");
+            }
             EXPECT_EQ(left, row.removed ? QStringList{}
-                                        : QStringList{photoRoot + run +
-                                                      ": ein leerer Ordner unter dem Namen eines Ordners dieses "
-                                                      "Programms, ohne Vermerk eines Transfers; in diesem Ordner können "
-                                                      "auch andere Benutzer Einträge umbenennen, darum wurde er nicht "
-                                                      "entfernt. Sie können ihn von Hand löschen"});
+                                        : QStringList{photoRoot + run + (row.holds ? heldNamed : emptyNamed)});
         }, UserA);
     }
 }
