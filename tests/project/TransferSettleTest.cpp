@@ -375,6 +375,111 @@ TEST(TransferStart, AStartCutWhileItSettlesALateCutImportLeavesNothingForTheNext
     }
 }
 
+// An import cut after its last mark went, before its note went: only the
+// note in the photo root names the folder it read project files into. Where
+// that folder is not found at the next start (renamed, its drive not
+// connected) or does not answer, the start keeps the note and names the
+// folder, what may wait there and the note; once the folder is back, the
+// next start settles the folder and the note goes.
+TEST(TransferStart, ANoteWhoseFolderIsMissingStaysNamedUntilTheFolderIsBack)
+{
+    QTemporaryDir home;
+    const QString stick = home.filePath("stick/RendalTransfer");
+    makeFolder(stick + "/Fotos/Anlage.vrx", {"Full_0001.jpg=foto"});
+    writeFile(stick + "/Projekte/Anlage.vrx", "datei");
+    struct Places {
+        QTemporaryDir tmp;
+        QString photoRoot = tmp.filePath("Fotos/"), volume = tmp.filePath("Laufwerk"), backing = tmp.filePath("Platte");
+        QString target() const { return volume + "/Kunde"; }
+        std::optional<SilentMount> share;
+        bool bound = false;
+        ~Places()
+        {
+            if (bound)
+                ::umount2(encoded(volume).constData(), MNT_DETACH);
+        }
+        void bind() { bound = ::mount(encoded(backing).constData(), encoded(volume).constData(), nullptr, MS_BIND, nullptr) == 0; }
+        void unbind()
+        {
+            if (bound && ::umount2(encoded(volume).constData(), MNT_DETACH) == 0)
+                bound = false;
+        }
+    };
+    const struct {
+        const char *name;
+        const char *why;
+        std::function<void(Places &)> setUp, away, back;
+    } rows[] = {
+        {"its folder renamed", "ist nicht zu finden", [](Places &) {},
+         [](Places &p) { ASSERT_TRUE(QDir().rename(p.target(), p.volume + "/Kunde alt")); },
+         [](Places &p) { ASSERT_TRUE(QDir().rename(p.volume + "/Kunde alt", p.target())); }},
+        {"its drive not connected", "ist nicht zu finden",
+         [](Places &p) {
+             p.bind();
+             ASSERT_TRUE(p.bound);
+         },
+         [](Places &p) { p.unbind(); }, [](Places &p) { p.bind(); }},
+        {"its share not answering", "antwortet nicht",
+         [](Places &p) {
+             p.share.emplace(SilentMount::Share{p.backing});
+             ASSERT_TRUE(p.share->mounted());
+             ASSERT_TRUE(QDir().rmdir(p.volume));
+             p.volume = p.share->mountPoint();
+         },
+         [](Places &p) { p.share->stopAnswering(); },
+         [](Places &p) {
+             p.share->answerAgain();
+             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             while (!lookAt(p.target()).answered)
+                 ASSERT_LT(std::chrono::steady_clock::now(), until);
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Places p;
+        ASSERT_TRUE(QDir().mkpath(p.volume));
+        ASSERT_TRUE(QDir().mkpath(p.backing));
+        row.setUp(p);
+        project::FileSeam seam;
+        const auto importIt = [&] { return importTransfer(stick, p.photoRoot, p.target(), {}, seam).read; };
+        const auto fresh = [&] {
+            freshFolder(p.photoRoot);
+            freshFolder(p.target());
+        };
+        fresh();
+        const QStringList steps = runKilledAt(seam, 0, importIt).asked;
+        const int markGone = int(steps.lastIndexOf(QRegularExpression(".*/\\.~rendal-transfer$"))) + 1;
+        ASSERT_GT(markGone, 0);
+        fresh();
+        seam = {};
+        ASSERT_TRUE(runKilledAt(seam, markGone + 1, importIt).killed);
+        seam = {};
+        const QStringList notes = hidden(p.photoRoot).filter(QRegularExpression("^\\.~rendal-einlesen~ziel-"));
+        ASSERT_EQ(notes.size(), 1) << hidden(p.photoRoot).join(' ').toStdString();
+        ASSERT_FALSE(transferEntries(p.target()).isEmpty());
+        const QString note = p.photoRoot + notes[0];
+        row.away(p);
+        for (int start = 1; start <= 2; ++start) {
+            const QStringList left = settledAtTheStart(p.photoRoot);
+            ASSERT_EQ(left.size(), 1) << left.join('\n').toStdString();
+            EXPECT_TRUE(left[0].startsWith(p.target() + ": ein abgebrochenes Einlesen hat Projektdateien in diesen "
+                                                        "Ordner gelesen; er " + row.why + ", darum wurde dort nichts "
+                                                        "bereinigt. Dort können noch"))
+                << left[0].toStdString();
+            EXPECT_TRUE(left[0].contains("\".~rendal-einlesen.~sperre\"")) << left[0].toStdString();
+            EXPECT_TRUE(left[0].contains("Bis dahin bleibt der Vermerk \"" + note + "\" im Fotoordner stehen"))
+                << left[0].toStdString();
+            EXPECT_TRUE(QFileInfo(note).isDir());
+        }
+        row.back(p);
+        EXPECT_EQ(settledAtTheStart(p.photoRoot), QStringList{});
+        EXPECT_EQ(hidden(p.photoRoot), QStringList{});
+        EXPECT_EQ(hidden(p.target()), QStringList{});
+        EXPECT_EQ(visible(p.target()), QStringList{"Anlage.vrx"});
+        EXPECT_EQ(tree(p.photoRoot + "Anlage.vrx"), QStringList{"Full_0001.jpg=foto"});
+    }
+}
+
 // An empty folder of the user's that nobody else may enter, under a run
 // folder's name, holding no mark: what a run cut before its mark leaves,
 // and what a colleague who may rename in that folder could make of any
