@@ -63,8 +63,8 @@ QString notSavedText(const HeldEnd &end, bool writing)
 {
     return QStringLiteral("Das Projekt wurde nicht gespeichert.") + waitedOnText(end) +
            (writing ? QStringLiteral(" Was bis dahin geschrieben war, bringt das nächste Öffnen oder Speichern des "
-                                     "Projekts in Ordnung, sobald er wieder antwortet; bis dahin bleibt das Projekt "
-                                     "gesperrt.")
+                                     "Projekts in Ordnung, %1; bis dahin bleibt das Projekt gesperrt.")
+                          .arg(onceItAnswers(end.waitedOn))
                     : QStringLiteral(" Es wurde nichts geändert.")) +
            InputsStay;
 }
@@ -89,8 +89,8 @@ QString savedText(const HeldEnd &end, const SaveTarget &t)
     return QStringLiteral("Das Projekt wurde als \"%1\" gespeichert.").arg(shown(t.chosen)) + waitedOnText(end) +
            QStringLiteral(" Was danach noch zu tun war (Fotos und Anlagen an ihren Platz im Fotoordner \"%1\" bringen, "
                           "das Protokoll des Speicherns entfernen), erledigt das nächste Öffnen oder Speichern des "
-                          "Projekts, sobald er wieder antwortet; bis dahin bleibt das Projekt gesperrt.")
-               .arg(shown(t.folder));
+                          "Projekts, %2; bis dahin bleibt das Projekt gesperrt.")
+               .arg(shown(t.folder), onceItAnswers(end.waitedOn));
 }
 
 // From here on the project is the file the save wrote, `file`. `placed`:

@@ -355,20 +355,33 @@ TEST(HeldProject, AnOpenWhoseShareHoldsItsReadsIsNamedAndLetGo)
 // Where the share holds the flush, the window says that the data is being
 // written into that folder; where it holds the files' opening, that the
 // folder does not answer. Let go, none of the pool's threads opens or
-// flushes anything more once the share answers again.
+// flushes anything more once the share answers again, and the message after
+// "Abbrechen" names the place as the window named it.
 TEST(HeldProject, ASaveHeldInItsFlushIsNamedAndItsPoolStopsWithIt)
 {
     const struct {
         const char *what;
         uint32_t held;
         std::function<QString(const SharedProject &)> named;
+        std::function<QString(const SharedProject &)> said;  // after "Das Projekt wurde nicht gespeichert. "
     } rows[] = {
         {"flushes", FUSE_FSYNC,
          [](const SharedProject &s) {
              return HeldWindowTexts{}.flushing.arg(QDir::toNativeSeparators(QDir::cleanPath(s.root + "Anlage.vrx")));
+         },
+         [](const SharedProject &s) {
+             return "Die Daten wurden in den Ordner \"" + QDir::cleanPath(s.root + "Anlage.vrx") +
+                    "\" geschrieben; das Laufwerk oder der Server der Netzfreigabe, auf dem er liegt, hatte das "
+                    "Schreiben noch nicht abgeschlossen. Was bis dahin geschrieben war, bringt das nächste Öffnen "
+                    "oder Speichern des Projekts in Ordnung, sobald das Schreiben dort abgeschlossen ist;";
          }},
         {"opens", FUSE_OPEN,
-         [](const SharedProject &s) { return notAnsweringText(Place::folder(places::PhotoRoot, s.root)); }},
+         [](const SharedProject &s) { return notAnsweringText(Place::folder(places::PhotoRoot, s.root)); },
+         [](const SharedProject &s) {
+             return notAnsweringText(Place::folder(places::PhotoRoot, s.root)) +
+                    " Was bis dahin geschrieben war, bringt das nächste Öffnen oder Speichern des Projekts in Ordnung, "
+                    "sobald er wieder antwortet;";
+         }},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
@@ -393,8 +406,11 @@ TEST(HeldProject, ASaveHeldInItsFlushIsNamedAndItsPoolStopsWithIt)
             EXPECT_TRUE(cancel.named.startsWith(row.named(s))) << cancel.named.toStdString();
         }
         ASSERT_TRUE(stopped);
-        EXPECT_TRUE(program.messages().startsWith("Das Projekt wurde nicht gespeichert."))
+        EXPECT_TRUE(program.messages().startsWith("Das Projekt wurde nicht gespeichert. " + row.said(s)))
             << program.messages().toStdString();
+        if (row.held == FUSE_FSYNC) {
+            EXPECT_FALSE(program.messages().contains("antwortet nicht")) << program.messages().toStdString();
+        }
         s.share.answerAgain();
         const QString folder = QDir::cleanPath(s.root + "Anlage.vrx");
         for (int i = 0; i < 1000 && HeldRun::stillHeld(folder); ++i)
