@@ -70,16 +70,33 @@ QString notSavedText(const HeldEnd &end, bool writing)
 }
 
 // ... while the rename was asked for and had not returned: the place may
-// still carry it out, and the journal decides at the next open or save.
+// still carry it out, and the journal decides at the next open or save. The
+// entries are in the program alone until then: saving again keeps them,
+// where an open would replace them with the file it finds.
 QString undecidedText(const HeldEnd &end, const SaveTarget &t)
 {
+    const QString once = onceItAnswers(end.waitedOn);
     return QStringLiteral("Ob das Projekt als \"%1\" gespeichert wurde, lässt sich noch nicht sagen.")
                .arg(shown(t.chosen)) +
            waitedOnText(end) +
-           QStringLiteral(" Die neue Projektdatei sollte eben an ihren Platz kommen; das kann noch geschehen, sobald er "
-                          "wieder antwortet. Das nächste Öffnen des Projekts zeigt, ob es gespeichert wurde, und bringt "
-                          "das Speichern zu Ende oder nimmt es zurück; bis dahin bleibt das Projekt gesperrt.") +
-           InputsStay;
+           QStringLiteral(" Die neue Projektdatei sollte eben an ihren Platz kommen; das kann noch geschehen, %1. Bis "
+                          "dahin bleibt das Projekt gesperrt. Ihre Eingaben bleiben im Programm: Bitte speichern Sie "
+                          "das Projekt erneut, %1; dann sagt das Speichern, ob es schon gespeichert war, und "
+                          "speichert Ihre Eingaben in jedem Fall. Mit \"Projekt Speichern unter ...\" können Sie es "
+                          "auch gleich unter einem anderen Namen an einem Ort speichern, der antwortet.")
+               .arg(once);
+}
+
+// What a save says of this program's save before it that was let go while
+// its rename was held, as it found the project file.
+QString undecidedFoundText(bool saved, const SaveTarget &t)
+{
+    return (saved ? QStringLiteral("Das Projekt wurde gespeichert. Das abgebrochene Speichern davor hatte es schon als "
+                                   "\"%1\" gespeichert.")
+                  : QStringLiteral("Das Projekt wurde gespeichert. Das abgebrochene Speichern davor hatte es nicht "
+                                   "gespeichert: die Projektdatei \"%1\" war noch die Fassung vor ihm; jetzt enthält "
+                                   "sie Ihre Eingaben."))
+        .arg(shown(t.chosen));
 }
 
 // ... after the rename: the project is saved, and the steps after it wait
@@ -152,6 +169,8 @@ void report(AppContext &ctx, const SaveTarget &t, const Written &w)
 {
     takeSaved(ctx, t, w.copied, w.fingerprint, &w);
     ctx.forms.Drucken2->JvProgressDialog3->hideProgress();
+    if (w.undecidedSaved)
+        ctx.prompt.message(undecidedFoundText(*w.undecidedSaved, t), QString(), MsgIcon::Information, MsgButton::Ok);
     if (!w.notInPlace.isEmpty())
         ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert, aber diese Dateien konnten nicht an ihren "
                                           "Platz im Fotoordner \"%1\" gebracht werden:\n%2\nSie liegen dort noch unter "

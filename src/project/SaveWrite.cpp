@@ -11,6 +11,7 @@
 #include "project/ProjektSpeichern.h"
 #include "project/SaveOwnership.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -86,6 +87,10 @@ std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const S
         cannotCreate(t.file, S_ISREG(standing.st_mode) && standing.st_size > MaxProjectFileBytes
                                  ? QStringLiteral("Die Datei ist zu groß")
                                  : germanReason(S_ISREG(standing.st_mode) ? errno : EINVAL));
+    // What this program's save let go at its rename left, as the repair settled it.
+    if (!expected.undecided.path.isEmpty() && expected.undecided.path == t.file)
+        w.undecidedSaved = !previous.isEmpty() && QCryptographicHash::hash(previous, QCryptographicHash::Sha256).toHex() ==
+                                                       expected.undecided.sha256;
 
     FolderSave save(place, p.fileSeam);
     if (!save.start(&reason))

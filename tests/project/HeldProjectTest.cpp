@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -311,10 +312,89 @@ TEST(HeldSaveLetGo, SaysWhetherItSavedAndTheNextSaveTakesItsOwnFileForItsOwn)
         program.prompt.messages.clear();
         program.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Dritte GmbH"));
         program.saveAgain();
-        EXPECT_EQ(program.messages(), QString());
+        // Where the save let go could not tell, this one says what it found.
+        EXPECT_EQ(program.messages(), row.said == Said::Undecided
+                                          ? "Das Projekt wurde gespeichert. Das abgebrochene Speichern davor hatte es "
+                                            "schon als \"" + target + "\" gespeichert."
+                                          : QString());
         test::Inspector reader(s.root);
         reader.open(saved);
         EXPECT_EQ(viewOf(reader), (View{QStringLiteral("Dritte GmbH"), {1, 2, 3}}));
+    }
+}
+
+// A save let go while its project file's rename is held advises saving
+// again. Once the share answers, the rename is carried out, or it fails (its
+// temporary gone meanwhile). The next open of the project says which it
+// found: the save's file, opened; or the file before it, and then it asks
+// before it replaces the entries still in the program ("Nein" keeps them,
+// and the save after it says it found the project unsaved and saves them).
+TEST(HeldSaveLetGo, TheNextOpenSaysWhetherTheSaveLetGoAtItsRenameSaved)
+{
+    const QStringList asked = wholeSave();
+    const int rename = renameStep(asked, QStringLiteral("Anlage.vrx"));
+    ASSERT_GT(rename, 0);
+    for (const bool carriedOut : {true, false}) {
+        SCOPED_TRACE(carriedOut ? "the rename carried out" : "the rename failed");
+        SharedProject s;
+        test::Inspector program(s.root);
+        program.open(s.file);
+        s.change(program);
+        int n = 0;
+        program.shared().project.fileSeam = [&](const QString &) {
+            if (++n == rename)
+                s.share.stopAnswering();
+            return QString();
+        };
+        {
+            test::CancelOnceNamed cancel;
+            program.saveAgain();
+            ASSERT_FALSE(cancel.named.isEmpty()) << "the save was never held";
+        }
+        const QString said = program.messages();
+        ASSERT_EQ(saidOf(said, s.file), Said::Undecided) << said.toStdString();
+        EXPECT_TRUE(said.contains("Ihre Eingaben bleiben im Programm: Bitte speichern Sie das Projekt erneut"))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains("Öffnen")) << said.toStdString();
+        if (!carriedOut) {
+            // The project file's temporary, taken away on the server itself.
+            const QDir kunde(s.server.filePath("Kunde"));
+            const QStringList temps = kunde.entryList({".~rendal-Anlage.vrx*"}, QDir::Files | QDir::Hidden);
+            ASSERT_EQ(temps.size(), 1) << kunde.entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+            ASSERT_TRUE(QFile::remove(kunde.filePath(temps[0])));
+        }
+        s.share.answerAgain();
+        const QString folder = QDir::cleanPath(s.root + "Anlage.vrx");
+        for (int i = 0; i < 500 && HeldRun::stillHeld(folder); ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_FALSE(HeldRun::stillHeld(folder)) << "the save let go never ended";
+
+        program.shared().project.fileSeam = {};
+        program.prompt.messages.clear();
+        program.open(s.file);
+        if (carriedOut) {
+            EXPECT_EQ(program.messages(), "Das abgebrochene Speichern hat das Projekt als \"" + s.file +
+                                              "\" gespeichert; so ist es jetzt geöffnet.");
+            EXPECT_EQ(viewOf(program), s.newView);
+            continue;
+        }
+        const auto question = std::find_if(program.prompt.messages.begin(), program.prompt.messages.end(),
+                                           [](const auto &m) { return m.buttons.testFlag(MsgButton::No); });
+        ASSERT_NE(question, program.prompt.messages.end()) << program.messages().toStdString();
+        EXPECT_TRUE(question->text.startsWith("Das abgebrochene Speichern hat das Projekt \"" + s.file +
+                                              "\" nicht gespeichert: die Projektdatei ist noch die Fassung vor ihm."))
+            << question->text.toStdString();
+        EXPECT_EQ(question->defaultButton, MsgButton::No);
+        // "Nein": the entries stay, and the save after it keeps them.
+        EXPECT_EQ(viewOf(program), s.newView);
+        program.prompt.messages.clear();
+        program.saveAgain();
+        EXPECT_TRUE(program.messages().startsWith("Das Projekt wurde gespeichert. Das abgebrochene Speichern davor "
+                                                  "hatte es nicht gespeichert"))
+            << program.messages().toStdString();
+        test::Inspector reader(s.root);
+        reader.open(s.file);
+        EXPECT_EQ(viewOf(reader), s.newView);
     }
 }
 
