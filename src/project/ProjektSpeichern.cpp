@@ -280,6 +280,13 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
             case CommitPhase::Before:
                 break;
             }
+            // It waited for another program's lock: no place held it, and it wrote nothing.
+            if (end.note == WaitingForLock)
+                throw RendalError(QStringLiteral("Das Projekt wurde nicht gespeichert: das Speichern wartete darauf, "
+                                                 "dass ein anderes Programm das Projekt \"%1\" fertig speichert oder "
+                                                 "öffnet. Es wurde nichts geändert. Ihre Eingaben bleiben im Programm; "
+                                                 "bitte speichern Sie erneut, wenn das andere Programm fertig ist.")
+                                      .arg(target.fileName));
             throw RendalError(notSavedText(end, true));
         }
         if (!job->crossing)

@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <memory>
 #include <utility>
 #include <sys/stat.h>
 
@@ -54,15 +55,22 @@ std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const S
     // Other projects' saves that a killed program left before their commit go first.
     ProjectPlace place = openProjectPlace(OpenFolder(in.photoRoot), t.fileName, t.file, t.realFolder);
     settleCutSaves(place.photoRoot, t.folder, p.fileSeam);
-    ProjectLock lock(place.photoRoot, place.name, p.lockWait);
-    if (lock.state() == ProjectLock::State::Busy)
-        throw RendalError(projectBusyMessage(t.fileName, lock));
-    if (!lock.held())
-        refuse(lock.failure());
+    auto lock = std::make_unique<ProjectLock>(place.photoRoot, place.name, std::chrono::milliseconds(0));
+    if (lock->state() == ProjectLock::State::Busy && p.lockWait.count() > 0) {
+        // Another program holds the project: the window says that the save waits for it.
+        run.note(WaitingForLock);
+        lock.reset();
+        lock = std::make_unique<ProjectLock>(place.photoRoot, place.name, p.lockWait);
+        run.note(QStringLiteral("Fotos werden gespeichert"));
+    }
+    if (lock->state() == ProjectLock::State::Busy)
+        throw RendalError(projectBusyMessage(t.fileName, *lock));
+    if (!lock->held())
+        refuse(lock->failure());
     const HeldFolder holding(t.folder);
     // A folder that stands now, whatever name led here, is locked before the repair touches it.
-    if (!lock.holdFolder(OpenFolder(place.folderParent, place.folderName)))
-        throw RendalError(projectBusyMessage(t.fileName, lock));
+    if (!lock->holdFolder(OpenFolder(place.folderParent, place.folderName)))
+        throw RendalError(projectBusyMessage(t.fileName, *lock));
     // Whatever a save cut short left is settled first.
     const RepairOutcome repaired = repairInterruptedSave(place, p.fileSeam);
     if (!repaired.unsettled.isEmpty())
@@ -72,8 +80,8 @@ std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const S
     // (a link in the way moved aside): the save writes where it stands now.
     if (!repaired.earlier.isEmpty()) {
         place = openProjectPlace(place.photoRoot, t.fileName, t.file, realProjectFolder(t.folder));
-        if (!lock.holdFolder(OpenFolder(place.folderParent, place.folderName)))
-            throw RendalError(projectBusyMessage(t.fileName, lock));
+        if (!lock->holdFolder(OpenFolder(place.folderParent, place.folderName)))
+            throw RendalError(projectBusyMessage(t.fileName, *lock));
     }
     // Looked at again under the lock; a record that is no file refuses before anything is written.
     refuseForeignFolder(t, photoFolderOwner(t.folder, t.file));
@@ -96,8 +104,8 @@ std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const S
     if (!save.start(&reason))
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
     // The folder the save made is locked as it stands, before anything goes into it.
-    if (!lock.holdFolder(save.opened()))
-        throw RendalError(projectBusyMessage(t.fileName, lock));
+    if (!lock->holdFolder(save.opened()))
+        throw RendalError(projectBusyMessage(t.fileName, *lock));
     writePhotos(in, t, save, run);
     run.note(QStringLiteral("Daten werden gespeichert"));
     const QStringList ours = filesNamedBy(previous);

@@ -8,6 +8,7 @@
 #include "platform/HeldRun.h"
 #include "project/OwnFiles.h"
 #include "project/ProjectLock.h"
+#include "project/SaveWrite.h"
 #include "state/Paths.h"
 #include "support/Deadline.h"
 #include "support/HeldWindow.h"
@@ -18,7 +19,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -396,6 +399,60 @@ TEST(HeldSaveLetGo, TheNextOpenSaysWhetherTheSaveLetGoAtItsRenameSaved)
         reader.open(s.file);
         EXPECT_EQ(viewOf(reader), s.newView);
     }
+}
+
+// A save that waits for another program's lock on the project says so in
+// its window; let go then ("Abbrechen" at a moment the window showed it), it
+// says that it waited for the other program and wrote nothing, naming no
+// place as not answering. Once the other program is done, the save saves.
+TEST(HeldSaveLetGo, WhileItWaitsForAnotherProgramsLockItSaysSoAndNamesNoPlace)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("Fotos/"), file = dir.filePath("Kunde/Anlage.vrx");
+    QDir().mkpath(dir.filePath("Kunde"));
+    test::Inspector program(root);
+    program.saveAs(file);
+    ASSERT_EQ(program.messages(), QString());
+    program.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu GmbH"));
+    program.shared().project.lockWait = 20s;
+    {
+        // The other program's hold: a lock of its own on the project.
+        const project::ProjectLock other(root + "Anlage.vrx", 0ms);
+        ASSERT_TRUE(other.held());
+        bool shown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QDialog *window = test::heldWindow();
+            if (!window || shown)
+                return;
+            for (QLabel *label : window->findChildren<QLabel *>())
+                shown = shown || label->text() == project::saving::WaitingForLock;
+            if (!shown)
+                return;
+            auto *cancel = window->findChild<QPushButton *>(QStringLiteral("AbbrechenButton"));
+            cancel->show();
+            cancel->click();
+        });
+        watch.start(50);
+        QElapsedTimer took;
+        took.start();
+        program.saveAgain();
+        EXPECT_TRUE(shown) << "the window never said that the save waits for another program";
+        EXPECT_LT(took.elapsed(), 10000);
+        EXPECT_EQ(program.messages(),
+                  "Das Projekt wurde nicht gespeichert: das Speichern wartete darauf, dass ein anderes Programm das "
+                  "Projekt \"Anlage.vrx\" fertig speichert oder öffnet. Es wurde nichts geändert. Ihre Eingaben "
+                  "bleiben im Programm; bitte speichern Sie erneut, wenn das andere Programm fertig ist.");
+    }
+    const QString folder = QDir::cleanPath(root + "Anlage.vrx");
+    for (int i = 0; i < 500 && HeldRun::stillHeld(folder); ++i)
+        std::this_thread::sleep_for(10ms);
+    program.prompt.messages.clear();
+    program.saveAgain();
+    EXPECT_EQ(program.messages(), QString());
+    test::Inspector reader(root);
+    reader.open(file);
+    EXPECT_EQ(reader.main()->AuftraggeberFirmaEdit->text(), "Neu GmbH");
 }
 
 // The open whose share holds the reading of the project file or of its

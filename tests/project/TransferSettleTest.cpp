@@ -256,13 +256,22 @@ TEST(TransferImport, OneProjectThatFailsFailsOnlyItself)
             const ImportResult r = importTransfer(transfer, photoRoot, target, {}, seam);
             const QString why =
                 row.fault == Fault::Unreadable ? "B.vrx: \"" + photo + "\" konnte nicht gelesen werden: Zugriff verweigert"
-                : row.fault == Fault::Refused  ? "B.vrx: \"" + photoRoot + "B.vrx/Foto2.jpg\" konnte nicht geschrieben "
-                                                                           "werden: kein Platz mehr auf dem Datenträger"
-                                               : "B.vrx: \"" + photoRoot + "B.vrx\" konnte nicht auf den Datenträger "
-                                                                           "geschrieben werden: Lese- oder Schreibfehler "
-                                                                           "des Datenträgers";
+                                               : "B.vrx: \"" + photoRoot + "B.vrx/Foto2.jpg\" konnte nicht geschrieben "
+                                                                           "werden: kein Platz mehr auf dem Datenträger";
             EXPECT_EQ(r.read, 2);
-            EXPECT_EQ(r.notRead, QStringList{why});
+            // A failed flush names the very file, in the run folder it was written to.
+            if (row.fault == Fault::NotFlushed) {
+                ASSERT_EQ(r.notRead.size(), 1);
+                EXPECT_TRUE(QRegularExpression("^B\\.vrx: \"" + QRegularExpression::escape(photoRoot) +
+                                               "\\.~rendal-B\\.vrx~transfer-[^/]{16}\\.tmp/B\\.vrx/Foto2\\.jpg\" "
+                                               "konnte nicht auf den Datenträger geschrieben werden: Lese- oder "
+                                               "Schreibfehler des Datenträgers$")
+                                .match(r.notRead[0])
+                                .hasMatch())
+                    << r.notRead[0].toStdString();
+            } else {
+                EXPECT_EQ(r.notRead, QStringList{why});
+            }
             EXPECT_EQ(r.leftAlone, QStringList{});
             EXPECT_EQ(all(target), (QStringList{"A.vrx", "C.vrx"}));
             EXPECT_EQ(all(photoRoot), (QStringList{"A.vrx", "C.vrx"}));
