@@ -102,6 +102,16 @@ struct SharedProject {
         saver.saveAs(file);
         EXPECT_EQ(saver.messages(), QString());
     }
+    // The share stops answering at the `step`th step of the program's next
+    // save, as its file seam is asked for them.
+    void stopsAt(test::Inspector &p, int step)
+    {
+        p.shared().project.fileSeam = [this, step, n = 0](const QString &) mutable {
+            if (++n == step)
+                share.stopAnswering();
+            return QString();
+        };
+    }
     void change(test::Inspector &p) const
     {
         p.main()->AuftraggeberFirmaEdit->setText(newView.firm);
@@ -289,12 +299,7 @@ TEST(HeldSaveLetGo, SaysWhetherItSavedAndTheNextSaveTakesItsOwnFileForItsOwn)
         test::Inspector program(s.root);
         program.open(s.file);
         s.change(program);
-        int n = 0;
-        program.shared().project.fileSeam = [&](const QString &) {
-            if (++n == step)
-                s.share.stopAnswering();
-            return QString();
-        };
+        s.stopsAt(program, step);
         {
             test::CancelOnceNamed cancel;
             if (newName.isEmpty())
@@ -343,12 +348,7 @@ TEST(HeldSaveLetGo, TheNextOpenSaysWhetherTheSaveLetGoAtItsRenameSaved)
         test::Inspector program(s.root);
         program.open(s.file);
         s.change(program);
-        int n = 0;
-        program.shared().project.fileSeam = [&](const QString &) {
-            if (++n == rename)
-                s.share.stopAnswering();
-            return QString();
-        };
+        s.stopsAt(program, rename);
         {
             test::CancelOnceNamed cancel;
             program.saveAgain();

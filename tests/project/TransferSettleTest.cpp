@@ -60,6 +60,56 @@ QStringList hidden(const QString &folder)
     return out;
 }
 
+// A photo root, and a customer folder "Kunde" on a volume of its own: a
+// folder of the disk, a folder bound there (taken away as an unplugged drive
+// is), or a share (which can stop answering).
+struct CustomerVolume {
+    enum class On { Disk, Bound, Share };
+    QTemporaryDir tmp;
+    QString photoRoot = tmp.filePath("Fotos/"), volume = tmp.filePath("Laufwerk"), backing = tmp.filePath("Platte");
+    std::optional<SilentMount> share;
+    bool bound = false;
+
+    QString target() const { return volume + "/Kunde"; }
+    ~CustomerVolume()
+    {
+        if (bound)
+            ::umount2(encoded(volume).constData(), MNT_DETACH);
+    }
+    // The volume as `on` says; false where it cannot be made.
+    bool make(On on)
+    {
+        if (!QDir().mkpath(volume) || !QDir().mkpath(backing))
+            return false;
+        if (on == On::Bound)
+            bind();
+        if (on == On::Share) {
+            share.emplace(SilentMount::Share{backing});
+            if (!share->mounted() || !QDir().rmdir(volume))
+                return false;
+            volume = share->mountPoint();
+        }
+        return on != On::Bound || bound;
+    }
+    void bind() { bound = ::mount(encoded(backing).constData(), encoded(volume).constData(), nullptr, MS_BIND, nullptr) == 0; }
+    void unbind()
+    {
+        if (bound && ::umount2(encoded(volume).constData(), MNT_DETACH) == 0)
+            bound = false;
+    }
+    // The share answers again: until the look that waited has its answer,
+    // the place counts as not answering. False where it never does.
+    bool answersAgain()
+    {
+        share->answerAgain();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!lookAt(target()).answered)
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+        return true;
+    }
+};
+
 mode_t modeOf(const QString &path)
 {
     struct stat st {};
@@ -90,25 +140,8 @@ TEST(TransferPlaced, AProjectPlacedWholeIsNeverTakenApart)
         ASSERT_TRUE(QDir().mkpath(stick + "/Projekte"));
         ASSERT_EQ(exportProjects({home.filePath("Projekte/Anlage.vrx")}, home.filePath("Fotos/"), stick, {}).count, 1);
     }
-    struct Places {
-        QTemporaryDir tmp;
-        QString photoRoot = tmp.filePath("Fotos/"), volume = tmp.filePath("Laufwerk"), backing = tmp.filePath("Platte");
-        QString target() const { return volume + "/Kunde"; }
-        std::optional<SilentMount> share;
-        bool bound = false;
-        ~Places()
-        {
-            if (bound)
-                ::umount2(encoded(volume).constData(), MNT_DETACH);
-        }
-        void bind() { bound = ::mount(encoded(backing).constData(), encoded(volume).constData(), nullptr, MS_BIND, nullptr) == 0; }
-        void unbind()
-        {
-            if (bound && ::umount2(encoded(volume).constData(), MNT_DETACH) == 0)
-                bound = false;
-        }
-    };
-    enum class On { Disk, Bound, Share };
+    using Places = CustomerVolume;
+    using On = CustomerVolume::On;
     const struct {
         const char *name;
         On on;
@@ -127,13 +160,7 @@ TEST(TransferPlaced, AProjectPlacedWholeIsNeverTakenApart)
         {"its volume not there", On::Bound, [](Places &p) { p.unbind(); }, [](Places &p) { p.bind(); }},
         {"its volume on a share that does not answer", On::Share,
          [](Places &p) { p.share->stopAnswering(); },
-         [](Places &p) {
-             // Until the look that waited has its answer, the place counts as not answering.
-             p.share->answerAgain();
-             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-             while (!lookAt(p.target()).answered)
-                 ASSERT_LT(std::chrono::steady_clock::now(), until);
-         }},
+         [](Places &p) { ASSERT_TRUE(p.answersAgain()); }},
         {"the project saved anew in a second program", On::Disk,
          [](Places &p) {
              Inspector b(p.photoRoot);
@@ -148,17 +175,7 @@ TEST(TransferPlaced, AProjectPlacedWholeIsNeverTakenApart)
         for (const auto &row : rows) {
             SCOPED_TRACE(std::string(row.name) + (byStart ? ", settled by the start" : ", settled by the import again"));
             Places p;
-            ASSERT_TRUE(QDir().mkpath(p.volume));
-            ASSERT_TRUE(QDir().mkpath(p.backing));
-            if (row.on == On::Bound) {
-                p.bind();
-                ASSERT_TRUE(p.bound);
-            } else if (row.on == On::Share) {
-                p.share.emplace(SilentMount::Share{p.backing});
-                ASSERT_TRUE(p.share->mounted());
-                ASSERT_TRUE(QDir().rmdir(p.volume));
-                p.volume = p.share->mountPoint();
-            }
+            ASSERT_TRUE(p.make(row.on));
             project::FileSeam seam;
             const auto importIt = [&] { return importTransfer(stick, p.photoRoot, p.target(), {}, seam).read; };
             const auto fresh = [&] {
@@ -396,59 +413,26 @@ TEST(TransferStart, ANoteWhoseFolderIsMissingStaysNamedUntilTheFolderIsBack)
     const QString stick = home.filePath("stick/RendalTransfer");
     makeFolder(stick + "/Fotos/Anlage.vrx", {"Full_0001.jpg=foto"});
     writeFile(stick + "/Projekte/Anlage.vrx", "datei");
-    struct Places {
-        QTemporaryDir tmp;
-        QString photoRoot = tmp.filePath("Fotos/"), volume = tmp.filePath("Laufwerk"), backing = tmp.filePath("Platte");
-        QString target() const { return volume + "/Kunde"; }
-        std::optional<SilentMount> share;
-        bool bound = false;
-        ~Places()
-        {
-            if (bound)
-                ::umount2(encoded(volume).constData(), MNT_DETACH);
-        }
-        void bind() { bound = ::mount(encoded(backing).constData(), encoded(volume).constData(), nullptr, MS_BIND, nullptr) == 0; }
-        void unbind()
-        {
-            if (bound && ::umount2(encoded(volume).constData(), MNT_DETACH) == 0)
-                bound = false;
-        }
-    };
+    using Places = CustomerVolume;
+    using On = CustomerVolume::On;
     const struct {
         const char *name;
         const char *why;
-        std::function<void(Places &)> setUp, away, back;
+        On on;
+        std::function<void(Places &)> away, back;
     } rows[] = {
-        {"its folder renamed", "ist nicht zu finden", [](Places &) {},
+        {"its folder renamed", "ist nicht zu finden", On::Disk,
          [](Places &p) { ASSERT_TRUE(QDir().rename(p.target(), p.volume + "/Kunde alt")); },
          [](Places &p) { ASSERT_TRUE(QDir().rename(p.volume + "/Kunde alt", p.target())); }},
-        {"its drive not connected", "ist nicht zu finden",
-         [](Places &p) {
-             p.bind();
-             ASSERT_TRUE(p.bound);
-         },
-         [](Places &p) { p.unbind(); }, [](Places &p) { p.bind(); }},
-        {"its share not answering", "antwortet nicht",
-         [](Places &p) {
-             p.share.emplace(SilentMount::Share{p.backing});
-             ASSERT_TRUE(p.share->mounted());
-             ASSERT_TRUE(QDir().rmdir(p.volume));
-             p.volume = p.share->mountPoint();
-         },
-         [](Places &p) { p.share->stopAnswering(); },
-         [](Places &p) {
-             p.share->answerAgain();
-             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-             while (!lookAt(p.target()).answered)
-                 ASSERT_LT(std::chrono::steady_clock::now(), until);
-         }},
+        {"its drive not connected", "ist nicht zu finden", On::Bound, [](Places &p) { p.unbind(); },
+         [](Places &p) { p.bind(); }},
+        {"its share not answering", "antwortet nicht", On::Share, [](Places &p) { p.share->stopAnswering(); },
+         [](Places &p) { ASSERT_TRUE(p.answersAgain()); }},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         Places p;
-        ASSERT_TRUE(QDir().mkpath(p.volume));
-        ASSERT_TRUE(QDir().mkpath(p.backing));
-        row.setUp(p);
+        ASSERT_TRUE(p.make(row.on));
         project::FileSeam seam;
         const auto importIt = [&] { return importTransfer(stick, p.photoRoot, p.target(), {}, seam).read; };
         const auto fresh = [&] {
