@@ -97,6 +97,22 @@ struct CustomerVolume {
         if (bound && ::umount2(encoded(volume).constData(), MNT_DETACH) == 0)
             bound = false;
     }
+    // An import from `stick` into this photo root and customer folder, killed
+    // at the step `at` picks from the steps of a whole one; whether it was.
+    bool importKilledAt(const QString &stick, const std::function<int(const QStringList &steps)> &at)
+    {
+        project::FileSeam seam;
+        const auto importIt = [&] { return importTransfer(stick, photoRoot, target(), {}, seam).read; };
+        const auto fresh = [&] {
+            freshFolder(photoRoot);
+            freshFolder(target());
+        };
+        fresh();
+        const QStringList steps = runKilledAt(seam, 0, importIt).asked;
+        fresh();
+        seam = {};
+        return runKilledAt(seam, at(steps), importIt).killed;
+    }
     // The share answers again: until the look that waited has its answer,
     // the place counts as not answering. False where it never does.
     bool answersAgain()
@@ -176,18 +192,9 @@ TEST(TransferPlaced, AProjectPlacedWholeIsNeverTakenApart)
             SCOPED_TRACE(std::string(row.name) + (byStart ? ", settled by the start" : ", settled by the import again"));
             Places p;
             ASSERT_TRUE(p.make(row.on));
-            project::FileSeam seam;
-            const auto importIt = [&] { return importTransfer(stick, p.photoRoot, p.target(), {}, seam).read; };
-            const auto fresh = [&] {
-                freshFolder(p.photoRoot);
-                freshFolder(p.target());
-            };
-            fresh();
-            const QStringList steps = runKilledAt(seam, 0, importIt).asked;
-            fresh();
-            seam = {};
-            ASSERT_TRUE(runKilledAt(seam, stepAt(steps, "/Kunde/Anlage.vrx") + 1, importIt).killed);
-            seam = {};
+            ASSERT_TRUE(p.importKilledAt(stick, [](const QStringList &steps) {
+                return stepAt(steps, "/Kunde/Anlage.vrx") + 1;
+            }));
             ASSERT_EQ(visible(p.target()), QStringList{"Anlage.vrx"});
             ASSERT_EQ(transferEntries(p.photoRoot).size(), 1);
             writeFile(p.photoRoot + "Anlage.vrx/Notiz.txt", "meine Notiz");
@@ -433,20 +440,10 @@ TEST(TransferStart, ANoteWhoseFolderIsMissingStaysNamedUntilTheFolderIsBack)
         SCOPED_TRACE(row.name);
         Places p;
         ASSERT_TRUE(p.make(row.on));
-        project::FileSeam seam;
-        const auto importIt = [&] { return importTransfer(stick, p.photoRoot, p.target(), {}, seam).read; };
-        const auto fresh = [&] {
-            freshFolder(p.photoRoot);
-            freshFolder(p.target());
-        };
-        fresh();
-        const QStringList steps = runKilledAt(seam, 0, importIt).asked;
-        const int markGone = int(steps.lastIndexOf(QRegularExpression(".*/\\.~rendal-transfer$"))) + 1;
-        ASSERT_GT(markGone, 0);
-        fresh();
-        seam = {};
-        ASSERT_TRUE(runKilledAt(seam, markGone + 1, importIt).killed);
-        seam = {};
+        // Right after the step that removes its last mark.
+        ASSERT_TRUE(p.importKilledAt(stick, [](const QStringList &steps) {
+            return int(steps.lastIndexOf(QRegularExpression(".*/\\.~rendal-transfer$"))) + 2;
+        }));
         const QStringList notes = hidden(p.photoRoot).filter(QRegularExpression("^\\.~rendal-einlesen~ziel-"));
         ASSERT_EQ(notes.size(), 1) << hidden(p.photoRoot).join(' ').toStdString();
         ASSERT_FALSE(transferEntries(p.target()).isEmpty());
