@@ -12,6 +12,11 @@ Place Place::fileIn(const QString &what, const QString &file)
     return {what, file, file.isEmpty() ? QString() : QFileInfo(file).absolutePath()};
 }
 
+Place Place::writingTo(const QString &folder)
+{
+    return {places::Folder, folder, folder, true};
+}
+
 std::optional<Place> firstNotAnswering(const QList<Place> &places, std::chrono::milliseconds wait)
 {
     QList<Place> asked;
@@ -32,7 +37,18 @@ std::optional<Place> firstNotAnswering(const QList<Place> &places, std::chrono::
 
 QString notAnsweringText(const Place &place)
 {
+    // As the window said it while the flush waited, of a slow stick and of a share alike.
+    if (place.writing)
+        return QStringLiteral("Die Daten wurden in den Ordner \"%1\" geschrieben; das Laufwerk oder der Server der "
+                              "Netzfreigabe, auf dem er liegt, hatte das Schreiben noch nicht abgeschlossen.")
+            .arg(QDir::toNativeSeparators(QDir::cleanPath(place.shown.isEmpty() ? place.path : place.shown)));
     return notAnsweringText(place.what, place.shown.isEmpty() ? place.path : place.shown);
+}
+
+QString onceItAnswers(const Place &place)
+{
+    return place.writing ? QStringLiteral("sobald das Schreiben dort abgeschlossen ist")
+                         : QStringLiteral("sobald er wieder antwortet");
 }
 
 QString notStartedText(const Place &place, const QString &notDone)

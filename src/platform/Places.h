@@ -22,10 +22,15 @@ struct Place {
     QString what;
     QString path;
     QString shown;
+    // A folder the work wrote to whose drive or server had not finished
+    // writing that data when its window named it (a held flush): it answered.
+    bool writing = false;
     // A folder, named as it is looked at.
     static Place folder(const QString &what, const QString &path) { return {what, path, path}; }
     // A file, looked at itself and named by its folder.
     static Place fileIn(const QString &what, const QString &file);
+    // The folder a held flush writes to.
+    static Place writingTo(const QString &folder);
 };
 
 // The words for the places, each the subject of "… antwortet nicht".
@@ -60,8 +65,12 @@ inline const QString NothingChanged = QStringLiteral("Es wurde nichts geändert.
 // without a path are left out.
 std::optional<Place> firstNotAnswering(const QList<Place> &places, std::chrono::milliseconds wait = AnswerWait);
 
-// "Der Fotoordner "…" antwortet nicht: …" for the place.
+// "Der Fotoordner "…" antwortet nicht: …" for the place; for a folder that
+// was still writing (Place::writing), that its data had not all been written.
 QString notAnsweringText(const Place &place);
+// "sobald er wieder antwortet", or for a folder that was still writing,
+// "sobald das Schreiben dort abgeschlossen ist".
+QString onceItAnswers(const Place &place);
 
 // The refusal of an action that did not start because `place` does not
 // answer: the place, what was not done ("Das Projekt wurde nicht

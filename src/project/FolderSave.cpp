@@ -162,7 +162,8 @@ JournalFound readJournal(int dirfd, Journal *j, struct stat *st)
         } else if (j->version == 1 && parts.size() == 2 && parts[0] == "entfernen") {
             // Without what the file was, a removal is not done: a leftover copy costs room only.
         } else {
-            j->odd << shownName(QString::fromUtf8(lines[i].left(200)));
+            j->odd << QStringLiteral("die Zeile \"%1\", die dieses Programm nicht kennt")
+                          .arg(shownName(QString::fromUtf8(lines[i].left(200))));
         }
     }
     return JournalFound::Read;
@@ -260,6 +261,20 @@ QStringList temporariesOf(const Journal &j)
 
 QString shownList(const QStringList &items) { return items.join(QStringLiteral(", ")); }
 
+// A step of a journal the repair does not take, in words: the file it names,
+// what it asks for, and why not.
+QString renameNotTaken(const QString &temp, const QString &name, const QString &why)
+{
+    return QStringLiteral("\"%1\" soll in \"%2\" umbenannt werden (%3)").arg(shownName(temp), shownName(name), why);
+}
+QString removalNotTaken(const QString &name, const QString &why)
+{
+    return QStringLiteral("\"%1\" soll entfernt werden (%2)").arg(shownName(name), why);
+}
+const QString NotATemporary = QStringLiteral("das ist kein Name einer Zwischendatei dieses Programms");
+const QString NotInTheFolder = QStringLiteral("das ist kein Name einer Datei im Fotoordner");
+const QString NotRemoved = QStringLiteral("sie lässt sich nicht entfernen");
+
 QString journalShown(const QString &folder) { return QDir::toNativeSeparators(folder + '/' + JournalName); }
 
 // The files a save moves into place and removes after its project file's
@@ -272,7 +287,11 @@ void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray 
     struct stat ts {}, ns {};
     for (const auto &[temp, name] : j.renames) {
         if (!isFolderTemporary(temp) || !isBareName(name) || !named.contains(name)) {
-            *odd << QStringLiteral("\"%1\" soll zu \"%2\" werden").arg(shownName(temp), shownName(name));
+            *odd << renameNotTaken(temp, name,
+                                   !isFolderTemporary(temp) ? NotATemporary
+                                   : !isBareName(name)      ? NotInTheFolder
+                                                            : QStringLiteral("die Projektdatei nennt keine Datei "
+                                                                             "dieses Namens"));
             continue;
         }
         if (!folder.look(temp, &ts))
@@ -290,12 +309,14 @@ void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray 
         } else if (steps.rename(folder, temp, name, &why)) {
             continue;
         }
-        *odd << QStringLiteral("\"%1\" soll zu \"%2\" werden").arg(shownName(temp), shownName(name));
+        *odd << renameNotTaken(temp, name, why);
         *notInPlace << QStringLiteral("%1 (%2)").arg(name, why);
     }
     for (const auto &[name, id] : j.removals) {
         if (!isBareName(name) || named.contains(name) || isProgramsOwn(name)) {
-            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(name));
+            *odd << removalNotTaken(name, !isBareName(name)     ? NotInTheFolder
+                                          : named.contains(name) ? QStringLiteral("die Projektdatei nennt diese Datei")
+                                                                 : QStringLiteral("das ist eine Datei dieses Programms"));
             continue;
         }
         // Only the very copy the save dropped; anything else under its name
@@ -304,8 +325,10 @@ void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray 
         if (!folder.look(name, &ns) || !S_ISREG(ns.st_mode) || !unchanged(id, ns) ||
             (journal && ns.st_uid != journal->st_uid))
             continue;
-        if (!steps.mayTouch(folder, ns) || !steps.remove(folder, name))
-            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(name));
+        if (!steps.mayTouch(folder, ns))
+            *odd << removalNotTaken(name, steps.refusal(folder, ns));
+        else if (!steps.remove(folder, name))
+            *odd << removalNotTaken(name, NotRemoved);
     }
 }
 
@@ -316,17 +339,23 @@ void discardSteps(const OpenFolder &folder, const QString &fileName, const Journ
     struct stat st {};
     for (const auto &[temp, name] : j.renames) {
         if (!isFolderTemporary(temp)) {
-            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(temp));
+            *odd << removalNotTaken(temp, NotATemporary);
             continue;
         }
         // Gone, or what stands there now is not the save's.
         if (!folder.look(temp, &st) || (S_ISREG(st.st_mode) && !asTheProgramLeftIt(folder, st)))
             continue;
-        if (!S_ISREG(st.st_mode) || !steps.mayTouch(folder, st) || !steps.remove(folder, temp))
-            *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(temp));
+        if (!S_ISREG(st.st_mode))
+            *odd << removalNotTaken(temp, QStringLiteral("das ist keine gewöhnliche Datei"));
+        else if (!steps.mayTouch(folder, st))
+            *odd << removalNotTaken(temp, steps.refusal(folder, st));
+        else if (!steps.remove(folder, temp))
+            *odd << removalNotTaken(temp, NotRemoved);
     }
     if (!j.projectTemp.isEmpty() && !isProjectTemporary(j.projectTemp, fileName))
-        *odd << QStringLiteral("\"%1\" soll entfernt werden").arg(shownName(j.projectTemp));
+        *odd << QStringLiteral("die Zwischendatei \"%1\" der Projektdatei soll entfernt werden (das ist kein Name "
+                               "einer Zwischendatei dieses Programms für die Projektdatei)")
+                    .arg(shownName(j.projectTemp));
 }
 
 // The project file's temporary of an undone save, removed; whether none of
@@ -590,7 +619,12 @@ RepairOutcome repairInterruptedSave(const ProjectPlace &place, const FileSeam &s
                                      "das Schritte verlangt, die dieses Programm nicht ausführt: %3. Nur die übrigen "
                                      "Schritte wurden ausgeführt; das Protokoll und die darin genannten "
                                      "Zwischendateien bleiben erhalten.")
-                          .arg(QDir::toNativeSeparators(folder), journalShown(folder), shownList(odd));
+                          .arg(QDir::toNativeSeparators(folder), journalShown(folder), odd.join(QStringLiteral("; ")));
+            // A journal of a colleague counts with his rights: his cut save, not this user's.
+            if (journalSt.st_uid != ::geteuid())
+                outcome.unsettled += QStringLiteral(" Das Protokoll gehört %1: das abgebrochene Speichern ist das "
+                                                    "dieses Benutzers.")
+                                         .arg(ownerInWords(journalSt.st_uid));
             if (!notInPlace.isEmpty())
                 outcome.unsettled += QStringLiteral(" Diese Fotos und Anlagen sind nicht an ihrem Platz: %1.")
                                          .arg(shownList(notInPlace));

@@ -125,20 +125,31 @@ QString nameInRoot(const OpenFolder &root, const QString &name)
 
 } // namespace
 
-ProjectLock::ProjectLock(const OpenFolder &photoRoot, const QString &folderName, std::chrono::milliseconds wait)
+ProjectLock::ProjectLock(const OpenFolder &photoRoot, const QString &folderName, std::chrono::milliseconds wait,
+                         const QList<HeldLockFile> &alsoHeld)
     : root_(photoRoot.again()), folder_(nameInRoot(root_, folderName)),
       name_(QStringLiteral(".") + folder_ + QLatin1String(LockEnding)),
-      path_(sibling(QFileInfo(photoRoot.pathOf(folder_)).absoluteFilePath(), LockEnding)), wait_(wait)
+      path_(sibling(QFileInfo(photoRoot.pathOf(folder_)).absoluteFilePath(), LockEnding)), alsoHeld_(alsoHeld),
+      wait_(wait)
 {
     take(wait);
 }
 
-ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait)
+ProjectLock::ProjectLock(const QString &folder, std::chrono::milliseconds wait, const QList<HeldLockFile> &alsoHeld)
     : root_(QFileInfo(folder).absolutePath()), folder_(nameInRoot(root_, QFileInfo(folder).fileName())),
       name_(QStringLiteral(".") + folder_ + QLatin1String(LockEnding)),
-      path_(sibling(QFileInfo(root_.pathOf(folder_)).absoluteFilePath(), LockEnding)), wait_(wait)
+      path_(sibling(QFileInfo(root_.pathOf(folder_)).absoluteFilePath(), LockEnding)), alsoHeld_(alsoHeld),
+      wait_(wait)
 {
     take(wait);
+}
+
+std::optional<HeldLockFile> ProjectLock::heldFile() const
+{
+    struct stat st {};
+    if (!held() || !file(&st))
+        return std::nullopt;
+    return HeldLockFile{path_, st.st_dev, st.st_ino};
 }
 
 bool ProjectLock::lockFolder()
@@ -290,6 +301,16 @@ ProjectLock::Step ProjectLock::lockOpened(int fd)
     // name: the holder before removes it as it lets go.
     struct stat opened {};
     const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    // A file this action holds already under another name: its own flock
+    // would keep this one waiting for good.
+    for (const HeldLockFile &other : std::as_const(alsoHeld_))
+        if (regular && other.device == opened.st_dev && other.inode == opened.st_ino) {
+            ::close(fd);
+            linkedTo_ = other.path;
+            reason_ = QStringLiteral("eine Datei %1 ist unter beiden Namen verlinkt")
+                          .arg(files::ownerOfInWords(opened.st_uid));
+            return Step::Done;
+        }
     const int locked = regular ? ::flock(fd, LOCK_EX | LOCK_NB) : -1;
     const int err = errno;
     if (locked == 0 && standsUnder(fd)) {
@@ -314,6 +335,12 @@ ProjectLock::Step ProjectLock::lockOpened(int fd)
 
 QString ProjectLock::failure() const
 {
+    if (linked())
+        return QStringLiteral("Die Sperrdatei \"%1\" ist dieselbe Datei wie die Sperrdatei \"%2\", die derselbe "
+                              "Vorgang schon hält: %3. So lässt sich die eine nicht neben der anderen sperren; die "
+                              "Datei wurde nicht verändert. Bitte entfernen Sie einen der beiden Namen (oder lassen Sie "
+                              "ihn entfernen), wenn kein Programm Projekte überträgt, speichert oder öffnet.")
+            .arg(QDir::toNativeSeparators(path_), QDir::toNativeSeparators(linkedTo_), reason_);
     const QString text = existingUnopened_ ? QStringLiteral("Datei \"%1\" kann nicht geöffnet werden. %2")
                                            : QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2");
     return text.arg(QDir::toNativeSeparators(path_), asSentence(reason_));

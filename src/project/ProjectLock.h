@@ -5,11 +5,24 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QList>
+
 #include <chrono>
+#include <optional>
 
 #include <sys/stat.h>
 
 namespace rendal::project {
+
+// A lock file an action holds already, by the path it took it under and what
+// it is: a second lock of that action that finds the same file under another
+// name (one file linked at both) is refused before its flock, which the
+// action's own first flock would block for good.
+struct HeldLockFile {
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
 
 // Saves, opens, exports and repairs of one project folder take turns: each
 // holds an flock on its own open file ".Name.vrx.~sperre" beside the project
@@ -43,9 +56,11 @@ public:
     enum class State { Held, Busy, Unavailable };
     // Waits up to `wait` for the lock of the project folder `folderName` in
     // the opened photo root; every step on the lock file is taken relative to it.
-    ProjectLock(const OpenFolder &photoRoot, const QString &folderName, std::chrono::milliseconds wait);
+    // `alsoHeld`: the lock files the same action holds already.
+    ProjectLock(const OpenFolder &photoRoot, const QString &folderName, std::chrono::milliseconds wait,
+                const QList<HeldLockFile> &alsoHeld = {});
     // The same for `folder` (photo root + project file name), its photo root opened here.
-    ProjectLock(const QString &folder, std::chrono::milliseconds wait);
+    ProjectLock(const QString &folder, std::chrono::milliseconds wait, const QList<HeldLockFile> &alsoHeld = {});
     ~ProjectLock();
     ProjectLock(const ProjectLock &) = delete;
     ProjectLock &operator=(const ProjectLock &) = delete;
@@ -59,6 +74,11 @@ public:
     // Whether an entry stands under the lock's name that is not the
     // program's own lock file (reason() says what it is).
     bool foreign() const { return foreign_; }
+    // Whether the file under the lock's name is one of `alsoHeld`, linked
+    // there: the lock is not held, and failure() names both names.
+    bool linked() const { return !linkedTo_.isEmpty(); }
+    // The lock file held, for a later lock of the same action; empty where none is.
+    std::optional<HeldLockFile> heldFile() const;
     // Where the lock is not held: the file error that names the lock file
     // and why ("kann nicht geöffnet werden" for a file that stands there,
     // otherwise "kann nicht erstellt werden").
@@ -100,6 +120,8 @@ private:
     State state_ = State::Unavailable;
     bool foreign_ = false;
     bool existingUnopened_ = false;  // a file stands there that cannot be opened
+    QList<HeldLockFile> alsoHeld_;
+    QString linkedTo_;  // the path of the one of alsoHeld_ that the file under the name is
     int fd_ = -1;
     int folderFd_ = -1;  // the folder, locked too while fd_ is held
     int reachedFd_ = -1; // the folder a save made or reached later, where it is another

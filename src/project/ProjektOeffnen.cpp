@@ -67,6 +67,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <cerrno>
 #include <functional>
 #include <vector>
@@ -515,6 +516,11 @@ struct Opened {
     QString lockNote;
     PhotoReads photos;
     std::map<QString, FileIdentity> attachmentFiles;
+    // This program's save let go while its rename was held
+    // (ProjectState::undecidedSave), and where this is its file, whether
+    // the file found is the one that save wrote.
+    FileFingerprint undecided;
+    std::optional<bool> undecidedSaved;
 };
 
 // Reads the project file, its photo folder and photos under the project's
@@ -534,6 +540,9 @@ void readProject(HeldRun &run, Opened &o)
     o.fileName = QFileInfo(o.file).fileName();
     o.folder = o.photoRoot + o.fileName;
     o.seen = fingerprintOf(o.path, o.bytes);
+    // The rename decides: the file the let-go save wrote, or the one before.
+    if (!o.undecided.path.isEmpty() && o.undecided.path == o.seen.path)
+        o.undecidedSaved = o.seen.sha256 == o.undecided.sha256;
     // A save of this project cut short is finished or undone before its photos are read.
     o.repaired = held.lock->held() ? repairInterruptedSave(held.place, o.fileSeam) : RepairOutcome();
     o.repaired.earlier << held.stays;
@@ -628,6 +637,11 @@ void applyProject(AppContext &ctx, const Opened &o)
         ctx.prompt.message(o.lockNote, QString(), MsgIcon::Warning, MsgButton::Ok);
     if (!o.repaired.unsettled.isEmpty())
         ctx.prompt.message(o.repaired.unsettled, QString(), MsgIcon::Warning, MsgButton::Ok);
+    if (o.undecidedSaved && *o.undecidedSaved)
+        ctx.prompt.message(QStringLiteral("Das abgebrochene Speichern hat das Projekt als \"%1\" gespeichert; so ist "
+                                          "es jetzt geöffnet.")
+                               .arg(shown(o.path)),
+                           QString(), MsgIcon::Information, MsgButton::Ok);
     QStringList unnamed;
     for (const QString &entry : o.repaired.earlier)
         if (!p.earlierLeftoversNamed.contains(entry))
@@ -636,6 +650,18 @@ void applyProject(AppContext &ctx, const Opened &o)
         p.earlierLeftoversNamed << unnamed;
         ctx.prompt.message(earlierLeftoversText(unnamed), QString(), MsgIcon::Warning, MsgButton::Ok);
     }
+}
+
+// Asks before an open of `path` replaces entries that may be in the program
+// alone (`why`); "Nein", the default, keeps them.
+bool replaceUnsaved(AppContext &ctx, const QString &why, const QString &path)
+{
+    return ctx.prompt.message(why + QStringLiteral("\n\"Ja\" öffnet \"%1\", und diese Eingaben gehen verloren. "
+                                                   "\"Nein\" lässt sie im Programm; bitte speichern Sie das Projekt "
+                                                   "dann erneut.\nSoll \"%1\" geöffnet werden?")
+                                         .arg(shown(path)),
+                              QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::No) ==
+           MsgButton::Yes;
 }
 
 } // namespace
@@ -655,6 +681,18 @@ void openProject(AppContext &ctx)
     p.commandLineLoad = false;
     if (path.isEmpty())
         return;
+    // A save let go while its rename was held may have left the entries in
+    // the program alone: another project's open would replace them unseen.
+    // Told by the path alone: the window's thread looks at no place.
+    const FileFingerprint undecided = p.undecidedSave;
+    if (!undecided.path.isEmpty() && undecided.path != QDir::cleanPath(QFileInfo(path).absoluteFilePath()) &&
+        !replaceUnsaved(ctx, QStringLiteral("Ob das Projekt als \"%1\" gespeichert wurde, lässt sich noch nicht "
+                                            "sagen: sein Speichern wurde abgebrochen, während die Projektdatei an "
+                                            "ihren Platz kommen sollte. Ihre Eingaben sind darum vielleicht nur im "
+                                            "Programm.")
+                                 .arg(shown(undecided.path)),
+                        path))
+        return;
     p.lastOpenedName = path;
     // Everything on the disk is read apart from the window, which waits in
     // its event loop meanwhile; the windows change only once all is read.
@@ -664,6 +702,7 @@ void openProject(AppContext &ctx)
     opened->fileSeam = p.fileSeam;
     opened->lockWait = p.lockWait;
     opened->prompt = &ctx.prompt;
+    opened->undecided = undecided;
     TBilderForm *shownPhotos = ctx.forms.BilderForm;
     opened->dropShownPreviews = [shownPhotos] { shownPhotos->dropPreviews(); };
     // Whichever way the open ends, every photo shown has its preview: one
@@ -684,6 +723,13 @@ void openProject(AppContext &ctx)
         throw RendalError(QStringLiteral("Das Projekt \"%1\" wurde nicht geöffnet. ").arg(shown(path)) +
                           (end.waitedOn.path.isEmpty() ? QString() : notAnsweringText(end.waitedOn) + ' ') +
                           QStringLiteral("Die Fenster zeigen weiter, was sie vorher zeigten; es wurde nichts geändert."));
+    if (opened->undecidedSaved && !*opened->undecidedSaved &&
+        !replaceUnsaved(ctx, QStringLiteral("Das abgebrochene Speichern hat das Projekt \"%1\" nicht gespeichert: die "
+                                            "Projektdatei ist noch die Fassung vor ihm. Ihre Eingaben seit dem "
+                                            "letzten Speichern sind nur im Programm.")
+                                 .arg(shown(path)),
+                        path))
+        return;
     applyProject(ctx, *opened);
 }
 

@@ -63,23 +63,40 @@ QString notSavedText(const HeldEnd &end, bool writing)
 {
     return QStringLiteral("Das Projekt wurde nicht gespeichert.") + waitedOnText(end) +
            (writing ? QStringLiteral(" Was bis dahin geschrieben war, bringt das nächste Öffnen oder Speichern des "
-                                     "Projekts in Ordnung, sobald er wieder antwortet; bis dahin bleibt das Projekt "
-                                     "gesperrt.")
+                                     "Projekts in Ordnung, %1; bis dahin bleibt das Projekt gesperrt.")
+                          .arg(onceItAnswers(end.waitedOn))
                     : QStringLiteral(" Es wurde nichts geändert.")) +
            InputsStay;
 }
 
 // ... while the rename was asked for and had not returned: the place may
-// still carry it out, and the journal decides at the next open or save.
+// still carry it out, and the journal decides at the next open or save. The
+// entries are in the program alone until then: saving again keeps them,
+// where an open would replace them with the file it finds.
 QString undecidedText(const HeldEnd &end, const SaveTarget &t)
 {
+    const QString once = onceItAnswers(end.waitedOn);
     return QStringLiteral("Ob das Projekt als \"%1\" gespeichert wurde, lässt sich noch nicht sagen.")
                .arg(shown(t.chosen)) +
            waitedOnText(end) +
-           QStringLiteral(" Die neue Projektdatei sollte eben an ihren Platz kommen; das kann noch geschehen, sobald er "
-                          "wieder antwortet. Das nächste Öffnen des Projekts zeigt, ob es gespeichert wurde, und bringt "
-                          "das Speichern zu Ende oder nimmt es zurück; bis dahin bleibt das Projekt gesperrt.") +
-           InputsStay;
+           QStringLiteral(" Die neue Projektdatei sollte eben an ihren Platz kommen; das kann noch geschehen, %1. Bis "
+                          "dahin bleibt das Projekt gesperrt. Ihre Eingaben bleiben im Programm: Bitte speichern Sie "
+                          "das Projekt erneut, %1; dann sagt das Speichern, ob es schon gespeichert war, und "
+                          "speichert Ihre Eingaben in jedem Fall. Mit \"Projekt Speichern unter ...\" können Sie es "
+                          "auch gleich unter einem anderen Namen an einem Ort speichern, der antwortet.")
+               .arg(once);
+}
+
+// What a save says of this program's save before it that was let go while
+// its rename was held, as it found the project file.
+QString undecidedFoundText(bool saved, const SaveTarget &t)
+{
+    return (saved ? QStringLiteral("Das Projekt wurde gespeichert. Das abgebrochene Speichern davor hatte es schon als "
+                                   "\"%1\" gespeichert.")
+                  : QStringLiteral("Das Projekt wurde gespeichert. Das abgebrochene Speichern davor hatte es nicht "
+                                   "gespeichert: die Projektdatei \"%1\" war noch die Fassung vor ihm; jetzt enthält "
+                                   "sie Ihre Eingaben."))
+        .arg(shown(t.chosen));
 }
 
 // ... after the rename: the project is saved, and the steps after it wait
@@ -89,8 +106,8 @@ QString savedText(const HeldEnd &end, const SaveTarget &t)
     return QStringLiteral("Das Projekt wurde als \"%1\" gespeichert.").arg(shown(t.chosen)) + waitedOnText(end) +
            QStringLiteral(" Was danach noch zu tun war (Fotos und Anlagen an ihren Platz im Fotoordner \"%1\" bringen, "
                           "das Protokoll des Speicherns entfernen), erledigt das nächste Öffnen oder Speichern des "
-                          "Projekts, sobald er wieder antwortet; bis dahin bleibt das Projekt gesperrt.")
-               .arg(shown(t.folder));
+                          "Projekts, %2; bis dahin bleibt das Projekt gesperrt.")
+               .arg(shown(t.folder), onceItAnswers(end.waitedOn));
 }
 
 // From here on the project is the file the save wrote, `file`. `placed`:
@@ -152,6 +169,8 @@ void report(AppContext &ctx, const SaveTarget &t, const Written &w)
 {
     takeSaved(ctx, t, w.copied, w.fingerprint, &w);
     ctx.forms.Drucken2->JvProgressDialog3->hideProgress();
+    if (w.undecidedSaved)
+        ctx.prompt.message(undecidedFoundText(*w.undecidedSaved, t), QString(), MsgIcon::Information, MsgButton::Ok);
     if (!w.notInPlace.isEmpty())
         ctx.prompt.message(QStringLiteral("Das Projekt wurde gespeichert, aber diese Dateien konnten nicht an ihren "
                                           "Platz im Fotoordner \"%1\" gebracht werden:\n%2\nSie liegen dort noch unter "
@@ -261,6 +280,13 @@ bool saveProject(AppContext &ctx, bool withoutDialog)
             case CommitPhase::Before:
                 break;
             }
+            // It waited for another program's lock: no place held it, and it wrote nothing.
+            if (end.note == WaitingForLock)
+                throw RendalError(QStringLiteral("Das Projekt wurde nicht gespeichert: das Speichern wartete darauf, "
+                                                 "dass ein anderes Programm das Projekt \"%1\" fertig speichert oder "
+                                                 "öffnet. Es wurde nichts geändert. Ihre Eingaben bleiben im Programm; "
+                                                 "bitte speichern Sie erneut, wenn das andere Programm fertig ist.")
+                                      .arg(target.fileName));
             throw RendalError(notSavedText(end, true));
         }
         if (!job->crossing)

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace rendal::project::saving {
@@ -35,6 +36,10 @@ struct Written {
     // window that lets the save go while the rename is held, or after it,
     // takes it from here and never from a look at a place that may hang.
     FileFingerprint newFile;
+    // Where this program's own save before was let go while its rename was
+    // held (ProjectState::undecidedSave): whether its file was found in
+    // place, once its journal was settled.
+    std::optional<bool> undecidedSaved;
     std::array<FileIdentity, TBilderForm::SlotCount> fullFiles;  // the "Full_" files as they stand after the commit
     std::map<QString, FileIdentity> attachmentFiles;             // the attachments' copies, the same
 };

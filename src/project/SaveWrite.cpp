@@ -11,10 +11,12 @@
 #include "project/ProjektSpeichern.h"
 #include "project/SaveOwnership.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <memory>
 #include <utility>
 #include <sys/stat.h>
 
@@ -54,15 +56,22 @@ std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const S
     ProjectPlace place = openProjectPlace(OpenFolder(in.photoRoot), t.fileName, t.file, t.realFolder);
     QStringList stays;
     settleCutSaves(place.photoRoot, t.folder, p.fileSeam, nullptr, &stays);
-    ProjectLock lock(place.photoRoot, place.name, p.lockWait);
-    if (lock.state() == ProjectLock::State::Busy)
-        throw RendalError(projectBusyMessage(t.fileName, lock));
-    if (!lock.held())
-        refuse(lock.failure());
+    auto lock = std::make_unique<ProjectLock>(place.photoRoot, place.name, std::chrono::milliseconds(0));
+    if (lock->state() == ProjectLock::State::Busy && p.lockWait.count() > 0) {
+        // Another program holds the project: the window says that the save waits for it.
+        run.note(WaitingForLock);
+        lock.reset();
+        lock = std::make_unique<ProjectLock>(place.photoRoot, place.name, p.lockWait);
+        run.note(QStringLiteral("Fotos werden gespeichert"));
+    }
+    if (lock->state() == ProjectLock::State::Busy)
+        throw RendalError(projectBusyMessage(t.fileName, *lock));
+    if (!lock->held())
+        refuse(lock->failure());
     const HeldFolder holding(t.folder);
     // A folder that stands now, whatever name led here, is locked before the repair touches it.
-    if (!lock.holdFolder(OpenFolder(place.folderParent, place.folderName)))
-        throw RendalError(projectBusyMessage(t.fileName, lock));
+    if (!lock->holdFolder(OpenFolder(place.folderParent, place.folderName)))
+        throw RendalError(projectBusyMessage(t.fileName, *lock));
     // Whatever a save cut short left is settled first.
     const RepairOutcome repaired = repairInterruptedSave(place, p.fileSeam);
     if (!repaired.unsettled.isEmpty())
@@ -72,8 +81,8 @@ std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const S
     // (a link in the way moved aside): the save writes where it stands now.
     if (!repaired.earlier.isEmpty()) {
         place = openProjectPlace(place.photoRoot, t.fileName, t.file, realProjectFolder(t.folder));
-        if (!lock.holdFolder(OpenFolder(place.folderParent, place.folderName)))
-            throw RendalError(projectBusyMessage(t.fileName, lock));
+        if (!lock->holdFolder(OpenFolder(place.folderParent, place.folderName)))
+            throw RendalError(projectBusyMessage(t.fileName, *lock));
     }
     // Looked at again under the lock; a record that is no file refuses before anything is written.
     refuseForeignFolder(t, photoFolderOwner(t.folder, t.file));
@@ -87,13 +96,17 @@ std::optional<Crossing> writeProject(SaveInput &in, const SaveTarget &t, const S
         cannotCreate(t.file, S_ISREG(standing.st_mode) && standing.st_size > MaxProjectFileBytes
                                  ? QStringLiteral("Die Datei ist zu groß")
                                  : germanReason(S_ISREG(standing.st_mode) ? errno : EINVAL));
+    // What this program's save let go at its rename left, as the repair settled it.
+    if (!expected.undecided.path.isEmpty() && expected.undecided.path == t.file)
+        w.undecidedSaved = !previous.isEmpty() && QCryptographicHash::hash(previous, QCryptographicHash::Sha256).toHex() ==
+                                                       expected.undecided.sha256;
 
     FolderSave save(place, p.fileSeam);
     if (!save.start(&reason))
         refuse(QStringLiteral("Der Fotoordner \"%1\" kann nicht angelegt werden. %2").arg(shown(t.folder), asSentence(reason)));
     // The folder the save made is locked as it stands, before anything goes into it.
-    if (!lock.holdFolder(save.opened()))
-        throw RendalError(projectBusyMessage(t.fileName, lock));
+    if (!lock->holdFolder(save.opened()))
+        throw RendalError(projectBusyMessage(t.fileName, *lock));
     writePhotos(in, t, save, run);
     run.note(QStringLiteral("Daten werden gespeichert"));
     const QStringList ours = filesNamedBy(previous);

@@ -14,6 +14,11 @@
 
 namespace rendal::project::saving {
 
+// What the save's window shows while the save waits for another program that
+// holds the project; a save let go then wrote nothing.
+inline const QString WaitingForLock = QStringLiteral("Ein anderes Programm speichert oder öffnet das Projekt gerade; "
+                                                     "das Speichern wartet, bis es fertig ist ...");
+
 // The project file and folder written under the project's lock. Returns the
 // project as it stands now where another program saved it since `expected`;
 // then nothing is written. `phase` follows the commit (FolderSave::commit).

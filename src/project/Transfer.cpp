@@ -34,14 +34,18 @@ const QString Busy = QStringLiteral("das Projekt wird gerade von einem anderen P
 // first, so that the stick gets one consistent project; `unsettled` receives
 // what the repair could not settle (the project then stays off the stick).
 // Where the lock file cannot be made (a read-only photo root) nothing is
-// repaired and the copy goes on without it.
+// repaired and the copy goes on without it; where it is one of the turn's
+// lock files (`turn`), linked, the project stays off the stick.
 std::unique_ptr<project::ProjectLock> settle(const project::OpenFolder &photoRoot, const QString &name,
-                                             const QString &file, std::chrono::milliseconds wait, QString *unsettled)
+                                             const QString &file, std::chrono::milliseconds wait,
+                                             const TransferTurn &turn, QString *unsettled)
 {
     const project::ProjectPlace place = project::projectPlace(photoRoot, name, file);
-    auto lock = std::make_unique<project::ProjectLock>(photoRoot, name, wait);
+    auto lock = std::make_unique<project::ProjectLock>(photoRoot, name, wait, turn.lockFiles());
     if (lock->held())
         *unsettled = project::repairInterruptedSave(place).unsettled;
+    else if (lock->linked())
+        *unsettled = lock->failure();
     return lock;
 }
 
@@ -265,7 +269,7 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
             reason = QStringLiteral("der Name enthält ein Zeichen, das auf dem Datenträger nicht zulässig ist");
         else if (!info.isFile())
             reason = QStringLiteral("die Projektdatei ist nicht vorhanden");
-        else if (busy(*settle(openRoot, name, file, lockWait, &reason)))
+        else if (busy(*settle(openRoot, name, file, lockWait, *turn, &reason)))
             reason = Busy;
         else if (reason.isEmpty() && !QFileInfo(folder).isDir())
             reason = QStringLiteral("kein Projektordner im Fotoordner (%1)").arg(QDir::toNativeSeparators(folder));
@@ -319,7 +323,7 @@ ExportResult exportProjects(const QStringList &projectFiles, const QString &phot
         }
         // No save switches the folder or commits the file while they are copied.
         QString unsettled;
-        const auto lock = settle(openRoot, item.name, item.file, lockWait, &unsettled);
+        const auto lock = settle(openRoot, item.name, item.file, lockWait, *turn, &unsettled);
         if (busy(*lock) || !unsettled.isEmpty()) {
             result.notTransferred << transfer::line(item.name, unsettled.isEmpty() ? Busy : unsettled);
             continue;
@@ -493,9 +497,9 @@ ImportResult importTransfer(const QString &transferRoot, const QString &photoRoo
         job->record = !item.file.isEmpty();
         // Every writer of a project's files holds its lock: the settling of
         // another program's cut save never takes these copies for its own.
-        job->lock = std::make_unique<project::ProjectLock>(root, job->name, DefaultLockWait);
-        if (busy(*job->lock)) {
-            result.notRead << transfer::line(shown, Busy);
+        job->lock = std::make_unique<project::ProjectLock>(root, job->name, DefaultLockWait, turn.lockFiles());
+        if (busy(*job->lock) || job->lock->linked()) {
+            result.notRead << transfer::line(shown, job->lock->linked() ? job->lock->failure() : Busy);
             continue;
         }
         reserved.insert(job->name.toLower());

@@ -466,15 +466,16 @@ void Run::finish(const std::vector<std::unique_ptr<Job>> &jobs)
     // verdict is every project's; on the user's disk each file and folder is
     // flushed on its own, and one that fails fails only the project it was
     // written for. Only the projects still copied: a failed one's copy is gone.
-    const auto notFlushed = [this](Job &job, const QString &reason) {
+    // Named by the file or folder whose flush failed.
+    const auto notFlushed = [](Job &job, const QString &path, const QString &reason) {
         job.failed = QStringLiteral("\"%1\" konnte nicht auf den Datenträger geschrieben werden: %2")
-                         .arg(shown(folders_.pathOf(job.name)), reason);
+                         .arg(shown(path), reason);
     };
     if (flush_ == Flush::Volume) {
         QString reason;
         if (!flushFileSystem(folders_.path(), &reason))
             for (Job *job : copied)
-                notFlushed(*job, reason);
+                notFlushed(*job, folders_.path(), reason);
     } else {
         std::vector<std::pair<std::shared_ptr<OpenFolder>, QString>> written;
         std::vector<size_t> ends;  // where each job's entries end
@@ -488,10 +489,14 @@ void Run::finish(const std::vector<std::unique_ptr<Job>> &jobs)
         size_t at = 0;
         for (size_t j = 0; j < copied.size(); ++j) {
             int err = 0;
+            QString failedAt;
             for (; at < ends[j]; ++at)
-                err = err ? err : each[at];
+                if (!err && (err = each[at]) != 0) {
+                    const auto &[folder, name] = written[at];
+                    failedAt = name.isEmpty() ? folder->path() : folder->pathOf(name);
+                }
             if (err)
-                notFlushed(*copied[j], germanReason(err));
+                notFlushed(*copied[j], failedAt, germanReason(err));
         }
     }
     for (Job *job : copied) {

@@ -43,8 +43,13 @@ const QString NotRemovedHere =
                    "entfernt. Sie können ihn von Hand löschen");
 const QString TargetUnreachable =
     QStringLiteral("ein abgebrochenes Einlesen hat Projektdateien in diesen Ordner gelesen; er %1, darum wurde dort "
-                   "nichts bereinigt. Was es dort hinterlassen hat, bereinigt der nächste Start des Programms, "
-                   "sobald der Ordner wieder erreichbar ist");
+                   "nichts bereinigt. Dort können noch seine leeren Zwischenordner \".~rendal-…~transfer-….tmp\" "
+                   "und seine Sperrdatei \".~rendal-einlesen.~sperre\" liegen; sie bereinigt der nächste Start des "
+                   "Programms, sobald der Ordner wieder erreichbar ist (das Laufwerk verbunden, der Ordner wieder "
+                   "unter seinem Namen). Bis dahin bleibt der Vermerk \"%2\" im Fotoordner stehen, der diesen Ordner "
+                   "nennt. Wird der Ordner nicht mehr gebraucht, können Sie den Vermerk von Hand löschen, wenn "
+                   "kein Einlesen läuft; was das Einlesen im Ordner hinterlassen hat, bereinigt dann erst das "
+                   "nächste Einlesen in diesen Ordner");
 // What a cut clearing moved into its run folder to look at it there: a file
 // it was about to remove, or one that took such a file's name meanwhile.
 const QString AsideFor = QStringLiteral("transfer-beiseite");
@@ -639,7 +644,7 @@ void settleCutImports(const OpenFolder &photoRoot, const OpenFolder *target, con
     // lock there, taken over where a killed import left it and then removed
     // with it; one that a transfer holds leaves that folder alone.
     struct Settled {
-        bool done = false;  // settled, or no longer there: its notes may go
+        bool done = false;  // settled: its notes may go
         QString why;        // why it could not be settled, in words after "er"
     };
     QList<Settled> settled;
@@ -651,10 +656,11 @@ void settleCutImports(const OpenFolder &photoRoot, const OpenFolder *target, con
         }
         const OpenFolder files(named[i]);
         if (!files.ok()) {
-            // A folder no longer there keeps nothing a note could name.
-            it.done = files.error() == ENOENT;
-            if (!it.done)
-                it.why = QStringLiteral("kann nicht geöffnet werden (%1)").arg(germanReason(files.error()));
+            // Not found is no proof of gone: an unplugged drive or a renamed
+            // folder comes back with what the import left there.
+            it.why = files.error() == ENOENT
+                         ? QStringLiteral("ist nicht zu finden")
+                         : QStringLiteral("kann nicht geöffnet werden (%1)").arg(germanReason(files.error()));
             continue;
         }
         const project::ProjectLock turn(files, ImportLockName, std::chrono::milliseconds(0));
@@ -671,7 +677,8 @@ void settleCutImports(const OpenFolder &photoRoot, const OpenFolder *target, con
         if (it.done)
             removeNote(photoRoot, note.entry, *note.folder, seam);
         else if (!it.why.isEmpty() && !byMarks.contains(note.into))
-            lines << stayed(QDir::toNativeSeparators(note.into), TargetUnreachable.arg(it.why));
+            lines << stayed(QDir::toNativeSeparators(note.into),
+                            TargetUnreachable.arg(it.why, QDir::toNativeSeparators(photoRoot.pathOf(note.entry))));
     }
     *left << lines;
 }

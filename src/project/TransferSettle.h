@@ -54,7 +54,7 @@ void settleCutExport(const project::OpenFolder &fotos, const project::OpenFolder
 // (TransferMark.h) names, the lock file a killed import left is taken over
 // and removed, with the empty run folders of this user there, then the
 // note; where a transfer holds it, that folder is left alone, and one that
-// does not answer or cannot be opened keeps its note and is named. An
+// does not answer, is not found or cannot be opened keeps its note and is named. An
 // import (`target` given) takes the notes of cut imports into that very
 // folder, but for its own note `ownNote`. An empty folder under a run
 // folder's name without a mark is removed, but where another user may

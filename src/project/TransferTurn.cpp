@@ -41,6 +41,17 @@ std::pair<QString, QString> folderAndName(const QString &path)
     return {slash <= 0 ? QStringLiteral("/") : p.left(slash), p.mid(slash + 1)};
 }
 
+// The lock files the gates `gates` hold.
+template <class Gates>
+QList<project::HeldLockFile> lockFilesOf(const Gates &gates)
+{
+    QList<project::HeldLockFile> files;
+    for (const auto &gate : gates)
+        if (const auto file = gate->lock ? gate->lock->heldFile() : std::nullopt)
+            files << *file;
+    return files;
+}
+
 } // namespace
 
 // One folder a turn guards: the flock on the folder and its lock file.
@@ -75,7 +86,8 @@ struct TransferTurn::Gate {
         if (flockBusy)
             return;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        lock = std::make_unique<project::ProjectLock>(folder, lockName, std::max(left, std::chrono::milliseconds(0)));
+        lock = std::make_unique<project::ProjectLock>(folder, lockName, std::max(left, std::chrono::milliseconds(0)),
+                                                      lockFilesOf(before));
     }
 
     // The flock on the folder itself, waited for up to `deadline`.
@@ -110,10 +122,15 @@ struct TransferTurn::Gate {
     {
         if (flockBusy || (lock && lock->state() == project::ProjectLock::State::Busy))
             return State::Busy;
+        // Where its lock file is linked to another of the turn's, the folder's flock alone would hold.
+        if (linked())
+            return State::Unavailable;
         if (fd >= 0 || flockNotNeeded || (lock && lock->held()))
             return State::Held;
         return State::Unavailable;
     }
+
+    bool linked() const { return lock && lock->linked(); }
 
     QString holder() const { return flockBusy ? project::lockHolderInWords(blockedOn) : lock ? lock->holder() : QString(); }
 
@@ -121,6 +138,8 @@ struct TransferTurn::Gate {
 
     QString reason() const
     {
+        if (linked())
+            return lock->failure();
         if (!folder.ok())
             return QStringLiteral("Der Ordner \"%1\" kann nicht geöffnet werden: %2.")
                 .arg(shown(), germanReason(folder.error()));
@@ -170,6 +189,8 @@ TransferTurn::~TransferTurn()
 
 bool TransferTurn::held() const { return !stopped_; }
 
+QList<project::HeldLockFile> TransferTurn::lockFiles() const { return lockFilesOf(gates_); }
+
 void TransferTurn::releaseTarget()
 {
     if (!gates_.empty() && gates_.back()->what == Guarded::Target && gates_.back().get() != stopped_)
@@ -196,6 +217,8 @@ QString TransferTurn::refusal() const
                       : QStringLiteral("es lässt sich nicht sicherstellen, dass nicht zugleich ein anderes Programm "
                                        "auf den Datenträger überträgt. ") +
                             reason();
+    if (stopped_->linked())
+        return QStringLiteral("es wurde nichts gelesen. ") + reason();
     if (!busy())
         return QStringLiteral("es lässt sich nicht sicherstellen, dass nicht zugleich ein anderes Programm Projekte "
                               "überträgt; es wurde nichts gelesen. ") +

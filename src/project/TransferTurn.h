@@ -1,4 +1,7 @@
 #pragma once
+#include "project/ProjectLock.h"
+
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -38,7 +41,9 @@ inline const QString ImportLockName = QStringLiteral("~rendal-einlesen");
 // entry under its name is neither written to nor removed, one that is not a
 // lock file leaves the folder's flock alone to keep turns, and in a folder
 // where another user may rename (a stick or customer folder of the office's
-// group) it stays as its holder lets go.
+// group) it stays as its holder lets go. Where two of a turn's lock names
+// lead to one file (linked at both), the turn is not had: refusal() names
+// both, never another program.
 class TransferTurn {
 public:
     // An export's turn on the stick of `transferFolder`.
@@ -55,6 +60,9 @@ public:
     TransferTurn &operator=(const TransferTurn &) = delete;
 
     bool held() const;
+    // The lock files the turn holds: a project's lock that the transfer
+    // takes beside them is refused where it is one of them, linked.
+    QList<project::HeldLockFile> lockFiles() const;
     // An import lets go of the target folder first, while it still holds the
     // photo root: what names the target there may go after it.
     void releaseTarget();

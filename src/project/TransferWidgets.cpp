@@ -140,9 +140,9 @@ QString letGoText(const Place &waitedOn, const QString &when, const QString &out
 {
     return QStringLiteral("Das Übertragen wurde abgebrochen. ") + notAnsweringText(waitedOn) + ' ' + outcome +
            QStringLiteral(" Was bis dahin geschrieben war, bleibt unter Zwischennamen liegen; wie jedes abgebrochene "
-                          "Übertragen wird es %1 bereinigt, sobald er wieder antwortet. Bis dahin kann nicht erneut "
+                          "Übertragen wird es %1 bereinigt, %2. Bis dahin kann nicht erneut "
                           "dorthin übertragen werden.")
-               .arg(when);
+               .arg(when, onceItAnswers(waitedOn));
 }
 
 QString listedBelow(const QString &heading, const QStringList &lines)

@@ -64,7 +64,7 @@ public:
             return false;
         }
         if (run.cancelled()) {
-            *waitedOn = waiting->place;
+            *waitedOn = heldPlace(*waiting);
             return true;
         }
         setTextAsTyped(waitingLabel, heldWaitingText(*waiting, texts_));
@@ -93,10 +93,15 @@ private:
 
 } // namespace
 
+Place heldPlace(const HeldRun::Waiting &waiting)
+{
+    return waiting.answers && waiting.flushing ? Place::writingTo(waiting.folder) : waiting.place;
+}
+
 QString heldWaitingText(const HeldRun::Waiting &waiting, const HeldWindowTexts &texts)
 {
     // A flush of a slow stick is no silence: its place answered the look.
-    return waiting.answers && waiting.flushing
+    return heldPlace(waiting).writing
                ? texts.flushing.arg(QDir::toNativeSeparators(waiting.folder))
                : notAnsweringText(waiting.place) +
                      QStringLiteral(" Sie können warten, bis er wieder antwortet, oder mit \"Abbrechen\" abbrechen.");

@@ -33,6 +33,9 @@ struct HeldWindowTexts {
 
 // What the waiting line of every held window says once `waiting` holds the work up.
 QString heldWaitingText(const HeldRun::Waiting &waiting, const HeldWindowTexts &texts);
+// The place that line names, as a message after the window let the work go
+// names it again: a flush's folder as still writing.
+Place heldPlace(const HeldRun::Waiting &waiting);
 
 // Runs `run`'s work while an application-modal window shows its notes and a
 // bar, from the start or, with `showAfter`, only once the work has not ended

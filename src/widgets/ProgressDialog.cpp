@@ -91,7 +91,7 @@ bool ProgressDialog::follow(HeldRun &run, Place *waitedOn)
     showPosition();
     const auto waiting = run.waiting();
     if (run.cancelled()) {
-        *waitedOn = waiting ? waiting->place : Place();
+        *waitedOn = waiting ? heldPlace(*waiting) : Place();
         return true;
     }
     if (!waiting) {

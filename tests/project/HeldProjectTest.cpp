@@ -8,6 +8,7 @@
 #include "platform/HeldRun.h"
 #include "project/OwnFiles.h"
 #include "project/ProjectLock.h"
+#include "project/SaveWrite.h"
 #include "state/Paths.h"
 #include "support/Deadline.h"
 #include "support/HeldWindow.h"
@@ -18,12 +19,15 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -97,6 +101,16 @@ struct SharedProject {
         saver.photos()->setPhoto(2, test::colouredPhoto(Qt::blue));
         saver.saveAs(file);
         EXPECT_EQ(saver.messages(), QString());
+    }
+    // The share stops answering at the `step`th step of the program's next
+    // save, as its file seam is asked for them.
+    void stopsAt(test::Inspector &p, int step)
+    {
+        p.shared().project.fileSeam = [this, step, n = 0](const QString &) mutable {
+            if (++n == step)
+                share.stopAnswering();
+            return QString();
+        };
     }
     void change(test::Inspector &p) const
     {
@@ -285,12 +299,7 @@ TEST(HeldSaveLetGo, SaysWhetherItSavedAndTheNextSaveTakesItsOwnFileForItsOwn)
         test::Inspector program(s.root);
         program.open(s.file);
         s.change(program);
-        int n = 0;
-        program.shared().project.fileSeam = [&](const QString &) {
-            if (++n == step)
-                s.share.stopAnswering();
-            return QString();
-        };
+        s.stopsAt(program, step);
         {
             test::CancelOnceNamed cancel;
             if (newName.isEmpty())
@@ -311,11 +320,139 @@ TEST(HeldSaveLetGo, SaysWhetherItSavedAndTheNextSaveTakesItsOwnFileForItsOwn)
         program.prompt.messages.clear();
         program.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Dritte GmbH"));
         program.saveAgain();
-        EXPECT_EQ(program.messages(), QString());
+        // Where the save let go could not tell, this one says what it found.
+        EXPECT_EQ(program.messages(), row.said == Said::Undecided
+                                          ? "Das Projekt wurde gespeichert. Das abgebrochene Speichern davor hatte es "
+                                            "schon als \"" + target + "\" gespeichert."
+                                          : QString());
         test::Inspector reader(s.root);
         reader.open(saved);
         EXPECT_EQ(viewOf(reader), (View{QStringLiteral("Dritte GmbH"), {1, 2, 3}}));
     }
+}
+
+// A save let go while its project file's rename is held advises saving
+// again. Once the share answers, the rename is carried out, or it fails (its
+// temporary gone meanwhile). The next open of the project says which it
+// found: the save's file, opened; or the file before it, and then it asks
+// before it replaces the entries still in the program ("Nein" keeps them,
+// and the save after it says it found the project unsaved and saves them).
+TEST(HeldSaveLetGo, TheNextOpenSaysWhetherTheSaveLetGoAtItsRenameSaved)
+{
+    const QStringList asked = wholeSave();
+    const int rename = renameStep(asked, QStringLiteral("Anlage.vrx"));
+    ASSERT_GT(rename, 0);
+    for (const bool carriedOut : {true, false}) {
+        SCOPED_TRACE(carriedOut ? "the rename carried out" : "the rename failed");
+        SharedProject s;
+        test::Inspector program(s.root);
+        program.open(s.file);
+        s.change(program);
+        s.stopsAt(program, rename);
+        {
+            test::CancelOnceNamed cancel;
+            program.saveAgain();
+            ASSERT_FALSE(cancel.named.isEmpty()) << "the save was never held";
+        }
+        const QString said = program.messages();
+        ASSERT_EQ(saidOf(said, s.file), Said::Undecided) << said.toStdString();
+        EXPECT_TRUE(said.contains("Ihre Eingaben bleiben im Programm: Bitte speichern Sie das Projekt erneut"))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains("Öffnen")) << said.toStdString();
+        if (!carriedOut) {
+            // The project file's temporary, taken away on the server itself.
+            const QDir kunde(s.server.filePath("Kunde"));
+            const QStringList temps = kunde.entryList({".~rendal-Anlage.vrx*"}, QDir::Files | QDir::Hidden);
+            ASSERT_EQ(temps.size(), 1) << kunde.entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+            ASSERT_TRUE(QFile::remove(kunde.filePath(temps[0])));
+        }
+        s.share.answerAgain();
+        const QString folder = QDir::cleanPath(s.root + "Anlage.vrx");
+        for (int i = 0; i < 500 && HeldRun::stillHeld(folder); ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_FALSE(HeldRun::stillHeld(folder)) << "the save let go never ended";
+
+        program.shared().project.fileSeam = {};
+        program.prompt.messages.clear();
+        program.open(s.file);
+        if (carriedOut) {
+            EXPECT_EQ(program.messages(), "Das abgebrochene Speichern hat das Projekt als \"" + s.file +
+                                              "\" gespeichert; so ist es jetzt geöffnet.");
+            EXPECT_EQ(viewOf(program), s.newView);
+            continue;
+        }
+        const auto question = std::find_if(program.prompt.messages.begin(), program.prompt.messages.end(),
+                                           [](const auto &m) { return m.buttons.testFlag(MsgButton::No); });
+        ASSERT_NE(question, program.prompt.messages.end()) << program.messages().toStdString();
+        EXPECT_TRUE(question->text.startsWith("Das abgebrochene Speichern hat das Projekt \"" + s.file +
+                                              "\" nicht gespeichert: die Projektdatei ist noch die Fassung vor ihm."))
+            << question->text.toStdString();
+        EXPECT_EQ(question->defaultButton, MsgButton::No);
+        // "Nein": the entries stay, and the save after it keeps them.
+        EXPECT_EQ(viewOf(program), s.newView);
+        program.prompt.messages.clear();
+        program.saveAgain();
+        EXPECT_TRUE(program.messages().startsWith("Das Projekt wurde gespeichert. Das abgebrochene Speichern davor "
+                                                  "hatte es nicht gespeichert"))
+            << program.messages().toStdString();
+        test::Inspector reader(s.root);
+        reader.open(s.file);
+        EXPECT_EQ(viewOf(reader), s.newView);
+    }
+}
+
+// A save that waits for another program's lock on the project says so in
+// its window; let go then ("Abbrechen" at a moment the window showed it), it
+// says that it waited for the other program and wrote nothing, naming no
+// place as not answering. Once the other program is done, the save saves.
+TEST(HeldSaveLetGo, WhileItWaitsForAnotherProgramsLockItSaysSoAndNamesNoPlace)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("Fotos/"), file = dir.filePath("Kunde/Anlage.vrx");
+    QDir().mkpath(dir.filePath("Kunde"));
+    test::Inspector program(root);
+    program.saveAs(file);
+    ASSERT_EQ(program.messages(), QString());
+    program.main()->AuftraggeberFirmaEdit->setText(QStringLiteral("Neu GmbH"));
+    program.shared().project.lockWait = 20s;
+    {
+        // The other program's hold: a lock of its own on the project.
+        const project::ProjectLock other(root + "Anlage.vrx", 0ms);
+        ASSERT_TRUE(other.held());
+        bool shown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QDialog *window = test::heldWindow();
+            if (!window || shown)
+                return;
+            for (QLabel *label : window->findChildren<QLabel *>())
+                shown = shown || label->text() == project::saving::WaitingForLock;
+            if (!shown)
+                return;
+            auto *cancel = window->findChild<QPushButton *>(QStringLiteral("AbbrechenButton"));
+            cancel->show();
+            cancel->click();
+        });
+        watch.start(50);
+        QElapsedTimer took;
+        took.start();
+        program.saveAgain();
+        EXPECT_TRUE(shown) << "the window never said that the save waits for another program";
+        EXPECT_LT(took.elapsed(), 10000);
+        EXPECT_EQ(program.messages(),
+                  "Das Projekt wurde nicht gespeichert: das Speichern wartete darauf, dass ein anderes Programm das "
+                  "Projekt \"Anlage.vrx\" fertig speichert oder öffnet. Es wurde nichts geändert. Ihre Eingaben "
+                  "bleiben im Programm; bitte speichern Sie erneut, wenn das andere Programm fertig ist.");
+    }
+    const QString folder = QDir::cleanPath(root + "Anlage.vrx");
+    for (int i = 0; i < 500 && HeldRun::stillHeld(folder); ++i)
+        std::this_thread::sleep_for(10ms);
+    program.prompt.messages.clear();
+    program.saveAgain();
+    EXPECT_EQ(program.messages(), QString());
+    test::Inspector reader(root);
+    reader.open(file);
+    EXPECT_EQ(reader.main()->AuftraggeberFirmaEdit->text(), "Neu GmbH");
 }
 
 // The open whose share holds the reading of the project file or of its
@@ -355,20 +492,33 @@ TEST(HeldProject, AnOpenWhoseShareHoldsItsReadsIsNamedAndLetGo)
 // Where the share holds the flush, the window says that the data is being
 // written into that folder; where it holds the files' opening, that the
 // folder does not answer. Let go, none of the pool's threads opens or
-// flushes anything more once the share answers again.
+// flushes anything more once the share answers again, and the message after
+// "Abbrechen" names the place as the window named it.
 TEST(HeldProject, ASaveHeldInItsFlushIsNamedAndItsPoolStopsWithIt)
 {
     const struct {
         const char *what;
         uint32_t held;
         std::function<QString(const SharedProject &)> named;
+        std::function<QString(const SharedProject &)> said;  // after "Das Projekt wurde nicht gespeichert. "
     } rows[] = {
         {"flushes", FUSE_FSYNC,
          [](const SharedProject &s) {
              return HeldWindowTexts{}.flushing.arg(QDir::toNativeSeparators(QDir::cleanPath(s.root + "Anlage.vrx")));
+         },
+         [](const SharedProject &s) {
+             return "Die Daten wurden in den Ordner \"" + QDir::cleanPath(s.root + "Anlage.vrx") +
+                    "\" geschrieben; das Laufwerk oder der Server der Netzfreigabe, auf dem er liegt, hatte das "
+                    "Schreiben noch nicht abgeschlossen. Was bis dahin geschrieben war, bringt das nächste Öffnen "
+                    "oder Speichern des Projekts in Ordnung, sobald das Schreiben dort abgeschlossen ist;";
          }},
         {"opens", FUSE_OPEN,
-         [](const SharedProject &s) { return notAnsweringText(Place::folder(places::PhotoRoot, s.root)); }},
+         [](const SharedProject &s) { return notAnsweringText(Place::folder(places::PhotoRoot, s.root)); },
+         [](const SharedProject &s) {
+             return notAnsweringText(Place::folder(places::PhotoRoot, s.root)) +
+                    " Was bis dahin geschrieben war, bringt das nächste Öffnen oder Speichern des Projekts in Ordnung, "
+                    "sobald er wieder antwortet;";
+         }},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
@@ -393,8 +543,11 @@ TEST(HeldProject, ASaveHeldInItsFlushIsNamedAndItsPoolStopsWithIt)
             EXPECT_TRUE(cancel.named.startsWith(row.named(s))) << cancel.named.toStdString();
         }
         ASSERT_TRUE(stopped);
-        EXPECT_TRUE(program.messages().startsWith("Das Projekt wurde nicht gespeichert."))
+        EXPECT_TRUE(program.messages().startsWith("Das Projekt wurde nicht gespeichert. " + row.said(s)))
             << program.messages().toStdString();
+        if (row.held == FUSE_FSYNC) {
+            EXPECT_FALSE(program.messages().contains("antwortet nicht")) << program.messages().toStdString();
+        }
         s.share.answerAgain();
         const QString folder = QDir::cleanPath(s.root + "Anlage.vrx");
         for (int i = 0; i < 1000 && HeldRun::stillHeld(folder); ++i)

@@ -822,3 +822,35 @@ TEST(SaveJournal, ACopyReplacedWithoutASaveIsNamedByItsOwnTimeNotAsAnotherProgra
         EXPECT_FALSE(test::content(o.file).contains("Firma A"));
     }
 }
+
+// B, of A's group, leaves a journal of his own in A's photo folder (not
+// sticky): it counts, with B's rights, and keeps A's save out. A is told
+// whose journal it is and that the cut save is B's, and every step of it the
+// program does not take is named in words: the file, what it asks for, and
+// why not.
+TEST(SaveJournal, AColleaguesJournalIsNamedAsHisAndEachOfItsStepsCanBeRead)
+{
+    Office o(false);
+    journalOfB(o.folder, "rendal-speichern 2\nprojekt " + field("../../Projekte/Anlage.vrx") +
+                             " -\nalt -\numbenennen notiz.txt Full_0001.jpg\nirgendwas\n");
+    const auto folder = test::snapshot(o.folder);
+    test::asOrdinaryUser([&] {
+        test::Inspector a(o.root);
+        a.open(o.file);
+        changeAndSave(a, "Firma A");
+        const QString said = a.messages();
+        EXPECT_TRUE(said.contains("Das Projekt wurde nicht gespeichert. Im Fotoordner")) << said.toStdString();
+        EXPECT_TRUE(said.contains("das Schritte verlangt, die dieses Programm nicht ausführt: die Zeile \"irgendwas\", "
+                                  "die dieses Programm nicht kennt; \"notiz.txt\" soll entfernt werden (das ist kein "
+                                  "Name einer Zwischendatei dieses Programms); die Zwischendatei \"-\" der Projektdatei "
+                                  "soll entfernt werden (das ist kein Name einer Zwischendatei dieses Programms für die "
+                                  "Projektdatei)."))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("Das Protokoll gehört dem Benutzer mit der Nummer 47002: das abgebrochene Speichern "
+                                  "ist das dieses Benutzers."))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains("\"-\" soll entfernt werden")) << said.toStdString();
+    }, test::UserA);
+    EXPECT_FALSE(test::content(o.file).contains("Firma A"));
+    EXPECT_EQ(test::snapshot(o.folder), folder);
+}

@@ -60,6 +60,72 @@ QStringList hidden(const QString &folder)
     return out;
 }
 
+// A photo root, and a customer folder "Kunde" on a volume of its own: a
+// folder of the disk, a folder bound there (taken away as an unplugged drive
+// is), or a share (which can stop answering).
+struct CustomerVolume {
+    enum class On { Disk, Bound, Share };
+    QTemporaryDir tmp;
+    QString photoRoot = tmp.filePath("Fotos/"), volume = tmp.filePath("Laufwerk"), backing = tmp.filePath("Platte");
+    std::optional<SilentMount> share;
+    bool bound = false;
+
+    QString target() const { return volume + "/Kunde"; }
+    ~CustomerVolume()
+    {
+        if (bound)
+            ::umount2(encoded(volume).constData(), MNT_DETACH);
+    }
+    // The volume as `on` says; false where it cannot be made.
+    bool make(On on)
+    {
+        if (!QDir().mkpath(volume) || !QDir().mkpath(backing))
+            return false;
+        if (on == On::Bound)
+            bind();
+        if (on == On::Share) {
+            share.emplace(SilentMount::Share{backing});
+            if (!share->mounted() || !QDir().rmdir(volume))
+                return false;
+            volume = share->mountPoint();
+        }
+        return on != On::Bound || bound;
+    }
+    void bind() { bound = ::mount(encoded(backing).constData(), encoded(volume).constData(), nullptr, MS_BIND, nullptr) == 0; }
+    void unbind()
+    {
+        if (bound && ::umount2(encoded(volume).constData(), MNT_DETACH) == 0)
+            bound = false;
+    }
+    // An import from `stick` into this photo root and customer folder, killed
+    // at the step `at` picks from the steps of a whole one; whether it was.
+    bool importKilledAt(const QString &stick, const std::function<int(const QStringList &steps)> &at)
+    {
+        project::FileSeam seam;
+        const auto importIt = [&] { return importTransfer(stick, photoRoot, target(), {}, seam).read; };
+        const auto fresh = [&] {
+            freshFolder(photoRoot);
+            freshFolder(target());
+        };
+        fresh();
+        const QStringList steps = runKilledAt(seam, 0, importIt).asked;
+        fresh();
+        seam = {};
+        return runKilledAt(seam, at(steps), importIt).killed;
+    }
+    // The share answers again: until the look that waited has its answer,
+    // the place counts as not answering. False where it never does.
+    bool answersAgain()
+    {
+        share->answerAgain();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!lookAt(target()).answered)
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+        return true;
+    }
+};
+
 mode_t modeOf(const QString &path)
 {
     struct stat st {};
@@ -90,25 +156,8 @@ TEST(TransferPlaced, AProjectPlacedWholeIsNeverTakenApart)
         ASSERT_TRUE(QDir().mkpath(stick + "/Projekte"));
         ASSERT_EQ(exportProjects({home.filePath("Projekte/Anlage.vrx")}, home.filePath("Fotos/"), stick, {}).count, 1);
     }
-    struct Places {
-        QTemporaryDir tmp;
-        QString photoRoot = tmp.filePath("Fotos/"), volume = tmp.filePath("Laufwerk"), backing = tmp.filePath("Platte");
-        QString target() const { return volume + "/Kunde"; }
-        std::optional<SilentMount> share;
-        bool bound = false;
-        ~Places()
-        {
-            if (bound)
-                ::umount2(encoded(volume).constData(), MNT_DETACH);
-        }
-        void bind() { bound = ::mount(encoded(backing).constData(), encoded(volume).constData(), nullptr, MS_BIND, nullptr) == 0; }
-        void unbind()
-        {
-            if (bound && ::umount2(encoded(volume).constData(), MNT_DETACH) == 0)
-                bound = false;
-        }
-    };
-    enum class On { Disk, Bound, Share };
+    using Places = CustomerVolume;
+    using On = CustomerVolume::On;
     const struct {
         const char *name;
         On on;
@@ -127,13 +176,7 @@ TEST(TransferPlaced, AProjectPlacedWholeIsNeverTakenApart)
         {"its volume not there", On::Bound, [](Places &p) { p.unbind(); }, [](Places &p) { p.bind(); }},
         {"its volume on a share that does not answer", On::Share,
          [](Places &p) { p.share->stopAnswering(); },
-         [](Places &p) {
-             // Until the look that waited has its answer, the place counts as not answering.
-             p.share->answerAgain();
-             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-             while (!lookAt(p.target()).answered)
-                 ASSERT_LT(std::chrono::steady_clock::now(), until);
-         }},
+         [](Places &p) { ASSERT_TRUE(p.answersAgain()); }},
         {"the project saved anew in a second program", On::Disk,
          [](Places &p) {
              Inspector b(p.photoRoot);
@@ -148,29 +191,10 @@ TEST(TransferPlaced, AProjectPlacedWholeIsNeverTakenApart)
         for (const auto &row : rows) {
             SCOPED_TRACE(std::string(row.name) + (byStart ? ", settled by the start" : ", settled by the import again"));
             Places p;
-            ASSERT_TRUE(QDir().mkpath(p.volume));
-            ASSERT_TRUE(QDir().mkpath(p.backing));
-            if (row.on == On::Bound) {
-                p.bind();
-                ASSERT_TRUE(p.bound);
-            } else if (row.on == On::Share) {
-                p.share.emplace(SilentMount::Share{p.backing});
-                ASSERT_TRUE(p.share->mounted());
-                ASSERT_TRUE(QDir().rmdir(p.volume));
-                p.volume = p.share->mountPoint();
-            }
-            project::FileSeam seam;
-            const auto importIt = [&] { return importTransfer(stick, p.photoRoot, p.target(), {}, seam).read; };
-            const auto fresh = [&] {
-                freshFolder(p.photoRoot);
-                freshFolder(p.target());
-            };
-            fresh();
-            const QStringList steps = runKilledAt(seam, 0, importIt).asked;
-            fresh();
-            seam = {};
-            ASSERT_TRUE(runKilledAt(seam, stepAt(steps, "/Kunde/Anlage.vrx") + 1, importIt).killed);
-            seam = {};
+            ASSERT_TRUE(p.make(row.on));
+            ASSERT_TRUE(p.importKilledAt(stick, [](const QStringList &steps) {
+                return stepAt(steps, "/Kunde/Anlage.vrx") + 1;
+            }));
             ASSERT_EQ(visible(p.target()), QStringList{"Anlage.vrx"});
             ASSERT_EQ(transferEntries(p.photoRoot).size(), 1);
             writeFile(p.photoRoot + "Anlage.vrx/Notiz.txt", "meine Notiz");
@@ -256,13 +280,22 @@ TEST(TransferImport, OneProjectThatFailsFailsOnlyItself)
             const ImportResult r = importTransfer(transfer, photoRoot, target, {}, seam);
             const QString why =
                 row.fault == Fault::Unreadable ? "B.vrx: \"" + photo + "\" konnte nicht gelesen werden: Zugriff verweigert"
-                : row.fault == Fault::Refused  ? "B.vrx: \"" + photoRoot + "B.vrx/Foto2.jpg\" konnte nicht geschrieben "
-                                                                           "werden: kein Platz mehr auf dem Datenträger"
-                                               : "B.vrx: \"" + photoRoot + "B.vrx\" konnte nicht auf den Datenträger "
-                                                                           "geschrieben werden: Lese- oder Schreibfehler "
-                                                                           "des Datenträgers";
+                                               : "B.vrx: \"" + photoRoot + "B.vrx/Foto2.jpg\" konnte nicht geschrieben "
+                                                                           "werden: kein Platz mehr auf dem Datenträger";
             EXPECT_EQ(r.read, 2);
-            EXPECT_EQ(r.notRead, QStringList{why});
+            // A failed flush names the very file, in the run folder it was written to.
+            if (row.fault == Fault::NotFlushed) {
+                ASSERT_EQ(r.notRead.size(), 1);
+                EXPECT_TRUE(QRegularExpression("^B\\.vrx: \"" + QRegularExpression::escape(photoRoot) +
+                                               "\\.~rendal-B\\.vrx~transfer-[^/]{16}\\.tmp/B\\.vrx/Foto2\\.jpg\" "
+                                               "konnte nicht auf den Datenträger geschrieben werden: Lese- oder "
+                                               "Schreibfehler des Datenträgers$")
+                                .match(r.notRead[0])
+                                .hasMatch())
+                    << r.notRead[0].toStdString();
+            } else {
+                EXPECT_EQ(r.notRead, QStringList{why});
+            }
             EXPECT_EQ(r.leftAlone, QStringList{});
             EXPECT_EQ(all(target), (QStringList{"A.vrx", "C.vrx"}));
             EXPECT_EQ(all(photoRoot), (QStringList{"A.vrx", "C.vrx"}));
@@ -372,6 +405,68 @@ TEST(TransferStart, AStartCutWhileItSettlesALateCutImportLeavesNothingForTheNext
         EXPECT_EQ(hidden(target), QStringList{});
         EXPECT_EQ(visible(target), QStringList{"Anlage.vrx"});
         EXPECT_EQ(tree(photoRoot + "Anlage.vrx"), QStringList{"Full_0001.jpg=foto"});
+    }
+}
+
+// An import cut after its last mark went, before its note went: only the
+// note in the photo root names the folder it read project files into. Where
+// that folder is not found at the next start (renamed, its drive not
+// connected) or does not answer, the start keeps the note and names the
+// folder, what may wait there and the note; once the folder is back, the
+// next start settles the folder and the note goes.
+TEST(TransferStart, ANoteWhoseFolderIsMissingStaysNamedUntilTheFolderIsBack)
+{
+    QTemporaryDir home;
+    const QString stick = home.filePath("stick/RendalTransfer");
+    makeFolder(stick + "/Fotos/Anlage.vrx", {"Full_0001.jpg=foto"});
+    writeFile(stick + "/Projekte/Anlage.vrx", "datei");
+    using Places = CustomerVolume;
+    using On = CustomerVolume::On;
+    const struct {
+        const char *name;
+        const char *why;
+        On on;
+        std::function<void(Places &)> away, back;
+    } rows[] = {
+        {"its folder renamed", "ist nicht zu finden", On::Disk,
+         [](Places &p) { ASSERT_TRUE(QDir().rename(p.target(), p.volume + "/Kunde alt")); },
+         [](Places &p) { ASSERT_TRUE(QDir().rename(p.volume + "/Kunde alt", p.target())); }},
+        {"its drive not connected", "ist nicht zu finden", On::Bound, [](Places &p) { p.unbind(); },
+         [](Places &p) { p.bind(); }},
+        {"its share not answering", "antwortet nicht", On::Share, [](Places &p) { p.share->stopAnswering(); },
+         [](Places &p) { ASSERT_TRUE(p.answersAgain()); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Places p;
+        ASSERT_TRUE(p.make(row.on));
+        // Right after the step that removes its last mark.
+        ASSERT_TRUE(p.importKilledAt(stick, [](const QStringList &steps) {
+            return int(steps.lastIndexOf(QRegularExpression(".*/\\.~rendal-transfer$"))) + 2;
+        }));
+        const QStringList notes = hidden(p.photoRoot).filter(QRegularExpression("^\\.~rendal-einlesen~ziel-"));
+        ASSERT_EQ(notes.size(), 1) << hidden(p.photoRoot).join(' ').toStdString();
+        ASSERT_FALSE(transferEntries(p.target()).isEmpty());
+        const QString note = p.photoRoot + notes[0];
+        row.away(p);
+        for (int start = 1; start <= 2; ++start) {
+            const QStringList left = settledAtTheStart(p.photoRoot);
+            ASSERT_EQ(left.size(), 1) << left.join('\n').toStdString();
+            EXPECT_TRUE(left[0].startsWith(p.target() + ": ein abgebrochenes Einlesen hat Projektdateien in diesen "
+                                                        "Ordner gelesen; er " + row.why + ", darum wurde dort nichts "
+                                                        "bereinigt. Dort können noch"))
+                << left[0].toStdString();
+            EXPECT_TRUE(left[0].contains("\".~rendal-einlesen.~sperre\"")) << left[0].toStdString();
+            EXPECT_TRUE(left[0].contains("Bis dahin bleibt der Vermerk \"" + note + "\" im Fotoordner stehen"))
+                << left[0].toStdString();
+            EXPECT_TRUE(QFileInfo(note).isDir());
+        }
+        row.back(p);
+        EXPECT_EQ(settledAtTheStart(p.photoRoot), QStringList{});
+        EXPECT_EQ(hidden(p.photoRoot), QStringList{});
+        EXPECT_EQ(hidden(p.target()), QStringList{});
+        EXPECT_EQ(visible(p.target()), QStringList{"Anlage.vrx"});
+        EXPECT_EQ(tree(p.photoRoot + "Anlage.vrx"), QStringList{"Full_0001.jpg=foto"});
     }
 }
 

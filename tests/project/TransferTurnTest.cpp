@@ -444,3 +444,66 @@ TEST_F(TransferTurns, WhatAnotherUserPutsUnderTheImportsLockNameCostsNothing)
         QFile::remove(target + "/Muster.vrx");
     }
 }
+
+// A colleague's file linked at two lock names of one transfer: the import's
+// in the photo root and in the folder it reads project files into, or the
+// stick's and a project's. The transfer's own first lock on that file would
+// keep its second waiting: it is refused at once, naming both names and the
+// link, never another program; the file and its links stay.
+TEST_F(TransferTurns, OneFileLinkedAtTwoLockNamesOfATransferIsRefusedNamingBoth)
+{
+    const QString root = QDir::cleanPath(photoRoot);
+    const QString file = project("Muster.vrx");
+    const struct Row {
+        const char *what;
+        QString first, second;  // the lock the transfer takes first, and the one it is refused
+        bool import;
+        QString line;  // the start of the refusal's line
+    } rows[] = {
+        {"the import's in the photo root and in the target folder", root + "/.~rendal-einlesen.~sperre",
+         target + "/.~rendal-einlesen.~sperre", true, target + ": es wurde nichts gelesen. "},
+        {"the stick's and a project's the import reads", stick + "/.RendalTransfer.~sperre",
+         root + "/.Neu.vrx.~sperre", true, "Neu.vrx: "},
+        {"the stick's and a project's the export carries", stick + "/.RendalTransfer.~sperre",
+         root + "/.Muster.vrx.~sperre", false, "Muster.vrx: "},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        freshStick();
+        onStick(transfer, "Neu.vrx");
+        write(row.first, "");
+        if (test::runningAsRoot()) {
+            ASSERT_EQ(::chown(QFile::encodeName(row.first).constData(), test::UserB.uid, test::SharedGroup), 0);
+        }
+        ASSERT_EQ(::link(QFile::encodeName(row.first).constData(), QFile::encodeName(row.second).constData()), 0);
+        struct stat linked {};
+        ASSERT_EQ(::stat(QFile::encodeName(row.second).constData(), &linked), 0);
+        QStringList refused;
+        if (row.import) {
+            const ImportResult r = importTransfer(transfer, photoRoot, target, {});
+            EXPECT_EQ(r.read, 0);
+            refused = r.notRead;
+        } else {
+            const ExportResult r = exportProjects({file}, photoRoot, transfer, {});
+            EXPECT_EQ(r.count, 0);
+            refused = r.notTransferred;
+        }
+        ASSERT_EQ(refused.size(), 1) << refused.join('\n').toStdString();
+        EXPECT_TRUE(refused[0].startsWith(row.line + "Die Sperrdatei \"" + row.second +
+                                          "\" ist dieselbe Datei wie die Sperrdatei \"" + row.first +
+                                          "\", die derselbe Vorgang schon hält: eine Datei des Benutzers "))
+            << refused[0].toStdString();
+        EXPECT_TRUE(refused[0].contains("ist unter beiden Namen verlinkt")) << refused[0].toStdString();
+        EXPECT_FALSE(refused[0].contains("anderes Programm")) << refused[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target + "/Neu.vrx"));
+        EXPECT_FALSE(QFileInfo::exists(photoRoot + "Neu.vrx"));
+        EXPECT_FALSE(QFileInfo::exists(transfer + "/Projekte/Muster.vrx"));
+        // The name refused stays as it was; the first is the transfer's lock file, used as any.
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(row.second).constData(), &st), 0);
+        EXPECT_EQ(st.st_ino, linked.st_ino);
+        EXPECT_EQ(st.st_size, 0);
+        QFile::remove(row.first);
+        QFile::remove(row.second);
+    }
+}

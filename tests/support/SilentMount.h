@@ -93,8 +93,10 @@
 #include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -435,6 +437,11 @@ private:
         // kernel's first question waits for the server.
         server_ = std::thread([this] {
             nameHelperThread("fuse");
+            // A share's server is another machine: a load on this one slows
+            // its answers not at all. Where the test may (as root, as on the
+            // build machines), its thread runs ahead of the busy ones, so that
+            // a busy machine never makes the share itself seem silent.
+            ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), -10);
             serve();
             std::lock_guard lock(mutex_);
             serverEnded_ = true;
