@@ -7,6 +7,7 @@
 #include "widgets/ProgressDialog.h"
 #include "calc/LFAKonfig.h"
 #include "capture/Abscheideranlage.h"
+#include "capture/Bilder.h"
 #include "capture/Dichtheit.h"
 #include "capture/Zustand.h"
 #include "capture/TankCondition.h"
@@ -280,7 +281,11 @@ void generateInspectionReport(AppContext &ctx)
     try {
         // The photo appendix takes every photo chosen: none still comes in while the report is filled.
         report::photosInPlace(ctx);
-        word->AddDocument(ctx.shared.paths.templateFolder + ctx.shared.paths.reportTemplateFile);
+        // The photo appendix's template is read with the report's: one piece of file work less.
+        word::Word::ToInsert ahead;
+        if (ctx.forms.Drucken2->FotoCheckBox->isChecked() && ctx.forms.BilderForm->anyPhoto())
+            ahead.files << report::photoAppendixTemplate(ctx);
+        word->AddDocumentReadingAhead(ctx.shared.paths.templateFolder + ctx.shared.paths.reportTemplateFile, ahead);
     } catch (...) {
         restore();
         throw;

@@ -81,5 +81,7 @@ void fillAppendixInstalled(ReportFill &fill);
 void fillAppendixRest(ReportFill &fill);
 // Photo appendix at "NeueSeite"; runs its own gate.
 void fillPhotoAppendix(ReportFill &fill);
+// The photo documentation's template that the appendix inserts.
+QString photoAppendixTemplate(const AppContext &ctx);
 
 } // namespace rendal::report
