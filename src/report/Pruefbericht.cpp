@@ -98,14 +98,14 @@ namespace {
 
 QString quoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
-// A tank condition window: the part, the window, the hub's button that opens
-// it and the box of "andere Konfiguration ..." that opens its block.
+// A tank condition window: the part, the window, the boxes of "andere
+// Konfiguration ..." that open its block, and the menu entry that opens it.
 struct TankWindow {
     ConditionTank tank;
     const char *part;
     const QWidget *window;
     std::vector<const QCheckBox *> boxes;
-    const char *menu;  // the menu path where the hub does not offer it; nullptr: none
+    const char *menu;  // nullptr: no menu entry opens it
 };
 
 // In the order of section 7.
@@ -126,7 +126,8 @@ std::vector<TankWindow> tankWindows(const AppContext &ctx)
 QString plantWindow(const AppContext &ctx) { return quoted(ctx.forms.AbscheideranlageForm->windowTitle()); }
 
 // How a tank's window is reached where the condition hub does not offer it:
-// for a compact plant the hub offers the compact system's window alone.
+// for a compact plant the hub offers the compact system's window alone (the
+// plant data window disables the other three buttons).
 QString reachOf(const AppContext &ctx, const TankWindow &t)
 {
     const Forms &f = ctx.forms;
