@@ -77,7 +77,9 @@ inline std::exception_ptr showDocument(word::Word &word, const QString &title, s
 // file in the template folder to restore. A place that does not answer (the
 // template folder, the output folder) is named by the word layer itself: no
 // fault of the template.
-inline void addTemplateDocument(word::Word &word, const QString &path, const QString &of)
+// `ahead` names what the document will insert (Word::AddDocumentReadingAhead).
+inline void addTemplateDocument(word::Word &word, const QString &path, const QString &of,
+                                const word::Word::ToInsert &ahead = {})
 {
     const auto unusable = [&](const QString &why) {
         return RendalError(QStringLiteral("Die Vorlage %1 \"%2\" %3").arg(of, QDir::toNativeSeparators(path), why));
@@ -85,7 +87,7 @@ inline void addTemplateDocument(word::Word &word, const QString &path, const QSt
     if (word::lookForDocument(path) == word::DocumentLook::Missing)
         throw unusable(QStringLiteral("fehlt."));
     try {
-        word.AddDocument(path);
+        word.AddDocumentReadingAhead(path, ahead);
     } catch (const PlaceNotAnswering &) {
         throw;
     } catch (const RendalError &e) {

@@ -8,6 +8,7 @@
 #include "capture/TankPartFields.h"
 #include "state/Classification.h"
 #include "platform/Formats.h"
+#include "report/Pruefbericht.h"
 #include "report/ReportSections.h"
 #include "report/ReportSources.h"
 #include "state/ProjectState.h"
@@ -37,18 +38,33 @@ bool deadlineProposed(const AppContext &ctx)
 
 bool sizingDefect(const AppContext &ctx) { return sizingAsReported(ctx).cls > 0; }
 
-// What the sections print that their slots and flags may not say: the sizing
-// rates its entries as they stand, the sampling facility's condition has no
-// slot at all (its window keeps no flag, unlike the tanks'), and a tank's
-// findings print their own deadlines ("EM, 6 Monate"), where its flag stands
-// for one step ("3 Monate") whatever they say. A tank prints findings only
-// where its flag is set, so the proposal never names less than a page.
+// The ratings as the report's pages print them: a tank condition or a
+// tightness result that no page prints is not counted. A printed tank
+// condition with a defect stands for its one step ("3 Monate"), whatever
+// deadlines its findings print: the proposal is the preset of a deadline
+// the inspector sets.
+Ratings printedRatings(const AppContext &ctx)
+{
+    Ratings r = ctx.shared.ratings;
+    const LeftOut out = leftOutOfReport(ctx);
+    for (size_t t = 0; t < out.tanks.size(); ++t)
+        if (out.tanks[t])
+            r.tankConditionFlags[t] = r.tankConditionSteps[t] = 0;
+    for (size_t slot = 0; slot < out.tightness.size(); ++slot)
+        if (out.tightness[slot])
+            r.tightness[slot] = {};
+    return r;
+}
+
+// What the sections print that their slots may not say: the sizing rates
+// its entries as they stand, the sampling facility's condition has no slot
+// at all (its window keeps no flag, unlike the tanks'), and a tightness
+// result printed is counted also where its slot was not rated.
 Defect ratedBeyondTheSlots(const AppContext &ctx)
 {
     Table sections = sizingTable();
-    for (Table (*tank)() : {conditionSludgeTrapTable, conditionClassIITable, conditionClassITable,
-                            conditionOtherTreatmentTable, conditionSamplingTable})
-        append(sections, tank());
+    append(sections, conditionSamplingTable());
+    append(sections, tightnessTable());
     return highestDefect(ctx, sections);
 }
 
@@ -56,12 +72,18 @@ Defect ratedBeyondTheSlots(const AppContext &ctx)
 
 bool reportedWithDefects(const AppContext &ctx)
 {
-    return defectTotal(ctx.shared) > 0 || ratedBeyondTheSlots(ctx).cls > 0;
+    return defectTotal(printedRatings(ctx)) > 0 || ratedBeyondTheSlots(ctx).cls > 0;
 }
 
 int reportedDeadlineStep(const AppContext &ctx)
 {
-    return std::max(deadlineMaximum(ctx.shared), ratedBeyondTheSlots(ctx).step);
+    return std::max(deadlineMaximum(printedRatings(ctx)), ratedBeyondTheSlots(ctx).step);
+}
+
+bool reportedReinspection(const AppContext &ctx)
+{
+    // Every defect of the sizing carries the re-inspection flag.
+    return reportFlagTotal(printedRatings(ctx)) > 0 || sizingDefect(ctx);
 }
 
 Table coverTable()
@@ -119,9 +141,7 @@ Table coverTable()
         TickRow{"Fachkunde", checkedOf(Options, &O::FachkundeCheckBox)},
         TickRow{"Kallibrierung", checkedOf(Options, &O::KalibrierCheckBox)},
         TextRow{"BefristungVorschlag", textOf(Options, &O::BefristungComboBox), deadlineProposed},
-        // Every defect of the sizing carries the re-inspection flag.
-        TickRow{"NachprüfungJa",
-                [](const AppContext &ctx) { return reportFlagTotal(ctx.shared) > 0 || sizingDefect(ctx); }},
+        TickRow{"NachprüfungJa", reportedReinspection},
         TickRow{"MitMangel", reportedWithDefects},
         TickRow{"OhneMangel", [](const AppContext &ctx) { return !reportedWithDefects(ctx); }},
         TextRow{"Ort150", textOf(&Forms::EinstellungenForm, &TEinstellungenForm::PruferPLZOrtEdit)},

@@ -29,6 +29,9 @@ TextOf literal(const char *text)
 }
 const TextOf FailedTankText = literal("Gefährlicher Mangel, 6 Monate");
 const TextOf ProtocolsText = literal("Erheblicher Mangel, 6 Monate");
+// What they state, at the step the dialog's slots give every defect here.
+const RatingOf FailedTank = [](const AppContext &) { return Defect{3, 3}; };
+const RatingOf Protocols = [](const AppContext &) { return Defect{2, 3}; };
 
 const TestOf Always = [](const AppContext &) { return true; };
 
@@ -90,7 +93,7 @@ Table tankRows(const Tank &t)
         AnswerRow{t.kindBoxes, indexOf(Tight, t.kind)},
         StateRow{t.passedBox, checkedOf(Tight, t.passed)},
         StateRow{t.failedBox, checkedOf(Tight, t.failed)},
-        TextRow{t.classField, FailedTankText, checkedOf(Tight, t.failed)},
+        TextRow{t.classField, FailedTankText, checkedOf(Tight, t.failed), FailedTank},
     };
 }
 
@@ -122,7 +125,7 @@ Table jointTestRows()
                         StateRow{"bestanden8_1", checkedOf(Tight, &D::AdvOfficeRadioButton1)},
                         StateRow{"nichtbestanden8_1", checkedOf(Tight, &D::AdvOfficeRadioButton2)},
                         TextRow{"bemerkung8_1", textOf(Tight, &D::LabeledEdit1)},
-                        TextRow{"klasse8_1", FailedTankText, checkedOf(Tight, &D::AdvOfficeRadioButton2)},
+                        TextRow{"klasse8_1", FailedTankText, checkedOf(Tight, &D::AdvOfficeRadioButton2), FailedTank},
                     });
 }
 
@@ -148,7 +151,7 @@ Table protocolRows()
     };
     Table rows = onlyWhen(answered, {
                                         AnswerRow{{"liegenvor9_1", "fehlen9_1"}, indexOf(Tight, &D::AdvOfficeRadioGroup7)},
-                                        TextRow{"klasse9_1", ProtocolsText, protocolDefect},
+                                        TextRow{"klasse9_1", ProtocolsText, protocolDefect, Protocols},
                                         AnswerRow{{"fristja9_1", "fristnein9_1"}, indexOf(Tight, &D::AdvOfficeRadioGroup8)},
                                         TextRow{"bemerkung9_1", textOf(Tight, &D::LabeledEdit3)},
                                     });
@@ -167,6 +170,22 @@ Table tightnessTable()
     append(rows, separateTestRows());
     append(rows, protocolRows());
     return rows;
+}
+
+std::array<bool, 8> tightnessSlotsPrinted(const AppContext &ctx)
+{
+    // The class field that prints each slot's defect, in slot order: the
+    // joint test, the three tanks apart, the protocols. The pipes' and the
+    // shaft's slots never hold a defect.
+    static const char *const classFields[] = {"klasse8_1", "sfklasse8_2", "IIklasse8_2", "Iklasse8_2", "klasse9_1"};
+    std::array<bool, 8> printed;
+    printed.fill(true);
+    const Table rows = tightnessTable();
+    for (size_t slot = 0; slot < std::size(classFields); ++slot)
+        for (const Row &row : rows)
+            if (const auto *text = std::get_if<TextRow>(&row); text && qstrcmp(text->field, classFields[slot]) == 0)
+                printed[slot] = !text->when || text->when(ctx);
+    return printed;
 }
 
 void fillTightness(ReportFill &fill) { write(fill, tightnessTable()); }

@@ -13,6 +13,11 @@
 
 namespace rendal::report {
 
+QString photoAppendixTemplate(const AppContext &ctx)
+{
+    return ctx.shared.paths.templateFolder + QChar('/') + PhotoDocumentationTemplate;
+}
+
 void fillPhotoAppendix(ReportFill &fill)
 {
     AppContext &ctx = fill.ctx;
@@ -27,7 +32,7 @@ void fillPhotoAppendix(ReportFill &fill)
     }
     word.GoToBookmark(NeueSeiteBookmark);
     word.InsertNewPage();
-    word.InsertFile(ctx.shared.paths.templateFolder + QChar('/') + PhotoDocumentationTemplate);
+    word.InsertFile(photoAppendixTemplate(ctx));
     const PhotoPlacement placement = placePhotos(word, *ctx.forms.BilderForm, word.Names());
     for (const QString &name : placement.missingPlaces + placement.missingRanges)
         fill.noteMissing(name);

@@ -123,9 +123,8 @@ QString firstPhoto(const AppContext &ctx)
 
 // Returns the photo that could not be inserted, empty when none failed. The
 // picture only decorates the cover: an unreadable one does not end the fill.
-QString insertPhoto(AppContext &ctx, Word &word)
+QString insertPhoto(const QString &photo, Word &word)
 {
-    const QString photo = firstPhoto(ctx);
     if (photo.isEmpty())
         return {};
     try {
@@ -271,14 +270,14 @@ void samplingBlock(Word &word, const TPForm &p)
 }
 
 // General fields and the photo in their order; returns the photo that could not be inserted.
-QString generalFields(AppContext &ctx, Word &word)
+QString generalFields(AppContext &ctx, Word &word, const QString &photo)
 {
     const Forms &f = ctx.forms;
     const TForm1 &main = *f.Form1;
     const TAbscheideranlageForm &anlage = *f.AbscheideranlageForm;
     word.SetFieldText(name("Text1"), operatorOf(main).firm);
     word.SetFieldText(name("Text2"), main.Standortedit->text());
-    const QString failedPhoto = insertPhoto(ctx, word);
+    const QString failedPhoto = insertPhoto(photo, word);
     word.SetFieldText(name("Text4"), operatorOf(main).firm);
     word.SetFieldText(name("Text5"), operatorOf(main).address);
     word.SetFieldText(name("Text6"), main.Standortedit->text());
@@ -304,12 +303,17 @@ QString fill(AppContext &ctx)
     word::Word *word = ctx.word.get();
     progress.advance(30);
     const QString path = ctx.shared.paths.templateFolder + QChar('/') + LogbookTemplate;
-    addTemplateDocument(*word, path, QStringLiteral("des Betriebstagebuchs"));
+    // The cover's photo is read with the template: one piece of file work less.
+    const QString photo = firstPhoto(ctx);
+    word::Word::ToInsert ahead;
+    if (!photo.isEmpty())
+        ahead.pictures << photo;
+    addTemplateDocument(*word, path, QStringLiteral("des Betriebstagebuchs"), ahead);
 
     QString failedPhoto;
     std::exception_ptr failure;
     try {
-        failedPhoto = generalFields(ctx, *word);
+        failedPhoto = generalFields(ctx, *word, photo);
         progress.advance(60);
         if (ctx.forms.AbscheideranlageForm->AnordnungBehälter->currentIndex() == 1)
             compactBlock(*word, ctx.forms);

@@ -118,13 +118,19 @@ void TDrucken2::Button1Click()
         ctx.prompt.message(NoTrapCount, QString(), MsgIcon::Warning, MsgButton::Ok);
         return;
     }
-    // A report whose cover counts a defect that none of its pages shows is
-    // not made: every answer the user can give (the arrangement, or the
-    // condition cleared) is at hand, and the dialog's entries stay.
-    if (const QString unshown = report::conditionsNoPageShows(ctx); !unshown.isEmpty()) {
-        ctx.prompt.message(unshown, QString(), MsgIcon::Warning, MsgButton::Ok);
+    // Without an arrangement no tank block is certain: the user answers it
+    // (every remedy the message names is at hand), and the entries stay.
+    if (const QString refusal = report::leftOutRefusal(ctx); !refusal.isEmpty()) {
+        ctx.prompt.message(refusal, QString(), MsgIcon::Warning, MsgButton::Ok);
         return;
     }
+    // An answer no page prints (left from another arrangement, construction
+    // or configuration) is named; the report leaves it out unless the user
+    // goes back to change it.
+    if (const QString question = report::leftOutQuestion(ctx); !question.isEmpty() &&
+        ctx.prompt.message(question, QString(), MsgIcon::Question, MsgButton::Yes | MsgButton::No, MsgButton::Yes) !=
+            MsgButton::Yes)
+        return;
     const QString file = reportTemplateFileFor(traps, ComboBox1->currentIndex());
     if (!file.isEmpty())
         ctx.shared.paths.reportTemplateFile = file;

@@ -7,6 +7,9 @@
 #include "widgets/ProgressDialog.h"
 #include "calc/LFAKonfig.h"
 #include "capture/Abscheideranlage.h"
+#include "capture/Bilder.h"
+#include "capture/Dichtheit.h"
+#include "capture/Zustand.h"
 #include "capture/TankCondition.h"
 #include "capture/ZustandLFAI.h"
 #include "capture/ZustandLFAII.h"
@@ -23,6 +26,8 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
 #include <exception>
 
 namespace rendal {
@@ -46,52 +51,171 @@ ConditionGates conditionGates(const AppContext &ctx)
     const int arrangement = plant->AnordnungCombo->currentIndex();
     const int construction = plant->AnordnungBehälter->currentIndex();
     const bool other = arrangement == 4;
+    // Stacked tanks are the parts their arrangement names, one above the
+    // other: each has its condition block, as in a plant of single tanks.
+    const bool stacked = construction == 2 && arrangement >= 0 && arrangement <= 3;
+    const bool apart = construction == 0 || stacked;
     ConditionGates g;
-    g.sludgeTrap = construction == 0 || konfig->sCheckBox1->isChecked();
-    g.classII = (construction == 0 && arrangement == 1) || arrangement == 2 || (other && konfig->sCheckBox3->isChecked());
-    g.classIFirst = (construction == 0 && arrangement == 0) || arrangement == 2 || (other && konfig->sCheckBox4->isChecked());
+    g.sludgeTrap = construction == 0 || stacked || konfig->sCheckBox1->isChecked();
+    g.classII = (apart && arrangement == 1) || arrangement == 2 || (other && konfig->sCheckBox3->isChecked());
+    g.classIFirst = (apart && arrangement == 0) || arrangement == 2 || (other && konfig->sCheckBox4->isChecked());
     g.classISecond = construction == 1 || (other && konfig->sCheckBox2->isChecked());
-    g.otherTreatment = (construction == 0 && arrangement == 3) || (other && konfig->sCheckBox5->isChecked());
+    g.otherTreatment = (apart && arrangement == 3) || (other && konfig->sCheckBox5->isChecked());
     return g;
 }
 
-QString conditionsNoPageShows(const AppContext &ctx)
+bool LeftOut::anyTank() const { return std::find(tanks.begin(), tanks.end(), true) != tanks.end(); }
+bool LeftOut::any() const
+{
+    return anyTank() || std::find(tightness.begin(), tightness.end(), true) != tightness.end();
+}
+
+LeftOut leftOutOfReport(const AppContext &ctx)
 {
     const ConditionGates g = conditionGates(ctx);
+    std::array<bool, 4> printed{};
+    printed[TankClassI] = g.classIFirst || g.classISecond;
+    printed[TankClassII] = g.classII;
+    printed[TankSludgeTrap] = g.sludgeTrap;
+    printed[TankOther] = g.otherTreatment;
+    const Ratings &ratings = ctx.shared.ratings;
+    LeftOut out;
+    for (size_t t = 0; t < out.tanks.size(); ++t)
+        out.tanks[t] = ratings.tankConditionFlags[t] > 0 && !printed[t];
+    const std::array<bool, 8> tightPrinted = tightnessSlotsPrinted(ctx);
+    for (size_t s = 0; s < out.tightness.size(); ++s)
+        out.tightness[s] = ratings.tightness[s].cls > 0 && !tightPrinted[s];
+    return out;
+}
+
+bool arrangementChosen(const AppContext &ctx)
+{
+    const int arrangement = ctx.forms.AbscheideranlageForm->AnordnungCombo->currentIndex();
+    return arrangement >= 0 && arrangement < 5;
+}
+
+namespace {
+
+QString quoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+// A tank condition window: the part, the window, the boxes of "andere
+// Konfiguration ..." that open its block, and the menu entry that opens it.
+struct TankWindow {
+    ConditionTank tank;
+    const char *part;
+    const QWidget *window;
+    std::vector<const QCheckBox *> boxes;
+    const char *menu;  // nullptr: no menu entry opens it
+};
+
+// In the order of section 7.
+std::vector<TankWindow> tankWindows(const AppContext &ctx)
+{
     const Forms &f = ctx.forms;
-    // In the order of section 7; the class I window serves the compact
-    // system too, in either of its passes.
-    const struct {
-        ConditionTank tank;
-        const char *part;
-        const QWidget *window;
-        bool shown;
-    } tanks[] = {
-        {TankSludgeTrap, "Schlammfang", f.BaulicherZustandSF, g.sludgeTrap},
-        {TankClassII, "LFA Klasse II", f.BaulicherZustandLFAII, g.classII},
-        {TankClassI, "LFA Klasse I", f.BaulicherZustandLFAI, g.classIFirst || g.classISecond},
-        {TankOther, "Sonstige Behandlungsanlage", f.ZustandSonstigeAnlagen, g.otherTreatment},
+    const TLFAKonfigForm *k = f.LFAKonfigForm;
+    return {
+        {TankSludgeTrap, "Schlammfang", f.BaulicherZustandSF, {k->sCheckBox1},
+         "Menü \"Baulicher Zustand der Anlage\" > \"Schlammfang\""},
+        {TankClassII, "LFA Klasse II", f.BaulicherZustandLFAII, {k->sCheckBox3},
+         "Menü \"Baulicher Zustand der Anlage\" > \"LFA Klasse II\" > \"Hauptfenster\""},
+        {TankClassI, "LFA Klasse I", f.BaulicherZustandLFAI, {k->sCheckBox4, k->sCheckBox2}, nullptr},
+        {TankOther, "Sonstige Behandlungsanlage", f.ZustandSonstigeAnlagen, {k->sCheckBox5}, nullptr},
     };
-    QStringList parts;
-    for (const auto &t : tanks)
-        if (ctx.shared.ratings.tankConditionFlags[t.tank] > 0 && !t.shown)
-            parts << QStringLiteral("- %1 (Fenster \"%2\")").arg(QString::fromUtf8(t.part), t.window->windowTitle());
-    if (parts.isEmpty())
+}
+
+QString plantWindow(const AppContext &ctx) { return quoted(ctx.forms.AbscheideranlageForm->windowTitle()); }
+
+// How a tank's window is reached where the condition hub does not offer it:
+// for a compact plant the hub offers the compact system's window alone (the
+// plant data window disables the other three buttons).
+QString reachOf(const AppContext &ctx, const TankWindow &t)
+{
+    const Forms &f = ctx.forms;
+    if (f.AbscheideranlageForm->AnordnungBehälter->currentIndex() != 1 || t.tank == TankClassI)
         return QString();
-    const QComboBox *arrangement = f.AbscheideranlageForm->AnordnungCombo;
-    const bool chosen = arrangement->currentIndex() >= 0 && arrangement->currentIndex() < 5;
-    const QString why =
-        chosen ? QStringLiteral("Die Anlage hat nach ihrer Anordnung (\"%1\", \"%2\") kein solches Teil.")
-                     .arg(arrangement->currentText(), f.AbscheideranlageForm->AnordnungBehälter->currentText())
-               : QStringLiteral("Die Anordnung der Anlage ist aber noch nicht gewählt.");
+    if (t.menu)
+        return QStringLiteral(" Das Fenster öffnen Sie über das %1.").arg(QString::fromUtf8(t.menu));
+    return QStringLiteral(" Das Fenster öffnet sich erst, wenn im Fenster %1 eine andere Bauart als %2 gewählt ist "
+                          "(dann im Fenster %3 mit %4).")
+        .arg(plantWindow(ctx), quoted(f.AbscheideranlageForm->AnordnungBehälter->itemText(1)),
+             quoted(f.ZustandForm->windowTitle()), quoted(f.ZustandForm->JvNavPanelButton4->text()));
+}
+
+QString tankLine(const TankWindow &t)
+{
+    return QStringLiteral("- %1 (Fenster \"%2\")").arg(QString::fromUtf8(t.part), t.window->windowTitle());
+}
+
+// Why a tank's block is not part of this report.
+QString whyNotPrinted(const AppContext &ctx, const TankWindow &t)
+{
+    const TAbscheideranlageForm *plant = ctx.forms.AbscheideranlageForm;
+    if (plant->AnordnungCombo->currentIndex() == 4) {
+        QStringList boxes;
+        for (const QCheckBox *box : t.boxes)
+            boxes << quoted(box->text());
+        return QStringLiteral("Im Fenster %1 ist %2 nicht angekreuzt.")
+            .arg(quoted(ctx.forms.LFAKonfigForm->windowTitle()), boxes.join(QStringLiteral(" oder ")));
+    }
+    return QStringLiteral("Die Anlage hat nach ihrer Anordnung (%1, %2) kein solches Teil.")
+        .arg(quoted(plant->AnordnungCombo->currentText()), quoted(plant->AnordnungBehälter->currentText()));
+}
+
+// The tightness slots that can hold a defect: the joint test, the three
+// tanks of the separate test; the protocols' slot prints whenever it has one.
+QString tightnessLine(const AppContext &ctx, size_t slot)
+{
+    static const char *const tests[] = {"Gemeinsame Prüfung", "Schlammfang", "LFA Klasse II", "LFA Klasse I",
+                                        "Dichtheitsprotokolle"};
+    const TDichtheitForm *tight = ctx.forms.DichtheitForm;
+    const QComboBox *mode = tight->AdvOfficeRadioGroup1;
+    const QString needed = mode->itemText(slot == 0 ? 0 : 1);
+    const QString why = mode->currentIndex() < 0
+                            ? QStringLiteral("Dort ist weder %1 noch %2 gewählt.")
+                                  .arg(quoted(mode->itemText(0)), quoted(mode->itemText(1)))
+                            : QStringLiteral("Dort ist %1 gewählt, nicht %2.").arg(quoted(mode->currentText()), quoted(needed));
+    return QStringLiteral("- Dichtheitsprüfung %1 \"nicht bestanden\" (Fenster \"%2\"). %3")
+        .arg(QString::fromUtf8(tests[std::min<size_t>(slot, std::size(tests) - 1)]), tight->windowTitle(), why);
+}
+
+} // namespace
+
+QString leftOutRefusal(const AppContext &ctx)
+{
+    const LeftOut out = leftOutOfReport(ctx);
+    if (!out.anyTank() || arrangementChosen(ctx))
+        return QString();
+    QStringList parts;
+    for (const TankWindow &t : tankWindows(ctx))
+        if (out.tanks[t.tank])
+            parts << tankLine(t) + reachOf(ctx, t);
     return QStringLiteral("Mit Mängeln angegeben ist der bauliche Zustand von:\n%1\n\n"
-                          "%2 Der Prüfbericht zeigte diese Mängel daher auf keiner Seite, zählte sie aber auf dem "
-                          "Deckblatt.\n\n"
-                          "Bitte wählen Sie die Anordnung im Fenster \"Anschluss-, Bestands- und Betriebsdaten\" "
-                          "(bei \"andere Konfiguration ...\" die Anlagenteile im Fenster \"Konfiguration LFA\"), "
-                          "oder setzen Sie im genannten Fenster den Zustand auf \"Mängelfrei\". "
-                          "Der Prüfbericht wurde nicht erstellt.")
-        .arg(parts.join('\n'), why);
+                          "Die Anordnung der Anlage ist aber noch nicht gewählt: ohne sie zeigte der Prüfbericht "
+                          "diese Mängel auf keiner Seite.\n\n"
+                          "Bitte wählen Sie die Anordnung im Fenster %2 (bei \"andere Konfiguration ...\" die "
+                          "Anlagenteile im Fenster %3), oder setzen Sie im genannten Fenster den Zustand auf "
+                          "\"Mängelfrei\". Der Prüfbericht wurde nicht erstellt.")
+        .arg(parts.join('\n'), plantWindow(ctx), quoted(ctx.forms.LFAKonfigForm->windowTitle()));
+}
+
+QString leftOutQuestion(const AppContext &ctx)
+{
+    const LeftOut out = leftOutOfReport(ctx);
+    if (!out.any())
+        return QString();
+    QStringList parts;
+    for (const TankWindow &t : tankWindows(ctx))
+        if (out.tanks[t.tank])
+            parts << QStringLiteral("%1 mit Mängeln. %2%3").arg(tankLine(t), whyNotPrinted(ctx, t), reachOf(ctx, t));
+    for (size_t slot = 0; slot < out.tightness.size(); ++slot)
+        if (out.tightness[slot])
+            parts << tightnessLine(ctx, slot);
+    return QStringLiteral("Nicht Teil dieses Prüfberichts sind diese Angaben:\n%1\n\n"
+                          "Der Prüfbericht zeigt sie auf keiner Seite und zählt sie auf dem Deckblatt nicht. "
+                          "Im Projekt bleiben sie erhalten.\n\n"
+                          "Soll der Prüfbericht so erstellt werden? Mit \"Nein\" kehren Sie zum Fenster \"%2\" "
+                          "zurück.")
+        .arg(parts.join('\n'), ctx.forms.Drucken2->windowTitle());
 }
 
 namespace {
@@ -158,7 +282,11 @@ void generateInspectionReport(AppContext &ctx)
     try {
         // The photo appendix takes every photo chosen: none still comes in while the report is filled.
         report::photosInPlace(ctx);
-        word->AddDocument(ctx.shared.paths.templateFolder + ctx.shared.paths.reportTemplateFile);
+        // The photo appendix's template is read with the report's: one piece of file work less.
+        word::Word::ToInsert ahead;
+        if (ctx.forms.Drucken2->FotoCheckBox->isChecked() && ctx.forms.BilderForm->anyPhoto())
+            ahead.files << report::photoAppendixTemplate(ctx);
+        word->AddDocumentReadingAhead(ctx.shared.paths.templateFolder + ctx.shared.paths.reportTemplateFile, ahead);
     } catch (...) {
         restore();
         throw;

@@ -3,6 +3,7 @@
 // filled from the dialogs of the open inspection and shown in the word
 // processor, with the Word progress dialog advancing in thirteen steps of 10.
 #include <QStringList>
+#include <array>
 
 namespace rendal {
 
@@ -32,11 +33,30 @@ struct ConditionGates {
 };
 ConditionGates conditionGates(const AppContext &ctx);
 
-// The tank conditions answered with a defect for a tank whose block of
-// section 7 the plant does not open: the cover would count the defect, no
-// page would show it. Names each tank and the window where its condition is
-// answered, and what the user can do; empty when there is none.
-QString conditionsNoPageShows(const AppContext &ctx);
+// What the dialogs hold with a defect that no page of this report prints:
+// a tank condition whose block of section 7 the plant does not open (an
+// answer from an earlier arrangement, construction or configuration), a
+// failed tightness test of a mode not chosen. The report neither prints nor
+// counts them; the project keeps them.
+struct LeftOut {
+    std::array<bool, 4> tanks{};      // by ConditionTank
+    std::array<bool, 8> tightness{};  // by slot of the tightness dialog
+    bool anyTank() const;
+    bool any() const;
+};
+LeftOut leftOutOfReport(const AppContext &ctx);
+
+// Whether the plant's arrangement is chosen ("andere Konfiguration ..." included).
+bool arrangementChosen(const AppContext &ctx);
+
+// With no arrangement chosen, the tank conditions left out: each tank and its
+// window, and the arrangement as the remedy. Empty when there is none.
+QString leftOutRefusal(const AppContext &ctx);
+// With an arrangement chosen, what is left out: each condition and its
+// window, why it is not part of this report, and how the window is reached
+// where the condition hub does not offer it; then the question whether to
+// write the report without it. Empty when nothing is left out.
+QString leftOutQuestion(const AppContext &ctx);
 
 } // namespace report
 } // namespace rendal

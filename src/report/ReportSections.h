@@ -5,20 +5,26 @@
 // reads nothing yet is an empty function, so adding one never touches the frame.
 #include "report/ReportFill.h"
 
+#include <array>
+
 namespace rendal::report {
 
 // Cover page: report number to the verdict, place and date.
 Table coverTable();
 void fillCover(ReportFill &fill);
-// The verdict of the whole report: the slots of the five checklists and the
-// four tank condition flags, and beside them what no slot holds as the
-// report prints it, the sizing (section 4) and the sampling facility (7.5).
-// The cover's defect boxes and the deadline proposal both follow it, so that
-// neither says less than a page of the report.
+// The verdict of the whole report, as its pages print it: the slots of the
+// five checklists and the tank condition flags of the blocks printed, and
+// beside them what no slot holds as the report prints it, the sizing
+// (section 4), the sampling facility (7.5) and the tightness (8, 9). What no
+// page prints is not counted. The cover's defect boxes and the deadline
+// proposal both follow it, so that neither says more or less than the pages.
 bool reportedWithDefects(const AppContext &ctx);
 // The highest deadline step of that verdict (0 to 4), not the most urgent
-// deadline: what "Gi-Prüfbericht erzeugen" proposes.
+// deadline: what "Gi-Prüfbericht erzeugen" proposes. A printed tank
+// condition with a defect stands for step 2 whatever its findings print.
 int reportedDeadlineStep(const AppContext &ctx);
+// The re-inspection box: the report flags of what the pages print, and the sizing.
+bool reportedReinspection(const AppContext &ctx);
 // Section 2, the order check of the operator's documents.
 Table orderCheckTable();
 void fillOrderCheck(ReportFill &fill);
@@ -64,6 +70,10 @@ void fillConditionSampling(ReportFill &fill);
 // Sections 8, tightness, and 9, pipes and shafts.
 Table tightnessTable();
 void fillTightness(ReportFill &fill);
+// Per slot of the tightness dialog: whether its defect, where it holds one,
+// is printed with the entries as they stand. A failed test of a mode that is
+// not chosen (neither "gemeinsam" nor "getrennt" after an open) is not.
+std::array<bool, 8> tightnessSlotsPrinted(const AppContext &ctx);
 // Measurement appendix up to the installed sludge-trap volume, then the rest.
 Table appendixInstalledTable();
 Table appendixRestTable();
@@ -71,5 +81,7 @@ void fillAppendixInstalled(ReportFill &fill);
 void fillAppendixRest(ReportFill &fill);
 // Photo appendix at "NeueSeite"; runs its own gate.
 void fillPhotoAppendix(ReportFill &fill);
+// The photo documentation's template that the appendix inserts.
+QString photoAppendixTemplate(const AppContext &ctx);
 
 } // namespace rendal::report

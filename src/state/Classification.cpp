@@ -63,31 +63,35 @@ int verdictColour(int sectionClass)
     return sectionClass == 0 ? Green : Red;
 }
 
-int deadlineMaximum(const SharedValues &shared)
+int deadlineMaximum(const Ratings &ratings)
 {
-    int highest = *std::max_element(shared.ratings.tankConditionSteps.begin(), shared.ratings.tankConditionSteps.end());
-    forEachDialog(shared.ratings, [&](std::span<const Rating> points) {
+    int highest = *std::max_element(ratings.tankConditionSteps.begin(), ratings.tankConditionSteps.end());
+    forEachDialog(ratings, [&](std::span<const Rating> points) {
         for (const Rating &r : points)
             highest = std::max(highest, r.step);
     });
     return highest;
 }
 
-int defectTotal(const SharedValues &shared)
+int defectTotal(const Ratings &ratings)
 {
-    int total = std::accumulate(shared.ratings.tankConditionFlags.begin(), shared.ratings.tankConditionFlags.end(), 0);
-    forEachDialog(shared.ratings, [&](std::span<const Rating> points) { total += sectionClass(points); });
+    int total = std::accumulate(ratings.tankConditionFlags.begin(), ratings.tankConditionFlags.end(), 0);
+    forEachDialog(ratings, [&](std::span<const Rating> points) { total += sectionClass(points); });
     return total;
 }
 
-int reportFlagTotal(const SharedValues &shared)
+int reportFlagTotal(const Ratings &ratings)
 {
     int total = 0;
-    forEachDialog(shared.ratings, [&](std::span<const Rating> points) {
+    forEachDialog(ratings, [&](std::span<const Rating> points) {
         for (const Rating &r : points)
             total += r.flag;
     });
     return total;
 }
+
+int deadlineMaximum(const SharedValues &shared) { return deadlineMaximum(shared.ratings); }
+int defectTotal(const SharedValues &shared) { return defectTotal(shared.ratings); }
+int reportFlagTotal(const SharedValues &shared) { return reportFlagTotal(shared.ratings); }
 
 } // namespace rendal

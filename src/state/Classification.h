@@ -34,13 +34,17 @@ QString verdictText(int sectionClass);
 // Green for "Mängelfrei", red otherwise (VCL BGR number).
 int verdictColour(int sectionClass);
 
-// Program-wide readers.
+// Program-wide readers, over the shared ratings or over a set of ratings
+// from which the report has taken what none of its pages prints.
 // The highest deadline step over all five dialogs and the four tank condition steps.
+int deadlineMaximum(const Ratings &ratings);
 int deadlineMaximum(const SharedValues &shared);
 // The five section classes plus the four tank condition flags; above 0 the
 // report ticks "MitMangel".
+int defectTotal(const Ratings &ratings);
 int defectTotal(const SharedValues &shared);
 // All report flags; above 0 the report ticks "NachprüfungJa".
+int reportFlagTotal(const Ratings &ratings);
 int reportFlagTotal(const SharedValues &shared);
 
 } // namespace rendal

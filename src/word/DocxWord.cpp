@@ -188,25 +188,95 @@ void DocxWord::endWork()
     work_.reset();
 }
 
+namespace {
+
+// A file the document inserts, as InsertFile reads it.
+Package loadInsertedFile(const QString &file)
+{
+    if (!QFileInfo::exists(file))
+        throw RendalError(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(shown(file)));
+    return Package::load(file);
+}
+
+} // namespace
+
 void DocxWord::AddDocument(const QString &templatePath)
+{
+    AddDocumentReadingAhead(templatePath, {});
+}
+
+template <>
+std::map<QString, DocxWord::ReadAhead<Package>> &DocxWord::readAhead<Package>()
+{
+    return aheadFiles_;
+}
+template <>
+std::map<QString, DocxWord::ReadAhead<QByteArray>> &DocxWord::readAhead<QByteArray>()
+{
+    return aheadPictures_;
+}
+
+void DocxWord::AddDocumentReadingAhead(const QString &templatePath, const ToInsert &ahead)
 {
     // A new document: what the last one left of its file work is over.
     endWork();
     letGo_.reset();
+    aheadFiles_.clear();
+    aheadPictures_.clear();
     // The template and the folder the document goes to may lie on a share
-    // whose server does not answer: looked at before the document starts.
+    // whose server does not answer: looked at before the document starts,
+    // in one look with what is to be inserted.
     const Place templ = Place::fileIn(places::Templates, slashed(templatePath));
-    if (const auto dead = firstNotAnswering({templ, Place::folder(places::Documents, outputFolder())}))
-        refuse(*dead, NotCreated);
+    QList<Place> looked = {templ, Place::folder(places::Documents, outputFolder())};
+    for (const QString &file : ahead.files)
+        looked << Place::fileIn(places::Templates, slashed(file));
+    for (const QString &picture : ahead.pictures)
+        looked << Place::fileIn(places::PhotoFile, slashed(picture));
+    QStringList paths;
+    for (const Place &p : looked)
+        paths << QDir::cleanPath(QFileInfo(p.path).absoluteFilePath());
+    const QList<PlaceLook> looks = lookAt(paths);
+    for (int i = 0; i < 2; ++i)
+        if (!looks.value(i).answered)
+            refuse(looked[i], NotCreated);
     document_.reset();
     // Without a document no piece follows.
     auto noDocument = qScopeGuard([this] { endWork(); });
+    // What does not answer is not read here: its insertion names it.
     struct Opened {
         QString path;
         std::unique_ptr<DocxDocument> document;
+        std::vector<std::pair<QString, ReadAhead<Package>>> files;
+        std::vector<std::pair<QString, ReadAhead<QByteArray>>> pictures;
     };
     const auto opened = std::make_shared<Opened>();
-    if (const auto waited = held({templ}, [opened, templatePath] {
+    QList<Place> places = {templ};
+    for (qsizetype i = 2; i < looked.size(); ++i) {
+        if (!looks.value(i).answered)
+            continue;
+        places << looked[i];
+        const qsizetype k = i - 2;
+        if (k < ahead.files.size())
+            opened->files.push_back({ahead.files[k], {}});
+        else
+            opened->pictures.push_back({ahead.pictures[k - ahead.files.size()], {}});
+    }
+    // Each read ahead as its insertion reads it; a failure waits for it.
+    const auto readEach = [](auto &entries, auto read) {
+        for (auto &[path, entry] : entries) {
+            // A work let go reads nothing more.
+            if (threadLetGo())
+                return;
+            try {
+                entry.path = documentPath(path);
+                heldAt(entry.path);
+                entry.value.emplace(read(entry.path));
+            } catch (...) {
+                entry.failure = std::current_exception();
+            }
+        }
+    };
+    if (const auto waited = held(places, [opened, templatePath, readEach] {
             const QString path = documentPath(templatePath);
             heldAt(path);
             // Whatever stands there is read as a regular file or refused with its reason.
@@ -214,11 +284,19 @@ void DocxWord::AddDocument(const QString &templatePath)
                 throw RendalError(QStringLiteral("Die Vorlage \"%1\" wurde nicht gefunden.").arg(shown(path)));
             opened->document = std::make_unique<DocxDocument>(path);
             opened->path = path;
+            readEach(opened->files, loadInsertedFile);
+            readEach(opened->pictures, docx::readPictureFile);
         }))
         throw PlaceNotAnswering(*waited, notAnsweringText(*waited) + ' ' + NotCreated + ' ' + NothingChanged);
     noDocument.dismiss();
     document_ = std::move(opened->document);
     baseName_ = QFileInfo(opened->path).completeBaseName();
+    for (auto &[path, entry] : opened->files)
+        if (entry.value || entry.failure)
+            aheadFiles_.insert_or_assign(path, std::move(entry));
+    for (auto &[path, entry] : opened->pictures)
+        if (entry.value || entry.failure)
+            aheadPictures_.insert_or_assign(path, std::move(entry));
 }
 
 DocxDocument &DocxWord::active()
@@ -259,6 +337,15 @@ std::pair<QString, T> DocxWord::readToInsert(const QString &path, const QString 
     const QString undone = notInserted.arg(shown(slashed(path)));
     if (letGo_)
         throw PlaceNotAnswering(*letGo_, notAnsweringText(*letGo_) + ' ' + undone);
+    // Read with the template: taken once, as a read of its own would be.
+    auto &ahead = readAhead<T>();
+    if (const auto found = ahead.find(path); found != ahead.end()) {
+        ReadAhead<T> entry = std::move(found->second);
+        ahead.erase(found);
+        if (entry.failure)
+            std::rethrow_exception(entry.failure);
+        return {entry.path, std::move(*entry.value)};
+    }
     if (const auto dead = firstNotAnswering({file}))
         throw PlaceNotAnswering(*dead, notAnsweringText(*dead) + ' ' + undone);
     const auto readHere = std::make_shared<std::pair<QString, T>>();
@@ -275,12 +362,8 @@ std::pair<QString, T> DocxWord::readToInsert(const QString &path, const QString 
 void DocxWord::InsertFile(const QString &path)
 {
     DocxDocument &doc = active();
-    auto [p, package] = readToInsert<Package>(
-        path, places::Templates, QStringLiteral("Die Datei \"%1\" wurde nicht eingefügt."), [](const QString &file) {
-            if (!QFileInfo::exists(file))
-                throw RendalError(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(shown(file)));
-            return Package::load(file);
-        });
+    auto [p, package] = readToInsert<Package>(path, places::Templates,
+                                              QStringLiteral("Die Datei \"%1\" wurde nicht eingefügt."), loadInsertedFile);
     doc.insertFile(std::move(package), p);
 }
 

@@ -10,11 +10,14 @@
 // memory where it is asked to.
 #include "platform/Places.h"
 #include "word/DocxDocument.h"
+#include "word/Package.h"
 #include "word/Word.h"
 
 #include <QList>
 
+#include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -33,6 +36,8 @@ public:
     ~DocxWord() override;
 
     void AddDocument(const QString &templatePath) override;
+    // The template and what the document will insert, read in one piece.
+    void AddDocumentReadingAhead(const QString &templatePath, const ToInsert &ahead) override;
     void SetFieldText(const QString &name, const QString &text) override;
     void SetFieldCheck(const QString &name, bool checked) override;
     std::optional<DocumentNames> Names() override;
@@ -84,8 +89,21 @@ private:
     std::pair<QString, T> readToInsert(const QString &path, const QString &what, const QString &notInserted,
                                        T (*read)(const QString &path));
 
+    // A file read with the template for a later insertion: what it gave, or
+    // how its read failed (thrown where it is inserted).
+    template <class T>
+    struct ReadAhead {
+        QString path;  // as documentPath served it
+        std::optional<T> value;
+        std::exception_ptr failure;
+    };
+    template <class T>
+    std::map<QString, ReadAhead<T>> &readAhead();
+
     System &system_;
     Prompt &prompt_;
+    std::map<QString, ReadAhead<Package>> aheadFiles_;
+    std::map<QString, ReadAhead<QByteArray>> aheadPictures_;
     std::unique_ptr<DocxDocument> document_;
     QString baseName_;
     Runner runner_;

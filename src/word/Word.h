@@ -28,6 +28,15 @@ public:
     // untouched. "\" in the path is accepted, and a ".doc" name is served by
     // the ".docx" beside it. Throws RendalError when the template cannot be read.
     virtual void AddDocument(const QString &templatePath) = 0;
+    // The same, naming what the document will insert: files (InsertFile) and
+    // pictures (InsertPicture). A layer whose reads are slow to reach may read
+    // them with the template; each is still inserted, or refused with its
+    // message, where the caller inserts it.
+    struct ToInsert {
+        QStringList files;
+        QStringList pictures;
+    };
+    virtual void AddDocumentReadingAhead(const QString &templatePath, const ToInsert &) { AddDocument(templatePath); }
 
     // FormFields(name).Result = text. Line breaks stay line breaks. Throws
     // RendalError naming the field and the template when the name is missing.

@@ -12,6 +12,7 @@
 #include "capture/Abscheideranlage.h"
 #include "capture/AbscheiderTeil.h"
 #include "capture/Bilder.h"
+#include "capture/Dichtheit.h"
 #include "capture/Probenahme.h"
 #include "capture/SchlammfangMenge.h"
 #include "capture/Wartung.h"
@@ -903,14 +904,15 @@ void defaultTexts(Program &p)
 // A deadline text's step; 0 for no text.
 int stepOf(const QString &deadline) { return int(Deadlines.indexOf(deadline)) + 1; }
 
-// What the pages print of defects: any at all, and the highest deadline step
-// the cover has to propose. A class field (blank in the template) holds a
-// class text and its
-// "Frist" field the deadline; in section 7 a finding's class text carries
-// both ("EM, 6 Monate", "GFM, 1 Monat", or "EM" alone), and a box "mit
-// Mängeln" states a defect. A tank block 7.1 to 7.4 with a defect is
-// proposed at least at the one step its condition window gives every tank
-// defect ("3 Monate"), and at its findings' own deadlines where they are longer.
+// What the pages print of defects: any at all, and the deadline step the
+// cover has to propose. Every class field of every section counts
+// ("Klasse3_5", "klasse8_1", "sfklasse8_2", "KlasseInnen17_3", ...) with its
+// term: the text of its "Frist" field where the template has one, else the
+// term its own text ends with ("EM, 6 Monate", "erheblicher Mangel, 3 Monate
+// Frist", "Gefährlicher Mangel, 6 Monate"; "EM" alone has none). A box "mit
+// Mängeln" states a defect. A tank block 7.1 to 7.4 with a defect stands for
+// the one step its condition window gives every tank defect ("3 Monate"),
+// whatever its findings' terms; the sampling facility (7.5) at the term it prints.
 struct PagesPrint {
     bool defects = false;
     int step = 0;
@@ -919,26 +921,34 @@ struct PagesPrint {
 
 PagesPrint pagesPrint(const word::DocxContents &doc)
 {
+    static const QRegularExpression tankBlock(QStringLiteral("7_[1-4]$"));
+    static const QRegularExpression defectBox(QStringLiteral("mitM(a|ä)ngel7_[1-5]$"));
+    static const QRegularExpression classField(QStringLiteral("^(sf|II|I)?[kK]lasse"));
     PagesPrint out;
-    const auto tankBlock = [](const QString &field) {
-        return field.contains(QRegularExpression(QStringLiteral("7_[1-4]$")));
-    };
     for (auto it = doc.checks.cbegin(); it != doc.checks.cend(); ++it)
-        if (it.value() && it.key().contains(QRegularExpression(QStringLiteral("mitM(a|ä)ngel7_[1-5]$")))) {
+        if (it.value() && it.key().contains(defectBox)) {
             out.defects = true;
-            out.step = std::max(out.step, tankBlock(it.key()) ? 2 : 0);
+            out.step = std::max(out.step, it.key().contains(tankBlock) ? 2 : 0);
             out.seen << it.key();
         }
     for (auto it = doc.texts.cbegin(); it != doc.texts.cend(); ++it) {
         const QString &field = it.key(), &text = it.value();
-        if (!field.startsWith(QLatin1String("Klasse")) || text.trimmed().isEmpty() || text == QLatin1String("Keine Mängel"))
+        if (!field.contains(classField) || text.trimmed().isEmpty() || text == QLatin1String("Keine Mängel"))
             continue;
         out.defects = true;
         out.seen << field + "=" + text;
-        const QString deadline = field.contains(QRegularExpression(QStringLiteral("7_[1-5]$")))
-                                     ? text.section(QStringLiteral(", "), 1)
-                                     : doc.texts.value(QStringLiteral("Frist") + field.mid(6));
-        out.step = std::max(out.step, stepOf(deadline));
+        if (field.contains(tankBlock)) {
+            out.step = std::max(out.step, 2);
+            continue;
+        }
+        const QString own = QStringLiteral("Frist") + field.mid(field.indexOf(QLatin1String("lasse")) + 5);
+        QString term = doc.texts.value(own);
+        if (term.trimmed().isEmpty()) {
+            term = text.section(QStringLiteral(", "), -1);
+            if (term.endsWith(QLatin1String(" Frist")))
+                term.chop(6);
+        }
+        out.step = std::max(out.step, stepOf(term));
     }
     return out;
 }
@@ -1006,16 +1016,18 @@ Inspection inTurn(std::vector<Inspection> steps)
 }
 
 // Inspections of mixed plants, conditions, sampling facilities and sizings,
-// each saved, reported, opened and reported again. Where a tank condition
-// holds a defect that no page would show, the report start names it and
-// writes nothing; the user then answers the arrangement or clears the
-// condition, as the message asks, and the report is made.
+// each saved, reported, opened and reported again. Where a condition holds a
+// defect that no page would show, the report start names it: with no
+// arrangement chosen it writes nothing, and the user then answers the
+// arrangement as the message asks; with an arrangement chosen the report is
+// written without it, as the message's default answer does.
 struct Verdict {
     const char *what;
     Inspection inspect;
     const char *unshown;   // the part the report start names; nullptr: the report is made at once
     Inspection answer;     // what the user then does
     const char *proposed;  // the cover's proposal; nullptr: none
+    bool refused = false;  // the report start writes nothing until the answer
     std::string name() const
     {
         std::string n = std::string("Deckblatt_") + what;
@@ -1026,6 +1038,20 @@ struct Verdict {
     }
     friend void PrintTo(const Verdict &run, std::ostream *out) { *out << run.name(); }
 };
+
+// A failed tightness test ticked in the tightness window, which the window
+// refuses without "gemeinsam" or "getrennt": the user leaves it with
+// "Abbrechen", the tick stays and the project keeps it.
+void failedTightnessWithoutMode(Program &p)
+{
+    EXPECT_TRUE(test::throughMenu(p, test::menuWindow("Dichtheit"), [&p](QDialog &) {
+        TDichtheitForm &d = *p.forms().DichtheitForm;
+        d.AdvOfficeRadioButton4->setChecked(true);
+        d.AdvOfficeRadioButton3Click();
+    }, WayOut::Abbrechen));
+    EXPECT_TRUE(p.forms().DichtheitForm->AdvOfficeRadioButton4->isChecked());
+    EXPECT_GT(p.shared().ratings.tightness[1].cls, 0);
+}
 
 const std::vector<Verdict> &verdicts()
 {
@@ -1047,18 +1073,39 @@ const std::vector<Verdict> &verdicts()
         {"SIP Abdeckung KlasseI defekt", inTurn({sip, conditionIs("ZustandKlasseI", classICover, 1)}), nullptr, {},
          "3 Monate"},
         {"SIP Einbau KlasseI EM 6 Monate", inTurn({sip, conditionIs("ZustandKlasseI", classIFittings, 1)}), nullptr,
-         {}, "6 Monate"},
+         {}, "3 Monate"},
         {"SIP Einbau KlasseI EM max 5 Jahre", inTurn({sip, conditionIs("ZustandKlasseI", classIFittings, 7)}),
-         nullptr, {}, "max. 5 Jahre"},
+         nullptr, {}, "3 Monate"},
+        {"SIP Abdeckung KlasseI EM 1 Monat und Einbau EM max 5 Jahre",
+         inTurn({sip, conditionIs("ZustandKlasseI", classICover, 1), conditionIs("ZustandKlasseI", classIFittings, 7)}),
+         nullptr, {}, "3 Monate"},
         {"ohne Anordnung KlasseII mit Maengeln dann SIIP",
          inTurn({conditionIs("ZustandKlasseII", classIIInner, 2), sampling}), "LFA Klasse II", plantIs(1, 0),
-         "max. 5 Jahre"},
+         "6 Monate", true},
+        {"SIP KlasseII mit Maengeln bleibt aussen vor",
+         inTurn({sip, conditionIs("ZustandKlasseII", classIIInner, 5)}), "LFA Klasse II", {}, nullptr},
         {"SIP KlasseII mit Maengeln dann maengelfrei",
          inTurn({sip, conditionIs("ZustandKlasseII", classIIInner, 5)}), "LFA Klasse II",
          conditionIs("ZustandKlasseII", classIIInner, 0), nullptr},
         {"Kompaktanlage Schlammfang mit Maengeln dann andere Konfiguration",
          inTurn({plantIs(0, 1), conditionIs("ZustandSchlammfang", trapInner, 7), sampling}), "Schlammfang",
          plantIs(4, 1, {&K::sCheckBox1, &K::sCheckBox2}), "6 Monate"},
+        {"Kompaktanlage Schlammfang von frueher",
+         inTurn({plantIs(0, 0), conditionIs("ZustandSchlammfang", trapInner, 5), plantIs(0, 1)}), "Schlammfang", {},
+         nullptr},
+        {"Kompaktanlage Behandlungsanlage von frueher",
+         inTurn({plantIs(3, 0), conditionIs("ZustandSonstigeAnlagen", otherInner, 3), plantIs(3, 1)}),
+         "Sonstige Behandlungsanlage", {}, nullptr},
+        {"Stapelbehaelter SIP KlasseI mit Maengeln",
+         inTurn({plantIs(0, 2), conditionIs("ZustandKlasseI", classIFittings, 1)}), nullptr, {}, "3 Monate"},
+        {"Stapelbehaelter SIIIP Schlammfang mit Maengeln",
+         inTurn({plantIs(2, 2), conditionIs("ZustandSchlammfang", trapInner, 5)}), nullptr, {}, "3 Monate"},
+        {"Kompaktanlage SIIIP KlasseII mit Maengeln",
+         inTurn({plantIs(2, 1), conditionIs("ZustandKlasseII", classIIInner, 5)}), nullptr, {}, "3 Monate"},
+        {"andere Konfiguration Einzelbehaelter ohne Schlammfang-Kreuz Schlammfang mit Maengeln",
+         inTurn({plantIs(4, 0, {&K::sCheckBox4}), conditionIs("ZustandSchlammfang", trapInner, 5)}), nullptr, {},
+         "3 Monate"},
+        {"Dichtheit nicht bestanden ohne Pruefart", inTurn({sip, failedTightnessWithoutMode}), nullptr, {}, nullptr},
         {"andere Konfiguration Behandlungsanlage mit Maengeln",
          inTurn({plantIs(4, 0, {&K::sCheckBox4, &K::sCheckBox5}), conditionIs("ZustandSonstigeAnlagen", otherInner, 3),
                  sampling}),
@@ -1077,12 +1124,16 @@ TEST_P(CoverAgainstPages, TheCoverSaysWhatThePagesPrint)
         Program p(dir.filePath(QStringLiteral("Fotos/")), 0);
         defaultTexts(p);
         c.inspect(p);
-        EXPECT_TRUE(reportStarted(p).isEmpty());
+        EXPECT_EQ(reportStarted(p).size(), c.refused ? 0 : 1);
         ASSERT_EQ(p.prompt.texts().size(), 1) << p.prompt.texts().join('\n').toStdString();
         const QString text = p.prompt.texts().first();
         EXPECT_TRUE(text.contains(QStringLiteral("\n- %1 (Fenster \"").arg(QString::fromUtf8(c.unshown))))
             << text.toStdString();
-        EXPECT_TRUE(text.endsWith(QStringLiteral("Der Prüfbericht wurde nicht erstellt."))) << text.toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(text.endsWith(QStringLiteral("Der Prüfbericht wurde nicht erstellt."))) << text.toStdString();
+        } else {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Nicht Teil dieses Prüfberichts"))) << text.toStdString();
+        }
     }
     const RoundTrip r = roundTrip(
         [&c](Program &p) {

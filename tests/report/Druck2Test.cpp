@@ -3,6 +3,7 @@
 #include "widgets/ProgressDialog.h"
 #include "calc/LFAKonfig.h"
 #include "capture/Abscheideranlage.h"
+#include "capture/Dichtheit.h"
 #include "capture/SchlammfangMenge.h"
 #include "capture/TankCondition.h"
 #include "capture/ZustandLFAI.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace rendal;
 
@@ -139,12 +141,15 @@ TEST(Drucken2, WithoutATrapCountTheReportNamesItAndIsNotMade)
     EXPECT_EQ(t.shared().paths.photoAppendixStartPage, "17");
 }
 
-// A tank condition answered with a defect counts on the cover, but section 7
-// shows a tank's condition only where the plant's arrangement has the tank.
-// Where it does not, the report start names each such tank and the window of
-// its condition, says why the page would not show it, and makes no report;
-// the dialog stays open. A defect of a tank the plant has is reported.
-TEST(Drucken2, ATankDefectNoPageWouldShowIsNamedAndNoReportIsMade)
+// Section 7 shows a tank's condition only where the plant opens its block.
+// With no arrangement chosen, a tank defect no block shows refuses the
+// report: the message names each such tank and the window of its condition
+// and the arrangement as the remedy, and the dialog stays open. With an
+// arrangement chosen, the message names each condition left out, why, and
+// how its window is reached where the condition hub does not offer it; by
+// default the report is then written without it, "Nein" goes back. A defect
+// of a tank whose block is printed is reported without a message.
+TEST(Drucken2, ATankDefectNoPageWouldShowIsNamedAndLeftOutOrRefusedWithoutArrangement)
 {
     enum Part { SludgeTrap, ClassII, ClassI, Other };
     const char *named[] = {"- Schlammfang (Fenster \"Baulicher Zustand Schlammfang\")",
@@ -156,68 +161,119 @@ TEST(Drucken2, ATankDefectNoPageWouldShowIsNamedAndNoReportIsMade)
         int arrangement, construction;
         std::vector<QCheckBox *TLFAKonfigForm::*> parts;  // ticked for "andere Konfiguration ..."
         std::vector<Part> defects;
-        std::vector<Part> unshown;  // named in the message; none: the report is made
-        const char *why;
+        std::vector<Part> unshown;  // named in the message; none: the report is made at once
+        const char *why;            // a sentence the message holds
     } cases[] = {
-        {"keine Anordnung, Klasse I", 5, 0, {}, {ClassI}, {ClassI}, "Die Anordnung der Anlage ist aber noch nicht gewählt."},
+        {"keine Anordnung, Klasse I", 5, 0, {}, {ClassI}, {ClassI}, "Die Anordnung der Anlage ist aber noch nicht gewählt"},
         {"keine Anordnung, alle Teile", 5, 0, {}, {SludgeTrap, ClassII, ClassI, Other}, {ClassII, ClassI, Other},
-         "Die Anordnung der Anlage ist aber noch nicht gewählt."},
+         "Die Anordnung der Anlage ist aber noch nicht gewählt"},
+        {"keine Anordnung, Kompaktanlage, Behandlungsanlage", 5, 1, {}, {Other}, {Other},
+         "eine andere Bauart als \"Kompaktanlage\" gewählt ist"},
         {"S-I-P, Klasse II", 0, 0, {}, {ClassII}, {ClassII},
          "Die Anlage hat nach ihrer Anordnung (\"Schlammfang - Koaleszenzabscheider - Probenahme (S-I-P)\", "
          "\"Einzelbehälteranlage\") kein solches Teil."},
         {"S-I-P, Schlammfang und Klasse I", 0, 0, {}, {SludgeTrap, ClassI}, {}, nullptr},
         {"S-II-P Kompaktanlage, Schlammfang", 1, 1, {}, {SludgeTrap, ClassI}, {SludgeTrap},
-         "Die Anlage hat nach ihrer Anordnung (\"Schlammfang - Schwerkraftabscheider - Probenahme (S-II-P)\", "
-         "\"Kompaktanlage\") kein solches Teil."},
+         "Das Fenster öffnen Sie über das Menü \"Baulicher Zustand der Anlage\" > \"Schlammfang\"."},
+        {"S-I-P Kompaktanlage, Klasse II", 0, 1, {}, {ClassII}, {ClassII},
+         "Menü \"Baulicher Zustand der Anlage\" > \"LFA Klasse II\" > \"Hauptfenster\""},
+        {"S-ESP Kompaktanlage, Behandlungsanlage", 3, 1, {}, {Other}, {Other},
+         "Das Fenster öffnet sich erst, wenn im Fenster \"Anschluss-, Bestands- und Betriebsdaten\" eine andere "
+         "Bauart als \"Kompaktanlage\" gewählt ist (dann im Fenster \"Baulich- und technischer Zustand der "
+         "Abscheideranlage\" mit \"Zustand Sonstige Behandlungsanlagen\")."},
         {"S-ESP, Behandlungsanlage und Klasse II", 3, 0, {}, {Other, ClassII}, {ClassII}, nullptr},
-        {"S-II-I-P Stapelbehälter, Klasse I und II", 2, 2, {}, {ClassI, ClassII}, {}, nullptr},
+        {"S-II-I-P Stapelbehälter, alle drei", 2, 2, {}, {SludgeTrap, ClassI, ClassII}, {}, nullptr},
+        {"S-I-P Stapelbehälter, Klasse I und Schlammfang", 0, 2, {}, {SludgeTrap, ClassI}, {}, nullptr},
+        {"S-II-P Stapelbehälter, Klasse I", 1, 2, {}, {ClassI, ClassII}, {ClassI}, nullptr},
+        {"S-ESP Stapelbehälter, Behandlungsanlage", 3, 2, {}, {Other, SludgeTrap}, {}, nullptr},
         {"andere Konfiguration ohne Behandlungsanlage", 4, 0, {&TLFAKonfigForm::sCheckBox3}, {ClassII, Other}, {Other},
-         nullptr},
+         "Im Fenster \"Konfiguration LFA\" ist \"Behandlungsanlage\" nicht angekreuzt."},
         {"andere Konfiguration mit Behandlungsanlage", 4, 0, {&TLFAKonfigForm::sCheckBox5}, {Other}, {}, nullptr},
     };
     for (const auto &c : cases) {
-        test::TestContext t;
-        Forms &f = t.forms();
-        int reports = 0;
-        f.makeReport = [&reports] { ++reports; };
-        f.WievielSFForm->ComboBox1->setCurrentIndex(0);
-        f.AbscheideranlageForm->AnordnungCombo->setCurrentIndex(c.arrangement);
-        f.AbscheideranlageForm->AnordnungBehälter->setCurrentIndex(c.construction);
-        for (QCheckBox *TLFAKonfigForm::*part : c.parts)
-            (f.LFAKonfigForm->*part)->setChecked(true);
-        TankConditionForm *windows[] = {f.BaulicherZustandSF, f.BaulicherZustandLFAII, f.BaulicherZustandLFAI,
-                                        f.ZustandSonstigeAnlagen};
-        for (Part p : c.defects)
-            windows[p]->sfinnenedit1->setCurrentIndex(5);  // "Rissbildungen an den Innenwandflächen"
-        f.Drucken2->show();
-        f.Drucken2->Button1->click();
-        if (c.unshown.empty()) {
-            EXPECT_TRUE(t.prompt.texts().isEmpty()) << c.what << ": " << t.prompt.texts().join('\n').toStdString();
-            EXPECT_EQ(reports, 1) << c.what;
-            continue;
-        }
-        EXPECT_EQ(reports, 0) << c.what;
-        EXPECT_TRUE(f.Drucken2->isVisible()) << c.what;
-        ASSERT_EQ(t.prompt.texts().size(), 1) << c.what;
-        const QString text = t.prompt.texts().first();
-        for (int p = SludgeTrap; p <= Other; ++p) {
-            const bool listed = std::find(c.unshown.begin(), c.unshown.end(), Part(p)) != c.unshown.end();
-            EXPECT_EQ(text.contains(QString::fromUtf8(named[p])), listed) << c.what << ": " << named[p];
-        }
-        if (c.why) {
+        for (const bool goBack : {false, true}) {
+            test::TestContext t;
+            Forms &f = t.forms();
+            int reports = 0;
+            f.makeReport = [&reports] { ++reports; };
+            f.WievielSFForm->ComboBox1->setCurrentIndex(0);
+            f.AbscheideranlageForm->AnordnungCombo->setCurrentIndex(c.arrangement);
+            f.AbscheideranlageForm->AnordnungBehälter->setCurrentIndex(c.construction);
+            for (QCheckBox *TLFAKonfigForm::*part : c.parts)
+                (f.LFAKonfigForm->*part)->setChecked(true);
+            TankConditionForm *windows[] = {f.BaulicherZustandSF, f.BaulicherZustandLFAII, f.BaulicherZustandLFAI,
+                                            f.ZustandSonstigeAnlagen};
+            for (Part p : c.defects)
+                windows[p]->sfinnenedit1->setCurrentIndex(5);  // "Rissbildungen an den Innenwandflächen"
+            if (goBack)
+                t.prompt.answers = {MsgButton::No};
+            f.Drucken2->show();
+            f.Drucken2->Button1->click();
+            if (c.unshown.empty()) {
+                EXPECT_TRUE(t.prompt.texts().isEmpty()) << c.what << ": " << t.prompt.texts().join('\n').toStdString();
+                EXPECT_EQ(reports, 1) << c.what;
+                break;
+            }
+            ASSERT_EQ(t.prompt.messages.size(), 1u) << c.what;
+            const auto &m = t.prompt.messages.front();
+            const QString &text = m.text;
+            for (int p = SludgeTrap; p <= Other; ++p) {
+                const bool listed = std::find(c.unshown.begin(), c.unshown.end(), Part(p)) != c.unshown.end();
+                EXPECT_EQ(text.contains(QString::fromUtf8(named[p])), listed) << c.what << ": " << named[p];
+            }
             EXPECT_TRUE(text.contains(QString::fromUtf8(c.why))) << c.what << ": " << text.toStdString();
+            const bool refused = c.arrangement == 5;
+            if (refused) {
+                EXPECT_TRUE(text.contains("Bitte wählen Sie die Anordnung im Fenster \"Anschluss-, Bestands- und "
+                                          "Betriebsdaten\""))
+                    << text.toStdString();
+                EXPECT_TRUE(text.endsWith("Der Prüfbericht wurde nicht erstellt.")) << text.toStdString();
+                EXPECT_EQ(reports, 0) << c.what;
+                EXPECT_TRUE(f.Drucken2->isVisible()) << c.what;
+                // The user clears the condition: the report is made.
+                t.prompt.messages.clear();
+                for (TankConditionForm *w : windows)
+                    w->sfinnenedit1->setCurrentIndex(0);
+                f.Drucken2->Button1->click();
+                EXPECT_TRUE(t.prompt.texts().isEmpty()) << c.what << ": " << t.prompt.texts().join('\n').toStdString();
+                EXPECT_EQ(reports, 1) << c.what;
+                break;
+            }
+            EXPECT_TRUE(text.contains("Der Prüfbericht zeigt sie auf keiner Seite und zählt sie auf dem Deckblatt "
+                                      "nicht."))
+                << text.toStdString();
+            EXPECT_EQ(m.buttons, MsgButtons(MsgButton::Yes | MsgButton::No)) << c.what;
+            EXPECT_EQ(m.defaultButton, MsgButton::Yes) << c.what;
+            EXPECT_EQ(reports, goBack ? 0 : 1) << c.what << goBack;
+            EXPECT_EQ(f.Drucken2->isVisible(), goBack) << c.what << goBack;
+            // Nothing of the project changes.
+            for (Part p : c.defects)
+                EXPECT_EQ(windows[p]->sfinnenedit1->currentIndex(), 5) << c.what;
         }
-        EXPECT_TRUE(text.contains("Fenster \"Anschluss-, Bestands- und Betriebsdaten\"")) << text.toStdString();
-        EXPECT_TRUE(text.endsWith("Der Prüfbericht wurde nicht erstellt.")) << text.toStdString();
-
-        // The user clears the condition: the report is made.
-        t.prompt.messages.clear();
-        for (TankConditionForm *w : windows)
-            w->sfinnenedit1->setCurrentIndex(0);
-        f.Drucken2->Button1->click();
-        EXPECT_TRUE(t.prompt.texts().isEmpty()) << c.what << ": " << t.prompt.texts().join('\n').toStdString();
-        EXPECT_EQ(reports, 1) << c.what;
     }
+}
+
+// A failed tightness test of a mode that is not chosen (kept after an open)
+// is not printed: the report start names it and its window and leaves it out.
+TEST(Drucken2, AFailedTightnessTestOfNoChosenModeIsNamedAndLeftOut)
+{
+    test::TestContext t;
+    Forms &f = t.forms();
+    int reports = 0;
+    f.makeReport = [&reports] { ++reports; };
+    f.WievielSFForm->ComboBox1->setCurrentIndex(0);
+    f.AbscheideranlageForm->AnordnungCombo->setCurrentIndex(0);
+    ASSERT_EQ(f.DichtheitForm->AdvOfficeRadioGroup1->currentIndex(), -1);
+    f.DichtheitForm->AdvOfficeRadioButton4->setChecked(true);  // Schlammfang "nicht bestanden"
+    f.DichtheitForm->AdvOfficeRadioButton3Click();
+    ASSERT_GT(t.shared().ratings.tightness[1].cls, 0);
+    f.Drucken2->Button1->click();
+    ASSERT_EQ(t.prompt.texts().size(), 1);
+    const QString text = t.prompt.texts().first();
+    EXPECT_TRUE(text.contains("- Dichtheitsprüfung Schlammfang \"nicht bestanden\" (Fenster \"Dichtheit der Anlage\"). "
+                              "Dort ist weder \"gemeinsam\" noch \"getrennt\" gewählt."))
+        << text.toStdString();
+    EXPECT_EQ(reports, 1);
 }
 
 TEST(Drucken2, TheReportRunLeavesTheWordProgressAtZero)

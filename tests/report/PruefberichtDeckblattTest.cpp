@@ -1,6 +1,14 @@
 // The cover's continuation, enclosures, deadline proposal and verdict.
 #include "app/Hauptfenster.h"
+#include "calc/LFAKonfig.h"
+#include "capture/Abscheideranlage.h"
+#include "capture/Dichtheit.h"
+#include "capture/TankCondition.h"
 #include "capture/Zustand.h"
+#include "capture/ZustandLFAI.h"
+#include "capture/ZustandLFAII.h"
+#include "capture/ZustandSF.h"
+#include "capture/ZustandSonstigeAnlagen.h"
 #include "report/Druck2.h"
 #include "report/ReportTestSupport.h"
 #include "state/Ratings.h"
@@ -9,6 +17,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
+#include <functional>
 
 using namespace rendal;
 
@@ -138,6 +148,130 @@ TEST(PruefberichtDeckblatt, TheVerdictCountsTheSamplingFacilityAsItsSectionPrint
         EXPECT_EQ(texts.value("BefristungVorschlag"), QString::fromUtf8(c.proposed)) << c.what;
         // The re-inspection box follows the report flags alone.
         EXPECT_FALSE(checks.contains("NachprüfungJa")) << c.what;
+    }
+}
+
+// Every tank block the report prints is counted on the cover, and a tank
+// condition whose block it does not print is not: a stacked plant prints the
+// block of each tank its arrangement names. A printed tank condition with a
+// defect proposes "3 Monate", whatever deadlines its findings print; the
+// sampling facility counts at the deadline section 7.5 prints.
+TEST(PruefberichtDeckblatt, TheCoverCountsThePrintedTankBlocksAtTheTankStep)
+{
+    using T = TankConditionForm;
+    using Window = std::function<TankConditionForm *(Forms &)>;
+    using Set = std::pair<Window, std::pair<QComboBox *T::*, int>>;
+    const Window SF = [](Forms &f) { return f.BaulicherZustandSF; };
+    const Window KII = [](Forms &f) { return f.BaulicherZustandLFAII; };
+    const Window KI = [](Forms &f) { return f.BaulicherZustandLFAI; };
+    const Window Other = [](Forms &f) { return f.ZustandSonstigeAnlagen; };
+    const struct {
+        const char *what;
+        int arrangement, construction;
+        std::vector<QCheckBox *TLFAKonfigForm::*> boxes;
+        std::vector<Set> lists;
+        int sampling;                       // the sampling facility's first list
+        std::vector<std::pair<const char *, const char *>> printed;  // class fields as the pages print them
+        const char *notWritten;             // a block box that stays unwritten; nullptr: none
+        bool withDefects;
+        const char *proposed;               // nullptr: none
+    } cases[] = {
+        {"Innenwand EM, 6 Monate allein", 0, 0, {}, {{KI, {&T::sfinnenedit1, 5}}}, 0,
+         {{"KlasseInnen17_3", "EM, 6 Monate"}}, nullptr, true, "3 Monate"},
+        {"Abdeckung EM, 1 Monat und Verschlusseinrichtung fehlt", 0, 0, {},
+         {{KI, {&T::sfabdeckedit1, 1}}, {KI, {&T::sfeinbauedit1, 7}}}, 0,
+         {{"KlasseAbdeck17_3", "EM, 1 Monat"}, {"KlasseEinbau17_3", "EM, max. 5 Jahre"}}, nullptr, true, "3 Monate"},
+        {"Abdeckung EM, 1 Monat und Beschichtung fehlt, Dichtheit nachgewiesen", 0, 0, {},
+         {{KI, {&T::sfabdeckedit1, 1}}, {KI, {&T::sfinnenedit1, 2}}}, 0,
+         {{"KlasseAbdeck17_3", "EM, 1 Monat"}, {"KlasseInnen17_3", "EM, max. 5 Jahre"}}, nullptr, true, "3 Monate"},
+        {"Stapelbehälter S-I-P, Klasse I", 0, 2, {}, {{KI, {&T::sfinnenedit1, 5}}}, 0,
+         {{"KlasseInnen17_3", "EM, 6 Monate"}}, nullptr, true, "3 Monate"},
+        {"Stapelbehälter S-II-I-P, Schlammfang", 2, 2, {}, {{SF, {&T::sfeinbauedit1, 1}}}, 0,
+         {{"KlasseEinbau17_1", "EM, 6 Monate"}}, nullptr, true, "3 Monate"},
+        {"Stapelbehälter S-ESP, Behandlungsanlage", 3, 2, {}, {{Other, {&T::sfinnenedit1, 6}}}, 0,
+         {{"KlasseInnen17_4", "EM, 6 Monate"}}, nullptr, true, "3 Monate"},
+        {"Kompaktanlage, Schlammfang von früher", 0, 1, {}, {{SF, {&T::sfinnenedit1, 5}}}, 0, {}, "InnenmitMangel7_1",
+         false, nullptr},
+        {"Kompaktanlage, Schlammfang von früher, Probenahme fehlt", 0, 1, {}, {{SF, {&T::sfinnenedit1, 5}}}, 1,
+         {{"KlasseEinbau17_5", "EM, 6 Monate"}}, "InnenmitMangel7_1", true, "6 Monate"},
+        {"Kompaktanlage S-II-I-P, Klasse II", 2, 1, {}, {{KII, {&T::sfinnenedit1, 5}}}, 0,
+         {{"KlasseInnen17_2", "EM, 6 Monate"}}, nullptr, true, "3 Monate"},
+        {"andere Konfiguration, Schlammfang nicht angekreuzt", 4, 0, {&TLFAKonfigForm::sCheckBox4},
+         {{SF, {&T::sfinnenedit1, 5}}}, 0, {{"KlasseInnen17_1", "EM, 6 Monate"}}, nullptr, true, "3 Monate"},
+        {"S-I-P, Klasse II Mängelfrei", 0, 0, {}, {{KII, {&T::sfinnenedit1, 0}}}, 0, {}, "InnenMangelfrei7_2", false,
+         nullptr},
+        {"Probenahmemöglichkeit fehlt allein", 0, 0, {}, {}, 1, {{"KlasseEinbau17_5", "EM, 6 Monate"}}, nullptr, true,
+         "6 Monate"},
+        {"Stapelbehälter ohne Anordnung, Klasse I", 5, 2, {}, {{KI, {&T::sfinnenedit1, 5}}}, 0, {}, "InnenmitMangel7_3",
+         false, nullptr},
+    };
+    for (const auto &c : cases) {
+        Report r;
+        Forms &f = r.t.forms();
+        f.AbscheideranlageForm->AnordnungCombo->setCurrentIndex(c.arrangement);
+        f.AbscheideranlageForm->AnordnungBehälter->setCurrentIndex(c.construction);
+        for (QCheckBox *TLFAKonfigForm::*box : c.boxes)
+            (f.LFAKonfigForm->*box)->setChecked(true);
+        for (const Set &set : c.lists)
+            (set.first(f)->*set.second.first)->setCurrentIndex(set.second.second);
+        f.ZustandForm->sfeinbauedit1->setCurrentIndex(c.sampling);
+        f.Form1->Drucken1Click();
+        EXPECT_EQ(f.Drucken2->BefristungComboBox->currentText(), c.proposed ? c.proposed : "keine Mängel") << c.what;
+        r.run();
+        const auto &texts = r.word->texts;
+        const auto &checks = r.word->checks;
+        for (const auto &[field, text] : c.printed)
+            EXPECT_EQ(texts.value(QString::fromUtf8(field)), QString::fromUtf8(text)) << c.what << " " << field;
+        if (c.notWritten) {
+            EXPECT_FALSE(checks.contains(QString::fromUtf8(c.notWritten))) << c.what;
+        }
+        EXPECT_EQ(checks.contains("MitMangel"), c.withDefects) << c.what;
+        EXPECT_EQ(checks.contains("OhneMangel"), !c.withDefects) << c.what;
+        EXPECT_EQ(texts.value("BefristungVorschlag"), QString::fromUtf8(c.proposed)) << c.what;
+    }
+}
+
+// A failed tightness test counts where section 8 prints it: a result kept
+// after an open without "gemeinsam" or "getrennt" is printed nowhere, so the
+// cover neither counts it nor asks for a re-inspection because of it.
+TEST(PruefberichtDeckblatt, AFailedTightnessTestCountsWhereSectionEightPrintsIt)
+{
+    const struct {
+        const char *what;
+        int mode;  // -1: neither "gemeinsam" nor "getrennt"
+        QRadioButton *TDichtheitForm::*failed;
+        void (TDichtheitForm::*rate)();
+        const char *classField;
+        bool printed;
+    } cases[] = {
+        {"Schlammfang, keine Prüfart", -1, &TDichtheitForm::AdvOfficeRadioButton4,
+         &TDichtheitForm::AdvOfficeRadioButton3Click, "sfklasse8_2", false},
+        {"gemeinsam, keine Prüfart", -1, &TDichtheitForm::AdvOfficeRadioButton2, &TDichtheitForm::ck, "klasse8_1",
+         false},
+        {"Schlammfang, getrennt", 1, &TDichtheitForm::AdvOfficeRadioButton4,
+         &TDichtheitForm::AdvOfficeRadioButton3Click, "sfklasse8_2", true},
+        {"gemeinsam", 0, &TDichtheitForm::AdvOfficeRadioButton2, &TDichtheitForm::ck, "klasse8_1", true},
+    };
+    for (const auto &c : cases) {
+        Report r;
+        Forms &f = r.t.forms();
+        f.AbscheideranlageForm->AnordnungCombo->setCurrentIndex(0);
+        TDichtheitForm &d = *f.DichtheitForm;
+        // As an open leaves it: the mode as the file holds it, then the tick rated.
+        d.AdvOfficeRadioGroup1->setCurrentIndex(c.mode);
+        (d.*c.failed)->setChecked(true);
+        (d.*c.rate)();
+        ASSERT_GT(std::max(r.t.shared().ratings.tightness[0].cls, r.t.shared().ratings.tightness[1].cls), 0) << c.what;
+        f.Form1->Drucken1Click();
+        r.run();
+        const auto &texts = r.word->texts;
+        const auto &checks = r.word->checks;
+        EXPECT_EQ(texts.value(QString::fromUtf8(c.classField)), c.printed ? "Gefährlicher Mangel, 6 Monate" : "")
+            << c.what;
+        EXPECT_EQ(checks.contains("MitMangel"), c.printed) << c.what;
+        EXPECT_EQ(checks.contains("OhneMangel"), !c.printed) << c.what;
+        EXPECT_EQ(checks.contains("NachprüfungJa"), c.printed) << c.what;
+        EXPECT_EQ(texts.value("BefristungVorschlag"), c.printed ? "6 Monate" : "") << c.what;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "calc/LFAKonfig.h"
 #include "capture/Abscheideranlage.h"
 #include "capture/AnlagenGepr.h"
+#include "capture/Dichtheit.h"
 #include "capture/Ordnungspruefung.h"
 #include "platform/Formats.h"
 #include "report/Berichtsfelder.h"
@@ -284,17 +285,25 @@ TEST(Pruefbericht, CoverVerdictFromTheTotals)
 {
     const struct {
         const char *what;
-        std::function<void(SharedValues &)> set;
+        std::function<void(test::TestContext &)> set;
         bool withDefect, reinspection;
     } cases[] = {
-        {"nothing recorded", [](SharedValues &) {}, false, false},
-        {"one tank condition flag", [](SharedValues &s) { s.ratings.tankConditionFlags[2] = 1; }, true, false},
-        {"a maintenance defect", [](SharedValues &s) { s.ratings.maintenance[3] = {1, 2, 0}; }, true, false},
-        {"a tightness report flag", [](SharedValues &s) { s.ratings.tightness[0] = {3, 1, 1}; }, true, true},
+        {"nothing recorded", [](test::TestContext &) {}, false, false},
+        {"one tank condition flag", [](test::TestContext &t) { t.shared().ratings.tankConditionFlags[2] = 1; }, true,
+         false},
+        {"a maintenance defect", [](test::TestContext &t) { t.shared().ratings.maintenance[3] = {1, 2, 0}; }, true,
+         false},
+        // Section 9 prints the missing protocols' defect: the cover counts it.
+        {"a tightness report flag",
+         [](test::TestContext &t) {
+             t.forms().DichtheitForm->AdvOfficeRadioGroup7->setCurrentIndex(1);
+             t.shared().ratings.tightness[4] = {3, 3, 1};
+         },
+         true, true},
     };
     for (const auto &c : cases) {
         Report r;
-        c.set(r.t.shared());
+        c.set(r.t);
         r.run();
         const auto &k = r.word->checks;
         EXPECT_EQ(k.contains("MitMangel"), c.withDefect) << c.what;

@@ -271,8 +271,7 @@ TEST(PruefberichtZustand, RemarksComeFromEachBlocksOwnDialog)
     EXPECT_EQ(r.word->texts.value("Bemerkung7_4"), "");
 }
 
-// Which blocks the plant opens, read from the remark fields and the sampling
-// facility's box.
+// Which blocks the plant opens, read from the no-defect boxes of the fittings.
 TEST(PruefberichtZustand, BlocksFollowArrangementAndConstruction)
 {
     const struct {
@@ -283,7 +282,13 @@ TEST(PruefberichtZustand, BlocksFollowArrangementAndConstruction)
         {0, 0, false, {"7_1", "7_3", "7_5"}},
         {2, 1, false, {"7_2", "7_3", "7_5"}},
         {3, 0, false, {"7_1", "7_4", "7_5"}},
-        {1, 2, false, {"7_5"}},
+        // Stacked tanks: the block of each tank the arrangement names.
+        {0, 2, false, {"7_1", "7_3", "7_5"}},
+        {1, 2, false, {"7_1", "7_2", "7_5"}},
+        {2, 2, false, {"7_1", "7_2", "7_3", "7_5"}},
+        {3, 2, false, {"7_1", "7_4", "7_5"}},
+        {5, 2, false, {"7_5"}},
+        {4, 2, false, {"7_5"}},
         {0, 1, true, {"7_1", "7_3", "7_5"}},
         {5, 0, false, {"7_1", "7_5"}},
     };
@@ -313,14 +318,14 @@ TEST(PruefberichtZustand, OverviewDeadlineProposalAndReportAgreeWhateverClosedTh
         int line;
         const char *lineText;
         bool defect;
-        const char *proposal;  // the deadline proposed: the longest one the pages print, at least the flag's
+        const char *proposal;  // the deadline proposed: a printed tank defect's one step
     } cases[] = {
         {"defect chosen, Abbrechen",
          [](Forms &f) {
              f.BaulicherZustandLFAI->sfinnenedit1->setCurrentIndex(5);
              f.BaulicherZustandLFAI->AbbrechenButton->click();
          },
-         18, "LFA Klasse I hat Mängel", true, "6 Monate"},
+         18, "LFA Klasse I hat Mängel", true, "3 Monate"},
         {"defect confirmed, then Mängelfrei chosen and Abbrechen",
          [](Forms &f) {
              f.BaulicherZustandLFAII->sfabdeckedit1->setCurrentIndex(1);
@@ -341,6 +346,7 @@ TEST(PruefberichtZustand, OverviewDeadlineProposalAndReportAgreeWhateverClosedTh
     for (const auto &c : cases) {
         Report r;
         Forms &f = r.t.forms();
+        f.AbscheideranlageForm->AnordnungCombo->setCurrentIndex(0);  // S-I-P: blocks 7.1 and 7.3
         c.act(f);
         EXPECT_EQ(f.Form1->overviewLabel(c.line)->text(), c.lineText) << c.what;
         f.Form1->Drucken1Click();

@@ -14,6 +14,7 @@
 #include "support/SpecialFiles.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -223,6 +224,56 @@ TEST_F(DocxWordTest, ATemplateThatCannotBeReadIsNamedWithWhy)
         }
         QFile::remove(path);
     }
+}
+
+// Runs each piece of a document's file work at once and counts them.
+struct CountedWork : DocxWord::FileWork {
+    int *pieces;
+    explicit CountedWork(int *counter) : pieces(counter) {}
+    std::optional<Place> run(const QList<Place> &, std::function<void()> piece) override
+    {
+        ++*pieces;
+        piece();
+        return std::nullopt;
+    }
+};
+
+// What a document will insert is read with its template, in one piece of
+// file work with it; each insertion then takes what was read, once, and a
+// file that could not be read is refused where it is inserted, with the
+// message its own read gives.
+TEST_F(DocxWordTest, WhatADocumentInsertsIsReadWithItsTemplate)
+{
+    const QString inserted = buildDocx(dir, "Vorlagen/Anhang.docx", "p {text:Bild1}\n");
+    const QString missing = dir.filePath("Vorlagen/Fehlt.docx");
+    const QString picture = dir.filePath("Foto.png");
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(picture));
+    int pieces = 0;
+    DocxWord word(system, prompt);
+    word.setRunner([&pieces] { return std::make_unique<CountedWork>(&pieces); });
+    word.AddDocumentReadingAhead(templatePath, {{inserted, missing}, {picture}});
+    EXPECT_EQ(pieces, 1);
+    word.InsertFile(inserted);
+    word.InsertPicture(picture, PictureRoom{});
+    EXPECT_EQ(pieces, 1);
+    try {
+        word.InsertFile(missing);
+        ADD_FAILURE() << "no error";
+    } catch (const RendalError &e) {
+        EXPECT_EQ(e.text, "Die Datei \"" + missing + "\" wurde nicht gefunden.");
+    }
+    EXPECT_EQ(pieces, 1);
+    word.InsertFile(inserted);  // a second insertion reads it again
+    EXPECT_EQ(pieces, 2);
+    const QString shown = word.MakeVisible();
+    EXPECT_EQ(pieces, 3);
+    EXPECT_TRUE(readDocxContents(shown).texts.contains("Bild1"));
+    // The next document reads what it names itself.
+    word.AddDocument(templatePath);
+    word.InsertFile(inserted);
+    EXPECT_EQ(pieces, 5);
 }
 
 TEST_F(DocxWordTest, AFailedWriteLeavesWhatWasFilledForMakeVisible)
