@@ -314,9 +314,9 @@ TEST(CutSaveSweep, AsksThePhotoRootTheSameAtAnyNumberOfProjects)
             if (!first)
                 first = all;
             EXPECT_EQ(all, first);
-            for (const QString &gone : {".~rendal-Erst.vrx~angelegt-aaaaaaaaaaaaaaaa.tmp", ".~rendal-Erst.vrx~speichert",
+            for (const char *gone : {".~rendal-Erst.vrx~angelegt-aaaaaaaaaaaaaaaa.tmp", ".~rendal-Erst.vrx~speichert",
                                         "Neu.vrx", ".~rendal-Neu.vrx~speichert", ".~rendal-Anlage 0001.vrx~speichert"})
-                EXPECT_FALSE(QFileInfo::exists(root + '/' + gone)) << gone.toStdString();
+                EXPECT_FALSE(QFileInfo::exists(root + '/' + gone)) << gone;
             EXPECT_TRUE(QFileInfo::exists(root + "/.~rendal-Fremd.vrx~speichert")) << "B's mark is his";
             // No lock file under a name of the program's own.
             EXPECT_EQ(test::entriesOf(root).filter(QStringLiteral("..~rendal-")), QStringList());
