@@ -216,7 +216,7 @@ HeldFolder::HeldFolder(const QString &folder)
 HeldFolder::~HeldFolder()
 {
     if (run_)
-        run_->letGoOf(id_);
+        run_->releaseHeld(id_);
 }
 
 HeldRun::Helper::Helper(HeldRun *run) : run_(run), before_(threadsRun)
@@ -268,7 +268,7 @@ void HeldRun::identifyHeld(quint64 id, const QString &folder)
             h.identity = identity;
 }
 
-void HeldRun::letGoOf(quint64 id)
+void HeldRun::releaseHeld(quint64 id)
 {
     std::lock_guard lock(state_->mutex);
     state_->held.removeIf([id](const State::Held &h) { return h.id == id; });

@@ -171,7 +171,7 @@ private:
     static Identity identify(const QString &folder);
     quint64 hold(const QString &folder);
     void identifyHeld(quint64 id, const QString &folder);
-    void letGoOf(quint64 id);
+    void releaseHeld(quint64 id);
     bool holds(const QString &folder, const Identity &identity);
     Place waitsOn();
 

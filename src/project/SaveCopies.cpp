@@ -9,18 +9,6 @@
 
 namespace rendal::project::saving {
 
-void discardAndRefuse(FolderSave &save, const QString &text)
-{
-    save.discard();
-    refuse(text);
-}
-
-QString notWrittenText(const QString &folder, const QString &name, const QString &reason)
-{
-    return QStringLiteral("In den Fotoordner \"%1\" kann \"%2\" nicht geschrieben werden. %3")
-        .arg(shown(folder), name, asSentence(reason));
-}
-
 void writePhotos(SaveInput &in, const SaveTarget &t, FolderSave &save, HeldRun &run)
 {
     const ProjectState &p = in.project;

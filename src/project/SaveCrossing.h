@@ -3,6 +3,7 @@
 // wrote of the project, and the project as it stands where another program
 // saved it since, with the question whether this program's state replaces
 // it. Internal to the save.
+#include "project/FileIdentities.h"
 #include "project/FolderSave.h"
 #include "project/OpenFolder.h"
 #include "project/SaveInput.h"
@@ -44,16 +45,7 @@ struct Crossing {
     QStringList ownCopies;
 };
 
-// A regular file of the opened folder as it stands, never through a link.
-FileIdentity fileIdentityIn(const OpenFolder &folder, const QString &name);
-
-std::map<QString, FileIdentity> copyFiles(const OpenFolder &folder, const QStringList &attachments);
-
 Seen seenBy(const ProjectState &p);
-
-// The fingerprint of the project file `file` that is the file `id` with the
-// bytes `bytes`.
-FileFingerprint fingerprintAs(const QString &file, const FileId &id, const QByteArray &bytes);
 
 // The project as it stands now, where another program saved it since
 // `expected`: the project file by its bytes, the copies by their files. Only

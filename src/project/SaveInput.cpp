@@ -13,18 +13,6 @@
 
 namespace rendal::project::saving {
 
-FileIdentity identityOf(const struct stat &st)
-{
-    FileIdentity id;
-    if (!S_ISREG(st.st_mode))
-        return id;
-    id.device = quint64(st.st_dev);
-    id.inode = quint64(st.st_ino);
-    id.size = qint64(st.st_size);
-    id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return id;
-}
-
 std::vector<QString *> attachmentEntries(Attachments &a)
 {
     std::vector<QString *> entries;

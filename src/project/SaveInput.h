@@ -23,9 +23,6 @@ inline QString shown(const QString &path) { return QDir::toNativeSeparators(path
 
 inline QString fullPath(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
-// What a regular file is, as fstat or lstat saw it; empty for anything else.
-FileIdentity identityOf(const struct stat &st);
-
 // Larger than any project file the program writes: the open refuses such a file too.
 constexpr qint64 MaxProjectFileBytes = 256LL * 1024 * 1024;
 

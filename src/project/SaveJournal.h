@@ -41,11 +41,32 @@ struct Journal {
 
 namespace repair {
 
+// A file by what the journal names it by: device, inode, size and change time.
+FileId idOf(const struct stat &st);
+// Still that file, unchanged since: all four agree.
+bool unchanged(const FileId &id, const struct stat &st);
+// The same entry: one device and inode.
+bool sameEntry(const struct stat &a, const struct stat &b);
+// A temporary of the folder's: the prefix, 16 random characters, nothing else.
+bool isFolderTemporary(const QString &name);
+
+// The journal `j` as its file says it.
+QByteArray journalText(const Journal &j);
+
 enum class JournalFound { None, Read, Foreign };
 
 // The folder's journal: None where there is none, Foreign where what stands
 // under its name is not one of the program's journals (`st` says what it is).
 JournalFound readJournal(int dirfd, Journal *j, struct stat *st);
+
+// Writes the journal `text` into `folder`, whole from its first byte: aside
+// under a temporary of its own (named in `temp` meanwhile), onto the device,
+// then renamed over the journal; `written` receives what it is. 0 or the
+// error number.
+int writeJournalFile(const OpenFolder &folder, const QByteArray &text, QString *temp, struct stat *written);
+
+// A file of an opened folder, as the repair reads it; empty where it is none.
+QByteArray readIn(const OpenFolder &folder, const QString &name);
 
 // Whether `uid` may write `folder` by its owner, group and mode: his own
 // groups as the system lists them for his name; a uid without an account
@@ -133,6 +154,13 @@ bool isProjectTemporary(const QString &name, const QString &fileName);
 
 // The folder's temporaries but those `keep` names; whether one was removed.
 bool sweepFolder(const OpenFolder &folder, const QStringList &keep, Steps &steps);
+
+// What a save that reached its commit still had to do, from its journal `j`
+// (the project file in place holds `finished`): its temporaries renamed into
+// place, the copies it no longer names removed. Steps the repair does not
+// take are named in `odd`, files it could not place in `notInPlace`.
+void completeSteps(const OpenFolder &folder, const Journal &j, const QByteArray &finished, Steps &steps,
+                   QStringList *odd, QStringList *notInPlace, const struct stat *journal);
 
 // What a save wrote into the folder before its project file's rename, removed.
 void discardSteps(const OpenFolder &folder, const QString &fileName, const Journal &j, Steps &steps,

@@ -9,6 +9,7 @@
 #include "project/ProjectFolder.h"
 #include "project/ProjectLock.h"
 #include "project/ProjektSpeichern.h"
+#include "project/SaveCopies.h"
 #include "project/SaveOwnership.h"
 
 #include <QCryptographicHash>
@@ -21,6 +22,19 @@
 #include <sys/stat.h>
 
 namespace rendal::project::saving {
+
+void discardAndRefuse(FolderSave &save, const QString &text)
+{
+    save.discard();
+    refuse(text);
+}
+
+QString notWrittenText(const QString &folder, const QString &name, const QString &reason)
+{
+    return QStringLiteral("In den Fotoordner \"%1\" kann \"%2\" nicht geschrieben werden. %3")
+        .arg(shown(folder), name, asSentence(reason));
+}
+
 namespace {
 
 // The project file's bytes without the attachments left out: they stay
