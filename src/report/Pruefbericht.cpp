@@ -157,6 +157,11 @@ QString whyNotPrinted(const AppContext &ctx, const TankWindow &t)
         return QStringLiteral("Im Fenster %1 ist %2 nicht angekreuzt.")
             .arg(quoted(ctx.forms.LFAKonfigForm->windowTitle()), boxes.join(QStringLiteral(" oder ")));
     }
+    // A compact plant's arrangement may well name the part: it is only
+    // that the report gives it no block of its own.
+    if (plant->AnordnungBehälter->currentIndex() == 1)
+        return QStringLiteral("Bei der Bauart %1 hat der Prüfbericht für dieses Teil keinen eigenen Abschnitt.")
+            .arg(quoted(plant->AnordnungBehälter->currentText()));
     return QStringLiteral("Die Anlage hat nach ihrer Anordnung (%1, %2) kein solches Teil.")
         .arg(quoted(plant->AnordnungCombo->currentText()), quoted(plant->AnordnungBehälter->currentText()));
 }

@@ -175,6 +175,8 @@ TEST(Drucken2, ATankDefectNoPageWouldShowIsNamedAndLeftOutOrRefusedWithoutArrang
         {"S-I-P, Schlammfang und Klasse I", 0, 0, {}, {SludgeTrap, ClassI}, {}, nullptr},
         {"S-II-P Kompaktanlage, Schlammfang", 1, 1, {}, {SludgeTrap, ClassI}, {SludgeTrap},
          "Das Fenster öffnen Sie über das Menü \"Baulicher Zustand der Anlage\" > \"Schlammfang\"."},
+        {"S-ESP Kompaktanlage, Schlammfang", 3, 1, {}, {SludgeTrap}, {SludgeTrap},
+         "Bei der Bauart \"Kompaktanlage\" hat der Prüfbericht für dieses Teil keinen eigenen Abschnitt."},
         {"S-I-P Kompaktanlage, Klasse II", 0, 1, {}, {ClassII}, {ClassII},
          "Menü \"Baulicher Zustand der Anlage\" > \"LFA Klasse II\" > \"Hauptfenster\""},
         {"S-ESP Kompaktanlage, Behandlungsanlage", 3, 1, {}, {Other}, {Other},
