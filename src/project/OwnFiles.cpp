@@ -54,6 +54,25 @@ QByteArray checksum(const QByteArray &content)
 QByteArray field(const QString &text) { return QFile::encodeName(text).toPercentEncoding(); }
 QString fromField(const QByteArray &text) { return QFile::decodeName(QByteArray::fromPercentEncoding(text)); }
 
+QByteArray identityFields(quint64 device, quint64 inode, qint64 size, qint64 timeNs)
+{
+    return QByteArray::number(device) + ' ' + QByteArray::number(inode) + ' ' + QByteArray::number(size) + ' ' +
+           QByteArray::number(timeNs);
+}
+
+bool identityFrom(const QList<QByteArray> &parts, qsizetype at, quint64 *device, quint64 *inode, qint64 *size,
+                  qint64 *timeNs)
+{
+    if (parts.size() < at + 4)
+        return false;
+    bool ok[4] = {};
+    *device = parts[at].toULongLong(&ok[0]);
+    *inode = parts[at + 1].toULongLong(&ok[1]);
+    *size = parts[at + 2].toLongLong(&ok[2]);
+    *timeNs = parts[at + 3].toLongLong(&ok[3]);
+    return ok[0] && ok[1] && ok[2] && ok[3];
+}
+
 bool isBareName(const QString &name)
 {
     return !name.isEmpty() && !name.contains('/') && !name.contains(QChar(0)) && name != QLatin1String(".") && name != QLatin1String("..");

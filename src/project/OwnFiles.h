@@ -34,6 +34,12 @@ QByteArray checksum(const QByteArray &content);
 // A name or path as one field of a line: no blank, no line end in it.
 QByteArray field(const QString &text);
 QString fromField(const QByteArray &text);
+// An entry's identity as four fields of a line: device, inode, size and a
+// time in nanoseconds (a journal's modification time, a mark's change time).
+QByteArray identityFields(quint64 device, quint64 inode, qint64 size, qint64 timeNs);
+// The four fields from `parts` at `at`; false where they are not four numbers.
+bool identityFrom(const QList<QByteArray> &parts, qsizetype at, quint64 *device, quint64 *inode, qint64 *size,
+                  qint64 *timeNs);
 // One name in a folder: not empty, no "/", no NUL, not "." or "..".
 bool isBareName(const QString &name);
 // The names in a folder, or false with the error number.

@@ -69,22 +69,11 @@ bool isProjectTemporary(const QString &name, const QString &fileName)
     return isBareName(name) && isProgramTemporary(name, &forName) && forName == fileName;
 }
 
-QByteArray idText(const FileId &id)
-{
-    return QByteArray::number(id.device) + ' ' + QByteArray::number(id.inode) + ' ' + QByteArray::number(id.size) +
-           ' ' + QByteArray::number(id.modifiedNs);
-}
+QByteArray idText(const FileId &id) { return identityFields(id.device, id.inode, id.size, id.modifiedNs); }
 
 bool idFrom(const QList<QByteArray> &parts, qsizetype at, FileId *id)
 {
-    if (parts.size() < at + 4)
-        return false;
-    bool ok[4] = {};
-    id->device = parts[at].toULongLong(&ok[0]);
-    id->inode = parts[at + 1].toULongLong(&ok[1]);
-    id->size = parts[at + 2].toLongLong(&ok[2]);
-    id->modifiedNs = parts[at + 3].toLongLong(&ok[3]);
-    return ok[0] && ok[1] && ok[2] && ok[3];
+    return identityFrom(parts, at, &id->device, &id->inode, &id->size, &id->modifiedNs);
 }
 
 QByteArray journalText(const Journal &j)

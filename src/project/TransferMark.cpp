@@ -18,6 +18,8 @@ namespace {
 using project::OpenFolder;
 using project::files::field;
 using project::files::fromField;
+using project::files::identityFields;
+using project::files::identityFrom;
 
 // The first line: only a file that begins so is a mark. An earlier version
 // wrote its marks without proving first that its run folder was the one it
@@ -30,23 +32,12 @@ const QByteArray NoteMagic = QByteArrayLiteral("rendal-einlesen 1");
 // Far more than the listing of any project folder.
 constexpr qint64 MaxMarkBytes = 16 << 20;
 
-QByteArray idText(const Identity &id)
-{
-    return QByteArray::number(id.device) + ' ' + QByteArray::number(id.inode) + ' ' + QByteArray::number(id.size) +
-           ' ' + QByteArray::number(id.changedNs);
-}
+QByteArray idText(const Identity &id) { return identityFields(id.device, id.inode, id.size, id.changedNs); }
 
 // Four numbers from `parts` at `at`; false where they are not.
 bool idFrom(const QList<QByteArray> &parts, qsizetype at, Identity *id)
 {
-    if (parts.size() < at + 4)
-        return false;
-    bool ok[4] = {};
-    id->device = parts[at].toULongLong(&ok[0]);
-    id->inode = parts[at + 1].toULongLong(&ok[1]);
-    id->size = parts[at + 2].toLongLong(&ok[2]);
-    id->changedNs = parts[at + 3].toLongLong(&ok[3]);
-    return ok[0] && ok[1] && ok[2] && ok[3];
+    return identityFrom(parts, at, &id->device, &id->inode, &id->size, &id->changedNs);
 }
 
 QByteArray markText(const MarkSays &says)
