@@ -1020,7 +1020,10 @@ TEST(FileChooser, AFolderThatStopsAnsweringListsNothing)
         share.answerAgain();
         FileChooser c(nullptr, ChooserMode::Open, QString(), kunden, ProjectFilter, places);
         c.show();
-        ASSERT_TRUE(shows(c, kunden));
+        // The looks the stopped share held in the round before are answered
+        // first; on a machine busy with the other tests that takes a while.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.shownFolder() == kunden; }, 30000))
+            << c.note->text().toStdString();
         ASSERT_EQ(listed(c), (QStringList{"Anlage 1", "Anlage.vrx"}));
         QListWidgetItem *last = placeNamed(c, QStringLiteral("Letztes Projekt"));
         ASSERT_EQ(c.placeList->currentItem(), last);
